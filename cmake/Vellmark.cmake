@@ -1,0 +1,40 @@
+# vudad_library(<target> <folder> <dependencies...>)
+# Builds every .cpp below <folder> into one static library, except folders that are
+# libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
+set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl)
+set(VUDAD_ALL_LIBRARIES "")
+
+function(vudad_library name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(nested IN LISTS VUDAD_NESTED_LIBRARY_DIRS)
+    if(NOT nested STREQUAL dir)
+      list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${nested}/")
+    endif()
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "/app/vellmark\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+  set(VUDAD_ALL_LIBRARIES ${VUDAD_ALL_LIBRARIES} ${name} PARENT_SCOPE)
+endfunction()
+
+# vudad_test(<target> <folder> [NO_LEAK_CHECK] LIBS <libraries...>)
+# One test program per test folder; every test case becomes its own CTest test.
+# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit.
+function(vudad_test name dir)
+  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  if(T_NO_LEAK_CHECK)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} vudad_test_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

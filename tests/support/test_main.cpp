@@ -1,0 +1,22 @@
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+// Programs that open SDL or Mesa link a definition that turns leak detection off.
+extern "C" __attribute__((weak)) const bool vtest_detect_leaks = true;
+
+// Allocation-failure paths are under test, so the sanitizer must return null, not abort.
+extern "C" const char* __asan_default_options()
+{
+    return vtest_detect_leaks ? "allocator_may_return_null=1" : "allocator_may_return_null=1:detect_leaks=0";
+}
+
+int main(int argc, char** argv)
+{
+    // Headless defaults; whatever the caller set wins.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
