@@ -1,2 +1,5 @@
 // SDL and Mesa leave allocations behind at exit that are not ours to free.
-extern "C" const bool vtest_detect_leaks = false;
+extern "C" bool vtest_detect_leaks()
+{
+    return false;
+}

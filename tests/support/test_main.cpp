@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 // Programs that open SDL or Mesa link a definition that turns leak detection off.
-extern "C" __attribute__((weak)) const bool vtest_detect_leaks = true;
+extern "C" __attribute__((weak, noinline)) bool vtest_detect_leaks()
+{
+    return true;
+}
 
 // Allocation-failure paths are under test, so the sanitizer must return null, not abort.
 extern "C" const char* __asan_default_options()
 {
-    return vtest_detect_leaks ? "allocator_may_return_null=1" : "allocator_may_return_null=1:detect_leaks=0";
+    return vtest_detect_leaks() ? "allocator_may_return_null=1" : "allocator_may_return_null=1:detect_leaks=0";
 }
 
 int main(int argc, char** argv)
