@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/result.h"
+
+namespace Vudad {
+
+class PRecursiveMutex;
+
+// How the lock binds the OpenGL context to the locking thread; filled by the GL back end.
+struct PRenderContextHooks
+{
+    PResult (*makeCurrent)();
+    PResult (*release)();
+};
+
+// null = no GL device: the lock only excludes. The hooks must stay valid while they are installed.
+void setRenderContextHooks(const PRenderContextHooks* hooks);
+
+PRecursiveMutex& getRenderMutex(); // built on first use, lives for the process
+PResult initializeRenderMutex();   // PMutex::initialize on it
+PResult terminateRenderMutex();
+
+// Serialises all OpenGL use between threads. The outermost lock on a thread makes the context
+// current on it and the outermost unlock releases it, so nested scopes switch the context once.
+class PRenderContextLock
+{
+public:
+    PRenderContextLock();
+    ~PRenderContextLock();
+    PRenderContextLock(const PRenderContextLock&) = delete;
+    PRenderContextLock& operator=(const PRenderContextLock&) = delete;
+
+private:
+    PRecursiveMutex* m_mutex;
+};
+
+} // namespace Vudad

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/result.h"
+
+namespace Vudad {
+
+namespace Platform {
+struct ClockSources;
+}
+
+// The engine clock: the high-resolution counter, held onto the millisecond clock. Main thread only.
+PResult initializeTimer();  // 0, or 23 when neither the timer period nor the counter is available
+double getElapsedSeconds(); // never smaller than the previous result
+void terminateTimer();
+
+// The clocks the engine clock reads; null restores the system's. Set before initializeTimer.
+void setClockSources(const Platform::ClockSources* sources);
+
+// getElapsedSeconds as read by the engine start, the base of script time and of the frame clock.
+void setEngineStartTime(double seconds);
+double getEngineStartTime();
+
+} // namespace Vudad
