@@ -1,0 +1,34 @@
+#include "engine/core/random_generator.h"
+
+#include <bit>
+
+namespace Vudad::PRandom {
+
+namespace {
+
+uint32_t callCounter = 0;
+
+constexpr uint32_t kCounterMask = 0xBC602F;
+constexpr uint32_t kGoldenRatio = 0x9E3779B9;
+
+uint32_t hashCallNumber(uint32_t callNumber)
+{
+    uint32_t x = (callNumber ^ kCounterMask) * kGoldenRatio;
+    x = (x ^ std::rotl(x, 6)) * kGoldenRatio;
+    return x + ((x >> 12) ^ (x << 5));
+}
+
+} // namespace
+
+float PRandomGenerator::GenerateRandomFloat01()
+{
+    return unitFloatFromBits(hashCallNumber(++callCounter));
+}
+
+float PRandomGenerator::unitFloatFromBits(uint32_t bits)
+{
+    // Exact in double, so the only rounding is the final one to float.
+    return float(double(bits) * 0x1p-32);
+}
+
+} // namespace Vudad::PRandom
