@@ -1,0 +1,190 @@
+#include "engine/platform/file.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vudad::Platform {
+
+namespace {
+
+struct ErrnoResult
+{
+    int error;
+    PResult result;
+};
+
+constexpr ErrnoResult kErrnoResults[] = {
+    {ENOENT, Result::FileNotFound},
+    {ENOTDIR, Result::FileNotFound},
+    {EACCES, Result::AccessDenied},
+    {EPERM, Result::AccessDenied},
+    {EISDIR, Result::AccessDenied}, // Windows refuses to open a folder as a file the same way
+    {EROFS, Result::WriteProtected},
+    {ETXTBSY, Result::WriteProtected},
+};
+
+PResult resultFromErrno(int error)
+{
+    for (const ErrnoResult& entry : kErrnoResults) {
+        if (entry.error == error)
+            return entry.result;
+    }
+    return Result::UnknownError;
+}
+
+bool pathExists(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// Root ignores permission bits, but Windows refuses write access to a file with the read-only
+// attribute whoever asks. A file without any write bit is taken as having that attribute.
+bool isReadOnlyFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0;
+}
+
+// The entry of folder whose name matches component when case is ignored. Of several, the
+// smallest name wins, so the choice does not depend on the order the folder lists them in.
+bool findIgnoringCase(const std::string& folder, const std::string& component, std::string& match)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, component.c_str()) == 0 && (!found || match > entry->d_name)) {
+            match = entry->d_name;
+            found = true;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
+std::string nativePath(std::string_view name)
+{
+    if (!name.empty() && name.front() == '\\') {
+        name.remove_prefix(std::min(name.find_first_not_of('\\'), name.size()));
+        if (name.empty())
+            return ".";
+    }
+    std::string path(name);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string resolvePath(std::string_view name)
+{
+    std::string path = nativePath(name);
+    if (path.empty() || pathExists(path))
+        return path;
+
+    std::string resolved = path.front() == '/' ? "/" : "";
+    bool onDisk = true; // every component so far names something that exists
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        const std::string folder = resolved.empty() ? "." : resolved;
+        if (!resolved.empty() && resolved.back() != '/')
+            resolved += '/';
+        std::string match;
+        if (onDisk && !pathExists(resolved + component))
+            onDisk = findIgnoringCase(folder, component, match);
+        resolved += match.empty() ? component : match;
+    }
+    return resolved;
+}
+
+PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
+{
+    const std::string path = resolvePath(name);
+    const bool forWriting = access == PFileAccess::Write;
+    if (forWriting && isReadOnlyFile(path))
+        return Result::AccessDenied;
+
+    const int flags = O_CLOEXEC | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
+    int fd;
+    do {
+        fd = open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return resultFromErrno(errno);
+
+    // A folder opens for reading here, but it is not a file the program can read.
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return Result::AccessDenied;
+    }
+    handle = fd;
+    return Result::Ok;
+}
+
+uint32_t readFile(PFileHandle handle, void* buffer, uint32_t count)
+{
+    uint32_t total = 0;
+    while (total < count) {
+        const ssize_t got = read(handle, static_cast<char*>(buffer) + total, count - total);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += static_cast<uint32_t>(got);
+    }
+    return total;
+}
+
+bool writeFile(PFileHandle handle, const void* buffer, uint32_t count)
+{
+    uint32_t total = 0;
+    while (total < count) {
+        const ssize_t put = write(handle, static_cast<const char*>(buffer) + total, count - total);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        total += static_cast<uint32_t>(put);
+    }
+    return true;
+}
+
+bool moveFilePointer(PFileHandle handle, int64_t distance)
+{
+    return lseek(handle, distance, SEEK_CUR) >= 0;
+}
+
+bool getFileSize(PFileHandle handle, uint64_t& size)
+{
+    struct stat info;
+    if (fstat(handle, &info) != 0)
+        return false;
+    size = static_cast<uint64_t>(info.st_size);
+    return true;
+}
+
+bool truncateAtFilePointer(PFileHandle handle)
+{
+    const off_t position = lseek(handle, 0, SEEK_CUR);
+    return position >= 0 && ftruncate(handle, position) == 0;
+}
+
+void closeFile(PFileHandle handle)
+{
+    close(handle);
+}
+
+} // namespace Vudad::Platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/core/result.h"
+
+namespace Vudad::Platform {
+
+// The program names files the Windows way ("data\levels\a.vudad", "\saves\x"); this module turns
+// such names into paths on this system and is the only place that does so.
+
+using PFileHandle = int;
+constexpr PFileHandle kInvalidFileHandle = -1;
+
+enum class PFileAccess
+{
+    Read, // an existing file, shared with other readers
+    Write // opened or created, never truncated on open
+};
+
+// Separators only: '\' becomes '/', and a leading '\' (the root of the current drive on Windows)
+// means the working directory. Nothing on disk is looked at.
+std::string nativePath(std::string_view name);
+
+// nativePath, then, when that path does not exist, one lookup on disk that matches every missing
+// component case-insensitively (ASCII letters). Components that match nothing are kept as given,
+// so a file about to be created keeps its name.
+std::string resolvePath(std::string_view name);
+
+// Opens a UTF-8 name (not null). 0, or 10 (no such file or folder), 11 (access denied), 12 (write-protected)
+// or 9 (anything else); the handle is only written on success.
+PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
+
+// Reads up to count bytes, stopping early only at the end of the file or on an error; the number
+// that arrived (0 on a closed handle).
+uint32_t readFile(PFileHandle handle, void* buffer, uint32_t count);
+
+// Writes all count bytes; false when any could not be written.
+bool writeFile(PFileHandle handle, const void* buffer, uint32_t count);
+
+// Moves the file pointer relative to where it is; a pointer may pass the end but not the start.
+bool moveFilePointer(PFileHandle handle, int64_t distance);
+
+bool getFileSize(PFileHandle handle, uint64_t& size);
+
+// Cuts the file at the file pointer; fails (harmlessly) on a handle opened for reading.
+bool truncateAtFilePointer(PFileHandle handle);
+
+void closeFile(PFileHandle handle);
+
+} // namespace Vudad::Platform
