@@ -1,9 +1,28 @@
-// The program's entry. For now it only starts and stops the engine foundation.
-#include "engine/core/log.h"
+// The program's entry: the framework runs the one application object.
+#include "engine/framework/application.h"
+#include "engine/framework/framework_main.h"
+
+namespace {
+
+// Until the game arrives, every frame is an empty scene.
+class VellmarkApplication : public Vudad::PFramework::PApplication
+{
+public:
+    Vudad::PResult render() override
+    {
+        Vudad::PRendering::PRenderer& renderer = getRenderer();
+        renderer.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        if (Vudad::PResult result = renderer.beginScene(Vudad::PRendering::ClearColor | Vudad::PRendering::ClearDepth))
+            return result;
+        return renderer.endScene();
+    }
+};
+
+VellmarkApplication g_application;
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "Vellmark starting\n");
-    Vudad::printMessage(Vudad::MessageInfo, "Vellmark stopped\n");
-    return 0;
+    return Vudad::PFramework::frameworkMain(argc, argv);
 }

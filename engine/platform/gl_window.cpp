@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include "engine/platform/window_messages.h"
+
 namespace Vudad::Platform {
 
 namespace {
+
+constexpr const char* kUserDataKey = "Vudad.userData";
 
 SDL_Window* sdl(Window* window)
 {
@@ -15,6 +19,8 @@ SDL_Window* sdl(Window* window)
 
 bool initializeVideo()
 {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
@@ -55,13 +61,98 @@ Window* createWindow(const char* title, int width, int height, unsigned flags, c
 
 void destroyWindow(Window* window)
 {
-    if (window)
-        SDL_DestroyWindow(sdl(window));
+    if (!window)
+        return;
+    sendWindowMessage(window, MessageDestroy, 0, 0);
+    unregisterDeviceNotification(window);
+    SDL_DestroyWindow(sdl(window));
 }
 
 void getDrawableSize(Window* window, int* width, int* height)
 {
     SDL_GL_GetDrawableSize(sdl(window), width, height);
+}
+
+void showWindow(Window* window)
+{
+    SDL_ShowWindow(sdl(window));
+    SDL_RaiseWindow(sdl(window));
+}
+
+void setWindowBordered(Window* window, bool bordered)
+{
+    SDL_SetWindowBordered(sdl(window), bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+namespace {
+
+struct Borders
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// Drivers that draw no frame (or cannot tell) report none.
+Borders getBorders(Window* window)
+{
+    Borders borders;
+    if (SDL_GetWindowBordersSize(sdl(window), &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+        borders = Borders{};
+    return borders;
+}
+
+} // namespace
+
+void getWindowFrameMetrics(Window* window, int* frame, int* caption)
+{
+    const Borders borders = getBorders(window);
+    *frame = borders.left;
+    *caption = borders.top > borders.left ? borders.top - borders.left : 0;
+}
+
+void setWindowOuterRect(Window* window, int x, int y, int width, int height)
+{
+    const Borders borders = getBorders(window);
+    SDL_SetWindowSize(sdl(window), width - borders.left - borders.right, height - borders.top - borders.bottom);
+    SDL_SetWindowPosition(sdl(window), x + borders.left, y + borders.top);
+}
+
+void getWindowOuterRect(Window* window, Rect* rect)
+{
+    const Borders borders = getBorders(window);
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(sdl(window), &x, &y);
+    SDL_GetWindowSize(sdl(window), &width, &height);
+    *rect = {x - borders.left, y - borders.top, x + width + borders.right, y + height + borders.bottom};
+}
+
+void getWindowClientArea(Window* window, Rect* rect)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl(window), &width, &height);
+    *rect = {0, 0, width, height};
+}
+
+void confineCursor(Window* window, const Rect* rect)
+{
+    if (!rect) {
+        SDL_SetWindowMouseRect(sdl(window), nullptr);
+        return;
+    }
+    // SDL confines within the client area, in client coordinates.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl(window), &x, &y);
+    const SDL_Rect area{rect->left - x, rect->top - y, rect->right - rect->left, rect->bottom - rect->top};
+    SDL_SetWindowMouseRect(sdl(window), &area);
+}
+
+void setWindowUserData(Window* window, void* data)
+{
+    SDL_SetWindowData(sdl(window), kUserDataKey, data);
+}
+
+void* getWindowUserData(Window* window)
+{
+    return SDL_GetWindowData(sdl(window), kUserDataKey);
 }
 
 GLContext* createGLContext(Window* window)
@@ -101,6 +192,15 @@ int getGLAttributeSamples()
     if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) != 0)
         return 0;
     return samples;
+}
+
+int getGLAttributeColorBits()
+{
+    int red = 0, green = 0, blue = 0;
+    SDL_GL_GetAttribute(SDL_GL_RED_SIZE, &red);
+    SDL_GL_GetAttribute(SDL_GL_GREEN_SIZE, &green);
+    SDL_GL_GetAttribute(SDL_GL_BLUE_SIZE, &blue);
+    return red + green + blue;
 }
 
 const char* getLastError()

@@ -28,14 +28,40 @@ enum WindowFlags : unsigned
     WindowResizable = 1u << 3
 };
 
-// Starts SDL's video (and event) subsystem once per process; false on failure.
+struct Rect
+{
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// Starts SDL's video (and event) subsystem once per process; false on failure. Closing the last
+// window does not ask the process to quit, and SDL takes no signals: the program's own close
+// handling decides when it ends.
 bool initializeVideo();
 void terminateVideo();
 
 // The GL attributes must be known when the window is made, since they choose its pixel format.
 Window* createWindow(const char* title, int width, int height, unsigned flags, const GLAttributes& attributes);
-void destroyWindow(Window* window);
+void destroyWindow(Window* window); // sends MessageDestroy first (see window_messages.h)
 void getDrawableSize(Window* window, int* width, int* height);
+
+// Placement. Rectangles are in screen coordinates unless said otherwise; the outer rectangle
+// includes the frame that the window system draws around the client area.
+void showWindow(Window* window); // shown, raised and given the input focus
+void setWindowBordered(Window* window, bool bordered);
+// The side frame width and the caption height of the window's frame (0 when none is drawn).
+void getWindowFrameMetrics(Window* window, int* frame, int* caption);
+void setWindowOuterRect(Window* window, int x, int y, int width, int height);
+void getWindowOuterRect(Window* window, Rect* rect);
+void getWindowClientArea(Window* window, Rect* rect); // at 0, 0: the client size only
+// Keeps the mouse inside the screen rectangle; null lets it go.
+void confineCursor(Window* window, const Rect* rect);
+
+// One pointer of the owner's that travels with the window.
+void setWindowUserData(Window* window, void* data);
+void* getWindowUserData(Window* window);
 
 GLContext* createGLContext(Window* window); // current on the calling thread afterwards
 void deleteGLContext(GLContext* context);
@@ -44,6 +70,7 @@ void swapGLBuffers(Window* window);
 bool setGLSwapInterval(int interval);
 void* getGLProcAddress(const char* name);
 int getGLAttributeSamples(); // samples of the current context's default framebuffer
+int getGLAttributeColorBits(); // red + green + blue bits of the current context's default framebuffer
 
 // The last platform error text, for log lines.
 const char* getLastError();

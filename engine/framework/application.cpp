@@ -1,0 +1,278 @@
+#include "engine/framework/application.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/core/timer.h"
+#include "engine/framework/application_viewport.h"
+#include "engine/rendering/gl/render_device_gl.h"
+#include "engine/rendering/gl/render_interface.h"
+#include "engine/serialization/stream_file.h"
+
+namespace Vudad::PFramework {
+
+namespace {
+
+PApplication* g_application = nullptr;
+
+constexpr uint32_t kRendererMemorySize = 0x180000;
+constexpr uint32_t kRendererMainBufferSize = 0x100000;
+constexpr uint32_t kRendererSecondBufferSize = 0x80000;
+constexpr float kLoggingTimeStep = 0.01666f;
+constexpr double kFrameRateInterval = 2.0;
+
+// The engine's error text, quoted in every failure message; nothing in the system sets it.
+const char* const kEngineErrorText = "";
+
+PResult reportPhase(PResult result, int level, const char* phase)
+{
+    if (result != Result::Ok)
+        printMessage(level, "App failed during %s with error: \"%s\"\n", phase, kEngineErrorText);
+    return result;
+}
+
+// Keeps the first failure of a sequence that runs to the end whatever fails.
+void keepFirst(PResult& first, PResult result)
+{
+    if (first == Result::Ok)
+        first = result;
+}
+
+} // namespace
+
+PApplication::PApplication()
+{
+    m_name.assign("VudadFrameworkApplication");
+    g_application = this;
+}
+
+PApplication::~PApplication()
+{
+    releaseViewports();
+    engineFree(m_rendererMemory);
+    if (g_application == this)
+        g_application = nullptr;
+}
+
+PApplication* PApplication::getApplication()
+{
+    return g_application;
+}
+
+void PApplication::setWindowSize(int width, int height)
+{
+    m_options.m_width = width;
+    m_options.m_height = height;
+    m_resizePending = 1;
+}
+
+PResult PApplication::addViewport(PApplicationViewport* viewport)
+{
+    const uint32_t count = m_viewports.getCount();
+    const PResult result = m_viewports.resize(count + 1);
+    if (result == Result::Ok)
+        m_viewports.m_els[count] = viewport;
+    return result;
+}
+
+void PApplication::releaseViewports()
+{
+    for (uint32_t i = 0; i < m_viewports.getCount(); ++i)
+        delete m_viewports.m_els[i];
+    m_viewports.reset();
+}
+
+void PApplication::advanceClock()
+{
+    if (m_fixedTimeStep > 0.0f) {
+        m_frameTime = m_fixedTimeStep;
+        m_totalElapsedTime += m_fixedTimeStep;
+    } else {
+        const double now = getElapsedSeconds() - getEngineStartTime() - m_timeBase;
+        m_frameTime = now - m_totalElapsedTime;
+        m_totalElapsedTime = now;
+    }
+    m_renderFrameParameters.m_totalElapsedTime = static_cast<float>(m_totalElapsedTime);
+}
+
+PResult PApplication::initialize(char** arguments, int count)
+{
+    m_totalElapsedTime = 0.0;
+    m_quit = 0;
+    m_frameCounter = 0;
+    m_resizePending = 1;
+    m_timeBase = getElapsedSeconds() - getEngineStartTime();
+    m_currentStep = &PApplication::step;
+    const PCommandLineSettings& settings = commandLineSettings();
+    m_fixedTimeStep = settings.m_fixedTimeStep;
+
+    // Application scripts and input playback take over m_currentStep here once they exist.
+    if (settings.m_inputLogFileName) {
+        m_inputLog = PSerialization::PStreamWriterFile::create(settings.m_inputLogFileName);
+        if (m_fixedTimeStep == 0.0f) {
+            m_fixedTimeStep = kLoggingTimeStep;
+            printMessage(MessageInfo, "INFO: Set fixed timestep to %f in logging mode\n", m_fixedTimeStep);
+        }
+        if (m_inputLog) {
+            char line[255];
+            const int length = std::snprintf(line, sizeof(line), "0:Timestep:%f\n", m_fixedTimeStep);
+            m_inputLog->write(line, static_cast<uint32_t>(length));
+        }
+    }
+
+    {
+        PRenderContextLock lock;
+        PRendering::PRenderInterface& renderInterface = PRendering::PRenderInterface::getInstance();
+        renderInterface.m_dynamicVertexBufferSize = m_vertexBufferSizes[0];
+        renderInterface.m_dynamicIndexBufferSize = m_vertexBufferSizes[1];
+        const PResult result = renderInterface.initializeGLDevice(m_windowContext);
+        if (result != Result::Ok) {
+            printMessage(MessageInfo, "Error initializing Vudad Render Interface with error: \"%s\"\n",
+                         kEngineErrorText);
+            return result;
+        }
+        PRendering::setRenderDeviceHooks(&PRendering::glRenderDeviceHooks());
+    }
+
+    if (PResult result = reportPhase(initApplication(arguments, count), MessageInfo, "initApplication"))
+        return result;
+
+    m_rendererMemory = engineAllocate(kRendererMemorySize, 16);
+    if (!m_rendererMemory)
+        return Result::OutOfMemory;
+    if (PResult result = m_renderer.initialize(m_rendererMemory, kRendererMainBufferSize, kRendererSecondBufferSize))
+        return result;
+
+    if (PResult result = reportPhase(initScene(), MessageError, "initScene"))
+        return result;
+
+    // The first frame measures its time from the end of the start-up.
+    advanceClock();
+    m_timeBase += m_totalElapsedTime;
+    m_totalElapsedTime = 0.0;
+    return Result::Ok;
+}
+
+void PApplication::countFrameRate()
+{
+    ++m_frameRateFrames;
+    m_frameRateTime += static_cast<float>(m_frameTime);
+    if (m_frameRateTime > kFrameRateInterval) {
+        m_frameRate = static_cast<float>(m_frameRateFrames) / m_frameRateTime;
+        m_frameRateValid = 1;
+        m_frameRateFrames = 0;
+        m_frameRateTime = 0.0f;
+    }
+}
+
+PResult PApplication::renderViewports()
+{
+    const PRendering::PViewportRect remembered = m_renderer.getViewport();
+    for (uint32_t i = 0; i < m_viewports.getCount(); ++i) {
+        if (PResult result = reportPhase(m_viewports.m_els[i]->render(), MessageError, "viewport render"))
+            return result;
+        m_renderer.setViewport(remembered.m_x, remembered.m_y, remembered.m_width, remembered.m_height);
+    }
+    return Result::Ok;
+}
+
+PResult PApplication::step()
+{
+    advanceClock();
+    if (m_quit)
+        return Result::UnknownError;
+    if (m_frameCounter == 0) {
+        m_frameTime = 0.0;
+        if (PResult result = resize())
+            return result;
+    }
+    ++m_frameCounter;
+    // Input logging and latching of the input state join here once the input layer exists.
+    if (PResult result = preAnimate())
+        return result;
+    countFrameRate();
+    if (PResult result = reportPhase(animate(), MessageError, "animate"))
+        return result;
+    if (m_resizePending) {
+        m_renderer.submit();
+        m_renderer.finish();
+        if (PResult result = reportPhase(resize(), MessageError, "resize"))
+            return result;
+        m_resizePending = 0;
+    }
+    if (PResult result = renderViewports())
+        return result;
+    if (PResult result = reportPhase(render(), MessageError, "render"))
+        return result;
+    if (PResult result = m_renderer.present())
+        return result;
+    return m_renderer.submit();
+}
+
+PResult PApplication::resize()
+{
+    PRenderContextLock lock;
+    PRendering::PRenderInterface& renderInterface = PRendering::PRenderInterface::getInstance();
+    uint32_t oldWidth = 0, oldHeight = 0, pitch = 0;
+    renderInterface.getBackBufferSize(&oldWidth, &oldHeight, &pitch);
+    const uint32_t width = static_cast<uint32_t>(m_options.m_width);
+    const uint32_t height = static_cast<uint32_t>(m_options.m_height);
+    renderInterface.setBackBufferSize(width, height);
+    if (PResult result = m_renderer.setViewport(0, 0, m_options.m_width, m_options.m_height))
+        return result;
+    // A back buffer without a size gives no scale to carry the viewports over.
+    const bool scale = (width != oldWidth || height != oldHeight) && oldWidth && oldHeight;
+    for (uint32_t i = 0; i < m_viewports.getCount(); ++i) {
+        PApplicationViewport& viewport = *m_viewports.m_els[i];
+        const PResult result =
+            scale ? viewport.fit(static_cast<uint32_t>(viewport.getX()) * width / oldWidth,
+                                 static_cast<uint32_t>(viewport.getY()) * height / oldHeight,
+                                 static_cast<uint32_t>(viewport.getWidth()) * width / oldWidth,
+                                 static_cast<uint32_t>(viewport.getHeight()) * height / oldHeight)
+                  : viewport.resized();
+        if (result != Result::Ok)
+            return result;
+    }
+    return Result::Ok;
+}
+
+PResult PApplication::terminate()
+{
+    PResult first = Result::Ok;
+    keepFirst(first, reportPhase(m_renderer.submit(), MessageError, "submit"));
+    m_renderer.finish();
+
+    for (uint32_t i = 0; i < m_viewports.getCount(); ++i)
+        keepFirst(first, reportPhase(m_viewports.m_els[i]->terminate(), MessageError, "viewport terminate"));
+    releaseViewports();
+
+    if (m_inputLog) {
+        if (m_inputLog->isOpen()) {
+            printMessage(MessageInfo, "INFO: Wrote %d bytes to log file: %s\n", m_inputLog->getWritten(),
+                         commandLineSettings().m_inputLogFileName);
+            m_inputLog->close();
+        }
+        delete m_inputLog;
+        m_inputLog = nullptr;
+    }
+
+    keepFirst(first, reportPhase(exitScene(), MessageError, "exitScene"));
+    keepFirst(first, reportPhase(exitApplication(), MessageError, "exitApplication"));
+
+    m_renderer.release();
+    engineFree(m_rendererMemory);
+    m_rendererMemory = nullptr;
+    m_name.assign(nullptr);
+
+    {
+        PRenderContextLock lock;
+        PRendering::setRenderDeviceHooks(nullptr);
+        PRendering::PRenderInterface::getInstance().terminate();
+    }
+    // The application script and the input devices stop here once they exist.
+    return first;
+}
+
+} // namespace Vudad::PFramework

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/array.h"
+#include "engine/core/pstring.h"
+#include "engine/core/result.h"
+#include "engine/framework/command_line_options.h"
+#include "engine/rendering/renderer.h"
+
+namespace Vudad::PRendering {
+struct PWindowContext;
+}
+
+namespace Vudad::PSerialization {
+class PStreamWriterFile;
+}
+
+namespace Vudad::PFramework {
+
+class PApplicationViewport;
+
+// The program derives its application from this class, makes exactly one and overrides the
+// phases; the framework runs everything around them. Main thread only.
+class PApplication
+{
+public:
+    PApplication(); // becomes the application of the process
+    virtual ~PApplication();
+    PApplication(const PApplication&) = delete;
+    PApplication& operator=(const PApplication&) = delete;
+
+    static PApplication* getApplication();
+
+    // The phases, in slot order. A non-zero result is an error code.
+    virtual void focusGained() {}
+    virtual void focusLost() {}
+    virtual PResult registerClasses() { return Result::Ok; }
+    virtual PResult initApplication(char** arguments, int count) { return Result::Ok; }
+    virtual PResult initScene() { return Result::Ok; }
+    virtual PResult animate() { return Result::Ok; }
+    virtual PResult exitScene() { return Result::Ok; }
+    virtual PResult exitApplication() { return Result::Ok; }
+    virtual PResult preAnimate() { return Result::Ok; } // every frame after the input update
+    virtual PResult render() { return Result::Ok; }
+    virtual PResult resize(); // the base fits the back buffer and the viewports to the window
+
+    PResult initialize(char** arguments, int count); // once the window and its context exist
+    PResult step(); // one frame
+    PResult runCurrentStep() { return (this->*m_currentStep)(); }
+    PResult terminate(); // every stage runs; the first failure is returned
+    PResult screenshot(const char* fileName); // a 24-bit BMP of the back buffer
+
+    void setWindowSize(int width, int height);
+    void setResizePending() { m_resizePending = 1; }
+    uint8_t setQuit(uint8_t quit) { return m_quit = quit; }
+    uint8_t getQuit() const { return m_quit; }
+
+    PRendering::PWindowContext* getWindowContext() const { return m_windowContext; }
+    void setWindowContext(PRendering::PWindowContext* context) { m_windowContext = context; }
+    PResult setApplicationName(const char* name) { return m_name.assign(name); }
+    const char* getApplicationName() const { return m_name.c_str(); }
+
+    PApplicationOptions& getOptions() { return m_options; }
+    PRendering::PRenderer& getRenderer() { return m_renderer; }
+    PRendering::PRenderFrameParameters& getRenderFrameParameters() { return m_renderFrameParameters; }
+    // The application owns the viewport from then on; 13 when the array cannot grow.
+    PResult addViewport(PApplicationViewport* viewport);
+
+    double getTotalElapsedTime() const { return m_totalElapsedTime; }
+    double getElapsedTime() const { return m_frameTime; }
+    int getFrameCount() const { return m_frameCounter; }
+    float getFrameRate() const { return m_frameRate; }
+    bool isFrameRateValid() const { return m_frameRateValid != 0; }
+
+private:
+    void advanceClock();
+    void countFrameRate();
+    PResult renderViewports();
+    void releaseViewports();
+    PResult writeScreenshot(const char* fileName);
+
+    uint8_t m_resizePending = 0;
+    double m_totalElapsedTime = 0.0;
+    double m_frameTime = 0.0;
+    double m_timeBase = 0.0;
+    float m_frameRate = 0.0f;
+    int m_frameCounter = 0;
+    uint8_t m_frameRateValid = 0;
+    uint8_t m_quit = 0;
+    float m_fixedTimeStep = 0.0f; // 0: real time
+    PRendering::PRenderFrameParameters m_renderFrameParameters;
+    PRendering::PRenderer m_renderer{&m_renderFrameParameters};
+    PRendering::PWindowContext* m_windowContext = nullptr;
+    PResult (PApplication::*m_currentStep)() = &PApplication::step; // the script step replaces it
+    PApplicationOptions m_options;
+    PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
+    int m_vertexBufferSizes[2] = {0x100000, 0x40000};
+    PArray<PApplicationViewport*> m_viewports;
+    void* m_rendererMemory = nullptr;
+    PString m_name;
+    // Frames and frame time since the frame rate was last measured.
+    int m_frameRateFrames = 0;
+    float m_frameRateTime = 0.0f;
+};
+
+} // namespace Vudad::PFramework

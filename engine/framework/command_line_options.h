@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/result.h"
+
+namespace Vudad::Platform {
+struct Window;
+}
+
+namespace Vudad::PFramework {
+
+// Window and framebuffer settings of the application; the command line may change them.
+struct PApplicationOptions
+{
+    int m_width = 1920;
+    int m_height = 1080;
+    int m_colorBits = 24;
+    int m_alphaBits = 8;
+    int m_depthBits = 24;
+    int m_stencilBits = 8;
+    int m_msaaSamples = 4; // 0: no multisampling
+    uint8_t m_swapInterval = 1; // 1: presentation waits for vertical sync
+    int m_resolutionId = 3; // 0 480-line, 1 576-line, 2 720-line, 3 1080-line output
+    uint8_t m_fullscreen = 0;
+    Platform::Window* m_existingWindow = nullptr; // rendered into instead of a window of our own
+};
+
+// Settings of the whole process that the command line gives. The names point into the
+// argument strings, which therefore live as long as the program.
+struct PCommandLineSettings
+{
+    const char* m_scriptFileName = nullptr;
+    const char* m_inputLogFileName = nullptr;
+    const char* m_playbackFileName = nullptr;
+    float m_fixedTimeStep = 0.0f; // 0: real time
+    uintptr_t m_hostWindow = 0;
+};
+
+PCommandLineSettings& commandLineSettings();
+
+// Reads every entry from the first, the program name included; only entries that start with
+// '-' or '/' count. Logs only the changes it makes to the options; always returns 0.
+PResult parseCommandLineOptions(int count, char** arguments, PApplicationOptions* options, bool* help);
+
+} // namespace Vudad::PFramework

@@ -1,0 +1,151 @@
+#include "engine/framework/framework_main.h"
+
+#include <cstring>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+#include "engine/framework/application.h"
+#include "engine/framework/window.h"
+#include "engine/framework/worker_count.h"
+#include "engine/platform/debugger.h"
+#include "engine/platform/gl_window.h"
+#include "engine/platform/window_messages.h"
+
+namespace Vudad::PFramework {
+
+namespace {
+
+// The framework's own copy of the arguments: the option settings point into it, so it lives
+// until the run ends. An empty or missing argument becomes an empty string, never a null entry.
+class PArgumentVector
+{
+public:
+    PArgumentVector(int count, char** arguments)
+    {
+        m_entries = static_cast<char**>(engineAllocate(sizeof(char*) * (count > 0 ? count : 1), alignof(char*)));
+        if (!m_entries)
+            return;
+        for (; m_count < count; ++m_count) {
+            const char* text = arguments[m_count] ? arguments[m_count] : "";
+            const size_t length = std::strlen(text);
+            m_entries[m_count] = static_cast<char*>(engineAllocate(static_cast<uint32_t>(length + 1), 1));
+            if (!m_entries[m_count])
+                return;
+            std::memcpy(m_entries[m_count], text, length + 1);
+        }
+        m_complete = true;
+    }
+
+    ~PArgumentVector()
+    {
+        for (int i = 0; i < m_count; ++i)
+            engineFree(m_entries[i]);
+        engineFree(m_entries);
+    }
+
+    PArgumentVector(const PArgumentVector&) = delete;
+    PArgumentVector& operator=(const PArgumentVector&) = delete;
+
+    bool isComplete() const { return m_complete; }
+    int count() const { return m_count; }
+    char** entries() const { return m_entries; }
+
+private:
+    char** m_entries = nullptr;
+    int m_count = 0;
+    bool m_complete = false;
+};
+
+// The text after the last '/' or '\', or the whole name when it has neither.
+const char* programName(const char* path)
+{
+    const char* name = path;
+    for (const char* at = path; *at; ++at) {
+        if (*at == '/' || *at == '\\')
+            name = at + 1;
+    }
+    return name;
+}
+
+void closeMainWindow()
+{
+    Platform::postWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
+}
+
+// Input devices are polled and the input state updated around the quit test once they exist.
+void runIdlePass(PApplication& application)
+{
+    if (application.getQuit()) {
+        closeMainWindow();
+        return;
+    }
+    if (application.runCurrentStep() != Result::Ok)
+        closeMainWindow();
+}
+
+void runMessageLoop(PApplication& application)
+{
+    Platform::WindowMessageRecord record{nullptr, Platform::MessageNone, 0, 0};
+    Platform::peekWindowMessage(&record, false);
+    while (record.message != Platform::MessageQuit) {
+        if (Platform::peekWindowMessage(&record, true))
+            Platform::dispatchWindowMessage(record);
+        else
+            runIdlePass(application);
+    }
+}
+
+int run(int argc, char** argv)
+{
+    PApplication* application = PApplication::getApplication();
+    PArgumentVector arguments(argc, argv);
+    if (!application || !arguments.isComplete())
+        return 1;
+
+    application->registerClasses();
+    if (arguments.count() > 1) {
+        bool help = false;
+        parseCommandLineOptions(arguments.count(), arguments.entries(), &application->getOptions(), &help);
+        if (help) {
+            printMessage(MessageInfo,
+                         "Usage: %s -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
+                         "-script=<C:\\script.txt>\n",
+                         programName(arguments.entries()[0]));
+            printMessage(MessageInfo, "-? -help\n");
+            printMessage(MessageInfo, "\n");
+            return 0;
+        }
+    }
+    const unsigned processors = std::thread::hardware_concurrency();
+    if (processors > 1)
+        setWorkerThreadCount(processors);
+
+    if (!Platform::initializeVideo())
+        return 1;
+    int exitCode = 0;
+    {
+        PWindowWin32Base window(&application->getOptions());
+        if (window.initialize(arguments.entries(), arguments.count()) != Result::Ok)
+            exitCode = 1;
+        else
+            runMessageLoop(*application);
+    }
+    Platform::terminateVideo();
+    return exitCode;
+}
+
+} // namespace
+
+int frameworkMain(int argc, char** argv)
+{
+    if (Platform::isDebuggerAttached())
+        return run(argc, argv);
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        return -1;
+    }
+}
+
+} // namespace Vudad::PFramework

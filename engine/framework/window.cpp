@@ -1,0 +1,244 @@
+#include "engine/framework/window.h"
+
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+#include "engine/framework/application.h"
+#include "engine/framework/display_modes.h"
+#include "engine/platform/display_modes.h"
+#include "engine/platform/window_messages.h"
+#include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/window_context.h"
+
+namespace Vudad::PFramework {
+
+namespace {
+
+constexpr PResult kWindowUnavailable = 0x80004005;   // E_FAIL
+constexpr PResult kExtensionsMissing = 0x80004002;   // E_NOINTERFACE
+
+Platform::Window* g_mainWindow = nullptr;
+
+bool isFailure(PResult result)
+{
+    return static_cast<int32_t>(result) < 0;
+}
+
+const char* glText(GLenum name)
+{
+    const auto* text = reinterpret_cast<const char*>(PRendering::gl().glGetString(name));
+    return text ? text : "UNKNOWN";
+}
+
+void centreInWorkArea(Platform::Window* window, int outerWidth, int outerHeight)
+{
+    const Platform::Rect area = Platform::getWorkArea();
+    const int x = area.left + ((area.right - area.left) >> 1) - (outerWidth >> 1);
+    const int y = area.top + ((area.bottom - area.top) >> 1) - (outerHeight >> 1);
+    Platform::setWindowOuterRect(window, x, y, outerWidth, outerHeight);
+}
+
+void getOuterSize(Platform::Window* window, int width, int height, int* outerWidth, int* outerHeight)
+{
+    int frame = 0, caption = 0;
+    Platform::getWindowFrameMetrics(window, &frame, &caption);
+    *outerWidth = width + 2 * frame;
+    *outerHeight = height + 2 * frame + caption;
+}
+
+} // namespace
+
+Platform::Window* getMainWindow()
+{
+    return g_mainWindow;
+}
+
+void setMainWindow(Platform::Window* window)
+{
+    g_mainWindow = window;
+}
+
+PRendering::PWindowContext& getWindowContextRecord()
+{
+    static PRendering::PWindowContext record;
+    return record;
+}
+
+uint8_t& deviceReenumerationFlag()
+{
+    static uint8_t flag = 0;
+    return flag;
+}
+
+void getWindowClientRect(Platform::Window* window, Platform::Rect* rect, uint8_t noFrame)
+{
+    Platform::Rect outer;
+    Platform::getWindowOuterRect(window, &outer);
+    Platform::getWindowClientArea(window, rect);
+    int frame = 0, caption = 0;
+    if (!noFrame)
+        Platform::getWindowFrameMetrics(window, &frame, &caption);
+    const int dx = outer.left + (noFrame ? 0 : 2 * frame + caption);
+    const int dy = outer.top + (noFrame ? 0 : 2 * frame + caption);
+    *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
+}
+
+// Only a start that failed half-way leaves the context or the window behind.
+PWindowWin32Base::~PWindowWin32Base()
+{
+    if (m_glContext) {
+        PRendering::gl().makeCurrent(g_mainWindow, nullptr);
+        PRendering::gl().deleteContext(m_glContext);
+        getWindowContextRecord().m_context = nullptr;
+    }
+    if (g_mainWindow && g_mainWindow != m_options->m_existingWindow)
+        Platform::destroyWindow(g_mainWindow);
+    engineFree(m_displayModes);
+}
+
+void PWindowWin32Base::collectDisplayModes()
+{
+    int count = 0;
+    Platform::DisplayModeInfo mode;
+    while (Platform::getDisplayMode(count, &mode))
+        ++count;
+    if (count == 0)
+        return;
+    auto* modes = static_cast<Platform::DisplayModeInfo*>(engineAllocate(sizeof(Platform::DisplayModeInfo) * count, 4));
+    m_displayModes = static_cast<PDisplayMode*>(engineAllocate(sizeof(PDisplayMode) * count, 4));
+    if (modes && m_displayModes) {
+        int read = 0;
+        while (read < count && Platform::getDisplayMode(read, &modes[read]))
+            ++read;
+        m_displayModeCount = keepDisplayModes(modes, read, m_displayModes);
+    }
+    engineFree(modes);
+}
+
+// The pixel format belongs to the window here, so the window asks for it: multisampled as the
+// options say, else the plain format.
+Platform::Window* PWindowWin32Base::createPlatformWindow(int width, int height, bool fullscreen)
+{
+    Platform::GLAttributes attributes;
+    attributes.colorBits = m_options->m_colorBits;
+    attributes.alphaBits = m_options->m_alphaBits;
+    attributes.depthBits = m_options->m_depthBits;
+    attributes.stencilBits = m_options->m_stencilBits;
+    attributes.samples = m_options->m_msaaSamples;
+    PApplication* application = PApplication::getApplication();
+    const char* title = application && application->getApplicationName() ? application->getApplicationName() : "";
+    const unsigned flags = Platform::WindowHidden | (fullscreen ? Platform::WindowBorderless : 0u);
+    Platform::Window* window = Platform::createWindow(title, width, height, flags, attributes);
+    m_multisampled = window && attributes.samples > 0;
+    if (!window && attributes.samples > 0) {
+        attributes.samples = 0;
+        window = Platform::createWindow(title, width, height, flags, attributes);
+    }
+    return window;
+}
+
+PResult PWindowWin32Base::createWindow()
+{
+    collectDisplayModes();
+    int width = m_options->m_width;
+    int height = m_options->m_height;
+    const bool fullscreen = m_options->m_fullscreen != 0;
+    if (fullscreen)
+        chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &width, &height);
+
+    Platform::Window* window = m_options->m_existingWindow;
+    const bool created = !window;
+    if (created)
+        window = createPlatformWindow(width, height, fullscreen);
+    if (!window)
+        return kWindowUnavailable;
+    g_mainWindow = window;
+    Platform::setWindowUserData(window, this);
+    Platform::setWindowProcedure(window, windowProc);
+    if (created)
+        windowProc(window, Platform::MessageCreate, 0, reinterpret_cast<intptr_t>(this));
+
+    if (!fullscreen) {
+        int outerWidth = 0, outerHeight = 0;
+        getOuterSize(window, width, height, &outerWidth, &outerHeight);
+        centreInWorkArea(window, outerWidth, outerHeight);
+    }
+    if (!Platform::registerDeviceNotification(window))
+        printMessage(MessageError, "Register device notification failed\n");
+    return Result::Ok;
+}
+
+PResult PWindowWin32Base::createGLContext()
+{
+    const PRendering::PGLDispatch& gl = PRendering::gl();
+    m_glContext = gl.createContext(g_mainWindow);
+    PRendering::PWindowContext& record = getWindowContextRecord();
+    record.m_window = g_mainWindow;
+    record.m_context = m_glContext;
+    record.m_width = m_options->m_width;
+    record.m_height = m_options->m_height;
+    if (PApplication* application = PApplication::getApplication())
+        application->setWindowContext(&record);
+
+    if (m_glContext) {
+        const int colorBits = Platform::getGLAttributeColorBits();
+        if (colorBits < m_options->m_colorBits)
+            printMessage(MessageError,
+                         "Unable to get sufficient color depth in GL render context for %d-bit rendering - got "
+                         "%d-bit pixel format.\n",
+                         m_options->m_colorBits, colorBits);
+        if (m_multisampled)
+            gl.glEnable(GL_MULTISAMPLE);
+    }
+    // Without a context no extension can be found.
+    if (!m_glContext || PRendering::initGLExtensions() != Result::Ok) {
+        printMessage(MessageError, "Unable to gather all required GL extensions\n");
+        printMessage(MessageError, "\tUsing renderer: '%s'\n", m_glContext ? glText(GL_RENDERER) : "UNKNOWN");
+        printMessage(MessageError, "\tBy vendor:      '%s'\n", m_glContext ? glText(GL_VENDOR) : "UNKNOWN");
+        printMessage(MessageError, "\tVersion number: '%s'\n", m_glContext ? glText(GL_VERSION) : "UNKNOWN");
+        return kExtensionsMissing;
+    }
+    if (PRendering::g_glExtensions.m_wglSwapIntervalEXT)
+        PRendering::g_glExtensions.m_wglSwapIntervalEXT(m_options->m_swapInterval ? 1 : 0);
+    // Embedding into a host window ("host=") has no counterpart here: the program keeps its own window.
+    return Result::Ok;
+}
+
+PResult PWindowWin32Base::initialize(char** arguments, int count)
+{
+    if (isFailure(createWindow()) || isFailure(createGLContext()))
+        return Result::UnknownError;
+    PApplication* application = PApplication::getApplication();
+    if (!application)
+        return Result::Ok;
+    const PResult result = application->initialize(arguments, count);
+    if (result != Result::Ok)
+        application->terminate();
+    return result;
+}
+
+void PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscreen)
+{
+    Platform::Window* window = g_mainWindow;
+    if (fullscreen) {
+        chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &width, &height);
+        if (!Platform::enterFullscreenMode(window, width, height))
+            return;
+        Platform::setWindowBordered(window, false);
+        Platform::setWindowOuterRect(window, 0, 0, width, height);
+    } else {
+        if (m_options->m_fullscreen)
+            Platform::leaveFullscreenMode(window);
+        Platform::setWindowBordered(window, true);
+        int outerWidth = 0, outerHeight = 0;
+        getOuterSize(window, width, height, &outerWidth, &outerHeight);
+        centreInWorkArea(window, outerWidth, outerHeight);
+    }
+    Platform::showWindow(window);
+    m_options->m_width = width;
+    m_options->m_height = height;
+    if (PApplication* application = PApplication::getApplication())
+        application->setResizePending();
+}
+
+} // namespace Vudad::PFramework

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/result.h"
+
+namespace Vudad::Platform {
+struct Window;
+struct GLContext;
+struct Rect;
+} // namespace Vudad::Platform
+
+namespace Vudad::PRendering {
+struct PWindowContext;
+}
+
+namespace Vudad::PFramework {
+
+struct PApplicationOptions;
+struct PDisplayMode;
+
+// The program's one top-level window and its OpenGL context. Messages from the window system
+// reach windowProc through the main loop (window_messages.h). Main thread only.
+class PWindowWin32Base
+{
+public:
+    explicit PWindowWin32Base(PApplicationOptions* options) : m_options(options) {}
+    ~PWindowWin32Base();
+    PWindowWin32Base(const PWindowWin32Base&) = delete;
+    PWindowWin32Base& operator=(const PWindowWin32Base&) = delete;
+
+    // Window, context, then the application's initialise (the application is terminated when
+    // that fails, and its code returned); 9 when the window or the context cannot be had.
+    PResult initialize(char** arguments, int count);
+    PResult createWindow();
+    // 0, or 0x80004002 (negative as an HRESULT) when the OpenGL extensions are missing.
+    PResult createGLContext();
+
+    static intptr_t windowProc(Platform::Window* window, uint32_t message, uintptr_t firstParameter,
+                               intptr_t secondParameter);
+
+    // Full screen switches the display to the mode closest to the size; windowed centres a framed
+    // window in the work area. The options take the size, with a resize flagged; their fullscreen
+    // byte is left for the caller to set.
+    void changeDisplayMode(int width, int height, uint8_t fullscreen);
+
+    int getDisplayModeCount() const { return m_displayModeCount; }
+    const PDisplayMode* getDisplayModes() const { return m_displayModes; }
+    Platform::GLContext* getGLContext() const { return m_glContext; }
+
+private:
+    friend struct PWindowMessageHandlers;
+
+    Platform::Window* createPlatformWindow(int width, int height, bool fullscreen);
+    void collectDisplayModes();
+
+    PApplicationOptions* m_options;
+    int m_displayModeCount = 0;
+    PDisplayMode* m_displayModes = nullptr; // owned
+    Platform::GLContext* m_glContext = nullptr;
+    bool m_multisampled = false; // the window got the multisampled format it asked for
+};
+
+// Process-wide window state.
+Platform::Window* getMainWindow();
+void setMainWindow(Platform::Window* window);
+PRendering::PWindowContext& getWindowContextRecord(); // zeroed on first use
+// Set when a device arrives; the input devices' poll clears it after re-enumerating.
+uint8_t& deviceReenumerationFlag();
+
+// The client area in screen coordinates: the window's origin plus, unless noFrame is set, the
+// frame and caption sizes.
+void getWindowClientRect(Platform::Window* window, Platform::Rect* rect, uint8_t noFrame);
+
+} // namespace Vudad::PFramework

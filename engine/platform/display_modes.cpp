@@ -1,0 +1,49 @@
+#include "engine/platform/display_modes.h"
+
+#include <SDL.h>
+
+namespace Vudad::Platform {
+
+namespace {
+
+constexpr int kPrimaryDisplay = 0;
+
+SDL_Window* sdl(Window* window)
+{
+    return reinterpret_cast<SDL_Window*>(window);
+}
+
+} // namespace
+
+bool getDisplayMode(int index, DisplayModeInfo* mode)
+{
+    SDL_DisplayMode sdlMode;
+    if (index < 0 || index >= SDL_GetNumDisplayModes(kPrimaryDisplay) ||
+        SDL_GetDisplayMode(kPrimaryDisplay, index, &sdlMode) != 0)
+        return false;
+    // Bits as a display reports them: a 32-bit mode holds 24 colour bits in 4 bytes.
+    *mode = {sdlMode.w, sdlMode.h, static_cast<int>(SDL_BYTESPERPIXEL(sdlMode.format)) * 8};
+    return true;
+}
+
+Rect getWorkArea()
+{
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_GetDisplayUsableBounds(kPrimaryDisplay, &area);
+    return {area.x, area.y, area.x + area.w, area.y + area.h};
+}
+
+bool enterFullscreenMode(Window* window, int width, int height)
+{
+    const SDL_DisplayMode mode{0, width, height, 0, nullptr};
+    if (SDL_SetWindowDisplayMode(sdl(window), &mode) != 0)
+        return false;
+    return SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void leaveFullscreenMode(Window* window)
+{
+    SDL_SetWindowFullscreen(sdl(window), 0);
+}
+
+} // namespace Vudad::Platform

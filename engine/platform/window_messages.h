@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/platform/gl_window.h"
+
+namespace Vudad::Platform {
+
+// The window messages the program acts on, numbered as the Windows messages they stand for.
+// Window-system events arrive translated into these; the program posts some of its own.
+enum WindowMessage : uint32_t
+{
+    MessageNone = 0x0000, // an event nobody handles
+    MessageCreate = 0x0001, // second parameter: the creation parameter
+    MessageDestroy = 0x0002,
+    MessageSize = 0x0005, // first parameter: a SizeKind; second: width | height << 16
+    MessageSetFocus = 0x0007,
+    MessageKillFocus = 0x0008,
+    MessageClose = 0x0010,
+    MessageQuit = 0x0012, // first parameter: the exit code
+    MessageDeviceChange = 0x0219 // first parameter: a DeviceChangeKind
+};
+
+enum SizeKind : uintptr_t
+{
+    SizeRestored = 0,
+    SizeMinimized = 1,
+    SizeMaximized = 2
+};
+
+enum DeviceChangeKind : uintptr_t
+{
+    DeviceArrival = 0x8000,
+    DeviceRemoveComplete = 0x8004
+};
+
+struct WindowMessageRecord
+{
+    Window* window; // null once the window is gone, and for messages to no window
+    uint32_t message;
+    uintptr_t firstParameter;
+    intptr_t secondParameter;
+};
+
+using WindowProcedure = intptr_t (*)(Window* window, uint32_t message, uintptr_t firstParameter,
+                                     intptr_t secondParameter);
+
+// The procedure that the window's messages are dispatched to. Destroying a window with a
+// procedure sends it MessageDestroy first.
+void setWindowProcedure(Window* window, WindowProcedure procedure);
+
+// Takes (remove) or only looks at the next message; false when none waits.
+bool peekWindowMessage(WindowMessageRecord* record, bool remove);
+// Runs the procedure of the message's window; 0 when the message has no window or procedure.
+intptr_t dispatchWindowMessage(const WindowMessageRecord& record);
+// Runs the window's procedure at once.
+intptr_t sendWindowMessage(Window* window, uint32_t message, uintptr_t firstParameter, intptr_t secondParameter);
+// Queues a message behind the events already waiting; false when the queue refuses it.
+bool postWindowMessage(Window* window, uint32_t message, uintptr_t firstParameter, intptr_t secondParameter);
+bool postQuitMessage(int exitCode);
+
+// Device arrivals and removals (pads, joysticks) become MessageDeviceChange to this window.
+bool registerDeviceNotification(Window* window);
+void unregisterDeviceNotification(Window* window);
+
+} // namespace Vudad::Platform

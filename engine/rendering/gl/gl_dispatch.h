@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/platform/gl_window.h"
+
+#include <GL/gl.h>
+
+namespace Vudad::PRendering {
+
+// The OpenGL 1.1 functions the back end calls.
+#define VUDAD_GL_CORE_ENTRIES(X)                                                                             \
+    X(glGetString)                                                                                           \
+    X(glGetFloatv)                                                                                           \
+    X(glEnable)                                                                                              \
+    X(glViewport)                                                                                            \
+    X(glScissor)                                                                                             \
+    X(glClearColor)                                                                                          \
+    X(glClear)                                                                                               \
+    X(glClearDepth)                                                                                          \
+    X(glDepthFunc)                                                                                           \
+    X(glShadeModel)                                                                                          \
+    X(glHint)                                                                                                \
+    X(glPixelStorei)                                                                                         \
+    X(glReadPixels)                                                                                          \
+    X(glBlendFunc)                                                                                           \
+    X(glDrawElements)
+
+// Every OpenGL and window-system call of the engine goes through the installed table, so a test
+// can put a recording or failing table in its place. The extension table is filled through
+// getProcAddress, so its entries come from the installed table as well.
+struct PGLDispatch
+{
+    Platform::GLContext* (*createContext)(Platform::Window* window); // current on the caller afterwards
+    void (*deleteContext)(Platform::GLContext* context);
+    bool (*makeCurrent)(Platform::Window* window, Platform::GLContext* context); // context null: release
+    // An entry of the extension table by name; null when the current context does not offer it.
+    void* (*getProcAddress)(const char* name);
+
+#define VUDAD_GL_DECLARE_CORE_ENTRY(name) decltype(&::name) name;
+    VUDAD_GL_CORE_ENTRIES(VUDAD_GL_DECLARE_CORE_ENTRY)
+#undef VUDAD_GL_DECLARE_CORE_ENTRY
+};
+
+const PGLDispatch& gl(); // the installed table
+
+// The platform's table. Its GL functions are looked up on first use, which must come after a
+// window with OpenGL exists.
+const PGLDispatch& systemGLDispatch();
+
+// The table must outlive its installation; null installs the platform's table again.
+void installGLDispatch(const PGLDispatch* dispatch);
+
+} // namespace Vudad::PRendering

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/result.h"
+#include "engine/platform/gl_window.h"
+#include "engine/rendering/gl/back_buffer_surface.h"
+
+#include <cstdint>
+
+namespace Vudad::PRendering {
+
+struct PWindowContext;
+
+struct PRectangle
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    bool operator==(const PRectangle&) const = default;
+};
+
+struct PColor4
+{
+    float r;
+    float g;
+    float b;
+    float a;
+};
+
+// The engine's one OpenGL device: the context, the buffer-binding caches, viewport and scissor,
+// the clear values, the framebuffers that render targets attach to, the back-buffer surfaces and
+// the streaming buffers that dynamic geometry is written into every frame.
+//
+// Every operation that calls GL runs with the device's context current on the calling thread,
+// which PRenderContextLock provides; the fields have no lock of their own.
+class PRenderInterface
+{
+public:
+    // Built on first use; from then on PRenderContextLock makes this device's context current.
+    static PRenderInterface& getInstance();
+
+    // Brings the device up on the window's client area; null runs the GL set-up on whatever
+    // context is current. 0, the extension loader's code, or 9 when the device's context cannot
+    // be created or made current.
+    PResult initializeGLDevice(const PWindowContext* window);
+    // At framework exit, under the render-context lock. The context itself is left alone.
+    void terminate();
+
+    PResult makeContextCurrent(); // 0 also before there is a context; 9 when it never succeeds
+    PResult releaseContext();
+
+    // The viewport's size and the row pitch of an 8-bit RGB read-back rounded to 4 bytes.
+    PResult getBackBufferSize(uint32_t* width, uint32_t* height, uint32_t* rgbPitch) const;
+    void setBackBufferSize(uint32_t width, uint32_t height); // the surfaces, not the viewport
+    // The viewport as RGB rows, bottom row first, 3 x width bytes each; 1 for a null buffer.
+    PResult readBackBufferPixels(void* destination) const;
+
+    // Calls GL only for what differs from the cached rectangles.
+    void setViewport(const PRectangle& rectangle);
+    void bindArrayBuffer(uint32_t name); // GL_ARRAY_BUFFER through the cache
+
+    // Maps streaming pair 0 or 1 for writing and resets the write cursors; unmapping makes the
+    // written data drawable.
+    PResult mapStreamBuffers(uint32_t pair);
+    PResult unmapStreamBuffers(uint32_t pair);
+
+    static constexpr unsigned kMakeCurrentAttempts = 50;       // 1 ms apart
+    static constexpr uint32_t kStreamIndexAlignmentSlack = 16; // the mapped index data is rounded up to 16
+
+    uint32_t m_flags = 0; // bit 0: a scene is open
+    uint32_t m_dynamicVertexBufferSize = 0x100000;
+    uint32_t m_dynamicIndexBufferSize = 0x40000;
+    uint32_t m_dynamicVertexOffset = 0;
+    uint32_t m_dynamicIndexOffset = 0;
+    uint32_t m_boundArrayBuffer = 0;
+    uint32_t m_boundElementArrayBuffer = 0;
+    uint32_t m_boundPixelUnpackBuffer = 0;
+    // No device context on this platform: the context is made current on the window itself.
+    Platform::Window* m_hwnd = nullptr;
+    Platform::GLContext* m_hglrc = nullptr; // the device's own context
+    uint32_t m_targetFramebuffer = 0;
+    uint32_t m_readFramebuffer = 0;
+    uint32_t m_drawFramebuffer = 0;
+    void* m_cgContext = nullptr;
+    PRectangle m_viewport;
+    PRectangle m_scissor;
+    PColor4 m_clearColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    float m_clearDepth = 1.0f;
+    uint32_t m_streamVertexBuffers[2] = {};
+    uint32_t m_streamIndexBuffers[2] = {};
+    uint8_t* m_mappedStreamVertexData = nullptr;
+    uint8_t* m_mappedStreamIndexData = nullptr;
+    uint32_t m_currentStreamPair = 0;
+    PBackBufferSurface m_backBufferColorSurface;
+    PBackBufferSurface m_backBufferDepthSurface;
+
+private:
+    PResult attachToWindow(const PWindowContext& window);
+    void createStreamBuffers();
+    void setDefaultRenderState();
+};
+
+} // namespace Vudad::PRendering

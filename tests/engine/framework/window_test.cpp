@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "engine/framework/display_modes.h"
+#include "engine/framework/window.h"
+#include "engine/platform/display_modes.h"
+#include "engine/platform/window_messages.h"
+#include "engine/rendering/gl/window_context.h"
+#include "tests/engine/framework/framework_fixture.h"
+
+using namespace Vudad;
+using namespace Vudad::PFramework;
+
+namespace {
+
+using Window = vtest::WindowedApplicationTest;
+
+// Takes and dispatches every message waiting; true when a quit message was among them.
+bool pumpMessages()
+{
+    Platform::WindowMessageRecord record{nullptr, Platform::MessageNone, 0, 0};
+    bool quit = false;
+    while (Platform::peekWindowMessage(&record, true)) {
+        Platform::dispatchWindowMessage(record);
+        quit = quit || record.message == Platform::MessageQuit;
+    }
+    return quit;
+}
+
+} // namespace
+
+TEST_F(Window, StartUpCreatesTheWindowContextAndApplication)
+{
+    start();
+    Platform::Window* main = getMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(window->getGLContext(), nullptr);
+    EXPECT_EQ(app.getWindowContext(), &getWindowContextRecord());
+    EXPECT_EQ(getWindowContextRecord().m_window, main);
+    EXPECT_EQ(getWindowContextRecord().m_width, 64);
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"initApplication", "initScene"}));
+    int width = 0, height = 0;
+    Platform::getDrawableSize(main, &width, &height);
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+}
+
+// The headless display reports a single 0x0 mode: nothing to keep, so full screen keeps the size.
+TEST_F(Window, FullScreenWithoutUsableModesKeepsTheRequestedSize)
+{
+    app.getOptions().m_fullscreen = 1;
+    start({}, 800, 600);
+    EXPECT_EQ(window->getDisplayModeCount(), 0);
+    EXPECT_EQ(app.getOptions().m_width, 800);
+    EXPECT_EQ(app.getOptions().m_height, 600);
+}
+
+TEST_F(Window, MessagesReachTheApplication)
+{
+    start();
+    Platform::Window* main = getMainWindow();
+    ASSERT_EQ(app.step(), 0u);
+    app.calls.clear();
+
+    // A minimised window keeps its size; a restored one takes its client size and resizes.
+    app.getOptions().m_width = 1;
+    Platform::postWindowMessage(main, Platform::MessageSize, Platform::SizeMinimized, 0);
+    pumpMessages();
+    ASSERT_EQ(app.step(), 0u);
+    EXPECT_EQ(app.getOptions().m_width, 1);
+    EXPECT_EQ(app.count("resize"), 0);
+    Platform::postWindowMessage(main, Platform::MessageSize, Platform::SizeRestored, 0);
+    pumpMessages();
+    EXPECT_EQ(app.getOptions().m_width, 64);
+    EXPECT_EQ(app.getOptions().m_height, 48);
+    ASSERT_EQ(app.step(), 0u);
+    EXPECT_EQ(app.count("resize"), 1);
+
+    Platform::postWindowMessage(main, Platform::MessageSetFocus, 0, 0);
+    Platform::postWindowMessage(main, Platform::MessageKillFocus, 0, 0);
+    pumpMessages();
+    EXPECT_EQ(app.focusGainedCount, 1);
+    EXPECT_EQ(app.focusLostCount, 1);
+
+    deviceReenumerationFlag() = 0;
+    Platform::postWindowMessage(main, Platform::MessageDeviceChange, Platform::DeviceRemoveComplete, 0);
+    pumpMessages();
+    EXPECT_EQ(deviceReenumerationFlag(), 0);
+    Platform::postWindowMessage(main, Platform::MessageDeviceChange, Platform::DeviceArrival, 0);
+    pumpMessages();
+    EXPECT_EQ(deviceReenumerationFlag(), 1);
+}
+
+TEST_F(Window, CloseTerminatesDestroysAndQuits)
+{
+    start();
+    Platform::Window* main = getMainWindow();
+    Platform::postWindowMessage(main, Platform::MessageClose, 0, 0);
+    Platform::postWindowMessage(main, Platform::MessageClose, 0, 0); // reaches no window any more
+    EXPECT_TRUE(pumpMessages());
+    EXPECT_EQ(app.count("exitScene"), 1);
+    EXPECT_EQ(getMainWindow(), nullptr);
+    EXPECT_EQ(window->getGLContext(), nullptr);
+}
+
+TEST_F(Window, AFailingTerminateStillDestroysTheWindow)
+{
+    start();
+    app.failures["exitApplication"] = 5;
+    Platform::sendWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
+    EXPECT_TRUE(log.contains(3, "PWindowWin32Base::onClose: An error occurred closing the window on Win32.\n"));
+    EXPECT_EQ(getMainWindow(), nullptr);
+    EXPECT_TRUE(pumpMessages());
+}
+
+TEST_F(Window, TheClientRectangleIsInScreenCoordinates)
+{
+    start();
+    Platform::Rect outer, client;
+    Platform::getWindowOuterRect(getMainWindow(), &outer);
+    getWindowClientRect(getMainWindow(), &client, 1);
+    EXPECT_EQ(client.left, outer.left);
+    EXPECT_EQ(client.top, outer.top);
+    EXPECT_EQ(client.right - client.left, 64);
+    EXPECT_EQ(client.bottom - client.top, 48);
+}
+
+TEST_F(Window, ChangingToWindowedCentresAndFlagsAResize)
+{
+    start();
+    ASSERT_EQ(app.step(), 0u);
+    app.calls.clear();
+    window->changeDisplayMode(100, 80, 0);
+    EXPECT_EQ(app.getOptions().m_width, 100);
+    EXPECT_EQ(app.getOptions().m_height, 80);
+    ASSERT_EQ(app.step(), 0u);
+    EXPECT_EQ(app.count("resize"), 1);
+    const Platform::Rect area = Platform::getWorkArea();
+    Platform::Rect outer;
+    Platform::getWindowOuterRect(getMainWindow(), &outer);
+    EXPECT_EQ(outer.left, area.left + ((area.right - area.left) >> 1) - 50);
+}

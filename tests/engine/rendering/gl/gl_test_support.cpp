@@ -1,0 +1,177 @@
+#include "gl_test_support.h"
+
+#include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/gl/shader_pass_state_gl.h"
+#include "engine/rendering/gl/stencil_routine.h"
+
+using namespace Vudad;
+using namespace Vudad::PRendering;
+
+namespace vtest {
+
+namespace {
+
+void* lookupUnlessWithheld(const char* name)
+{
+    if (TestDispatch::withheldEntries.count(name))
+        return nullptr;
+    return systemGLDispatch().getProcAddress(name);
+}
+
+const GLubyte* getStringWithReplacements(GLenum name)
+{
+    if (name == GL_EXTENSIONS && TestDispatch::noExtensionString)
+        return nullptr;
+    if (name == GL_EXTENSIONS && TestDispatch::replaceExtensions)
+        return reinterpret_cast<const GLubyte*>(TestDispatch::extensions.c_str());
+    return systemGLDispatch().glGetString(name);
+}
+
+Platform::GLContext* countedCreateContext(Platform::Window* window)
+{
+    ++TestDispatch::createContextCalls;
+    return TestDispatch::createContextFails ? nullptr : Platform::createGLContext(window);
+}
+
+void countedDeleteContext(Platform::GLContext* context)
+{
+    ++TestDispatch::deleteContextCalls;
+    Platform::deleteGLContext(context);
+}
+
+bool countedMakeCurrent(Platform::Window* window, Platform::GLContext* context)
+{
+    ++TestDispatch::makeCurrentCalls;
+    if (TestDispatch::makeCurrentFailuresLeft != 0) {
+        if (TestDispatch::makeCurrentFailuresLeft > 0)
+            --TestDispatch::makeCurrentFailuresLeft;
+        return false;
+    }
+    TestDispatch::lastMadeCurrent = context;
+    return Platform::makeGLContextCurrent(window, context);
+}
+
+template <typename Function> Function glBufferFunction(const char* name)
+{
+    static const Function function = glFunction<Function>(name);
+    return function;
+}
+
+GLint bufferParameter(GLuint buffer, GLenum target, GLenum parameter)
+{
+    glBufferFunction<PFNGLBINDBUFFERPROC>("glBindBuffer")(target, buffer);
+    GLint value = 0;
+    glBufferFunction<PFNGLGETBUFFERPARAMETERIVPROC>("glGetBufferParameteriv")(target, parameter, &value);
+    return value;
+}
+
+} // namespace
+
+GLint glInteger(GLenum name)
+{
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+bool glBufferMapped(GLuint buffer, GLenum target)
+{
+    return bufferParameter(buffer, target, GL_BUFFER_MAPPED) != 0;
+}
+
+GLint glBufferSize(GLuint buffer, GLenum target)
+{
+    return bufferParameter(buffer, target, GL_BUFFER_SIZE);
+}
+
+std::vector<uint8_t> clearAndReadBack(const PRenderInterface& device)
+{
+    const PColor4& c = device.m_clearColor;
+    gl().glClearColor(c.r, c.g, c.b, c.a);
+    gl().glClear(GL_COLOR_BUFFER_BIT);
+    uint32_t width = 0, height = 0, pitch = 0;
+    device.getBackBufferSize(&width, &height, &pitch);
+    std::vector<uint8_t> pixels(pitch * height, 0xEE);
+    EXPECT_EQ(device.readBackBufferPixels(pixels.data()), 0u);
+    return pixels;
+}
+
+void expectClearColour(const uint8_t* rgb)
+{
+    EXPECT_NEAR(rgb[0], 26, 1);
+    EXPECT_NEAR(rgb[1], 26, 1);
+    EXPECT_NEAR(rgb[2], 204, 1);
+}
+
+TestDispatch::TestDispatch() : table(systemGLDispatch())
+{
+    table.getProcAddress = lookupUnlessWithheld;
+    table.glGetString = getStringWithReplacements;
+    table.createContext = countedCreateContext;
+    table.deleteContext = countedDeleteContext;
+    table.makeCurrent = countedMakeCurrent;
+    installGLDispatch(&table);
+}
+
+TestDispatch::~TestDispatch()
+{
+    installGLDispatch(nullptr);
+    withheldEntries.clear();
+    replaceExtensions = false;
+    noExtensionString = false;
+    extensions.clear();
+    createContextCalls = deleteContextCalls = makeCurrentCalls = makeCurrentFailuresLeft = 0;
+    createContextFails = false;
+    lastMadeCurrent = nullptr;
+}
+
+void TestDispatch::withholdExtension(const std::string& name)
+{
+    std::string list = reinterpret_cast<const char*>(systemGLDispatch().glGetString(GL_EXTENSIONS));
+    const size_t at = (" " + list + " ").find(" " + name + " ");
+    ASSERT_NE(at, std::string::npos) << name;
+    list.erase(at, name.size());
+    extensions = list;
+    replaceExtensions = true;
+}
+
+void resetBackEndState()
+{
+    installGLDispatch(nullptr);
+    g_glExtensions = {};
+    g_glExtensionsLoaded = false;
+    g_glHasATITextureFloat = false;
+    g_currentRenderState = {};
+    g_stencilRoutineKind = StencilRoutineNone;
+}
+
+void GLWindowTest::createWindow(int windowWidth, int windowHeight)
+{
+    width = windowWidth;
+    height = windowHeight;
+    window =
+        Platform::createWindow("gl test", width, height, Platform::WindowHidden, Platform::GLAttributes{});
+    ASSERT_NE(window, nullptr) << Platform::getLastError();
+    frameworkContext = Platform::createGLContext(window);
+    ASSERT_NE(frameworkContext, nullptr) << Platform::getLastError();
+}
+
+void GLWindowTest::SetUp()
+{
+    // Video stays up for the whole program: stopping it unloads the GL library, and with it the
+    // functions the platform's dispatch table holds.
+    static const bool videoStarted = Platform::initializeVideo();
+    ASSERT_TRUE(videoStarted) << Platform::getLastError();
+    resetBackEndState();
+    createWindow(width, height);
+}
+
+void GLWindowTest::TearDown()
+{
+    resetBackEndState();
+    Platform::deleteGLContext(frameworkContext);
+    Platform::destroyWindow(window);
+}
+
+} // namespace vtest

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/platform/gl_window.h"
+#include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/gl/window_context.h"
+#include "tests/support/log_capture.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vudad::PRendering {
+class PRenderInterface;
+}
+
+namespace vtest {
+
+// GL functions the tests call themselves, beside the engine's dispatch table.
+template <typename Function> Function glFunction(const char* name)
+{
+    return reinterpret_cast<Function>(Vudad::Platform::getGLProcAddress(name));
+}
+GLint glInteger(GLenum name);
+bool glBufferMapped(GLuint buffer, GLenum target);
+GLint glBufferSize(GLuint buffer, GLenum target);
+
+// Clears with the device's clear colour and reads the back buffer into pitch x height bytes
+// first filled with 0xEE.
+std::vector<uint8_t> clearAndReadBack(const Vudad::PRendering::PRenderInterface& device);
+void expectClearColour(const uint8_t* rgb); // 0.1, 0.1, 0.8 of 255
+
+// The platform's dispatch table with entries withheld, strings replaced and window-system calls
+// counted or failing; installed while it lives.
+class TestDispatch
+{
+public:
+    TestDispatch();
+    ~TestDispatch();
+    TestDispatch(const TestDispatch&) = delete;
+    TestDispatch& operator=(const TestDispatch&) = delete;
+
+    Vudad::PRendering::PGLDispatch table;
+
+    static inline std::set<std::string> withheldEntries;
+    static inline bool replaceExtensions = false;
+    static inline bool noExtensionString = false;
+    static inline std::string extensions; // used when replaceExtensions is set
+    static inline int createContextCalls = 0;
+    static inline int deleteContextCalls = 0;
+    static inline int makeCurrentCalls = 0;
+    static inline int makeCurrentFailuresLeft = 0; // the next calls that fail; -1: all fail
+    static inline bool createContextFails = false;
+    static inline Vudad::Platform::GLContext* lastMadeCurrent = nullptr;
+
+    // The real extension string without one name.
+    static void withholdExtension(const std::string& name);
+};
+
+// A hidden window with the framework's first context current, and the process-wide GL state of
+// the back end cleared, so every test loads the extension table afresh.
+class GLWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Vudad::PRendering::PWindowContext windowContext() const
+    {
+        return {window, frameworkContext, width, height};
+    }
+    void createWindow(int windowWidth, int windowHeight);
+
+    int width = 64;
+    int height = 48;
+    Vudad::Platform::Window* window = nullptr;
+    Vudad::Platform::GLContext* frameworkContext = nullptr;
+};
+
+void resetBackEndState();
+
+} // namespace vtest
