@@ -149,6 +149,9 @@ void PRenderInterface::terminate()
     }
     // The Cg context is destroyed here once the Cg layer exists.
     gl().makeCurrent(nullptr, nullptr);
+    // Releasing the window's device context: the window goes after this, and a later
+    // render-context lock must not bind to it.
+    m_hwnd = nullptr;
 }
 
 PResult PRenderInterface::makeContextCurrent()

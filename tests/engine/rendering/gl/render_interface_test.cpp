@@ -344,6 +344,9 @@ TEST_F(RenderInterface, TerminateDeletesTheStreamingBuffersAndDetachesTheContext
     EXPECT_EQ(device.m_streamVertexBuffers[0], 0u);
     EXPECT_EQ(device.m_streamIndexBuffers[1], 0u);
     EXPECT_NE(device.m_hglrc, nullptr); // left to the process's end
+    EXPECT_EQ(device.m_hwnd, nullptr);  // the window is no longer ours to bind
+    EXPECT_EQ(device.makeContextCurrent(), 0u);
+    EXPECT_EQ(TestDispatch::makeCurrentCalls, 1);
 
     ASSERT_TRUE(Platform::makeGLContextCurrent(window, device.m_hglrc));
     EXPECT_FALSE(isBuffer(vertexBuffer));
