@@ -1,13 +1,13 @@
 #include "engine/framework/framework_main.h"
 
 #include <cstring>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/framework/application.h"
 #include "engine/framework/window.h"
-#include "engine/framework/worker_count.h"
+#include "engine/core/thread_pool.h"
+#include "engine/platform/processors.h"
 #include "engine/platform/debugger.h"
 #include "engine/platform/gl_window.h"
 #include "engine/platform/window_messages.h"
@@ -117,7 +117,7 @@ int run(int argc, char** argv)
             return 0;
         }
     }
-    const unsigned processors = std::thread::hardware_concurrency();
+    const uint32_t processors = Platform::processorCount();
     if (processors > 1)
         setWorkerThreadCount(processors);
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/framework/framework_main.h"
-#include "engine/framework/worker_count.h"
+#include "engine/core/thread_pool.h"
 #include "tests/engine/framework/framework_fixture.h"
 
 using namespace Vudad;
@@ -70,7 +70,7 @@ TEST(FrameworkMain, AQuitFromAStepClosesTheWindowAndTerminatesOnce)
     EXPECT_EQ(app.count("exitApplication"), 1);
     EXPECT_EQ(app.getFrameCount(), 3); // the next idle pass closed before another step
     EXPECT_EQ(getMainWindow(), nullptr);
-    EXPECT_GT(getWorkerThreadCount(), 0u);
+    EXPECT_GT(PThreadPool::getWorkerCount(), 0u);
 }
 
 TEST(FrameworkMain, AFailingStepStillEndsTheRunWith0)
