@@ -2,18 +2,19 @@
 
 #include <cstdint>
 
+#include "engine/rendering/texture_format.h"
+
 namespace Vudad::PRendering {
 
-// The window's colour or depth-stencil buffer as a render-target surface. Until the texture
-// format records exist the format is held by its name.
+// The window's colour or depth-stencil buffer as a render-target surface.
 struct PBackBufferSurface
 {
     uint32_t m_reserved[4] = {};
     uint32_t m_width = 0;
     uint32_t m_height = 0;
-    const char* m_format = "UNKNOWN";
+    PTextureFormatBase* m_format = getTextureFormatRecord(TextureFormatId::Unknown);
 
-    void setSizeAndFormat(uint32_t width, uint32_t height, const char* format)
+    void setSizeAndFormat(uint32_t width, uint32_t height, PTextureFormatBase* format)
     {
         m_width = width;
         m_height = height;

@@ -75,8 +75,7 @@ PResult PRenderInterface::initializeGLDevice(const PWindowContext* window)
 
     const uint32_t width = static_cast<uint32_t>(m_viewport.width);
     const uint32_t height = static_cast<uint32_t>(m_viewport.height);
-    m_backBufferColorSurface.setSizeAndFormat(width, height, "RGBA8");
-    m_backBufferDepthSurface.setSizeAndFormat(width, height, "DEPTH24S8");
+    setBackBufferSize(width, height);
     return Result::Ok;
 }
 
@@ -186,8 +185,9 @@ PResult PRenderInterface::getBackBufferSize(uint32_t* width, uint32_t* height, u
 
 void PRenderInterface::setBackBufferSize(uint32_t width, uint32_t height)
 {
-    m_backBufferColorSurface.setSizeAndFormat(width, height, "RGBA8");
-    m_backBufferDepthSurface.setSizeAndFormat(width, height, "DEPTH24S8");
+    m_backBufferColorSurface.setSizeAndFormat(width, height, getTextureFormatRecord(TextureFormatId::RGBA8));
+    m_backBufferDepthSurface.setSizeAndFormat(width, height,
+                                              getTextureFormatRecord(TextureFormatId::DEPTH24S8));
 }
 
 PResult PRenderInterface::readBackBufferPixels(void* destination) const

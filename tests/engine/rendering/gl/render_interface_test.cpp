@@ -83,8 +83,8 @@ TEST_F(RenderInterface, InitializationSetsViewportSurfacesAndDefaultState)
         EXPECT_EQ(surface->m_width, static_cast<uint32_t>(width));
         EXPECT_EQ(surface->m_height, static_cast<uint32_t>(height));
     }
-    EXPECT_STREQ(device.m_backBufferColorSurface.m_format, "RGBA8");
-    EXPECT_STREQ(device.m_backBufferDepthSurface.m_format, "DEPTH24S8");
+    EXPECT_EQ(device.m_backBufferColorSurface.m_format, getTextureFormatRecord(TextureFormatId::RGBA8));
+    EXPECT_EQ(device.m_backBufferDepthSurface.m_format, getTextureFormatRecord(TextureFormatId::DEPTH24S8));
 
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ(glInteger(GL_DEPTH_FUNC), GL_LEQUAL);
@@ -159,13 +159,14 @@ TEST(RenderInterfaceBackBufferSize, PitchIsThreeBytesAPixelRoundedDownAfterAddin
 TEST(RenderInterfaceBackBufferSize, ResizingChangesTheSurfacesButNotTheViewport)
 {
     PRenderInterface device;
-    EXPECT_STREQ(device.m_backBufferColorSurface.m_format, "UNKNOWN");
+    EXPECT_STREQ(device.m_backBufferColorSurface.m_format->m_name, "UNKNOWN");
+    EXPECT_EQ(device.m_backBufferDepthSurface.m_format, getTextureFormatRecord(TextureFormatId::Unknown));
     device.m_viewport = {0, 0, 64, 48};
     device.setBackBufferSize(800, 600);
     EXPECT_EQ(device.m_backBufferColorSurface.m_width, 800u);
     EXPECT_EQ(device.m_backBufferDepthSurface.m_height, 600u);
-    EXPECT_STREQ(device.m_backBufferColorSurface.m_format, "RGBA8");
-    EXPECT_STREQ(device.m_backBufferDepthSurface.m_format, "DEPTH24S8");
+    EXPECT_EQ(device.m_backBufferColorSurface.m_format, getTextureFormatRecord(TextureFormatId::RGBA8));
+    EXPECT_EQ(device.m_backBufferDepthSurface.m_format, getTextureFormatRecord(TextureFormatId::DEPTH24S8));
     EXPECT_EQ(device.m_viewport, (PRectangle{0, 0, 64, 48}));
 }
 
