@@ -197,4 +197,9 @@ uint32_t PClassDescriptor::getClassCounter()
     return g_classCounter.load();
 }
 
+uint32_t PClassDescriptor::takeClassId()
+{
+    return g_classCounter.fetch_add(1);
+}
+
 } // namespace Vudad

@@ -105,6 +105,8 @@ public:
     // the work records cannot be allocated.
     static PResult assignClassIndices();
     static uint32_t getClassCounter();
+    // The next class id, kept by the caller (a class rebuilt after a load takes a fresh one).
+    static uint32_t takeClassId();
     static uint32_t getIndexedClassCount();
 
     PClassDescriptor* getParent() const { return m_parent; }

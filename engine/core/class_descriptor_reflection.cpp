@@ -30,7 +30,7 @@ PType* findStoredName(const void* data, uint32_t length)
     return findTypeByName(static_cast<const char*>(data));
 }
 
-PResult writeTypeReference(const void* object, const void** data, uint32_t* length)
+PResult writeTypeReference(const void* object, const void** data, uint32_t* length, void* /*context*/)
 {
     auto* type = static_cast<const PType*>(object);
     if (isDynamicClass(type))
@@ -45,7 +45,7 @@ PResult resolveTypeReference(void** slot, const void* data, uint32_t length, voi
     return type ? Result::Ok : Result::NotFound;
 }
 
-PResult writeClassDescriptorReference(const void* object, const void** data, uint32_t* length)
+PResult writeClassDescriptorReference(const void* object, const void** data, uint32_t* length, void* /*context*/)
 {
     auto* descriptor = static_cast<const PClassDescriptor*>(object);
     if (descriptor->isDynamic())

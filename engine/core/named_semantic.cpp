@@ -90,7 +90,7 @@ const char* PNamedSemanticDescriptor::getEntryName(const void* entry) const
     const void* text = nullptr;
     uint32_t length = 0;
     if (entry)
-        m_writeReference(entry, &text, &length);
+        m_writeReference(entry, &text, &length, nullptr);
     return static_cast<const char*>(text);
 }
 

@@ -148,7 +148,7 @@ public:
     }
 
     // The name callback of the type's descriptor: the name and its length with the zero.
-    static PResult nameCallback(const void* entry, const void** text, uint32_t* length)
+    static PResult nameCallback(const void* entry, const void** text, uint32_t* length, void* /*context*/)
     {
         const char* name = entry ? static_cast<const T*>(entry)->m_name : nullptr;
         *text = name;

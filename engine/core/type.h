@@ -28,7 +28,7 @@ public:
 
 // Writes a reference to an instance of a type as bytes; resolves such bytes back into a
 // pointer. Both return PResult.
-using PWriteReferenceCallback = PResult (*)(const void* object, const void** data, uint32_t* length);
+using PWriteReferenceCallback = PResult (*)(const void* object, const void** data, uint32_t* length, void* context);
 using PResolveReferenceCallback = PResult (*)(void** slot, const void* data, uint32_t length, void* context);
 
 // The run-time description of a type the reflection system knows: a basic type, a class

@@ -142,7 +142,7 @@ TEST_F(NamedSemanticPlain, DescriptorWritesAndResolvesEntriesByName)
 
     const void* text = nullptr;
     uint32_t length = 0;
-    ASSERT_EQ(type->m_writeReference(&green, &text, &length), Result::Ok);
+    ASSERT_EQ(type->m_writeReference(&green, &text, &length, nullptr), Result::Ok);
     EXPECT_STREQ(static_cast<const char*>(text), "Green");
     EXPECT_EQ(length, 6u);
 

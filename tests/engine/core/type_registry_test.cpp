@@ -64,7 +64,7 @@ TEST(TypeReferences, TypesAndClassesAreWrittenAndResolvedByName)
 
     const void* data = nullptr;
     uint32_t length = 0;
-    ASSERT_EQ(typeType->m_writeReference(getType<PUInt32>(), &data, &length), Result::Ok);
+    ASSERT_EQ(typeType->m_writeReference(getType<PUInt32>(), &data, &length, nullptr), Result::Ok);
     EXPECT_STREQ(static_cast<const char*>(data), "PUInt32");
     EXPECT_EQ(length, 8u); // the zero included
 
@@ -85,8 +85,8 @@ TEST(TypeReferences, TypesAndClassesAreWrittenAndResolvedByName)
     PNamespace nameSpace;
     TestDescriptor dynamicClass(&nameSpace, "Loaded", 4);
     dynamicClass.m_flags |= ClassFlags::Dynamic;
-    EXPECT_EQ(typeType->m_writeReference(&dynamicClass, &data, &length), Result::AlreadyExists);
-    EXPECT_EQ(descriptorType->m_writeReference(&dynamicClass, &data, &length), Result::WrongType);
+    EXPECT_EQ(typeType->m_writeReference(&dynamicClass, &data, &length, nullptr), Result::AlreadyExists);
+    EXPECT_EQ(descriptorType->m_writeReference(&dynamicClass, &data, &length, nullptr), Result::WrongType);
 
     EXPECT_EQ(getType<PInt32>()->resolveReference(&slot, "PInt32", 7, nullptr), Result::NotInitialized);
 }

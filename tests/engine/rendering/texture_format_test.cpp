@@ -207,7 +207,7 @@ TEST_F(TextureFormats, TheTypeStoresFormatsByName)
 
     const void* text = nullptr;
     uint32_t length = 0;
-    ASSERT_EQ(type->m_writeReference(getTextureFormatRecord(TextureFormatId::DXT5), &text, &length),
+    ASSERT_EQ(type->m_writeReference(getTextureFormatRecord(TextureFormatId::DXT5), &text, &length, nullptr),
               Result::Ok);
     EXPECT_STREQ(static_cast<const char*>(text), "DXT5");
     EXPECT_EQ(length, 5u);
