@@ -7,6 +7,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/core/timer.h"
 #include "engine/framework/application_viewport.h"
+#include "engine/framework/input_devices.h"
 #include "engine/rendering/gl/render_device_gl.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/serialization/stream_file.h"
@@ -136,6 +137,9 @@ PResult PApplication::initialize(char** arguments, int count)
         PRendering::setRenderDeviceHooks(&PRendering::glRenderDeviceHooks());
     }
 
+    if (PResult result = initInputDevices())
+        return result;
+
     if (PResult result = reportPhase(initApplication(arguments, count), MessageInfo, "initApplication"))
         return result;
 
@@ -152,6 +156,7 @@ PResult PApplication::initialize(char** arguments, int count)
     advanceClock();
     m_timeBase += m_totalElapsedTime;
     m_totalElapsedTime = 0.0;
+    m_inputMapper->bindDevices();
     return Result::Ok;
 }
 
@@ -189,7 +194,8 @@ PResult PApplication::step()
             return result;
     }
     ++m_frameCounter;
-    // Input logging and latching of the input state join here once the input layer exists.
+    // Input logging joins here, before the latch, once it exists.
+    m_inputMapper->latchInputState();
     if (PResult result = preAnimate())
         return result;
     countFrameRate();
@@ -271,7 +277,9 @@ PResult PApplication::terminate()
         PRendering::setRenderDeviceHooks(nullptr);
         PRendering::PRenderInterface::getInstance().terminate();
     }
-    // The application script and the input devices stop here once they exist.
+    // The application script is deleted here once it exists.
+    m_inputMapper->terminate();
+    keepFirst(first, reportPhase(PInput::Terminate(), MessageError, "PInput::Terminate()"));
     return first;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/pstring.h"
 #include "engine/core/result.h"
 #include "engine/framework/command_line_options.h"
+#include "engine/framework/input_mapper.h"
 #include "engine/rendering/renderer.h"
 
 namespace Vudad::PRendering {
@@ -19,6 +20,7 @@ class PStreamWriterFile;
 namespace Vudad::PFramework {
 
 class PApplicationViewport;
+class PApplicationScriptProxy;
 
 // The program derives its application from this class, makes exactly one and overrides the
 // phases; the framework runs everything around them. Main thread only.
@@ -35,7 +37,7 @@ public:
     // The phases, in slot order. A non-zero result is an error code.
     virtual void focusGained() {}
     virtual void focusLost() {}
-    virtual PResult registerClasses() { return Result::Ok; }
+    virtual PResult registerClasses(); // the base enters the framework's reflected classes
     virtual PResult initApplication(char** arguments, int count) { return Result::Ok; }
     virtual PResult initScene() { return Result::Ok; }
     virtual PResult animate() { return Result::Ok; }
@@ -73,6 +75,15 @@ public:
     float getFrameRate() const { return m_frameRate; }
     bool isFrameRateValid() const { return m_frameRateValid != 0; }
 
+    // The input state. Keys and pad buttons by their values (input_semantics.h), as the latch
+    // and scripts left them; false for a slot or value out of range.
+    PInputMapper* getInputMapper() const { return m_inputMapper; }
+    bool isKeyDown(uint32_t keyValue, uint32_t keyboardSlot) const;
+    bool isPadButtonDown(uint32_t buttonValue, uint32_t padSlot) const;
+    float getInput(const char* actionName) const; // the value of the input action of that name
+    // The script that drives the run, or null; while one is attached, focus loss leaves the keys.
+    PApplicationScriptProxy* getApplicationScript() const { return m_applicationScript; }
+
 private:
     void advanceClock();
     void countFrameRate();
@@ -84,6 +95,7 @@ private:
     double m_totalElapsedTime = 0.0;
     double m_frameTime = 0.0;
     double m_timeBase = 0.0;
+    PApplicationScriptProxy* m_applicationScript = nullptr; // owned
     float m_frameRate = 0.0f;
     int m_frameCounter = 0;
     uint8_t m_frameRateValid = 0;
@@ -98,6 +110,8 @@ private:
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
     void* m_rendererMemory = nullptr;
+    PInputMapper* m_inputMapper = &m_inputMapperStorage;
+    PInputMapper m_inputMapperStorage;
     PString m_name;
     // Frames and frame time since the frame rate was last measured.
     int m_frameRateFrames = 0;

@@ -2,9 +2,12 @@
 
 #include <cstring>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/core/static_registration.h"
 #include "engine/framework/application.h"
+#include "engine/framework/input_devices.h"
 #include "engine/framework/window.h"
 #include "engine/core/thread_pool.h"
 #include "engine/platform/processors.h"
@@ -73,9 +76,13 @@ void closeMainWindow()
     Platform::postWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
 }
 
-// Input devices are polled and the input state updated around the quit test once they exist.
 void runIdlePass(PApplication& application)
 {
+    if (pollInputDevices() != Result::Ok || application.getQuit()) {
+        closeMainWindow();
+        return;
+    }
+    application.getInputMapper()->updateInputState();
     if (application.getQuit()) {
         closeMainWindow();
         return;
@@ -121,17 +128,22 @@ int run(int argc, char** argv)
     if (processors > 1)
         setWorkerThreadCount(processors);
 
-    if (!Platform::initializeVideo())
+    if (initializeEngine() != Result::Ok) {
+        terminateEngine(); // the start did not complete, so this finds nothing to stop
         return 1;
-    int exitCode = 0;
-    {
-        PWindowWin32Base window(&application->getOptions());
-        if (window.initialize(arguments.entries(), arguments.count()) != Result::Ok)
-            exitCode = 1;
-        else
-            runMessageLoop(*application);
     }
-    Platform::terminateVideo();
+    int exitCode = 1;
+    if (Platform::initializeVideo()) {
+        {
+            PWindowWin32Base window(&application->getOptions());
+            if (window.initialize(arguments.entries(), arguments.count()) == Result::Ok) {
+                runMessageLoop(*application);
+                exitCode = 0;
+            }
+        }
+        Platform::terminateVideo();
+    }
+    terminateEngine();
     return exitCode;
 }
 
@@ -139,6 +151,8 @@ int run(int argc, char** argv)
 
 int frameworkMain(int argc, char** argv)
 {
+    // Before anything else can build a class descriptor: the table fixes every class id.
+    constructStaticEngineObjects();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);
     try {

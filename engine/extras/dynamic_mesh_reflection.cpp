@@ -1,0 +1,11 @@
+#include "engine/core/reflection.h"
+#include "engine/extras/dynamic_mesh.h"
+
+VUDAD_CLASS_BEGIN(Vudad::PGeometry::PDynamicDataBlock, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PGeometry::PDynamicMesh, Vudad::PBase, Abstract)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PGeometry::PDynamicMesh::PDynamicSegmentDesc, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/core/result.h"
+
+#include <cstdint>
+
+namespace Vudad::PRendering {
+
+// One extra argument of the Cg compiler for every program of a profile. Records are static
+// and never freed; the Cg layer reads the lists when it builds a compiler's argument list.
+struct PCgCompileOption
+{
+    PCgCompileOption(const char* text, uint8_t isProfileOption)
+        : m_text(text), m_isProfileOption(isProfileOption)
+    {
+    }
+
+    PCgCompileOption* m_next = nullptr;
+    const char* m_text;
+    uint8_t m_isProfileOption; // passed after "-profileopts" rather than as a plain argument
+    uint8_t m_enabled = 1;
+};
+
+// Appends the record to the profile's list unless it is there already; 19 for a profile
+// without a list.
+PResult addCgCompileOption(int profile, PCgCompileOption* option);
+// The first record of the profile's list; null when it has none or no list.
+PCgCompileOption* getCgCompileOptions(int profile);
+
+} // namespace Vudad::PRendering

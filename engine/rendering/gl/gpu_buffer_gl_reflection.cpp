@@ -1,0 +1,8 @@
+#include "engine/core/reflection.h"
+#include "engine/rendering/gl/gpu_buffer_gl.h"
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PConstantBufferGL, Vudad::PRendering::PConstantBufferBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PStructuredBufferGL, Vudad::PRendering::PStructuredBufferBase, Concrete)
+VUDAD_CLASS_END()

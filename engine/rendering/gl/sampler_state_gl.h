@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/core/base.h"
+#include "engine/core/class_descriptor.h"
+#include "engine/rendering/sampler_state_base.h"
+
+// A sampler state backed by an OpenGL sampler object.
+namespace Vudad::PRendering {
+
+class PSamplerStateGL : public PSamplerStateBase
+{
+};
+
+} // namespace Vudad::PRendering
+
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PSamplerStateGL)

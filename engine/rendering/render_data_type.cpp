@@ -1,0 +1,58 @@
+#include "engine/rendering/render_data_type.h"
+
+#include <cstring>
+
+namespace Vudad::PGeometry {
+
+namespace {
+
+constinit PRenderDataType g_builtInRenderDataTypes[] = {
+    {"ScreenVertex", 0},
+    {"WorldVertex", 0},
+    {"WorldNormal", 0},
+    {"SkinnableVertex", 0},
+    {"SkinnableNormal", 0},
+    {"SkinnableTangent", 0},
+    {"SkinnableBinormal", 0},
+    {"SkinWeights", 0},
+    {"SkinIndices", 0},
+    {"Vertex", 0},
+    {"Normal", 0},
+    {"ST", 0},
+    {"LightMapST", 0},
+    {"Color", 0},
+    {"Tangent", 0},
+    {"Binormal", 0},
+    {"TriangleVertexIndex", 0},
+    {"TriangleEdgeIndex", 0},
+    {"EdgeVertexIndex", 0},
+    {"EdgeFaceIndex", 0},
+    {"BoundaryTriangleVertexIndex", 0},
+    {"VertexIndex", 0},
+    {"VertexIndexWithRestart", 0},
+    {"InstanceTransform0", 1},
+    {"InstanceTransform1", 1},
+    {"InstanceTransform2", 1},
+    {"NULL", 0},
+    {"ZT_ColorMask", 0},
+    {"ZT_InstancePivot", 1},
+    {"ZT_InstanceColor0", 1},
+    {"ZT_InstanceColor1", 1},
+    {"ZT_InstanceColor2", 1},
+    {"ZT_InstanceColor3", 1},
+};
+
+} // namespace
+
+PRenderDataType* findBuiltInRenderDataType(const char* name)
+{
+    for (PRenderDataType& type : g_builtInRenderDataTypes)
+        if (std::strcmp(type.m_name, name) == 0)
+            return &type;
+    return nullptr;
+}
+
+} // namespace Vudad::PGeometry
+
+VUDAD_DEFINE_NAMED_SEMANTIC_TYPE(Vudad::PGeometry::PRenderDataType, PNamedSemanticDescriptorForType,
+                                 "PRenderDataType")

@@ -1,0 +1,26 @@
+#include "engine/core/reflection.h"
+#include "engine/rendering/shader_base.h"
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShader, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassBase, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassStateBase, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderSource, Vudad::PBase, WithoutDefaultConstructor)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderProgramBase, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderProgramParamsAndStreams, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderStreamDefinition, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterDefinition, Vudad::PBase, Concrete)
+VUDAD_CLASS_END()

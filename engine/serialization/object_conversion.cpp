@@ -1,0 +1,189 @@
+#include <cstring>
+
+#include "engine/core/class_descriptor.h"
+#include "engine/core/log.h"
+#include "engine/serialization/class_layout_match.h"
+
+namespace Vudad::PSerialization::PBinary {
+
+PMemberOffsets getMemberOffsets(const PObjectRun& run, const PLoadedMember& member)
+{
+    int32_t stored = int32_t(member.m_storedEntry->m_offset);
+    int32_t runtime = member.m_runtimeMember->m_offset;
+    return run.m_fromFile ? PMemberOffsets{stored, runtime} : PMemberOffsets{runtime, stored};
+}
+
+namespace {
+
+// Elements copied as one block: as many fixed-array elements as both sides have.
+uint32_t blockElementCount(const PLoadedMember& member)
+{
+    if (member.m_runtimeMember->getArrayKind() != ArrayKind::FixedSize)
+        return 1;
+    uint32_t runtime = getRuntimeElementCount(*member.m_runtimeMember);
+    uint32_t stored = member.m_storedEntry->getSpanCount();
+    return runtime < stored ? runtime : stored;
+}
+
+void copyRun(const unsigned char* source, unsigned char* destination, const PObjectRun& run,
+             const PLoadedMember& member, uint32_t bytes)
+{
+    PMemberOffsets offsets = getMemberOffsets(run, member);
+    source += offsets.m_source;
+    destination += offsets.m_destination;
+    for (uint32_t i = 0; i < run.m_count; ++i) {
+        std::memmove(destination, source, bytes);
+        source += run.m_sourceStride;
+        destination += run.m_destinationStride;
+    }
+}
+
+// The stored bytes of one object, which no member of the file may reach past: stored
+// offsets are not trusted.
+struct StoredObject
+{
+    uintptr_t m_begin;
+    uintptr_t m_end;
+
+    bool holds(const unsigned char* at, int64_t offset, uint64_t bytes) const
+    {
+        int64_t start = int64_t(uintptr_t(at) - m_begin) + offset;
+        return start >= 0 && uint64_t(start) + bytes <= m_end - m_begin;
+    }
+};
+
+bool sameClassView(PType* a, PType* b)
+{
+    return (a ? a->getClassDescriptorView() : nullptr) == (b ? b->getClassDescriptorView() : nullptr);
+}
+
+// Bytes a member's conversion reads from (or writes to) the stored object.
+uint64_t storedBytesTouched(const PLoadedMember& member)
+{
+    uint64_t block = uint64_t(member.m_storedEntry->m_elementSize) * blockElementCount(member);
+    uint64_t value = member.m_runtimeType ? member.m_runtimeType->getSize() : 0;
+    return block > value ? block : value;
+}
+
+void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
+                 unsigned char* destination, const StoredObject& object);
+
+void convertMember(const PLoadedMember& member, const PObjectRun& run, const unsigned char* source,
+                   unsigned char* destination, const StoredObject& object)
+{
+    PClassDataMember& runtime = *member.m_runtimeMember;
+    const PPackedMember& stored = *member.m_storedEntry;
+    const unsigned char* storedSide = run.m_fromFile ? source : destination;
+    if (!object.holds(storedSide, int32_t(stored.m_offset), storedBytesTouched(member))) {
+        printMessage(MessageWarning, "Data member '%s::%s' lies outside its stored class and keeps its default\n",
+                     member.m_owner->m_name, member.m_name);
+        return;
+    }
+    if (member.m_typeClass) {
+        uint32_t count = blockElementCount(member);
+        int64_t storedStep = stored.m_elementSize;
+        int64_t runtimeStep = runtime.getFootprint();
+        for (uint32_t i = 0; i < count; ++i) {
+            const unsigned char* from = source + getMemberOffsets(run, member).m_source +
+                                        (run.m_fromFile ? storedStep : runtimeStep) * i;
+            unsigned char* to = destination + getMemberOffsets(run, member).m_destination +
+                                (run.m_fromFile ? runtimeStep : storedStep) * i;
+            convertPart(*member.m_typeClass, run, from, to, object);
+        }
+        return;
+    }
+    PMemberConverter routine = member.m_copyRoutine;
+    if (!routine)
+        routine = !runtime.getArrayView() && runtime.getFootprint() == 1 ? &copyMemberBytes : &copyMemberBlocks;
+    routine(source, destination, run, member);
+}
+
+void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
+                 unsigned char* destination, const StoredObject& object)
+{
+    const PClassDescriptor* left = nullptr;
+    for (const PLoadedClass* part = &record; part; part = part->m_super) {
+        PClassDescriptor* runtime = part->m_runtimeDescriptor;
+        bool passedOver = left && runtime && runtime != left->getParent();
+        for (uint32_t i = 0; !passedOver && i < part->getMemberCount(); ++i) {
+            const PLoadedMember& member = part->m_firstMember[i];
+            if (!member.m_runtimeMember || !member.m_storedEntry || !member.m_runtimeType)
+                continue;
+            if (!sameClassView(member.m_runtimeType, member.m_runtimeMember->m_type))
+                continue;
+            if (run.m_fromFile && isPointerLike(*member.m_runtimeMember))
+                continue; // set by the fix-ups
+            convertMember(member, run, source, destination, object);
+        }
+        int32_t storedStep = part->m_storedEntry ? int32_t(part->m_storedEntry->m_offsetFromParent) : 0;
+        int32_t runtimeStep = runtime ? runtime->m_offsetFromParent : 0;
+        source += run.m_fromFile ? storedStep : runtimeStep;
+        destination += run.m_fromFile ? runtimeStep : storedStep;
+        if (runtime)
+            left = runtime;
+    }
+}
+
+void swapStoredPart(const PLoadedClass& record, unsigned char* part, const StoredObject& object)
+{
+    for (const PLoadedClass* at = &record; at && at->m_storedEntry; at = at->m_super) {
+        for (uint32_t i = 0; i < at->getMemberCount(); ++i) {
+            const PLoadedMember& member = at->m_firstMember[i];
+            const PPackedMember& stored = *member.m_storedEntry;
+            uint32_t count = stored.getSpanCount();
+            if ((stored.m_flags & MemberFlags::Pointer) ||
+                !object.holds(part, int32_t(stored.m_offset), uint64_t(stored.m_elementSize) * count))
+                continue;
+            unsigned char* element = part + int32_t(stored.m_offset);
+            // Nested objects are followed only where the runtime holds the same class by value,
+            // as conversion does; stored nesting alone could loop.
+            bool nested = member.m_typeClass && member.m_runtimeMember && member.m_typeClass->m_runtimeDescriptor &&
+                          member.m_runtimeMember->m_type == member.m_typeClass->m_runtimeDescriptor;
+            bool basic = !member.m_typeClass && member.m_runtimeType &&
+                         member.m_runtimeType->getSize() == stored.m_elementSize;
+            for (uint32_t e = 0; e < count; ++e, element += stored.m_elementSize) {
+                if (nested)
+                    swapStoredPart(*member.m_typeClass, element, object);
+                else if (basic)
+                    member.m_runtimeType->swapEndianness(element, false);
+            }
+        }
+        part += int32_t(at->m_storedEntry->m_offsetFromParent);
+    }
+}
+
+} // namespace
+
+void swapStoredObjects(const PLoadedClass& record, unsigned char* first, uint32_t count)
+{
+    uint32_t size = record.getStoredSize();
+    for (uint32_t i = 0; i < count; ++i, first += size) {
+        StoredObject object{uintptr_t(first), uintptr_t(first) + size};
+        swapStoredPart(record, first + record.getStoredPartOffset(), object);
+    }
+}
+
+void skipMember(const unsigned char*, unsigned char*, const PObjectRun&, const PLoadedMember&) {}
+
+void copyMemberBytes(const unsigned char* source, unsigned char* destination, const PObjectRun& run,
+                     const PLoadedMember& member)
+{
+    copyRun(source, destination, run, member, 1);
+}
+
+void copyMemberBlocks(const unsigned char* source, unsigned char* destination, const PObjectRun& run,
+                      const PLoadedMember& member)
+{
+    copyRun(source, destination, run, member, member.m_storedEntry->m_elementSize * blockElementCount(member));
+}
+
+void convertObjects(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
+                    unsigned char* destination)
+{
+    // The stored side is handed over at its class part; the object starts before it.
+    uintptr_t stored = uintptr_t(run.m_fromFile ? source : destination) - uintptr_t(int64_t(record.getStoredPartOffset()));
+    StoredObject object{stored, stored + record.getStoredSize()};
+    convertPart(record, run, source, destination, object);
+}
+
+} // namespace Vudad::PSerialization::PBinary

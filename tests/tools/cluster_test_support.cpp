@@ -1,0 +1,241 @@
+#include "tests/tools/cluster_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/asset_reference.h"
+#include "engine/core/cluster.h"
+#include "engine/core/dynamic_class.h"
+#include "engine/core/instance_list.h"
+#include "engine/core/namespace.h"
+#include "engine/core/reflection.h"
+#include "engine/core/type_registry.h"
+#include "engine/core/typed_object.h"
+#include "engine/serialization/cluster_header.h"
+#include "engine/serialization/cluster_loader.h"
+#include "engine/serialization/stream_memory.h"
+#include "engine/serialization/utility_serialization.h"
+
+template <>
+struct Vudad::PClassHooks<ClusterTest::Bundle>
+{
+    static void visitChildren(void* object, PIChildClassVisitor& visitor)
+    {
+        auto* bundle = static_cast<ClusterTest::Bundle*>(object);
+        if (bundle->m_leafCount)
+            visitor.visitChild(bundle->leaves(), bundle->m_leafCount, getClassDescriptor<ClusterTest::Leaf>(), 0);
+    }
+};
+
+VUDAD_CLASS_BEGIN(ClusterTest::Leaf, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_value, 0)
+    VUDAD_MEMBER(m_name, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Inner, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_scale, 0)
+    VUDAD_MEMBER(m_favourite, 0)
+    VUDAD_MEMBER(m_codes, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Node, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_id, 0)
+    VUDAD_MEMBER(m_weight, 0)
+    VUDAD_MEMBER(m_next, 0)
+    VUDAD_MEMBER(m_leaf, 0)
+    VUDAD_MEMBER(m_samples, 0)
+    VUDAD_MEMBER(m_children, 0)
+    VUDAD_MEMBER(m_kind, 0)
+    VUDAD_MEMBER(m_label, 0)
+    VUDAD_MEMBER(m_tags, 0)
+    VUDAD_MEMBER(m_pair, 0)
+    VUDAD_MEMBER(m_inner, 0)
+    VUDAD_MEMBER(m_sample, 0)
+    VUDAD_MEMBER(m_pinned, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Gauge, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_level, 0)
+    VUDAD_MEMBER(m_scale, 0)
+    VUDAD_MEMBER(m_flags, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::GaugeV1, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_level, 0)
+    VUDAD_MEMBER(m_scale, 0)
+    VUDAD_MEMBER(m_extra, 0)
+    VUDAD_MEMBER(m_leaf, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::GaugeLacking, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_level, 0)
+    VUDAD_MEMBER(m_scale, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Ghost, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_count, 0)
+    VUDAD_MEMBER(m_ratio, 0)
+    VUDAD_MEMBER(m_leaf, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Bundle, Vudad::PBase, Header)
+    VUDAD_MEMBER(m_leafCount, 0)
+    VUDAD_MEMBER(m_leafOffset, 0)
+    VUDAD_MEMBER(m_first, 0)
+VUDAD_CLASS_END()
+
+namespace ClusterTest {
+
+using namespace Vudad;
+
+namespace {
+
+PSerialization::PUtilitySerialization& serializationModule()
+{
+    static PSerialization::PUtilitySerialization module;
+    return module;
+}
+
+template <typename... T>
+void construct()
+{
+    (constructClassDescriptor<T>(), ...);
+}
+
+template <typename... T>
+void registerClasses()
+{
+    (getClassDescriptor<T>()->registerMembers(), ...);
+}
+
+} // namespace
+
+void startEngine()
+{
+    static const bool started = [] {
+        using namespace PSerialization::PBinary;
+        construct<PBase, PClassDescriptor, PClassMember, PNamespace, PString, PTypedObject, PCluster,
+                  PClassDataMemberDynamic, PClassDescriptorDynamic, PAssetReference, PAssetReferenceImport,
+                  PClusterHeaderBase, PClusterHeaderGL, PClusterHeader, PSerialization::PBinary::PInternal::PInstanceListHeader, Leaf, Inner,
+                  Node, Gauge, GaugeV1, GaugeLacking, Ghost, Bundle>();
+        registerClasses<PBase, PNamespace, PClassMember, PClassDataMemberDynamic, PClassDescriptor,
+                        PClassDescriptorDynamic, PCluster, PString, PAssetReference, PAssetReferenceImport,
+                        PTypedObject, Leaf, Inner, Node, Gauge, GaugeV1, GaugeLacking, Ghost, Bundle>();
+        initialiseAssetRegistry();
+        registerCoreTypes();
+        registerClassDescriptor(getClassDescriptor<PBase>());
+        serializationModule().initialize();
+        PNamespace::GetGlobalNamespace().beginInitialisation();
+        return true;
+    }();
+    (void)started;
+}
+
+void stopSerialization()
+{
+    serializationModule().terminate();
+}
+
+void startSerialization()
+{
+    serializationModule().initialize();
+}
+
+Graph::Graph()
+{
+    static const float samples[3][3] = {{0.5f, 1.5f, 2.5f}, {-1.0f, -2.0f, -3.0f}, {9.0f, 8.0f, 7.0f}};
+    m_leaves[0].m_value = 100;
+    m_leaves[0].m_name.assign("first leaf");
+    m_leaves[1].m_value = 200;
+    m_leaves[1].m_name.assign("second");
+    for (int i = 0; i < 3; ++i) {
+        Node& node = m_nodes[i];
+        node.m_id = 10 + i;
+        node.m_weight = 0.25f * float(i + 1);
+        node.m_next = i < 2 ? &m_nodes[i + 1] : &m_nodes[0];
+        node.m_leaf = &m_leaves[i % 2];
+        node.m_samples.resize(3);
+        for (int s = 0; s < 3; ++s)
+            node.m_samples.m_els[s] = samples[i][s];
+        node.m_sample = &node.m_samples.m_els[i];
+        node.m_kind = i == 1 ? getClassDescriptor<Gauge>() : getClassDescriptor<Leaf>();
+        node.m_label.assign(i == 2 ? "" : (i == 0 ? "alpha" : "beta"));
+        node.m_pair[0] = int16_t(-i);
+        node.m_pair[1] = int16_t(1000 * i);
+        node.m_inner.m_scale = 2.0 * i;
+        node.m_inner.m_favourite = &m_leaves[1 - i % 2];
+        node.m_inner.m_codes.resize(uint32_t(i));
+        for (int c = 0; c < i; ++c)
+            node.m_inner.m_codes.m_els[c] = uint16_t(0xAB00 + c);
+        node.m_pinned[1] = &m_leaves[0];
+    }
+    m_nodes[0].m_children.resize(2);
+    m_nodes[0].m_children.m_els[0] = &m_leaves[1];
+    m_nodes[0].m_children.m_els[1] = &m_leaves[0];
+    m_nodes[2].m_children.resize(3);
+    m_nodes[2].m_children.m_els[1] = &m_leaves[1];
+    m_nodes[1].m_tags.resize(1);
+    m_nodes[1].m_tags.getStorage()[0] = 0xFEEDu;
+    m_nodes[2].m_tags.resize(3);
+    for (uint32_t t = 0; t < 3; ++t)
+        m_nodes[2].m_tags.getStorage()[t] = 0x100u + t;
+}
+
+void Graph::addTo(Tools::PClusterWriter& writer)
+{
+    writer.addList(*getClassDescriptor<Node>(), m_nodes, 3);
+    writer.addList(*getClassDescriptor<Leaf>(), m_leaves, 2);
+}
+
+std::vector<unsigned char> writeFile(const Tools::PClusterWriter& writer, const Tools::PClusterWriteOptions& options)
+{
+    std::vector<unsigned char> file;
+    EXPECT_EQ(writer.write(file, options), Result::Ok);
+    return file;
+}
+
+PResult load(const std::vector<unsigned char>& file, PCluster& cluster)
+{
+    PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
+    return PSerialization::loadClusterFromStream(stream, cluster);
+}
+
+void* firstObjectOf(const PCluster& cluster, const PClassDescriptor* descriptor, uint32_t* count)
+{
+    for (PInstanceList* list : cluster.getInstanceLists()) {
+        if (list->m_class == descriptor) {
+            if (count)
+                *count = list->m_slotCount;
+            return descriptor->objectOf(list->m_firstObject);
+        }
+    }
+    return nullptr;
+}
+
+uint32_t headerWord(const std::vector<unsigned char>& file, uint32_t offset)
+{
+    return uint32_t(file[offset]) | uint32_t(file[offset + 1]) << 8 | uint32_t(file[offset + 2]) << 16 |
+           uint32_t(file[offset + 3]) << 24;
+}
+
+size_t sectionOffset(const std::vector<unsigned char>& file, int section)
+{
+    // Sizes of the sections after the 84-byte header, in file order.
+    const uint64_t sizes[] = {headerWord(file, 8),
+                              36ull * headerWord(file, 16),
+                              headerWord(file, 56),
+                              headerWord(file, 52),
+                              12ull * headerWord(file, 48),
+                              4ull * headerWord(file, 60),
+                              16ull * headerWord(file, 64),
+                              headerWord(file, 36),
+                              headerWord(file, 28),
+                              headerWord(file, 20),
+                              headerWord(file, 72),
+                              headerWord(file, 76)};
+    size_t offset = 84;
+    for (int i = 0; i < section && i < 12; ++i)
+        offset += sizes[i];
+    return offset;
+}
+
+} // namespace ClusterTest

@@ -1,0 +1,176 @@
+// vudad-cluster: writes and inspects cluster files.
+//   vudad-cluster info FILE                  header, classes and instance lists of a file
+//   vudad-cluster check FILE                 loads the file into a cluster and reports the result
+//   vudad-cluster dependencies OUT NAME...   writes a cluster holding one dependency list
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/core/cluster.h"
+#include "engine/core/cluster_dependency_list.h"
+#include "engine/core/engine.h"
+#include "engine/core/instance_list.h"
+#include "engine/core/result.h"
+#include "engine/core/static_registration.h"
+#include "engine/serialization/cluster_loader.h"
+#include "engine/serialization/stream_memory.h"
+#include "tools/cluster_writer/cluster_writer.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+bool readFile(const char* name, Bytes& bytes)
+{
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Words of a file in its own byte order, which the marker decides.
+class WordReader
+{
+public:
+    explicit WordReader(const Bytes& bytes) : m_bytes(bytes)
+    {
+        m_bigEndian = bytes.size() >= 4 && bytes[0] == 0x56 && bytes[1] == 0x55;
+    }
+    bool has(size_t offset, size_t size) const { return offset <= m_bytes.size() && size <= m_bytes.size() - offset; }
+    uint32_t word(size_t offset) const
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= uint32_t(m_bytes[offset + i]) << (8 * (m_bigEndian ? 3 - i : i));
+        return value;
+    }
+    std::string text(size_t offset, size_t limit) const
+    {
+        std::string result;
+        while (offset < limit && offset < m_bytes.size() && m_bytes[offset])
+            result += char(m_bytes[offset++]);
+        return result;
+    }
+    bool isBigEndian() const { return m_bigEndian; }
+
+private:
+    const Bytes& m_bytes;
+    bool m_bigEndian;
+};
+
+int info(const char* name)
+{
+    Bytes bytes;
+    if (!readFile(name, bytes)) {
+        std::fprintf(stderr, "Cannot read %s\n", name);
+        return 1;
+    }
+    WordReader in(bytes);
+    if (!in.has(0, 84) || in.word(0) != 0x56554441) {
+        std::fprintf(stderr, "%s is no cluster file\n", name);
+        return 1;
+    }
+    static const char* const fields[] = {
+        "marker", "size", "packedNamespaceSize", "platformID", "instanceListCount", "arrayFixupSize",
+        "arrayFixupCount", "pointerFixupSize", "pointerFixupCount", "pointerArrayFixupSize",
+        "pointerArrayFixupCount", "pointersInArraysCount", "userFixupCount", "userFixupDataSize", "totalDataSize",
+        "headerClassInstanceCount", "headerClassChildCount", "physicsEngineID", "indexBufferSize",
+        "vertexBufferSize", "maxTextureBufferSize"};
+    std::printf("%s (%s-endian)\n", name, in.isBigEndian() ? "big" : "little");
+    for (size_t i = 0; i < std::size(fields); ++i)
+        std::printf("  %-26s 0x%08x %u\n", fields[i], in.word(4 * i), in.word(4 * i));
+    size_t ns = in.word(4);
+    if (!in.has(ns, 32))
+        return 1;
+    uint32_t types = in.word(ns + 8), classes = in.word(ns + 12), members = in.word(ns + 16);
+    size_t classTable = ns + 32 + 4 * size_t(types);
+    size_t strings = classTable + 36 * size_t(classes) + 24 * size_t(members);
+    size_t stringsEnd = strings + in.word(ns + 20);
+    std::printf("classes:\n");
+    for (uint32_t i = 0; i < classes && in.has(classTable + 36 * i, 36); ++i) {
+        size_t record = classTable + 36 * size_t(i);
+        std::printf("  %3u %-40s %u bytes, parent %u, %u members, flags 0x%x\n", i + 1,
+                    in.text(strings + in.word(record + 8), stringsEnd).c_str(), in.word(record + 4) & 0x0FFFFFFF,
+                    in.word(record), in.word(record + 12), in.word(record + 28));
+    }
+    size_t lists = ns + in.word(8);
+    std::printf("instance lists:\n");
+    for (uint32_t i = 0; i < in.word(16) && in.has(lists + 36 * size_t(i), 36); ++i) {
+        size_t list = lists + 36 * size_t(i);
+        std::printf("  %3u class %u, %u objects, %u bytes (%u of objects)\n", i, in.word(list), in.word(list + 4),
+                    in.word(list + 8), in.word(list + 12));
+    }
+    return 0;
+}
+
+bool startEngine()
+{
+    Vudad::constructStaticEngineObjects();
+    if (Vudad::PResult result = Vudad::initializeEngine()) {
+        std::fprintf(stderr, "The engine did not start: %s\n", Vudad::describeResult(result));
+        return false;
+    }
+    return true;
+}
+
+int check(const char* name)
+{
+    Bytes bytes;
+    if (!readFile(name, bytes)) {
+        std::fprintf(stderr, "Cannot read %s\n", name);
+        return 1;
+    }
+    if (!startEngine())
+        return 1;
+    Vudad::PCluster cluster;
+    Vudad::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
+    Vudad::PResult result = Vudad::PSerialization::loadClusterFromStream(stream, cluster);
+    std::printf("%s: %u (%s)\n", name, result, Vudad::describeResult(result));
+    for (Vudad::PInstanceList* list : cluster.getInstanceLists())
+        std::printf("  %-40s %u objects\n", list->m_class->getName(), list->m_liveCount);
+    return result == Vudad::Result::Ok ? 0 : 1;
+}
+
+int dependencies(const char* output, int count, char** names)
+{
+    if (!startEngine())
+        return 1;
+    Vudad::PClusterDependencyList list;
+    if (list.m_dependencyList.resize(uint32_t(count)) != Vudad::Result::Ok)
+        return 1;
+    for (int i = 0; i < count; ++i)
+        list.m_dependencyList.getStorage()[i].assign(names[i]);
+    Vudad::Tools::PClusterWriter writer;
+    writer.addList(*Vudad::getClassDescriptor<Vudad::PClusterDependencyList>(), &list, 1);
+    Bytes file;
+    if (Vudad::PResult result = writer.write(file)) {
+        std::fprintf(stderr, "Writing failed: %s\n", Vudad::describeResult(result));
+        return 1;
+    }
+    std::ofstream out(output, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    return out ? 0 : 1;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: vudad-cluster info FILE | check FILE | dependencies OUT NAME...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "info") == 0)
+        return info(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "check") == 0)
+        return check(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "dependencies") == 0)
+        return dependencies(argv[2], argc - 3, argv + 3);
+    return usage();
+}
