@@ -109,6 +109,7 @@ class PFunctionCallerConcrete;
 template <typename F, typename C, typename R, bool kReturnsCode, typename... A>
 class PMethodCallerBase : public PCaller
 {
+protected:
     using Arguments = PArguments<A...>;
     using Result = PResultOf<R, kReturnsCode>;
 
@@ -117,6 +118,7 @@ public:
 
     int callFromScript(lua_State* state) override
     {
+        PScriptStack::padArguments(state, int(Arguments::kCount) + 1);
         typename Arguments::Stored values = Arguments::readFromScript(state);
         C* object = PScripting::PScriptAccessors::PObjectAccessor<C*>::Get(state);
         if (!object)
@@ -142,7 +144,7 @@ public:
         return tags;
     }
 
-private:
+protected:
     R invoke(C* object, typename Arguments::Stored& values)
     {
         return Arguments::apply([&](auto&&... arguments) -> R {
@@ -180,6 +182,7 @@ public:
 
     int callFromScript(lua_State* state) override
     {
+        PScriptStack::padArguments(state, int(Arguments::kCount));
         typename Arguments::Stored values = Arguments::readFromScript(state);
         return Result::callAndPush(state, [&]() -> R { return Arguments::apply(m_function, values); });
     }

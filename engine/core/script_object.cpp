@@ -4,6 +4,7 @@
 #include <lua.h>
 
 #include "engine/core/class_descriptor.h"
+#include "engine/core/log.h"
 #include "engine/core/typed_object.h"
 
 namespace Vudad {
@@ -22,25 +23,35 @@ bool derivesFrom(const PClassDescriptor* found, const PClassDescriptor* required
 
 } // namespace
 
-void pushScriptObject(lua_State* state, PBase* handle, PClassDescriptor* descriptor)
+void* pushScriptUserdata(lua_State* state, unsigned size, const char* metatable)
 {
     lua_checkstack(state, 2); // the userdata, then its metatable for a moment
-    auto* record = static_cast<PScriptObjectRecord*>(lua_newuserdata(state, sizeof(PScriptObjectRecord)));
-    record->m_classDescriptor = descriptor;
-    record->m_handle = handle;
-    lua_getfield(state, LUA_REGISTRYINDEX, kObjectMetatable);
+    void* data = lua_newuserdata(state, size);
+    lua_getfield(state, LUA_REGISTRYINDEX, metatable);
     lua_setmetatable(state, -2);
+    return data;
 }
 
-PScriptObjectRecord* checkScriptObject(lua_State* state, int index)
+void* testScriptUserdata(lua_State* state, int index, const char* metatable)
 {
     void* data = lua_touserdata(state, index);
     if (!data || lua_islightuserdata(state, index) || !lua_getmetatable(state, index))
         return nullptr;
-    lua_getfield(state, LUA_REGISTRYINDEX, kObjectMetatable);
-    bool isObject = lua_rawequal(state, -1, -2) != 0;
+    lua_getfield(state, LUA_REGISTRYINDEX, metatable);
+    const bool matches = lua_rawequal(state, -1, -2) != 0;
     lua_settop(state, -3);
-    return isObject ? static_cast<PScriptObjectRecord*>(data) : nullptr;
+    return matches ? data : nullptr;
+}
+
+void pushScriptObject(lua_State* state, PBase* handle, PClassDescriptor* descriptor)
+{
+    *static_cast<PScriptObjectRecord*>(pushScriptUserdata(state, sizeof(PScriptObjectRecord), kObjectMetatable)) = {
+        descriptor, handle};
+}
+
+PScriptObjectRecord* checkScriptObject(lua_State* state, int index)
+{
+    return static_cast<PScriptObjectRecord*>(testScriptUserdata(state, index, kObjectMetatable));
 }
 
 PBase* getObjectPointerFromScript(lua_State* state, PClassDescriptor* required)
@@ -97,6 +108,12 @@ PTypedObject readTypedObjectFromScript(lua_State* state)
     return PTypedObject{nullptr, base};
 }
 
+PTypedObject takeTypedObjectFromArguments()
+{
+    printMessage(MessageWarning, "Returning default instance since objects cannot be passed via varargs.\n");
+    return PTypedObject{nullptr, getClassDescriptor<PBase>()};
+}
+
 void pushTypedObject(lua_State* state, const PTypedObject& object)
 {
     if (object.m_object)
@@ -110,6 +127,14 @@ namespace PScriptStack {
 void ensureSpace(lua_State* state, int count)
 {
     lua_checkstack(state, count);
+}
+
+void padArguments(lua_State* state, int count)
+{
+    if (lua_gettop(state) < count) {
+        lua_checkstack(state, count);
+        lua_settop(state, count);
+    }
 }
 
 void pushNil(lua_State* state)

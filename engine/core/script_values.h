@@ -7,6 +7,7 @@
 #include "engine/core/basic_types.h"
 #include "engine/core/reflection_handles.h"
 #include "engine/core/script_object.h"
+#include "engine/core/script_vector.h"
 #include "engine/core/typed_object.h"
 
 // How engine values cross into and out of scripts, by C++ type: the object accessors,
@@ -158,7 +159,7 @@ struct PScriptValue<T*, std::enable_if_t<std::is_class_v<T>>>
 
 // References to objects: a handle; reading one refuses anything but an object of T.
 template <typename T>
-struct PScriptValue<T&, std::enable_if_t<std::is_class_v<T>>>
+struct PScriptValue<T&, std::enable_if_t<std::is_class_v<T> && !kIsScriptMathsValue<std::remove_const_t<T>>>>
 {
     using Plain = std::remove_const_t<T>;
     using Stored = T*;
@@ -180,9 +181,43 @@ struct PScriptValue<PTypedObject>
     static PTypeTag tag() { return makeTypeTag(PReflection::classOf<PTypedObject>(), false); }
     static PTypedObject read(lua_State* state) { return readTypedObjectFromScript(state); }
     static void push(lua_State* state, const PTypedObject& object) { pushTypedObject(state, object); }
-    static PTypedObject take(const unsigned char** cursor) { return PReflection::takeSlot<PTypedObject>(cursor); }
+    static PTypedObject take(const unsigned char**) { return takeTypedObjectFromArguments(); }
     static PTypedObject forward(const Stored& value) { return value; }
     static void store(void* holder, const PTypedObject& value) { PReflection::storeResult(holder, value); }
+};
+
+// Maths values: "Vector" and "Matrix" userdata (script_vector.h). A value of the wrong kind
+// reads as zero; arguments arrive as copies, so the shared zero value is never written.
+template <typename T>
+struct PScriptValue<T, std::enable_if_t<kIsScriptMathsValue<T>>>
+{
+    using Stored = T;
+
+    static PTypeTag tag() { return makeTypeTag(PReflection::classOf<T>(), false); }
+    static T read(lua_State* state)
+    {
+        T value{};
+        PScriptMathsValue<T>::read(state, value);
+        return value;
+    }
+    static void push(lua_State* state, const T& value) { PScriptMathsValue<T>::push(state, value); }
+    static T take(const unsigned char** cursor) { return PReflection::takeSlot<T>(cursor); }
+    static T forward(const Stored& value) { return value; }
+    static void store(void* holder, const T& value) { PReflection::storeResult(holder, value); }
+};
+
+template <typename T>
+struct PScriptValue<T&, std::enable_if_t<kIsScriptMathsValue<std::remove_const_t<T>>>>
+{
+    using Plain = std::remove_const_t<T>;
+    using Stored = Plain;
+
+    static PTypeTag tag() { return makeTypeTag(PReflection::classOf<Plain>(), true); }
+    static Plain read(lua_State* state) { return PScriptValue<Plain>::read(state); }
+    static void push(lua_State* state, T& value) { PScriptMathsValue<Plain>::push(state, value); }
+    static Plain take(const unsigned char** cursor) { return *PReflection::takeSlot<T*>(cursor); }
+    static T& forward(Stored& value) { return value; }
+    static void store(void* holder, T& value) { PReflection::storeResult(holder, &value); }
 };
 
 } // namespace Vudad

@@ -6,8 +6,10 @@
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/timer.h"
+#include "engine/framework/application_script.h"
 #include "engine/framework/application_viewport.h"
 #include "engine/framework/input_devices.h"
+#include "engine/framework/input_playback.h"
 #include "engine/rendering/gl/render_device_gl.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/serialization/stream_file.h"
@@ -53,6 +55,7 @@ PApplication::~PApplication()
 {
     releaseViewports();
     engineFree(m_rendererMemory);
+    delete m_applicationScript;
     if (g_application == this)
         g_application = nullptr;
 }
@@ -109,7 +112,8 @@ PResult PApplication::initialize(char** arguments, int count)
     const PCommandLineSettings& settings = commandLineSettings();
     m_fixedTimeStep = settings.m_fixedTimeStep;
 
-    // Application scripts and input playback take over m_currentStep here once they exist.
+    if (settings.m_scriptFileName)
+        attachScript(settings.m_scriptFileName, PScriptSource::File);
     if (settings.m_inputLogFileName) {
         m_inputLog = PSerialization::PStreamWriterFile::create(settings.m_inputLogFileName);
         if (m_fixedTimeStep == 0.0f) {
@@ -121,6 +125,8 @@ PResult PApplication::initialize(char** arguments, int count)
             const int length = std::snprintf(line, sizeof(line), "0:Timestep:%f\n", m_fixedTimeStep);
             m_inputLog->write(line, static_cast<uint32_t>(length));
         }
+    } else if (!settings.m_scriptFileName && settings.m_playbackFileName) {
+        attachPlayback(settings.m_playbackFileName);
     }
 
     {
@@ -160,6 +166,40 @@ PResult PApplication::initialize(char** arguments, int count)
     return Result::Ok;
 }
 
+void PApplication::attachScript(const char* source, PScriptSource kind)
+{
+    delete m_applicationScript;
+    m_applicationScript = new PApplicationScriptProxy(this, source, kind);
+    const bool drives = m_applicationScript && m_applicationScript->hasText();
+    m_currentStep = drives ? &PApplication::scriptStep : &PApplication::step;
+}
+
+void PApplication::attachPlayback(const char* fileName)
+{
+    // Loading the log takes the first step, setting the frame count the second; then every
+    // recorded frame and one more.
+    static const char* const kPlaybackScript = "InputSource(%s)\nFrames(%06i)\n";
+    const int frames = countInputLogFrames(fileName) + 1;
+    const int length = std::snprintf(nullptr, 0, kPlaybackScript, fileName, frames);
+    char* text = static_cast<char*>(engineAllocate(static_cast<size_t>(length) + 1, 1));
+    if (!text)
+        return;
+    std::snprintf(text, static_cast<size_t>(length) + 1, kPlaybackScript, fileName, frames);
+    attachScript(text, PScriptSource::Text);
+    engineFree(text);
+}
+
+void PApplication::setFixedTimeStep(float seconds)
+{
+    if (seconds > 0.0f) {
+        m_fixedTimeStep = seconds;
+        return;
+    }
+    // The next frame starts where the total stands now.
+    m_fixedTimeStep = 0.0f;
+    m_timeBase = getElapsedSeconds() - getEngineStartTime() - m_totalElapsedTime;
+}
+
 void PApplication::countFrameRate()
 {
     ++m_frameRateFrames;
@@ -194,7 +234,8 @@ PResult PApplication::step()
             return result;
     }
     ++m_frameCounter;
-    // Input logging joins here, before the latch, once it exists.
+    if (m_inputLog)
+        writeInputLog();
     m_inputMapper->latchInputState();
     if (PResult result = preAnimate())
         return result;
@@ -215,6 +256,18 @@ PResult PApplication::step()
     if (PResult result = m_renderer.present())
         return result;
     return m_renderer.submit();
+}
+
+PResult PApplication::scriptStep()
+{
+    if (m_quit)
+        return Result::UnknownError;
+    if (m_frameCounter == 0) {
+        if (PResult result = resize())
+            return result;
+    }
+    ++m_frameCounter;
+    return m_applicationScript->runNextCommand();
 }
 
 PResult PApplication::resize()
@@ -277,7 +330,8 @@ PResult PApplication::terminate()
         PRendering::setRenderDeviceHooks(nullptr);
         PRendering::PRenderInterface::getInstance().terminate();
     }
-    // The application script is deleted here once it exists.
+    delete m_applicationScript;
+    m_applicationScript = nullptr;
     m_inputMapper->terminate();
     keepFirst(first, reportPhase(PInput::Terminate(), MessageError, "PInput::Terminate()"));
     return first;

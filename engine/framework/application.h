@@ -3,8 +3,11 @@
 #include <cstdint>
 
 #include "engine/core/array.h"
+#include "engine/core/base.h"
 #include "engine/core/pstring.h"
 #include "engine/core/result.h"
+#include "engine/core/typed_object.h"
+#include "engine/extras/world.h"
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/input_mapper.h"
 #include "engine/rendering/renderer.h"
@@ -21,10 +24,11 @@ namespace Vudad::PFramework {
 
 class PApplicationViewport;
 class PApplicationScriptProxy;
+enum class PScriptSource;
 
 // The program derives its application from this class, makes exactly one and overrides the
 // phases; the framework runs everything around them. Main thread only.
-class PApplication
+class PApplication : public PBase
 {
 public:
     PApplication(); // becomes the application of the process
@@ -33,6 +37,9 @@ public:
     PApplication& operator=(const PApplication&) = delete;
 
     static PApplication* getApplication();
+    // Script function: the application as a PApplication whatever its own class; a null
+    // object (nil in scripts) before there is one.
+    static PTypedObject GetApplicationForScript();
 
     // The phases, in slot order. A non-zero result is an error code.
     virtual void focusGained() {}
@@ -49,12 +56,15 @@ public:
 
     PResult initialize(char** arguments, int count); // once the window and its context exist
     PResult step(); // one frame
+    // The step while a script drives the run: one script command (a frame, when it says so).
+    PResult scriptStep();
     PResult runCurrentStep() { return (this->*m_currentStep)(); }
     PResult terminate(); // every stage runs; the first failure is returned
     PResult screenshot(const char* fileName); // a 24-bit BMP of the back buffer
 
     void setWindowSize(int width, int height);
     void setResizePending() { m_resizePending = 1; }
+    void clearResizePending() { m_resizePending = 0; }
     uint8_t setQuit(uint8_t quit) { return m_quit = quit; }
     uint8_t getQuit() const { return m_quit; }
 
@@ -72,6 +82,11 @@ public:
     double getTotalElapsedTime() const { return m_totalElapsedTime; }
     double getElapsedTime() const { return m_frameTime; }
     int getFrameCount() const { return m_frameCounter; }
+    void setFrameCount(int count) { m_frameCounter = count; }
+    // Seconds per frame whatever the real time; 0 or below returns to real time from the
+    // present total on.
+    void setFixedTimeStep(float seconds);
+    float getFixedTimeStep() const { return m_fixedTimeStep; }
     float getFrameRate() const { return m_frameRate; }
     bool isFrameRateValid() const { return m_frameRateValid != 0; }
 
@@ -83,9 +98,15 @@ public:
     float getInput(const char* actionName) const; // the value of the input action of that name
     // The script that drives the run, or null; while one is attached, focus loss leaves the keys.
     PApplicationScriptProxy* getApplicationScript() const { return m_applicationScript; }
+    // Replaces the script (initialise does this for the command line); once the new script has
+    // text, it drives the run in place of the ordinary step.
+    void attachScript(const char* source, PScriptSource kind);
+    // This frame's key changes into the input log; 19 when no input is logged.
+    PResult writeInputLog();
 
 private:
     void advanceClock();
+    void attachPlayback(const char* fileName); // a script that plays the input log back
     void countFrameRate();
     PResult renderViewports();
     void releaseViewports();
@@ -109,6 +130,11 @@ private:
     PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
+
+public:
+    PWorld m_world; // the scene world; reflected, so scripts reach it
+
+private:
     void* m_rendererMemory = nullptr;
     PInputMapper* m_inputMapper = &m_inputMapperStorage;
     PInputMapper m_inputMapperStorage;

@@ -29,6 +29,20 @@ bool isPointerLike(PClassDataMember& member)
     return member.isPointer() || member.isElementStoragePointer();
 }
 
+bool holdsReferences(PClassDescriptor& descriptor)
+{
+    for (PClassDescriptor* part = &descriptor; part; part = part->getParent()) {
+        for (PClassDataMember* member : part->m_dataMembers) {
+            if (member->isPointer() || member->getArrayKind() == ArrayKind::ElementStorage)
+                return true;
+            PClassDescriptor* nested = member->m_type ? member->m_type->getClassDescriptorView() : nullptr;
+            if (nested && holdsReferences(*nested))
+                return true;
+        }
+    }
+    return false;
+}
+
 uint32_t getRuntimeElementCount(PClassDataMember& member)
 {
     PClassDataMemberArray* array = member.getArrayView();

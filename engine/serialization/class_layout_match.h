@@ -122,6 +122,9 @@ void copyMemberBlocks(const unsigned char* source, unsigned char* destination, c
 
 // Set by fix-ups, never converted: pointers and storage words without an inline element.
 bool isPointerLike(PClassDataMember& member);
+// Objects of the class hold pointers or container storage words, themselves or in what
+// they hold by value.
+bool holdsReferences(PClassDescriptor& descriptor);
 // The fixed-array element count of a runtime member, 1 for anything else.
 uint32_t getRuntimeElementCount(PClassDataMember& member);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/asset_reference.h"
+#include "engine/core/child_visitor.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/core/cluster.h"
 #include "engine/core/dynamic_class.h"
@@ -197,6 +198,10 @@ PLoadedMember* findRecordMember(PClusterLoadState& state, PFixupMemberFinder& fi
     object = uintptr_t(handle);
     const PLoadedClass& record = state.getClassRecord(listIndex);
     PLoadedMember* member = finder.find(reference, object, record);
+    // A member index may name any stored member; only those of the object's class are its own.
+    if (member && !(reference & kMemberOffsetReference) && member->m_runtimeMember &&
+        !list.m_class->isTypeOf(*member->m_runtimeMember->m_classDescriptor))
+        member = nullptr;
     if (!member) {
         if (use == PFixupUse::Pointer && (list.m_class->getFlags() & ClassFlags::Header) &&
             (reference & kMemberOffsetReference))
@@ -227,10 +232,18 @@ unsigned char* memberPlace(PClusterLoadState& state, uint32_t listIndex, PClassD
     return nullptr;
 }
 
-// Clears the word a container keeps its storage in before it is given external storage.
-void clearFirstWord(PClassDataMember& member, unsigned char* place)
+// Basic elements by their type, class elements member by member (not only basic ones, as
+// the elements of a file of the other byte order need it too).
+void swapArrayElements(PType& type, unsigned char* elements, uint32_t count, uint32_t elementSize)
 {
-    std::memset(place, 0, isPointerLike(member) ? sizeof(void*) : sizeof(uint32_t));
+    PClassDescriptor* descriptor = type.getClassDescriptorView();
+    for (uint32_t i = 0; i < count; ++i) {
+        unsigned char* element = elements + size_t(i) * elementSize;
+        if (descriptor)
+            descriptor->swapEndianness(descriptor->handleOf(element), false);
+        else
+            type.swapEndianness(element, false);
+    }
 }
 
 PResult readTable(PStreamReader& stream, PScopedBlock& table, uint32_t size)
@@ -279,8 +292,9 @@ PResult applyPointerArrayFixups(PClusterLoadState& state, PStreamReader& stream)
     const PArrayFixup* records = reader.getArrayRecords();
     PFixupMemberFinder finder(state.m_match);
     bool perList = state.m_mode == PStorageMode::PerList;
+    // Block modes: one area for every list; per list: each list's own slots, set per list.
     auto* cursor = reinterpret_cast<void**>(state.m_blockPointerSlots);
-    void** end = cursor + state.m_header.m_pointersInArraysCount;
+    void** end = perList ? cursor : cursor + state.m_header.m_pointersInArraysCount;
     int32_t currentList = -1;
     return forEachListRecord(state, &PInstanceListHeader::m_pointerArrayFixupCount, [&](uint32_t list, uint32_t index) -> PResult {
         if (perList && currentList != int32_t(list)) {
@@ -304,7 +318,6 @@ PResult applyPointerArrayFixups(PClusterLoadState& state, PStreamReader& stream)
         if (!place)
             return result;
         PClassDataMemberArray* array = runtime.getArrayView();
-        clearFirstWord(runtime, place);
         if (!array || array->setData(reinterpret_cast<PBase*>(object), cursor, int(record.m_count)) != Result::Ok)
             printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
                          member->m_owner->m_name, member->m_name);
@@ -363,10 +376,56 @@ PResult pointerValue(PClusterLoadState& state, PPointerTargetFinder& targets, co
     return Result::Ok;
 }
 
+// Children without members are pointers: a store by bare offset must land on one of them.
+class PPointerChildFinder final : public PIChildClassVisitor
+{
+public:
+    explicit PPointerChildFinder(const unsigned char* slot) : m_slot(slot) {}
+    void visitChild(void* address, uint32_t count, PType*, uint32_t flags) override
+    {
+        auto* first = static_cast<const unsigned char*>(address);
+        if ((flags & MemberFlags::Pointer) && m_slot >= first &&
+            uint64_t(m_slot - first) < uint64_t(count) * sizeof(void*) && (m_slot - first) % sizeof(void*) == 0)
+            m_found = true;
+    }
+    bool m_found = false;
+
+private:
+    const unsigned char* m_slot;
+};
+
+bool isChildPointerSlot(PInstanceList& list, const unsigned char* slot)
+{
+    PPointerChildFinder finder(slot);
+    list.m_class->visitChildren(list.m_class->objectOf(list.m_firstObject), finder);
+    return finder.m_found;
+}
+
 PResult resolveImport(PClusterLoadState& state, const PResolvedUserFixup& import, void** slot)
 {
     static_cast<PType*>(import.m_value)->resolveReference(slot, import.m_data, import.m_size, &state.m_lists);
     return Result::Ok;
+}
+
+bool isAligned(const void* address, const PType& type)
+{
+    uint32_t alignment = type.getAlignment() ? type.getAlignment() : 1;
+    return uintptr_t(address) % alignment == 0;
+}
+
+// Elements a container is pointed at: objects of a list of their class when they hold
+// pointers or arrays (whose fix-ups only a list's objects get), else any bytes of a list.
+bool externalElementsFit(PClusterLoadState& state, const PPointerFixup& record, PClassDataMemberArray& array,
+                         const void* value)
+{
+    if (record.m_userFixup != kNoUserFixup || !value)
+        return false;
+    PClassDescriptor* element = array.getElementType() ? array.getElementType()->getClassDescriptorView() : nullptr;
+    if (!element || !holdsReferences(*element))
+        return true;
+    const PInstanceList& target = *state.getList(record.m_targetList);
+    return target.m_class == element && record.m_targetOffset == 0 &&
+           uint64_t(record.m_targetObject) + record.m_arrayIndex <= target.m_slotCount;
 }
 
 PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixup& record, PLoadedMember* member,
@@ -376,8 +435,8 @@ PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixu
     if (!member) {
         auto* slot = reinterpret_cast<unsigned char*>(object) + (record.m_member & ~kMemberOffsetReference) +
                      uint64_t(record.m_arrayIndex) * sizeof(void*);
-        if (!placementHolds(placement, slot, sizeof(void*)))
-            return refuseCorrupt("a pointer fix-up lands outside instance list %u", list);
+        if (!placementHolds(placement, slot, sizeof(void*)) || !isChildPointerSlot(*state.getList(list), slot))
+            return refuseCorrupt("a pointer fix-up of instance list %u lands on no pointer", list);
         if (value.m_import)
             return resolveImport(state, *value.m_import, reinterpret_cast<void**>(slot));
         std::memcpy(slot, &value.m_value, sizeof(void*));
@@ -391,6 +450,11 @@ PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixu
     PClassDataMemberArray* array = runtime.getArrayView();
     auto* handle = reinterpret_cast<PBase*>(object);
     if (runtime.getArrayKind() != ArrayKind::ElementStorage) {
+        if (!runtime.isPointer()) {
+            printMessage(MessageWarning, "Pointer fixup refers to '%s::%s', which holds no pointer\n",
+                         member->m_owner->m_name, member->m_name);
+            return Result::Ok;
+        }
         if (record.m_arrayIndex >= getRuntimeElementCount(runtime))
             return refuseCorrupt("pointer %u of '%s' is past its end", record.m_arrayIndex, runtime.getName());
         auto* slot = reinterpret_cast<void**>(place + uint64_t(record.m_arrayIndex) * sizeof(void*));
@@ -410,13 +474,18 @@ PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixu
         elements[record.m_arrayIndex] = value.m_value;
         return Result::Ok;
     }
-    if (record.m_userFixup == kNoUserFixup &&
-        !placementHolds(state.getPlacement(record.m_targetList), value.m_value,
-                        uint64_t(record.m_arrayIndex) * getElementSize(runtime)))
+    if (!externalElementsFit(state, record, *array, value.m_value)) {
+        printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
+                     member->m_owner->m_name, member->m_name);
+        return Result::Ok;
+    }
+    if (!placementHolds(state.getPlacement(record.m_targetList), value.m_value,
+                        uint64_t(record.m_arrayIndex) * getElementSize(runtime)) ||
+        !isAligned(value.m_value, *array->getElementType()))
         return refuseCorrupt("elements of '%s' reach outside instance list %u", runtime.getName(), record.m_targetList);
-    if (!((runtime.getFlags() & MemberFlags::InlineElement) && record.m_arrayIndex == 1))
-        clearFirstWord(runtime, place);
-    array->setData(handle, value.m_value, int(record.m_arrayIndex));
+    if (array->setData(handle, value.m_value, int(record.m_arrayIndex)) != Result::Ok)
+        printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
+                     member->m_owner->m_name, member->m_name);
     return Result::Ok;
 }
 
@@ -481,15 +550,21 @@ PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream)
         if (record.m_offset > arrayBytes || uint64_t(record.m_count) * elementSize > arrayBytes - record.m_offset)
             return refuseCorrupt("array of '%s' reaches past the array bytes of instance list %u", runtime.getName(), list);
         PClassDataMemberArray* array = runtime.getArrayView();
-        PType* elementType = array ? array->getElementType() : runtime.m_type;
-        if (state.m_swapped && elementType && !elementType->getClassDescriptorView() &&
-            !(array && array->elementsArePointers())) {
-            for (uint32_t i = 0; i < record.m_count; ++i)
-                elementType->swapEndianness(elements + size_t(i) * elementSize, false);
+        PType* elementType = array ? array->getElementType() : nullptr;
+        PClassDescriptor* elementClass = elementType ? elementType->getClassDescriptorView() : nullptr;
+        if (!array || !elementType || (elementClass && holdsReferences(*elementClass))) {
+            // Pointers and storage words inside array bytes would be taken from the file as they are.
+            printMessage(MessageWarning, "Array fixup refers to '%s::%s', whose elements cannot come from array bytes\n",
+                         member->m_owner->m_name, member->m_name);
+            return Result::Ok;
         }
-        clearFirstWord(runtime, place);
-        if (!array || array->setData(reinterpret_cast<PBase*>(object), elements, int(record.m_count)) != Result::Ok)
-            std::memcpy(place, &elements, sizeof(void*));
+        if (!array->elementsArePointers() && !isAligned(elements, *elementType))
+            return refuseCorrupt("array of '%s' is not aligned for its elements", runtime.getName());
+        if (state.m_swapped && !array->elementsArePointers())
+            swapArrayElements(*elementType, elements, record.m_count, elementSize);
+        if (array->setData(reinterpret_cast<PBase*>(object), elements, int(record.m_count)) != Result::Ok)
+            printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
+                         member->m_owner->m_name, member->m_name);
         return Result::Ok;
     });
 }

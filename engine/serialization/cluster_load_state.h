@@ -71,6 +71,7 @@ struct PClusterLoadState
     PCluster& m_cluster;
     PClassLayoutMatch m_match;
     PClusterHeader m_header;
+    uint32_t m_storedHeaderSize = 0; // m_size as read, in the loading machine's byte order
     uint8_t m_swapped = 0;
     PArray<PInstanceListHeader> m_listHeaders;
     PArray<PInstanceList*> m_lists; // null where the class has no runtime counterpart; the load context

@@ -33,15 +33,19 @@ void swapHeader(PClusterHeader& header)
     headerClass().swapEndianness(&header, true);
 }
 
-// The bytes the header declares after itself, wide enough not to wrap.
-uint64_t declaredBytesAfterHeader(const PClusterHeader& header)
+// The bytes the header declares after the namespace, wide enough not to wrap.
+uint64_t declaredBytesAfterNamespace(const PClusterHeader& header)
 {
-    uint64_t size = uint64_t(header.m_packedNamespaceSize) + 36ull * header.m_instanceListCount +
-                    header.m_totalDataSize + header.m_userFixupDataSize + 12ull * header.m_userFixupCount +
-                    4ull * header.m_headerClassInstanceCount + 16ull * header.m_headerClassChildCount +
-                    header.m_pointerArrayFixupSize + header.m_pointerFixupSize + header.m_arrayFixupSize +
-                    header.m_indexBufferSize + header.m_vertexBufferSize;
-    return size + header.m_size - kClusterHeaderSize; // a shorter header lends its tail to the namespace
+    return 36ull * header.m_instanceListCount + header.m_totalDataSize + header.m_userFixupDataSize +
+           12ull * header.m_userFixupCount + 4ull * header.m_headerClassInstanceCount +
+           16ull * header.m_headerClassChildCount + header.m_pointerArrayFixupSize + header.m_pointerFixupSize +
+           header.m_arrayFixupSize + header.m_indexBufferSize + header.m_vertexBufferSize;
+}
+
+PResult refuseShort()
+{
+    printMessage(MessageError, "Cluster file is shorter than its header declares\n");
+    return Result::InsufficientData;
 }
 
 // Bytes still in the stream, or none known.
@@ -94,15 +98,14 @@ PResult readHeaderAndNamespace(PClusterLoadState& state, PStreamReader& stream)
         return refuseCorrupt("written for platform 0x%08x", header.m_platformID);
     if (header.m_packedNamespaceSize == 0)
         return refuseCorrupt("the packed namespace is empty");
-    uint32_t storedSize = header.m_size;
+    uint32_t storedSize = state.m_storedHeaderSize = header.m_size;
     uint32_t namespaceSize = header.m_packedNamespaceSize;
     uint32_t lent = storedSize < kClusterHeaderSize ? kClusterHeaderSize - storedSize : 0;
     if (lent > namespaceSize)
         return refuseCorrupt("a %u-byte header leaves more than the namespace holds", storedSize);
-    if (isShorterThan(stream, declaredBytesAfterHeader(header))) {
-        printMessage(MessageError, "Cluster file is shorter than its header declares\n");
-        return Result::InsufficientData;
-    }
+    // A shorter header lends its tail to the namespace; a longer one has more to read.
+    if (isShorterThan(stream, uint64_t(namespaceSize) + storedSize - kClusterHeaderSize))
+        return refuseShort();
     if (!state.m_namespaceBuffer.allocate(namespaceSize, 4))
         return Result::OutOfMemory;
     unsigned char* packed = state.m_namespaceBuffer.get();
@@ -127,7 +130,15 @@ PResult readHeaderAndNamespace(PClusterLoadState& state, PStreamReader& stream)
         return refuseCorrupt("the packed namespace fails its check");
     if (!state.m_namespace.validate())
         return Result::CorruptData;
-    return matchClassLayouts(state.m_match, state.m_namespace, PNamespace::GetGlobalNamespace());
+    if (PResult result = matchClassLayouts(state.m_match, state.m_namespace, PNamespace::GetGlobalNamespace()))
+        return result;
+    // Default objects are in the file's byte order too; converting them needs the loading machine's.
+    for (uint32_t i = 0; state.m_swapped && i < state.m_match.getClassCount(); ++i) {
+        const PLoadedClass& record = state.m_match.m_classes.m_els[i];
+        if (record.m_defaultData)
+            swapStoredObjects(record, const_cast<unsigned char*>(record.m_defaultData), 1);
+    }
+    return Result::Ok;
 }
 
 PResult convertHeader(PClusterLoadState& state)
@@ -137,7 +148,7 @@ PResult convertHeader(PClusterLoadState& state)
     if (!record)
         return Result::NotFound;
     if (record->m_result != 0) {
-        uint32_t storedSize = header.m_size;
+        uint32_t storedSize = state.m_storedHeaderSize; // the header may be in file order now
         if (storedSize == kClusterHeaderSize && state.m_swapped)
             swapHeader(header);
         // The stored header as the file has it, padded so its stored class can be read whole.
@@ -159,6 +170,11 @@ PResult convertHeader(PClusterLoadState& state)
     if (header.m_platformID != PRendering::getClusterPlatformID())
         return refuseCorrupt("written for platform 0x%08x", header.m_platformID);
     return Result::Ok;
+}
+
+PResult checkDeclaredSizes(const PClusterLoadState& state, const PStreamReader& stream)
+{
+    return isShorterThan(stream, declaredBytesAfterNamespace(state.m_header)) ? refuseShort() : Result::Ok;
 }
 
 PResult readInstanceListHeaders(PClusterLoadState& state, PStreamReader& stream)
@@ -286,6 +302,8 @@ PResult allocateListStorage(PClusterLoadState& state, uint32_t index)
     const PInstanceListHeader& header = state.getListHeader(index);
     PLoadedClass& record = state.getClassRecord(index);
     PClassDescriptor* runtime = record.m_runtimeDescriptor;
+    if (!runtime && record.isStoredHeaderClass())
+        return refuseCorrupt("header class '%s' does not exist in the current runtime", record.m_name);
     if (!runtime)
         return Result::Ok;
     bool changed = record.m_deepResult != 0;
@@ -343,6 +361,8 @@ PResult runLoad(PClusterLoadState& state, PStreamReader& stream)
     if (PResult result = readHeaderAndNamespace(state, stream))
         return result;
     if (PResult result = convertHeader(state))
+        return result;
+    if (PResult result = checkDeclaredSizes(state, stream))
         return result;
     if (PResult result = createDynamicClasses(state.m_match, state.m_cluster))
         return result;

@@ -131,7 +131,7 @@ void swapStoredPart(const PLoadedClass& record, unsigned char* part, const Store
             const PLoadedMember& member = at->m_firstMember[i];
             const PPackedMember& stored = *member.m_storedEntry;
             uint32_t count = stored.getSpanCount();
-            if ((stored.m_flags & MemberFlags::Pointer) ||
+            if ((stored.m_flags & MemberFlags::Pointer) || stored.m_elementSize == 0 ||
                 !object.holds(part, int32_t(stored.m_offset), uint64_t(stored.m_elementSize) * count))
                 continue;
             unsigned char* element = part + int32_t(stored.m_offset);

@@ -117,9 +117,12 @@ void PPackedNamespace::swap(void* block, uint32_t size)
     auto* bytes = static_cast<unsigned char*>(block);
     if (size < kPackedHeaderSize)
         return;
-    swapWords(bytes, kPackedHeaderSize / 4);
+    // The counts are those of whichever order reads the marker, so swapping twice restores.
     PPackedNamespaceHeader header;
     std::memcpy(&header, bytes, sizeof(header));
+    swapWords(bytes, kPackedHeaderSize / 4);
+    if (header.m_marker != kPackedNamespaceMarker)
+        std::memcpy(&header, bytes, sizeof(header));
     // Records beyond the block are not touched; the check refuses such a namespace anyway.
     uint64_t room = size - kPackedHeaderSize;
     auto swapTable = [&](uint64_t offset, uint64_t count, uint32_t recordSize) {

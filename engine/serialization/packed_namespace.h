@@ -76,8 +76,9 @@ public:
     // Every name inside the string table, every default object inside the default data,
     // member counts that add up, parent chains without cycles. Logs what it refuses.
     bool validate() const;
-    // Swaps the words of the header and of every record that lies within the block, the
-    // counts read from the swapped header. Strings and default data stay.
+    // Swaps the words of the header and of every record that lies within the block, with
+    // the counts of the order that reads the marker (the swapped header's, for a file of
+    // the other byte order). Strings and default data stay.
     static void swap(void* block, uint32_t size);
 
     const PPackedNamespaceHeader& getHeader() const { return *reinterpret_cast<const PPackedNamespaceHeader*>(m_block); }

@@ -108,7 +108,9 @@ PLoadedMember* locateStoredOffset(const PClassLayoutMatch& match, const PLoadedC
                                   int32_t offset, const PClassDescriptor* required)
 {
     for (const PLoadedClass* part = &record; part; part = part->m_super) {
-        if (!part->m_runtimeDescriptor || !part->m_storedEntry)
+        // A stored super that is no runtime ancestor would place its members on another class.
+        if (!part->m_runtimeDescriptor || !part->m_storedEntry || !record.m_runtimeDescriptor ||
+            !record.m_runtimeDescriptor->isTypeOf(*part->m_runtimeDescriptor))
             continue;
         if (storedOffsetToBaseInBlock(*part) + offset >= int64_t(part->getStoredSize())) {
             if (part->isStoredHeaderClass())

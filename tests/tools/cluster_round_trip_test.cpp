@@ -61,6 +61,12 @@ void expectLoadedGraph(const Graph& original, const PCluster& cluster)
             EXPECT_EQ(node.m_inner.m_codes.m_els[c], live.m_inner.m_codes.m_els[c]);
         EXPECT_EQ(node.m_pinned[0], nullptr);
         EXPECT_EQ(node.m_pinned[1], loadedLeaf(live.m_pinned[1]));
+        ASSERT_EQ(node.m_gauges.getCount(), live.m_gauges.getCount());
+        for (uint32_t g = 0; g < live.m_gauges.getCount(); ++g) {
+            EXPECT_EQ(node.m_gauges.m_els[g].m_level, live.m_gauges.m_els[g].m_level);
+            EXPECT_EQ(node.m_gauges.m_els[g].m_scale, live.m_gauges.m_els[g].m_scale);
+            EXPECT_EQ(node.m_gauges.m_els[g].m_flags, live.m_gauges.m_els[g].m_flags);
+        }
     }
 }
 

@@ -2,18 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/asset_reference.h"
 #include "engine/core/cluster.h"
-#include "engine/core/dynamic_class.h"
+#include "engine/core/cluster_dependency_list.h"
 #include "engine/core/instance_list.h"
-#include "engine/core/namespace.h"
 #include "engine/core/reflection.h"
-#include "engine/core/type_registry.h"
-#include "engine/core/typed_object.h"
-#include "engine/serialization/cluster_header.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
-#include "engine/serialization/utility_serialization.h"
+#include "tools/cluster_writer/loader_environment.h"
 
 template <>
 struct Vudad::PClassHooks<ClusterTest::Bundle>
@@ -51,6 +46,7 @@ VUDAD_CLASS_BEGIN(ClusterTest::Node, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_inner, 0)
     VUDAD_MEMBER(m_sample, 0)
     VUDAD_MEMBER(m_pinned, 0)
+    VUDAD_MEMBER(m_gauges, 0)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(ClusterTest::Gauge, Vudad::PBase, Concrete)
@@ -83,61 +79,33 @@ VUDAD_CLASS_BEGIN(ClusterTest::Bundle, Vudad::PBase, Header)
     VUDAD_MEMBER(m_first, 0)
 VUDAD_CLASS_END()
 
+VUDAD_CLASS_BEGIN(ClusterTest::LongHeader, Vudad::PSerialization::PBinary::PClusterHeader, Concrete)
+    VUDAD_MEMBER(m_extra, 0)
+VUDAD_CLASS_END()
+
 namespace ClusterTest {
 
 using namespace Vudad;
 
-namespace {
-
-PSerialization::PUtilitySerialization& serializationModule()
-{
-    static PSerialization::PUtilitySerialization module;
-    return module;
-}
-
-template <typename... T>
-void construct()
-{
-    (constructClassDescriptor<T>(), ...);
-}
-
-template <typename... T>
-void registerClasses()
-{
-    (getClassDescriptor<T>()->registerMembers(), ...);
-}
-
-} // namespace
-
 void startEngine()
 {
-    static const bool started = [] {
-        using namespace PSerialization::PBinary;
-        construct<PBase, PClassDescriptor, PClassMember, PNamespace, PString, PTypedObject, PCluster,
-                  PClassDataMemberDynamic, PClassDescriptorDynamic, PAssetReference, PAssetReferenceImport,
-                  PClusterHeaderBase, PClusterHeaderGL, PClusterHeader, PSerialization::PBinary::PInternal::PInstanceListHeader, Leaf, Inner,
-                  Node, Gauge, GaugeV1, GaugeLacking, Ghost, Bundle>();
-        registerClasses<PBase, PNamespace, PClassMember, PClassDataMemberDynamic, PClassDescriptor,
-                        PClassDescriptorDynamic, PCluster, PString, PAssetReference, PAssetReferenceImport,
-                        PTypedObject, Leaf, Inner, Node, Gauge, GaugeV1, GaugeLacking, Ghost, Bundle>();
-        initialiseAssetRegistry();
-        registerCoreTypes();
-        registerClassDescriptor(getClassDescriptor<PBase>());
-        serializationModule().initialize();
-        PNamespace::GetGlobalNamespace().beginInitialisation();
-        return true;
-    }();
-    (void)started;
+    static constexpr PStaticClassEntry kClasses[] = {
+        Tools::classEntry<Leaf>(),   Tools::classEntry<Inner>(),        Tools::classEntry<Gauge>(),
+        Tools::classEntry<Node>(),   Tools::classEntry<GaugeV1>(),      Tools::classEntry<GaugeLacking>(),
+        Tools::classEntry<Ghost>(),  Tools::classEntry<Bundle>(),       Tools::classEntry<PClusterDependencyList>(),
+        Tools::classEntry<LongHeader>(),
+    };
+    Tools::startClusterLoading(kClasses);
 }
 
 void stopSerialization()
 {
-    serializationModule().terminate();
+    Tools::stopSerializationModule();
 }
 
 void startSerialization()
 {
-    serializationModule().initialize();
+    Tools::startSerializationModule();
 }
 
 Graph::Graph()
@@ -168,6 +136,9 @@ Graph::Graph()
             node.m_inner.m_codes.m_els[c] = uint16_t(0xAB00 + c);
         node.m_pinned[1] = &m_leaves[0];
     }
+    m_nodes[1].m_gauges.resize(2);
+    m_nodes[1].m_gauges.m_els[0].m_level = 70000;
+    m_nodes[1].m_gauges.m_els[1].m_scale = -8.5f;
     m_nodes[0].m_children.resize(2);
     m_nodes[0].m_children.m_els[0] = &m_leaves[1];
     m_nodes[0].m_children.m_els[1] = &m_leaves[0];

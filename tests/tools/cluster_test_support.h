@@ -9,6 +9,7 @@
 #include "engine/core/pstring.h"
 #include "engine/core/result.h"
 #include "engine/core/sharray.h"
+#include "engine/serialization/cluster_header.h"
 #include "tools/cluster_writer/cluster_writer.h"
 
 namespace Vudad {
@@ -48,6 +49,7 @@ struct Node : Vudad::PBase
     Inner m_inner;
     float* m_sample = nullptr; // into m_samples
     Leaf* m_pinned[2] = {};
+    Vudad::PArray<struct Gauge> m_gauges;
 };
 
 // A class as the loading program has it, and an older layout written under its name.
@@ -77,8 +79,8 @@ struct GaugeLacking : Vudad::PBase
 // Written under a name the loading program does not have.
 struct Ghost : Vudad::PBase
 {
-    uint32_t m_count = 0;
-    double m_ratio = 0.0;
+    uint32_t m_count = 9;
+    double m_ratio = 0.75;
     Leaf* m_leaf = nullptr;
 };
 
@@ -90,6 +92,12 @@ struct Bundle : Vudad::PBase
     Leaf* m_first = nullptr;
 
     Leaf* leaves() { return reinterpret_cast<Leaf*>(reinterpret_cast<unsigned char*>(this) + m_leafOffset); }
+};
+
+// A longer cluster header (100 bytes), written under the name "PClusterHeader".
+struct LongHeader : Vudad::PSerialization::PBinary::PClusterHeader
+{
+    uint32_t m_extra[4] = {};
 };
 
 // Starts what a load needs, once per process.
@@ -143,3 +151,4 @@ VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::GaugeV1)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::GaugeLacking)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Ghost)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Bundle)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::LongHeader)

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "engine/core/asset_reference.h"
 #include "engine/core/child_visitor.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/serialization/class_layout_match.h"
 #include "engine/serialization/cluster_header.h"
 #include "tools/cluster_writer/byte_writer.h"
 #include "tools/cluster_writer/fixup_packer.h"
@@ -57,6 +59,11 @@ struct PChild
 
 struct PListOutput
 {
+    PListOutput(PClassDescriptor* descriptor, const unsigned char* live, uint32_t count)
+        : m_descriptor(descriptor), m_live(live), m_count(count)
+    {
+    }
+
     PClassDescriptor* m_descriptor;
     const unsigned char* m_live;
     uint32_t m_count;
@@ -96,20 +103,6 @@ void maskImage(PClassDescriptor& descriptor, unsigned char* image, const unsigne
         image[i] = mask && defaults ? uint8_t((live[i] & mask[i]) | (defaults[i] & ~mask[i])) : live[i];
 }
 
-bool holdsReferences(PClassDescriptor& descriptor)
-{
-    for (PClassDescriptor* part = &descriptor; part; part = part->getParent()) {
-        for (PClassDataMember* member : part->m_dataMembers) {
-            if (member->isPointer() || member->getArrayKind() == ArrayKind::ElementStorage)
-                return true;
-            PClassDescriptor* nested = member->m_type ? member->m_type->getClassDescriptorView() : nullptr;
-            if (nested && holdsReferences(*nested))
-                return true;
-        }
-    }
-    return false;
-}
-
 void swapElements(PType& type, unsigned char* first, uint32_t count)
 {
     PClassDescriptor* descriptor = type.getClassDescriptorView();
@@ -130,10 +123,10 @@ public:
         : m_layout(layout), m_options(options)
     {
         for (const PClusterWriter::PList& list : lists)
-            m_lists.push_back({list.m_descriptor, list.m_first, list.m_count});
+            m_lists.emplace_back(list.m_descriptor, list.m_first, list.m_count);
     }
 
-    PResult build()
+    PResult build(const std::vector<PClusterWriter::PForgedFixup>& forged)
     {
         for (uint32_t i = 0; i < m_lists.size(); ++i) {
             if (PResult result = buildList(i))
@@ -141,6 +134,20 @@ public:
         }
         for (const PPendingPointer& pointer : m_pending)
             resolvePointer(pointer);
+        for (const PClusterWriter::PForgedFixup& fixup : forged) {
+            if (fixup.m_list >= m_lists.size())
+                return Result::InvalidArgument;
+            PFixupRecord record = fixup.m_record;
+            if (fixup.m_member)
+                record.m_member = m_layout.getMemberIndex(*fixup.m_member);
+            PListOutput& list = m_lists[fixup.m_list];
+            (fixup.m_table == PClusterWriter::PForgedTable::Pointer        ? list.m_pointers
+             : fixup.m_table == PClusterWriter::PForgedTable::PointerArray ? list.m_pointerArrays
+                                                                           : list.m_arrayFixups)
+                .push_back(record);
+            if (fixup.m_table == PClusterWriter::PForgedTable::PointerArray)
+                list.m_pointerSlots += record.m_count;
+        }
         return Result::Ok;
     }
 
@@ -159,7 +166,7 @@ private:
 
     const PStoredLayout& m_layout;
     const PClusterWriteOptions& m_options;
-    std::vector<PListOutput> m_lists;
+    std::deque<PListOutput> m_lists; // element lists are added while lists are built
     std::vector<PPendingPointer> m_pending;
     std::vector<PPlacedArray> m_arrays;
     Bytes m_userData;
@@ -292,10 +299,12 @@ PResult PFileBuilder::walkStorage(uint32_t listIndex, uint32_t object, PClassDat
         return Result::Ok;
     }
     PClassDescriptor* elementClass = element->getClassDescriptorView();
-    if (elementClass && holdsReferences(*elementClass)) {
-        printMessage(MessageError, "Array '%s' holds '%s' elements with pointers or arrays; a cluster file cannot rebuild them\n",
-                     storage.getName(), element->getName());
-        return Result::NotSupported;
+    if (elementClass && PSerialization::PBinary::holdsReferences(*elementClass)) {
+        // Elements with pointers or arrays of their own become objects of an instance list,
+        // which the container is pointed at; their fix-ups are the list's.
+        m_lists.emplace_back(elementClass, data, count);
+        m_pending.push_back({listIndex, object, reference, count, data, element});
+        return Result::Ok;
     }
     size_t alignment = std::max<size_t>(8, element->getAlignment());
     size_t base = list.m_objects.size(); // arrays follow the objects (and a header object's children)
@@ -393,14 +402,17 @@ void PFileBuilder::write(Bytes& file, const Bytes& gpuIndex, const Bytes& gpuVer
             childRecords += uint32_t(list.m_children.size());
         }
     }
-    // The header, word by word in offset order.
-    for (uint32_t word : {0x56554441u, kHeaderSize, uint32_t(packedNamespace.size()), m_options.m_platformID,
+    // The header, word by word in offset order, cut or padded to the stored header's size.
+    uint32_t headerSize = m_options.m_headerClass ? m_options.m_headerClass->getSize() : kHeaderSize;
+    size_t headerStart = file.size();
+    for (uint32_t word : {0x56554441u, headerSize, uint32_t(packedNamespace.size()), m_options.m_platformID,
                           uint32_t(m_lists.size()), uint32_t(arrays.size()), arrayCount, uint32_t(pointers.size()),
                           pointerCount, uint32_t(pointerArrays.size()), pointerArrayCount, pointerSlots,
                           uint32_t(m_userFixups.size()), uint32_t(m_userData.size()), totalData, headerLists,
                           childRecords, m_options.m_physicsEngineID, uint32_t(gpuIndex.size()),
                           uint32_t(gpuVertex.size()), maxTexture})
         out.word(word);
+    file.resize(headerStart + headerSize, 0);
     out.append(packedNamespace.data(), packedNamespace.size());
     for (const PListOutput& list : m_lists) {
         for (uint32_t word : {m_layout.getClassNumber(*list.m_descriptor), list.m_count,
@@ -471,10 +483,18 @@ void PClusterWriter::addTextureData(const void* data, uint32_t size)
     m_maxTextureSize = std::max(m_maxTextureSize, size);
 }
 
+void PClusterWriter::forgeFixup(PForgedTable table, uint32_t list, const PFixupRecord& record,
+                                const PClassDataMember* member)
+{
+    m_forged.push_back({table, list, record, member});
+}
+
 PResult PClusterWriter::write(std::vector<unsigned char>& file, const PClusterWriteOptions& options) const
 {
     PStoredLayout layout(m_storedNames, m_creatable);
-    layout.addClass(*getClassDescriptor<PSerialization::PBinary::PClusterHeader>());
+    const PClassDescriptor* header = options.m_headerClass;
+    layout.addClass(const_cast<PClassDescriptor&>(
+        header ? *header : *getClassDescriptor<PSerialization::PBinary::PClusterHeader>()));
     for (const PList& list : m_lists) {
         if (!list.m_descriptor->getName() || list.m_count == 0)
             return Result::InvalidArgument;
@@ -487,7 +507,7 @@ PResult PClusterWriter::write(std::vector<unsigned char>& file, const PClusterWr
         }
     }
     PFileBuilder builder(m_lists, layout, options);
-    if (PResult result = builder.build())
+    if (PResult result = builder.build(m_forged))
         return result;
     file.clear();
     builder.write(file, m_indexData, m_vertexData, m_textureData, m_maxTextureSize);

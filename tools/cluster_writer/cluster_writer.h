@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/core/result.h"
+#include "tools/cluster_writer/fixup_packer.h"
 
 namespace Vudad {
+class PClassDataMember;
 class PClassDescriptor;
-}
+} // namespace Vudad
 
 namespace Vudad::Tools {
 
@@ -20,6 +22,10 @@ struct PClusterWriteOptions
     bool m_memberOffsets = false;      // name every member of a fix-up by its byte offset
     uint32_t m_platformID = 0x5043474C; // the GL build's platform
     uint32_t m_physicsEngineID = 0;
+    // The class the file describes its header by (tests: a shorter or longer stored header,
+    // stored under the name "PClusterHeader"); null for PClusterHeader. The header holds
+    // the 84 bytes of header words cut or zero-padded to its size.
+    const PClassDescriptor* m_headerClass = nullptr;
 };
 
 // Serialises live reflected objects into a cluster file with the runtime's layouts: the
@@ -31,7 +37,8 @@ struct PClusterWriteOptions
 //
 // The classes must be registered (their members built). Pointers must point into an
 // added list's objects or arrays, or to something their type writes as a reference;
-// anything else is written as null with a warning.
+// anything else is written as null with a warning. Array elements of a class with pointers
+// or arrays become an instance list of their own, which the container points at.
 class PClusterWriter
 {
 public:
@@ -49,8 +56,18 @@ public:
     // One texture upload (a level, or a face's level), after the others.
     void addTextureData(const void* data, uint32_t size);
 
-    // The whole file. 0; 23 for an array whose elements hold pointers or arrays (the format
-    // cannot rebuild them); 5 for a class without name or objects outside their list.
+    // Tests: one more fix-up record for a list, after the writer's own. With a member, the
+    // record names it by its index in the namespace's member table.
+    enum class PForgedTable
+    {
+        PointerArray,
+        Pointer,
+        Array,
+    };
+    void forgeFixup(PForgedTable table, uint32_t list, const PFixupRecord& record,
+                    const PClassDataMember* member = nullptr);
+
+    // The whole file. 0; 5 for a list of no objects or of a class without name.
     PResult write(std::vector<unsigned char>& file, const PClusterWriteOptions& options = {}) const;
 
     struct PList
@@ -68,6 +85,18 @@ private:
     std::vector<unsigned char> m_vertexData;
     std::vector<unsigned char> m_textureData;
     uint32_t m_maxTextureSize = 0;
+
+public:
+    struct PForgedFixup
+    {
+        PForgedTable m_table;
+        uint32_t m_list;
+        PFixupRecord m_record;
+        const PClassDataMember* m_member;
+    };
+
+private:
+    std::vector<PForgedFixup> m_forged;
 };
 
 } // namespace Vudad::Tools

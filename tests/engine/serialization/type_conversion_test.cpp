@@ -46,10 +46,10 @@ struct Cell
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // One member at offset 0 on both sides, so the converter reads and writes at the bases.
-class ConversionFixture : public ::testing::Test
+class TypeConversionMatrix : public ::testing::Test
 {
 protected:
-    ConversionFixture()
+    TypeConversionMatrix()
         : m_descriptor(&m_namespace, "ConversionHolder", 64),
           m_member(&m_descriptor, getType<PUInt128>(), "m_value", 0, 0, ArrayKind::None)
     {
@@ -74,8 +74,9 @@ protected:
         Bytes first(destination, destination + cell.destination->getSize());
         for (int i = 1; i < 3; ++i)
             EXPECT_EQ(0, std::memcmp(destination + 16 * i, first.data(), first.size()));
-        if (cell.destination->getSize() < 16)
+        if (cell.destination->getSize() < 16) {
             EXPECT_EQ(destination[cell.destination->getSize()], 0xCC); // nothing past the destination width
+        }
         return first;
     }
 
@@ -86,7 +87,7 @@ protected:
     PLoadedMember m_record{};
 };
 
-TEST_F(ConversionFixture, MatrixCellsConvertAsSpecified)
+TEST_F(TypeConversionMatrix, EveryKindOfCellConvertsAsSpecified)
 {
     const std::vector<Cell> cells = {
         // ≠0

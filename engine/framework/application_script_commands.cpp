@@ -1,0 +1,249 @@
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+#include "engine/framework/application.h"
+#include "engine/framework/application_script.h"
+#include "engine/framework/input_device_keyboard.h"
+#include "engine/framework/input_device_pad.h"
+#include "engine/framework/input_playback.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace Vudad::PFramework {
+
+namespace {
+
+// Keys of the characters that are neither letters nor digits.
+struct PCharacterKey
+{
+    char character;
+    uint8_t key;
+};
+
+constexpr PCharacterKey kCharacterKeys[] = {
+    {8, 77},    // Key_Backspace
+    {9, 78},    // Key_Tab
+    {13, 76},   // Key_Enter
+    {27, 63},   // Key_Escape
+    {28, 91},   // Key_Right
+    {29, 90},   // Key_Left
+    {30, 92},   // Key_Up
+    {31, 93},   // Key_Down
+    {' ', 79},  // Key_Space
+    {',', 87},  // Key_Comma
+    {'-', 80},  // Key_Minus
+    {'.', 88},  // Key_Period
+    {'/', 89},  // Key_Slash
+    {';', 85},  // Key_Semicolon
+    {'=', 81},  // Key_Equals
+    {'[', 82},  // Key_LeftBracket
+    {'\\', 84}, // Key_Backslash
+    {']', 83},  // Key_RightBracket
+};
+
+constexpr uint32_t kKey1 = 53;
+constexpr uint32_t kKey0 = 62; // after Key_9
+
+// The key a character presses (only its low 7 bits count); 0 for none.
+uint32_t keyOfCharacter(char character)
+{
+    const char c = static_cast<char>(character & 0x7F);
+    if (c >= 'A' && c <= 'Z')
+        return InputValue::FirstKey + (c - 'A');
+    if (c >= 'a' && c <= 'z')
+        return InputValue::FirstKey + (c - 'a');
+    if (c >= '1' && c <= '9')
+        return kKey1 + (c - '1');
+    if (c == '0')
+        return kKey0;
+    for (const PCharacterKey& entry : kCharacterKeys) {
+        if (entry.character == c)
+            return entry.key;
+    }
+    return 0;
+}
+
+struct PPadButtonName
+{
+    const char* name;
+    int button;
+};
+
+constexpr PPadButtonName kPadButtonNames[] = {
+    {"Square", 0}, {"Cross", 1}, {"Circle", 2}, {"Triangle", 3}, {"Select", 8},
+    {"Start", 9},  {"Up", 12},   {"Right", 13}, {"Down", 14},    {"Left", 15},
+};
+
+int padButtonOfName(const char* name)
+{
+    for (const PPadButtonName& entry : kPadButtonNames) {
+        if (equalsIgnoringCase(name, entry.name))
+            return entry.button;
+    }
+    return -1;
+}
+
+// The length of a parameter cut at its first comma; a comma in the first place does not cut.
+int lengthBeforeComma(const char* text)
+{
+    const char* comma = text[0] ? std::strchr(text + 1, ',') : nullptr;
+    return static_cast<int>(comma ? comma - text : std::strlen(text));
+}
+
+// How a key or button command changes the state: a press is down for one preAnimate.
+enum class PPress
+{
+    Press,
+    Down,
+    Up
+};
+
+PResult pressState(PApplication* application, uint8_t* state, PPress press)
+{
+    if (press != PPress::Press) {
+        if (state)
+            *state = press == PPress::Down ? 1 : 0;
+        return Result::Ok;
+    }
+    if (state)
+        *state = 1;
+    if (PResult result = application->preAnimate())
+        return result;
+    if (state)
+        *state = 0;
+    return Result::Ok;
+}
+
+template <PPress press> PResult keyCommand(PApplication* application, const char* parameters)
+{
+    if (!application || !parameters)
+        return Result::Ok;
+    PInputDeviceKeyboard* keyboard = application->getInputMapper()->m_keyboards[0];
+    const uint32_t key = keyOfCharacter(parameters[0]);
+    uint8_t* state = keyboard && key ? &keyboard->m_queryState[key - InputValue::FirstKey] : nullptr;
+    return pressState(application, state, press);
+}
+
+template <PPress press> PResult buttonCommand(PApplication* application, const char* parameters)
+{
+    if (!application || !parameters)
+        return Result::Ok;
+    PInputDevicePad* pad = application->getInputMapper()->m_pads[0];
+    uint8_t* state = nullptr;
+    if (pad) {
+        const int button = padButtonOfName(parameters);
+        if (button < 0) {
+            printMessage(MessageInfo, "Unrecognised argument '%s' passed to Buttonpress()\n", parameters);
+            return Result::InvalidArgument;
+        }
+        state = &pad->m_queryState[button];
+    }
+    return pressState(application, state, press);
+}
+
+PResult timestepCommand(PApplication* application, const char* parameters)
+{
+    float seconds = 0.0f;
+    std::sscanf(parameters, "%f", &seconds);
+    application->setFixedTimeStep(seconds);
+    return Result::Ok;
+}
+
+PResult framerateCommand(PApplication* application, const char* parameters)
+{
+    printMessage(MessageInfo, "Framerate:%.*s: %f %d\n", lengthBeforeComma(parameters), parameters,
+                 application->getFrameRate(), application->getFrameCount());
+    return Result::Ok;
+}
+
+PResult nothingCommand(PApplication*, const char*)
+{
+    return Result::Ok;
+}
+
+PResult renderFrameCommand(PApplication* application, const char* parameters)
+{
+    if (PResult result = application->render())
+        return result;
+    return parameters ? application->screenshot(parameters) : Result::Ok;
+}
+
+PResult mousepressCommand(PApplication* application, const char* parameters)
+{
+    int x = 0, y = 0;
+    std::sscanf(parameters, "%d,%d", &x, &y);
+    PInputMapper& mapper = *application->getInputMapper();
+    mapper.m_mouseLeft = 1;
+    mapper.m_mouseX = x;
+    mapper.m_mouseY = y;
+    mapper.m_mouseMoveX = 0;
+    mapper.m_mouseMoveY = 0;
+    const PResult result = application->preAnimate();
+    mapper.m_mouseLeft = 0;
+    return result;
+}
+
+PResult inputSourceCommand(PApplication* application, const char* parameters)
+{
+    const int length = lengthBeforeComma(parameters);
+    char* fileName = static_cast<char*>(engineAllocate(static_cast<size_t>(length) + 1, 1));
+    if (!fileName)
+        return Result::OutOfMemory;
+    std::memcpy(fileName, parameters, static_cast<size_t>(length));
+    fileName[length] = '\0';
+    const PResult result = loadInputLog(application, fileName);
+    engineFree(fileName);
+    return result;
+}
+
+PResult echoCommand(PApplication*, const char* parameters)
+{
+    printMessage(MessageInfo, "%s\n", parameters);
+    return Result::Ok;
+}
+
+PResult quitCommand(PApplication* application, const char*)
+{
+    application->setQuit(1);
+    return Result::Ok;
+}
+
+struct PStandardCommand
+{
+    PApplicationScriptHandler handler;
+    const char* name;
+};
+
+// In table order: "Frames" comes first, and the first of a name wins.
+constexpr PStandardCommand kStandardCommands[] = {
+    {playbackFrame, "Frames"},
+    {timestepCommand, "Timestep"},
+    {framerateCommand, "Framerate"},
+    {nothingCommand, "MinFramerate"},
+    {renderFrameCommand, "RenderFrame"},
+    {keyCommand<PPress::Press>, "Keypress"},
+    {keyCommand<PPress::Down>, "KeyDown"},
+    {keyCommand<PPress::Up>, "KeyUp"},
+    {buttonCommand<PPress::Press>, "Buttonpress"},
+    {buttonCommand<PPress::Down>, "ButtonDown"},
+    {buttonCommand<PPress::Up>, "ButtonUp"},
+    {mousepressCommand, "Mousepress"},
+    {inputSourceCommand, "InputSource"},
+    {nothingCommand, "Expect"},
+    {echoCommand, "Echo"},
+    {quitCommand, "Quit"},
+};
+static_assert(std::size(kStandardCommands) == 16);
+
+} // namespace
+
+PApplicationScriptProxy::PApplicationScriptProxy(PApplication* application, const char* source,
+                                                 PScriptSource kind)
+    : PApplicationScript(application, source, kind)
+{
+    for (const PStandardCommand& command : kStandardCommands)
+        addCommand(command.handler, command.name);
+}
+
+} // namespace Vudad::PFramework

@@ -1,0 +1,327 @@
+#include "engine/framework/input_playback.h"
+
+#include "engine/core/array.h"
+#include "engine/core/log.h"
+#include "engine/framework/application.h"
+#include "engine/framework/application_script.h"
+#include "engine/framework/input_device_keyboard.h"
+#include "engine/framework/input_key_sources.h"
+#include "engine/serialization/stream_file.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace Vudad::PFramework {
+
+namespace {
+
+// Main thread only, like everything that plays input back.
+PArray<PInputPlaybackEvent> g_events;
+uint32_t g_cursor = 0;
+bool g_warnedNoKeyboard = false;
+bool g_warnedUnknownEvent = false;
+
+// What a number that is not there reads as; as a frame it lies in the past.
+constexpr int32_t kNoNumber = static_cast<int32_t>(0xDEADBEEF);
+
+void releaseEvents()
+{
+    g_events.reset();
+    g_cursor = 0;
+}
+
+// The whole file as [begin, end), a NUL after it; 19 (with the message) when it cannot be opened.
+PResult readLog(const char* fileName, PArray<unsigned char, 1>& text, char*& begin, char*& end)
+{
+    PSerialization::PStreamReaderFile reader(fileName);
+    if (!reader.isOpen()) {
+        printMessage(MessageInfo, "Error opening : %s", fileName);
+        return Result::NotFound;
+    }
+    const PResult result = reader.readAllInto(text, true);
+    reader.close();
+    static char noText[1] = {'\0'};
+    begin = text.getCount() ? reinterpret_cast<char*>(text.m_els) : noText;
+    end = begin + (text.getCount() ? text.getCount() - 1 : 0);
+    return result;
+}
+
+// The next line that ends with a line feed, and its length without the feed; false when no
+// feed is left (text after the last feed is not a line).
+bool nextLine(char*& at, char* end, char*& line, size_t& length)
+{
+    char* feed = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (!feed)
+        return false;
+    line = at;
+    length = static_cast<size_t>(feed - at);
+    at = feed + 1;
+    return true;
+}
+
+bool isEventLine(const char* line, size_t length)
+{
+    return length && line[0] != '#' && std::memchr(line, ':', length);
+}
+
+// Copies at most size - 1 characters of text, terminated.
+void copyCut(char* to, uint32_t size, const char* text, size_t length)
+{
+    const size_t kept = length < size - 1 ? length : size - 1;
+    std::memcpy(to, text, kept);
+    to[kept] = '\0';
+}
+
+PInputDeviceKeyboard* keyboardInSlot(PApplication* application, int slot)
+{
+    if (!application || slot < 0 || slot >= static_cast<int>(PInputMapper::kKeyboardSlotCount))
+        return nullptr;
+    return application->getInputMapper()->m_keyboards[slot];
+}
+
+void readKeyboardEvent(PApplication* application, const char* rest, PInputPlaybackEvent& event)
+{
+    int slot = kNoNumber, key = kNoNumber, state = kNoNumber;
+    std::sscanf(rest, "%d:%d:%d", &slot, &key, &state);
+    event.m_keyboard.m_slot = static_cast<uint8_t>(slot);
+    event.m_keyboard.m_keyIndex = static_cast<uint8_t>(key);
+    event.m_keyboard.m_state = static_cast<uint8_t>(state);
+    if (keyboardInSlot(application, slot)) {
+        event.m_type = PInputPlaybackEvent::Keyboard;
+    } else if (!g_warnedNoKeyboard) {
+        g_warnedNoKeyboard = true;
+        printMessage(MessageWarning, "No Keyboard found for input stream (no more warnings).\n");
+    }
+}
+
+// "name:+:value" or "name:-:value"; a rest that starts with ':' has no name, edge or value.
+void readActionEvent(const char* rest, PInputPlaybackEvent& event)
+{
+    event.m_type = PInputPlaybackEvent::Action;
+    if (rest[0] == ':')
+        return;
+    const char* nameEnd = std::strchr(rest, ':');
+    const size_t nameLength = nameEnd ? static_cast<size_t>(nameEnd - rest) : std::strlen(rest);
+    copyCut(event.m_action.m_name, PInputPlaybackEvent::kActionNameSize, rest, nameLength);
+    event.m_action.m_edge = nameEnd && nameEnd[1] == '+' ? 1 : 2;
+    if (nameEnd && nameEnd[1]) {
+        int value = 0;
+        std::sscanf(nameEnd + 2, ":%d", &value);
+        event.m_action.m_value = static_cast<uint8_t>(value);
+    }
+}
+
+void readScriptEvent(PApplication* application, const char* field, const char* rest,
+                     PInputPlaybackEvent& event)
+{
+    const PApplicationScript* script = application ? application->getApplicationScript() : nullptr;
+    const int command = script ? script->findCommandIndex(field) : -1;
+    if (command < 0) {
+        printMessage(MessageWarning, "Unknown input identifier: <%s> (no more warnings).\n", field);
+        return;
+    }
+    event.m_type = PInputPlaybackEvent::ScriptCommand;
+    event.m_script.m_command = static_cast<uint32_t>(command);
+    copyCut(event.m_script.m_parameters, PInputPlaybackEvent::kParametersSize, rest, std::strlen(rest));
+    printMessage(MessageInfo, "Found embedded script command: <%s> params: <%s> @ frame %d\n", field,
+                 event.m_script.m_parameters, event.m_frame);
+}
+
+// frame:type:rest, where the type field decides how the rest reads.
+void readEvent(PApplication* application, char* line, PInputPlaybackEvent& event)
+{
+    // A line of a CR LF file loses its carriage return; a line without one keeps every character.
+    const size_t length = std::strlen(line);
+    if (length && line[length - 1] == '\r')
+        line[length - 1] = '\0';
+    std::memset(&event, 0, sizeof(event));
+    event.m_frame = kNoNumber;
+    std::sscanf(line, "%d:", &event.m_frame);
+    char* colon = std::strchr(line, ':'); // none when a NUL byte comes first
+    char* field = colon ? colon + 1 : line + std::strlen(line);
+    char* fieldEnd = std::strchr(field, ':');
+    const char* rest = "";
+    if (fieldEnd) {
+        *fieldEnd = '\0';
+        rest = fieldEnd + 1;
+    }
+    if (std::strncmp(field, "KB", 2) == 0)
+        readKeyboardEvent(application, rest, event);
+    else if (std::strncmp(field, "IK", 2) == 0)
+        readActionEvent(rest, event);
+    else
+        readScriptEvent(application, field, rest, event);
+}
+
+bool applyKeyboardEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    const auto& keyboardEvent = event.m_keyboard;
+    printMessage(MessageTrace, "INPUT:%d:%s:%d:%d:%d @ frame=%d\n", event.m_frame, "KB", keyboardEvent.m_slot,
+                 keyboardEvent.m_keyIndex, keyboardEvent.m_state, frame);
+    PInputDeviceKeyboard* keyboard = keyboardInSlot(application, keyboardEvent.m_slot);
+    if (!keyboard)
+        return false;
+    keyboard->m_queryState[keyboardEvent.m_keyIndex] = keyboardEvent.m_state;
+    return true;
+}
+
+// Sets the keys of every key source of the actions of that name on the first keyboard.
+bool applyActionEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    const auto& actionEvent = event.m_action;
+    printMessage(MessageTrace, "INPUT:%d:%s:%s:%s:%d @ frame=%d\n", event.m_frame, "IK", actionEvent.m_name,
+                 actionEvent.m_edge == 1 ? "+" : "-", actionEvent.m_value, frame);
+    PInputDeviceKeyboard* keyboard = keyboardInSlot(application, 0);
+    bool changed = false;
+    auto setKeys = [&](const PInputAction& action, const PInputSourceKey& source) {
+        if (!(action.m_name == actionEvent.m_name))
+            return;
+        const uint32_t key = actionEvent.m_edge == 1   ? source.m_positiveKey
+                             : actionEvent.m_edge == 2 ? source.m_negativeKey
+                                                       : InputValue::None;
+        // An empty key has no state to set.
+        if (key < InputValue::FirstKey || key > InputValue::LastKey)
+            return;
+        keyboard->m_queryState[key - InputValue::FirstKey] = actionEvent.m_value;
+        changed = true;
+    };
+    if (keyboard)
+        forEachKeySource(*application->getInputMapper(), setKeys);
+    if (!changed)
+        printMessage(MessageWarning, "Couldn't map input action (%s) to input device.\n", actionEvent.m_name);
+    return changed;
+}
+
+void applyScriptEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    const PApplicationScript* script = application ? application->getApplicationScript() : nullptr;
+    const PApplicationScriptCommand* command =
+        script ? script->getCommand(event.m_script.m_command) : nullptr;
+    printMessage(MessageTrace, "INPUT:%d:%s:%s @ frame=%d\n", event.m_frame, command ? command->m_name : "",
+                 event.m_script.m_parameters, frame);
+    if (command)
+        command->m_handler(application, event.m_script.m_parameters);
+}
+
+// Applies the events from the cursor on while their frame passes the test; whether input changed.
+template <typename Due> bool applyDueEvents(PApplication* application, Due due)
+{
+    bool changed = false;
+    while (g_cursor < g_events.getCount() && due(g_events.m_els[g_cursor].m_frame)) {
+        // A copy: an applied command may load another log over the array.
+        const PInputPlaybackEvent event = g_events.m_els[g_cursor++];
+        changed |= applyInputEvent(application, event, event.m_frame);
+    }
+    return changed;
+}
+
+} // namespace
+
+PResult loadInputLog(PApplication* application, const char* fileName)
+{
+    PArray<unsigned char, 1> text;
+    char* begin = nullptr;
+    char* end = nullptr;
+    if (PResult result = readLog(fileName, text, begin, end))
+        return result;
+
+    char* line = nullptr;
+    size_t length = 0;
+    uint32_t count = 0;
+    for (char* at = begin; nextLine(at, end, line, length);)
+        count += isEventLine(line, length);
+    if (PResult result = g_events.resize(count))
+        return result;
+    g_cursor = 0;
+
+    uint32_t next = 0;
+    for (char* at = begin; nextLine(at, end, line, length);) {
+        if (isEventLine(line, length)) {
+            line[length] = '\0';
+            readEvent(application, line, g_events.m_els[next++]);
+        }
+    }
+    return Result::Ok;
+}
+
+int countInputLogFrames(const char* fileName)
+{
+    PArray<unsigned char, 1> text;
+    char* at = nullptr;
+    char* end = nullptr;
+    if (PResult result = readLog(fileName, text, at, end))
+        return static_cast<int>(result);
+    int frames = 0;
+    char* line = nullptr;
+    size_t length = 0;
+    while (nextLine(at, end, line, length)) {
+        line[length] = '\0';
+        std::sscanf(line, "%d:", &frames);
+    }
+    // The last line counts even without its line feed.
+    std::sscanf(at, "%d:", &frames);
+    return frames;
+}
+
+bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    switch (event.m_type) {
+    case PInputPlaybackEvent::Keyboard:
+        return applyKeyboardEvent(application, event, frame);
+    case PInputPlaybackEvent::Action:
+        return applyActionEvent(application, event, frame);
+    case PInputPlaybackEvent::ScriptCommand:
+        applyScriptEvent(application, event, frame);
+        return false;
+    default:
+        if (!g_warnedUnknownEvent) {
+            g_warnedUnknownEvent = true;
+            printMessage(MessageWarning, "Unknown input identifier found (no more warnings).\n");
+        }
+        return false;
+    }
+}
+
+PResult playbackFrame(PApplication* application, const char*)
+{
+    // Window resizes are dropped while playback frames run.
+    application->clearResizePending();
+    if (g_cursor < g_events.getCount()) {
+        const int frame = application->getFrameCount();
+        bool changed =
+            applyDueEvents(application, [frame](int32_t eventFrame) { return eventFrame < frame; });
+        changed |= applyDueEvents(application, [frame](int32_t eventFrame) { return eventFrame == frame; });
+        if (changed) {
+            if (PResult result = application->preAnimate())
+                return result;
+        }
+        if (g_cursor >= g_events.getCount())
+            releaseEvents();
+    }
+    if (application->getQuit()) {
+        releaseEvents();
+        return Result::Ok;
+    }
+    if (PResult result = application->step())
+        return result;
+    // The script step has counted this frame already.
+    application->setFrameCount(application->getFrameCount() - 1);
+    return Result::Ok;
+}
+
+uint32_t getInputPlaybackEventCount()
+{
+    return g_events.getCount();
+}
+
+const PInputPlaybackEvent* getInputPlaybackEvents()
+{
+    return g_events.m_els;
+}
+
+uint32_t getInputPlaybackCursor()
+{
+    return g_cursor;
+}
+
+} // namespace Vudad::PFramework

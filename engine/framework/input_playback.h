@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/result.h"
+
+#include <cstdint>
+
+namespace Vudad::PFramework {
+
+class PApplication;
+
+// One line of an input log, loaded for playback.
+struct PInputPlaybackEvent
+{
+    enum Type : int32_t
+    {
+        None = 0,
+        Keyboard = 1,
+        Action = 2,
+        ScriptCommand = 3
+    };
+
+    static constexpr uint32_t kActionNameSize = 128;
+    static constexpr uint32_t kParametersSize = 132;
+
+    int32_t m_type;
+    int32_t m_frame;
+    union {
+        struct
+        {
+            uint8_t m_slot;
+            uint8_t m_keyIndex; // key value minus 27
+            uint8_t m_state;
+        } m_keyboard;
+        struct
+        {
+            char m_name[kActionNameSize];
+            int32_t m_edge; // 1 the positive key, 2 the negative one
+            uint8_t m_value;
+        } m_action;
+        struct
+        {
+            uint32_t m_command; // its index in the application script's command table
+            char m_parameters[kParametersSize];
+        } m_script;
+    };
+};
+
+// Replaces the loaded events (process-wide) with the lines of an input log, and starts playback
+// from its first event. 0; 19 when the file cannot be opened; 13 when memory runs out.
+PResult loadInputLog(PApplication* application, const char* fileName);
+// The frame number of the log's last line that starts with one; 0 for none; 19 when the file
+// cannot be opened.
+int countInputLogFrames(const char* fileName);
+// Applies one event as of the given frame; whether keyboard or action input changed.
+bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event, int frame);
+// The "Frames" command: this frame's due events, then one frame step.
+PResult playbackFrame(PApplication* application, const char* parameters);
+
+// The loaded events and the index of the next one to apply (tests look at them).
+uint32_t getInputPlaybackEventCount();
+const PInputPlaybackEvent* getInputPlaybackEvents();
+uint32_t getInputPlaybackCursor();
+
+} // namespace Vudad::PFramework

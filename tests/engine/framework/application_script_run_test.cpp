@@ -1,0 +1,96 @@
+#include "tests/engine/framework/script_test_support.h"
+#include "tests/support/temp_dir.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Vudad;
+using namespace Vudad::PFramework;
+
+namespace {
+
+using ScriptedRun = vtest::FakeInputProgramTest;
+
+constexpr uint32_t kKeyA = 27;
+
+uint32_t readLittleEndian(const std::string& bytes, size_t at)
+{
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+} // namespace
+
+TEST_F(ScriptedRun, FramesThenQuitRunsThreeFramesAndEnds)
+{
+    vtest::TempDir dir;
+    vtest::writeTextFile(dir.file("run.txt"), "# three frames\nFrames(3)\nQuit()\n");
+    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 0);
+    EXPECT_EQ(app.count("animate"), 3);
+    EXPECT_EQ(app.getFrameCount(), 5); // one step read the count, one quit
+    EXPECT_EQ(app.count("exitScene"), 1);
+}
+
+TEST_F(ScriptedRun, AnUnknownButtonEndsTheRun)
+{
+    vtest::TempDir dir;
+    vtest::writeTextFile(dir.file("run.txt"), "Buttonpress(L1)\nFrames(5)\n");
+    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 0);
+    EXPECT_TRUE(log.contains(2, "Unrecognised argument 'L1' passed to Buttonpress()\n"));
+    EXPECT_EQ(app.count("animate"), 0);
+    EXPECT_EQ(app.count("exitScene"), 1);
+}
+
+TEST_F(ScriptedRun, RenderFrameWritesTheFrameAsABmp)
+{
+    vtest::TempDir dir;
+    const float green[3] = {0.0f, 1.0f, 0.0f};
+    app.clearColor = green;
+    vtest::writeTextFile(dir.file("run.txt"),
+                         "Frames(1)\nRenderFrame(" + dir.file("shot.bmp") + ",1)\nQuit()\n");
+    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 0);
+    const std::string bmp = vtest::readTextFile(dir.file("shot.bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 2160u * 480u); // 720 x 480, rows of 2160 bytes
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_EQ(readLittleEndian(bmp, 18), 720u);
+    EXPECT_EQ(readLittleEndian(bmp, 22), 480u);
+    EXPECT_EQ(bmp.substr(54, 3), std::string("\x00\xff\x00", 3)); // blue, green, red
+    EXPECT_TRUE(log.contains(2, "PApplication::screenshot: " + dir.file("shot.bmp") + " \n"));
+}
+
+TEST_F(ScriptedRun, ARecordedRunPlaysBackOneFrameLater)
+{
+    vtest::TempDir dir;
+    const std::string logFile = dir.file("input.log");
+    std::vector<int> recordedDown;
+    app.quitAtFrame = 12;
+    app.onAnimate = [&](int frame) {
+        if (app.isKeyDown(kKeyA, 0))
+            recordedDown.push_back(frame);
+        // Held from the next idle pass (frame 10) until the one after.
+        hardware.keys[vtest::kKeyCodeA] = frame == 9 ? 0x80 : 0;
+    };
+    EXPECT_EQ(run({"-log=" + logFile}), 0);
+    EXPECT_EQ(recordedDown, (std::vector<int>{10}));
+    EXPECT_EQ(vtest::readTextFile(logFile), "0:Timestep:0.016660\n10:KB:0:0:1\n11:KB:0:0:0\n");
+    EXPECT_TRUE(log.contains(2, "INFO: Wrote 44 bytes to log file: " + logFile + "\n"));
+
+    // Two steps load the log and set the count, so recorded frame n is seen as frame n + 1.
+    std::vector<int> playedDown;
+    std::vector<int> frames;
+    app.quitAtFrame = 0;
+    app.onAnimate = [&](int frame) {
+        frames.push_back(frame);
+        if (app.isKeyDown(kKeyA, 0))
+            playedDown.push_back(frame);
+        EXPECT_DOUBLE_EQ(app.getElapsedTime(), double(0.01666f)) << frame;
+    };
+    EXPECT_EQ(run({"-input=" + logFile}), 0);
+    EXPECT_EQ(playedDown, (std::vector<int>{11}));
+    ASSERT_EQ(frames.size(), 12u); // the last recorded frame, 11, and one more
+    EXPECT_EQ(frames.front(), 4);
+    EXPECT_EQ(frames.back(), 15);
+}

@@ -1,0 +1,262 @@
+#include "engine/framework/application_script.h"
+#include "engine/framework/input_device_keyboard.h"
+#include "engine/framework/input_device_pad.h"
+#include "tests/engine/framework/script_test_support.h"
+#include "tests/support/temp_dir.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Vudad;
+using namespace Vudad::PFramework;
+
+namespace {
+
+// Scripts over an application that was never started, with a keyboard, a mouse and a pad.
+class ScriptCommands : public vtest::FakeInputTest
+{
+protected:
+    void addDevices()
+    {
+        hardware.addKeyboard();
+        hardware.addMouse();
+        hardware.addPad(0x51, true);
+    }
+    void SetUp() override
+    {
+        if (withDevices)
+            addDevices();
+        startDevices();
+        mapper().bindDevices();
+        log.lines.clear(); // the devices' own messages
+    }
+    void TearDown() override { mapper().terminate(); }
+
+    PInputMapper& mapper() { return *app.getInputMapper(); }
+    uint8_t* keys() { return mapper().m_keyboards[0]->m_queryState; }
+    uint8_t* buttons() { return mapper().m_pads[0]->m_queryState; }
+
+    // Every step's result until the script ends (17), that one included.
+    std::vector<PResult> run(const std::string& text)
+    {
+        PApplicationScriptProxy script(&app, text.c_str(), PScriptSource::Text);
+        std::vector<PResult> results;
+        do {
+            results.push_back(script.runNextCommand());
+        } while (results.back() != Result::InsufficientData && results.size() < 32);
+        return results;
+    }
+    std::vector<std::string> echoes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& [level, text] : log.lines)
+            texts.push_back(text);
+        return texts;
+    }
+
+    bool withDevices = true;
+    vtest::ScriptedApplication app;
+};
+
+class ScriptCommandsWithoutDevices : public ScriptCommands
+{
+protected:
+    ScriptCommandsWithoutDevices() { withDevices = false; }
+};
+
+} // namespace
+
+TEST_F(ScriptCommands, CommentsBlankLinesAndTextAfterACommandAreSkipped)
+{
+    const std::vector<PResult> results =
+        run("# a comment\n\n   Echo(one)trailing\n#Echo(no)\n\teCHo(two words)\n# last");
+    EXPECT_EQ(results, (std::vector<PResult>{0, 0, 17}));
+    EXPECT_EQ(echoes(), (std::vector<std::string>{"one\n", "two words\n"}));
+}
+
+TEST_F(ScriptCommands, TextThatIsNoCommandEndsTheScript)
+{
+    struct Case
+    {
+        const char* text;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"Echo(a) Echo b", {"a\n"}},
+        {"Echo)x( more", {"Badly formed command Echo)x(\n"}}, // only this command's text, not the rest
+        {"Quit)(", {"Badly formed command Quit)(\n"}},
+        {"Jump(high)", {"Unrecognised command Jump(high)\n"}},
+        {"Frames (2)", {"Unrecognised command Frames (2)\n"}},
+    };
+    for (const Case& test : cases) {
+        log.lines.clear();
+        const std::vector<PResult> results = run(test.text);
+        EXPECT_EQ(results.back(), Result::InsufficientData) << test.text;
+        EXPECT_EQ(echoes(), test.log) << test.text;
+        EXPECT_EQ(app.getQuit(), 0) << test.text;
+    }
+}
+
+TEST_F(ScriptCommands, FramesSetsThePendingCount)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t pending;
+    };
+    const Case cases[] = {
+        {"Frames(2)", 2}, // no line feed after the last line
+        {"frames(12)\n", 12}, {"Frames(-1)", 4294967295u}, {"Frames()", 0}, // no number: no frames
+        {"Frames(many)", 0},
+    };
+    for (const Case& test : cases) {
+        PApplicationScriptProxy script(&app, test.text, PScriptSource::Text);
+        EXPECT_EQ(script.runNextCommand(), 0u) << test.text;
+        EXPECT_EQ(script.getPendingFrames(), test.pending) << test.text;
+    }
+}
+
+TEST_F(ScriptCommands, CharactersPressTheirKeys)
+{
+    struct Case
+    {
+        std::string character;
+        uint32_t key; // 0: none
+    };
+    const Case cases[] = {
+        {"a", 27},    {"A", 27},    {"z", 52},    {"Z", 52},  {"1", 53},    {"9", 61},
+        {"0", 62},    {"\b", 77},   {"\t", 78},   {"\r", 76}, {"\x1b", 63}, {"\x1c", 91},
+        {"\x1d", 90}, {"\x1e", 92}, {"\x1f", 93}, {" ", 79},  {",", 87},    {"-", 80},
+        {".", 88},    {"/", 89},    {";", 85},    {"=", 81},  {"[", 82},    {"\\", 84},
+        {"]", 83},    {"\xe1", 27}, {"!", 0},     {"'", 0},   {"", 0},
+    };
+    for (const Case& test : cases) {
+        std::fill_n(keys(), InputValue::KeyCount, 0);
+        EXPECT_EQ(run("KeyDown(" + test.character + ")")[0], 0u);
+        for (uint32_t key = InputValue::FirstKey; key <= InputValue::LastKey; ++key)
+            EXPECT_EQ(keys()[key - 27], key == test.key) << int(test.character[0]) << " " << key;
+        run("KeyUp(" + test.character + ")");
+        EXPECT_EQ(keys()[test.key ? test.key - 27 : 0], 0) << int(test.character[0]);
+    }
+}
+
+TEST_F(ScriptCommands, KeypressHoldsTheKeyForOnePreAnimate)
+{
+    std::vector<bool> downDuring;
+    app.onPreAnimate = [&] { downDuring.push_back(app.isKeyDown(27, 0)); };
+    EXPECT_EQ(run("Keypress(a)\nKeypress(!)\n"), (std::vector<PResult>{0, 0, 17}));
+    EXPECT_EQ(downDuring, (std::vector<bool>{true, false})); // no key, but preAnimate still ran
+    EXPECT_FALSE(app.isKeyDown(27, 0));
+
+    app.failures["preAnimate"] = 6;
+    EXPECT_EQ(run("Keypress(b)")[0], 6u);
+    EXPECT_TRUE(app.isKeyDown(28, 0)); // a failure leaves the key down
+}
+
+TEST_F(ScriptCommands, PadButtonsByName)
+{
+    std::vector<bool> downDuring;
+    app.onPreAnimate = [&] { downDuring.push_back(app.isPadButtonDown(11 + 2, 0)); };
+    EXPECT_EQ(run("Buttonpress(circle)")[0], 0u);
+    EXPECT_EQ(downDuring, (std::vector<bool>{true}));
+    EXPECT_EQ(buttons()[2], 0);
+
+    const std::pair<const char*, int> names[] = {{"Square", 0}, {"CROSS", 1}, {"triangle", 3},
+                                                 {"Select", 8}, {"start", 9}, {"Up", 12},
+                                                 {"right", 13}, {"Down", 14}, {"left", 15}};
+    for (const auto& [name, button] : names) {
+        EXPECT_EQ(run(std::string("ButtonDown(") + name + ")")[0], 0u);
+        EXPECT_EQ(buttons()[button], 1) << name;
+        EXPECT_EQ(run(std::string("ButtonUp(") + name + ")")[0], 0u);
+        EXPECT_EQ(buttons()[button], 0) << name;
+    }
+}
+
+TEST_F(ScriptCommands, AnUnknownButtonNameEndsTheRunWith5)
+{
+    for (const char* command : {"Buttonpress", "ButtonDown", "ButtonUp"}) {
+        log.lines.clear();
+        app.calls.clear();
+        EXPECT_EQ(run(std::string(command) + "(L1)\nQuit()"), (std::vector<PResult>{5, 0, 17}));
+        EXPECT_EQ(echoes(),
+                  (std::vector<std::string>{"Unrecognised argument 'L1' passed to Buttonpress()\n"}));
+        EXPECT_EQ(app.count("preAnimate"), 0);
+    }
+}
+
+TEST_F(ScriptCommandsWithoutDevices, WithoutKeyboardOrPadPressesStillRunPreAnimate)
+{
+    EXPECT_EQ(run("Keypress(a)\nButtonpress(L1)\nKeyDown(a)\nButtonDown(L1)"),
+              (std::vector<PResult>{0, 0, 0, 0, 17}));
+    EXPECT_EQ(app.count("preAnimate"), 2);
+    EXPECT_TRUE(log.lines.empty()); // the button name is not even looked at
+}
+
+TEST_F(ScriptCommands, MousepressClicksAtAPosition)
+{
+    std::vector<std::vector<int>> during;
+    app.onPreAnimate = [&] {
+        const PInputMapper& m = mapper();
+        during.push_back({m.m_mouseLeft, m.m_mouseX, m.m_mouseY, m.m_mouseMoveX, m.m_mouseMoveY});
+    };
+    mapper().m_mouseMoveX = 7;
+    EXPECT_EQ(run("Mousepress(10,20)")[0], 0u);
+    EXPECT_EQ(during, (std::vector<std::vector<int>>{{1, 10, 20, 0, 0}}));
+    EXPECT_EQ(mapper().m_mouseLeft, 0);
+}
+
+TEST_F(ScriptCommands, MessagesTimeStepAndQuit)
+{
+    EXPECT_EQ(run("Framerate(menu,fast)\nFramerate(,x)\nMinFramerate(30)\nExpect(x)\nEcho()\nTimestep(0.02)"
+                  "\nQuit()"),
+              (std::vector<PResult>{0, 0, 0, 0, 0, 0, 0, 17}));
+    EXPECT_EQ(echoes(),
+              (std::vector<std::string>{"Framerate:menu: 0.000000 0\n", "Framerate:,x: 0.000000 0\n", "\n"}));
+    EXPECT_EQ(app.getFixedTimeStep(), 0.02f);
+    EXPECT_EQ(app.getQuit(), 1);
+    run("Timestep(-1)");
+    EXPECT_EQ(app.getFixedTimeStep(), 0.0f);
+}
+
+TEST_F(ScriptCommands, AnInputSourceThatCannotBeOpenedEndsTheRunWith19)
+{
+    vtest::TempDir dir;
+    EXPECT_EQ(run("InputSource(" + dir.file("none.log") + ",rest)")[0], Result::NotFound);
+    EXPECT_EQ(echoes(), (std::vector<std::string>{"Error opening : " + dir.file("none.log")}));
+}
+
+TEST_F(ScriptCommands, ScriptFiles)
+{
+    vtest::TempDir dir;
+    vtest::writeTextFile(dir.file("run.txt"), "Echo(from file)\n");
+    PApplicationScriptProxy script(&app, dir.file("run.txt").c_str(), PScriptSource::File);
+    EXPECT_TRUE(script.hasText());
+    EXPECT_EQ(script.runNextCommand(), 0u);
+    EXPECT_TRUE(log.contains(2, "from file\n"));
+
+    PApplicationScriptProxy missing(&app, dir.file("none.txt").c_str(), PScriptSource::File);
+    EXPECT_FALSE(missing.hasText());
+    EXPECT_TRUE(log.contains(1, "Unable to get open reader stream to file '" + dir.file("none.txt") + "'"));
+    EXPECT_EQ(missing.runNextCommand(), Result::InsufficientData);
+}
+
+TEST_F(ScriptCommands, TheCommandTableGrowsAndFindsTheFirstOfAName)
+{
+    PApplicationScriptProxy script(&app, "", PScriptSource::Text);
+    const char* standard[] = {"Frames",      "Timestep",   "Framerate", "MinFramerate",
+                              "RenderFrame", "Keypress",   "KeyDown",   "KeyUp",
+                              "Buttonpress", "ButtonDown", "ButtonUp",  "Mousepress",
+                              "InputSource", "Expect",     "Echo",      "Quit"};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(script.findCommandIndex(standard[i]), i);
+    auto handler = [](PApplication*, const char*) -> PResult { return 42; };
+    const std::string longName(80, 'x');
+    EXPECT_EQ(script.addCommand(handler, longName.c_str()), 0u); // the 17th entry doubles the table
+    EXPECT_EQ(script.addCommand(handler, "echo"), 0u);
+    EXPECT_EQ(script.findCommandIndex(longName.substr(0, 63).c_str()), 16);
+    EXPECT_EQ(script.findCommandIndex("ECHO"), 14);
+    EXPECT_EQ(script.getCommand(17)->m_handler, +handler);
+    EXPECT_EQ(script.getCommand(18), nullptr);
+}

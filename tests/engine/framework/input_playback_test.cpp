@@ -1,0 +1,328 @@
+#include "engine/framework/application_script.h"
+#include "engine/framework/input_action.h"
+#include "engine/framework/input_device_keyboard.h"
+#include "engine/framework/input_devices.h"
+#include "engine/framework/input_playback.h"
+#include "engine/framework/input_source.h"
+#include "tests/engine/framework/script_test_support.h"
+#include "tests/support/temp_dir.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Vudad;
+using namespace Vudad::PFramework;
+
+namespace {
+
+PInputKeySemantic* key(const char* name)
+{
+    return findInputSemantic<PInputKeySemantic>(name);
+}
+
+void addKeyAction(PInputMapper& mapper, const std::string& name, const char* positive, const char* negative)
+{
+    auto* action = new PInputAction(name.c_str());
+    ASSERT_EQ(action->addSource(new PInputSourceKey(0, positive ? key(positive) : nullptr,
+                                                    negative ? key(negative) : nullptr)),
+              0u);
+    ASSERT_EQ(mapper.addAction(action), 0u);
+}
+
+// Input logs loaded into an application that was never started, with one keyboard and a script
+// that only carries the standard commands.
+class InputLogLoading : public vtest::FakeInputTest
+{
+protected:
+    void SetUp() override
+    {
+        hardware.addKeyboard();
+        startDevices();
+        mapper().bindDevices();
+        app.attachScript("", PScriptSource::Text);
+    }
+    void TearDown() override { mapper().terminate(); }
+
+    PInputMapper& mapper() { return *app.getInputMapper(); }
+    uint8_t* keys() { return mapper().m_keyboards[0]->m_queryState; }
+
+    std::vector<PInputPlaybackEvent> load(const std::string& text)
+    {
+        writeLog(text);
+        EXPECT_EQ(loadInputLog(&app, dir.file("input.log").c_str()), 0u);
+        const PInputPlaybackEvent* events = getInputPlaybackEvents();
+        return std::vector<PInputPlaybackEvent>(events, events + getInputPlaybackEventCount());
+    }
+    void writeLog(const std::string& text) { vtest::writeTextFile(dir.file("input.log"), text); }
+
+    vtest::TempDir dir;
+    vtest::ScriptedApplication app;
+};
+
+constexpr int32_t kNoNumber = static_cast<int32_t>(0xDEADBEEF);
+
+} // namespace
+
+TEST_F(InputLogLoading, EachLineWithAColonBecomesAnEvent)
+{
+    const std::vector<PInputPlaybackEvent> events = load("0:Timestep:0.016660\n"
+                                                         "# 1:KB:0:0:1\n"
+                                                         "no colon here\n"
+                                                         "10:KB:0:3:1\n"
+                                                         "11:KB:0:5\n"
+                                                         "12:IK:Jump:+:1\n"
+                                                         "13:IK:Jump:-:0\r\n"
+                                                         "14:IK::+:1\n"
+                                                         "15:IK:Walk\n"
+                                                         "16:KB:3:0:1\n"
+                                                         "17:KB:4:0:1\n"
+                                                         "20:KB:0:0:1");
+    ASSERT_EQ(events.size(), 9u); // the last line has no line feed
+    EXPECT_EQ(getInputPlaybackCursor(), 0u);
+    EXPECT_EQ(events[0].m_type, PInputPlaybackEvent::ScriptCommand);
+    EXPECT_EQ(events[0].m_frame, 0);
+    EXPECT_STREQ(events[0].m_script.m_parameters, "0.016660");
+    EXPECT_EQ(events[0].m_script.m_command, 1u); // Timestep
+    EXPECT_TRUE(log.contains(2, "Found embedded script command: <Timestep> params: <0.016660> @ frame 0\n"));
+
+    EXPECT_EQ(events[1].m_type, PInputPlaybackEvent::Keyboard);
+    EXPECT_EQ(events[1].m_frame, 10);
+    EXPECT_EQ(events[1].m_keyboard.m_slot, 0);
+    EXPECT_EQ(events[1].m_keyboard.m_keyIndex, 3);
+    EXPECT_EQ(events[1].m_keyboard.m_state, 1);
+    EXPECT_EQ(events[2].m_keyboard.m_state, 0xEF); // a missing number keeps the marker's low byte
+
+    struct Action
+    {
+        const char* name;
+        int32_t edge;
+        uint8_t value;
+    };
+    const Action actions[] = {{"Jump", 1, 1}, {"Jump", 2, 0}, {"", 0, 0}, {"Walk", 2, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const PInputPlaybackEvent& event = events[3 + i];
+        EXPECT_EQ(event.m_type, PInputPlaybackEvent::Action) << i;
+        EXPECT_EQ(event.m_frame, 12 + i);
+        EXPECT_STREQ(event.m_action.m_name, actions[i].name) << i;
+        EXPECT_EQ(event.m_action.m_edge, actions[i].edge) << i;
+        EXPECT_EQ(event.m_action.m_value, actions[i].value) << i;
+    }
+    // Slots without a keyboard: ignored, with one warning for the whole process.
+    EXPECT_EQ(events[7].m_type, PInputPlaybackEvent::None);
+    EXPECT_EQ(events[8].m_type, PInputPlaybackEvent::None);
+    int warnings = 0;
+    for (const auto& line : log.lines)
+        warnings += line == std::pair<int, std::string>{
+                                1, "No Keyboard found for input stream (no more warnings).\n"};
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(InputLogLoading, ScriptCommandLinesKeepTheirWholeParameterText)
+{
+    const std::vector<PInputPlaybackEvent> events = load("0:Echo:hello\n"
+                                                         "1:echo:hello\r\n"
+                                                         "two:Echo:\n"
+                                                         "3:Dance:now\n"
+                                                         "4:Quit\r\n");
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_STREQ(events[0].m_script.m_parameters, "hello"); // a line feed alone takes no character
+    EXPECT_STREQ(events[1].m_script.m_parameters, "hello");
+    EXPECT_EQ(events[2].m_frame, kNoNumber);
+    EXPECT_STREQ(events[2].m_script.m_parameters, "");
+    EXPECT_EQ(events[3].m_type, PInputPlaybackEvent::None);
+    EXPECT_TRUE(log.contains(1, "Unknown input identifier: <Dance> (no more warnings).\n"));
+    EXPECT_EQ(events[4].m_type, PInputPlaybackEvent::ScriptCommand);
+    EXPECT_EQ(events[4].m_script.m_command, 15u); // Quit
+}
+
+TEST_F(InputLogLoading, LongNamesAndParametersAreCutToTheirRecords)
+{
+    const std::string name(200, 'n');
+    const std::string parameters(300, 'p');
+    const std::vector<PInputPlaybackEvent> events =
+        load("1:IK:" + name + ":+:1\n2:Echo:" + parameters + "\n");
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].m_action.m_name, name.substr(0, 127));
+    EXPECT_EQ(events[0].m_action.m_edge, 1);
+    EXPECT_EQ(events[0].m_action.m_value, 1);
+    EXPECT_EQ(events[1].m_script.m_parameters, parameters.substr(0, 131));
+}
+
+TEST_F(InputLogLoading, ALogThatCannotBeOpenedLoadsNothing)
+{
+    EXPECT_EQ(loadInputLog(&app, dir.file("none.log").c_str()), Result::NotFound);
+    EXPECT_TRUE(log.contains(2, "Error opening : " + dir.file("none.log")));
+    EXPECT_EQ(countInputLogFrames(dir.file("none.log").c_str()), 19);
+}
+
+TEST_F(InputLogLoading, TheFrameCountIsTheLastLeadingNumber)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"0:Timestep:0.016660\n10:KB:0:0:1\n11:KB:0:0:0\n", 11},
+        {"0:Timestep:0.016660\n500:KB:0:0:0", 500}, // counted without its line feed
+        {"7:KB:0:0:1\n# 9:KB:0:0:1\nend\n\n", 7},
+        {"# nothing\n", 0},
+        {"", 0},
+    };
+    for (const auto& [text, frames] : cases) {
+        writeLog(text);
+        EXPECT_EQ(countInputLogFrames(dir.file("input.log").c_str()), frames) << text;
+    }
+}
+
+TEST_F(InputLogLoading, AppliedEventsSetTheQueryStates)
+{
+    addKeyAction(mapper(), "Jump", "Key_A", "Key_D");
+    addKeyAction(mapper(), "Jump", "Key_W", nullptr); // no negative key: nothing to set there
+    addKeyAction(mapper(), "Run", "Key_R", nullptr);
+    const std::vector<PInputPlaybackEvent> events = load("3:KB:0:5:1\n"
+                                                         "4:IK:Jump:+:1\n"
+                                                         "5:IK:Jump:-:1\n"
+                                                         "6:IK:Fly:+:1\n"
+                                                         "7:Echo:applied\n"
+                                                         "8:Dance:x\n");
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_TRUE(applyInputEvent(&app, events[0], 3));
+    EXPECT_EQ(keys()[5], 1);
+    EXPECT_TRUE(log.contains(0, "INPUT:3:KB:0:5:1 @ frame=3\n"));
+
+    EXPECT_TRUE(applyInputEvent(&app, events[1], 9));
+    EXPECT_TRUE(log.contains(0, "INPUT:4:IK:Jump:+:1 @ frame=9\n"));
+    EXPECT_EQ(keys()[0], 1);  // A
+    EXPECT_EQ(keys()[22], 1); // W
+    EXPECT_EQ(keys()[17], 0); // R belongs to another action
+    EXPECT_TRUE(applyInputEvent(&app, events[2], 5));
+    EXPECT_EQ(keys()[3], 1); // D
+
+    EXPECT_FALSE(applyInputEvent(&app, events[3], 6));
+    EXPECT_TRUE(log.contains(1, "Couldn't map input action (Fly) to input device.\n"));
+
+    EXPECT_FALSE(applyInputEvent(&app, events[4], 7));
+    EXPECT_TRUE(log.contains(0, "INPUT:7:Echo:applied @ frame=7\n"));
+    EXPECT_TRUE(log.contains(2, "applied\n"));
+
+    EXPECT_FALSE(applyInputEvent(&app, events[5], 8));
+    EXPECT_FALSE(applyInputEvent(&app, events[5], 8));
+    int warnings = 0;
+    for (const auto& line : log.lines)
+        warnings +=
+            line == std::pair<int, std::string>{1, "Unknown input identifier found (no more warnings).\n"};
+    EXPECT_EQ(warnings, 1);
+}
+
+namespace {
+
+// A started application over fake input hardware with one keyboard.
+class PlaybackFrames : public vtest::WindowedApplicationTest
+{
+protected:
+    PlaybackFrames()
+    {
+        hardware.addKeyboard();
+        Platform::setInputBackend(&hardware);
+    }
+    ~PlaybackFrames() override { Platform::setInputBackend(nullptr); }
+
+    uint8_t* keys() { return app.getInputMapper()->m_keyboards[0]->m_queryState; }
+    std::string write(const std::string& name, const std::string& text)
+    {
+        vtest::writeTextFile(dir.file(name), text);
+        return dir.file(name);
+    }
+    // One idle pass and step of the main loop, with Key_A held or not.
+    void frame(bool keyA)
+    {
+        hardware.keys[vtest::kKeyCodeA] = keyA ? 0x80 : 0;
+        ASSERT_EQ(pollInputDevices(), 0u);
+        app.getInputMapper()->updateInputState();
+        ASSERT_EQ(app.runCurrentStep(), 0u);
+    }
+
+    vtest::FakeInputBackend hardware;
+    vtest::TempDir dir;
+};
+
+} // namespace
+
+TEST_F(PlaybackFrames, DueEventsApplyBeforeTheFrameAndLaterOnesWait)
+{
+    start();
+    ASSERT_EQ(loadInputLog(&app, write("a.log", "3:KB:0:0:1\n3:KB:0:1:1\n5:KB:0:2:1\n").c_str()), 0u);
+    app.setFrameCount(4);
+    app.setResizePending();
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    EXPECT_EQ(getInputPlaybackCursor(), 2u);
+    EXPECT_EQ(keys()[0] + keys()[1] + keys()[2], 2);
+    EXPECT_EQ(app.count("preAnimate"), 2); // once for the changed input, once in the frame
+    EXPECT_EQ(app.count("animate"), 1);
+    EXPECT_EQ(app.count("resize"), 0); // resizes are dropped during playback
+    EXPECT_EQ(app.getFrameCount(), 4); // the frame step's count is taken back
+
+    // A new log starts from its own first event.
+    ASSERT_EQ(loadInputLog(&app, write("b.log", "5:KB:0:3:1\n6:KB:0:4:1\n").c_str()), 0u);
+    EXPECT_EQ(getInputPlaybackCursor(), 0u);
+    app.setFrameCount(6);
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    EXPECT_EQ(keys()[3] + keys()[4], 2);
+    EXPECT_EQ(getInputPlaybackEventCount(), 0u); // released once every event was applied
+    EXPECT_EQ(getInputPlaybackCursor(), 0u);
+}
+
+TEST_F(PlaybackFrames, AQuitDropsTheEventsAndTheFrame)
+{
+    start();
+    ASSERT_EQ(loadInputLog(&app, write("a.log", "1:KB:0:0:1\n9:KB:0:1:1\n").c_str()), 0u);
+    app.setFrameCount(1);
+    app.setQuit(1);
+    EXPECT_EQ(playbackFrame(&app, nullptr), 0u);
+    EXPECT_EQ(keys()[0], 1);
+    EXPECT_EQ(getInputPlaybackEventCount(), 0u);
+    EXPECT_EQ(app.count("animate"), 0);
+}
+
+TEST_F(PlaybackFrames, ReturningToRealTimeContinuesTheTotal)
+{
+    start({"-script=" + write("run.txt", "Timestep(0.02)\nFrames(3)\nTimestep(0)\nFrames(1)\n")});
+    for (int step = 0; step < 5; ++step)
+        ASSERT_EQ(app.runCurrentStep(), 0u);
+    EXPECT_NEAR(app.getTotalElapsedTime(), 3 * double(0.02f), 1e-9);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(app.runCurrentStep(), 0u); // Timestep(0)
+    ASSERT_EQ(app.runCurrentStep(), 0u); // Frames(1)
+    ASSERT_EQ(app.runCurrentStep(), 0u); // its frame
+    EXPECT_GE(app.getTotalElapsedTime(), 3 * double(0.02f));
+    EXPECT_LT(app.getTotalElapsedTime(), 3 * double(0.02f) + 0.1); // not the time slept
+    EXPECT_EQ(app.runCurrentStep(), Result::InsufficientData);
+}
+
+TEST_F(PlaybackFrames, TheLogRecordsKeyChangesAsKeysOrActions)
+{
+    struct Case
+    {
+        std::vector<std::vector<const char*>> actions; // name, positive key, negative key
+        std::string lines;
+    };
+    const std::string longName(150, 'j');
+    const Case cases[] = {
+        {{}, "10:KB:0:0:1\n11:KB:0:0:0\n"},
+        {{{"Jump", "Key_A", nullptr}}, "10:IK:Jump:+:1\n11:IK:Jump:+:0\n"},
+        {{{"Back", "Key_B", "Key_A"}, {"Jump", "Key_A", nullptr}},
+         "10:IK:Back:-:1\n10:IK:Jump:+:1\n11:IK:Back:-:0\n11:IK:Jump:+:0\n"},
+        {{{longName.c_str(), "Key_A", nullptr}},
+         "10:IK:" + longName.substr(0, 127) + ":+:1\n11:IK:" + longName.substr(0, 127) + ":+:0\n"},
+    };
+    for (const Case& test : cases) {
+        start({"-log=" + dir.file("input.log")});
+        for (const auto& action : test.actions)
+            addKeyAction(*app.getInputMapper(), action[0], action[1], action[2]);
+        for (int frameNumber = 1; frameNumber <= 12; ++frameNumber)
+            frame(frameNumber == 10);
+        TearDown();
+        EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n" + test.lines);
+    }
+}
