@@ -2,7 +2,12 @@
 
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
+#include "engine/core/pstring.h"
 #include "engine/extras/entity.h"
+
+namespace Vudad::PScripting {
+class PScript;
+}
 
 // Triggers and the gameplay components that react to them.
 namespace Vudad::PGameplay {
@@ -23,10 +28,14 @@ class alignas(4) PTriggerReceiverTypeCallbackData : public PBase
 {
 };
 
+// A component whose behaviour is a function of a script.
 class PScriptableComponent : public Vudad::PComponent
 {
 public:
     virtual ~PScriptableComponent() = default;
+
+    PString m_entryPoint;
+    PScripting::PScript* m_script = nullptr;
 };
 
 } // namespace Vudad::PGameplay

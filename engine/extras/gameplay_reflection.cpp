@@ -1,4 +1,5 @@
 #include "engine/core/reflection.h"
+#include "engine/core/script.h"
 #include "engine/extras/gameplay.h"
 
 VUDAD_CLASS_BEGIN(Vudad::PGameplay::PTrigger, Vudad::PBase, Concrete)
@@ -14,4 +15,6 @@ VUDAD_CLASS_BEGIN(Vudad::PGameplay::PTriggerReceiverTypeCallbackData, Vudad::PBa
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PGameplay::PScriptableComponent, Vudad::PComponent, Abstract)
+    VUDAD_MEMBER(m_entryPoint, 0)
+    VUDAD_MEMBER(m_script, 0)
 VUDAD_CLASS_END()

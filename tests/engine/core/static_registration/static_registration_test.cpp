@@ -392,3 +392,18 @@ TEST_F(StaticRegistration, TheFiveContextSwitchesAreListedNewestFirstWithTheirKe
     EXPECT_EQ(switches, expected);
     EXPECT_EQ(PRendering::PContextSwitch::getTotalKeyWords(), 7u);
 }
+
+TEST_F(StaticRegistration, ScriptableComponentsNameTheirScriptAndEntryPoint)
+{
+    PClassDescriptor* component = byName()["PScriptableComponent"];
+    ASSERT_NE(component, nullptr);
+    component->registerMembers();
+    const PClassDataMember* entryPoint = component->findDataMember("m_entryPoint");
+    const PClassDataMember* script = component->findDataMember("m_script");
+    ASSERT_NE(entryPoint, nullptr);
+    ASSERT_NE(script, nullptr);
+    EXPECT_STREQ(entryPoint->m_type->getName(), "PString");
+    EXPECT_STREQ(script->m_type->getName(), "PScript");
+    EXPECT_EQ(script->m_flags, uint32_t(MemberFlags::Pointer));
+    EXPECT_EQ(entryPoint->m_flags, 0u);
+}
