@@ -8,23 +8,9 @@ namespace {
 
 PNamedSemanticDescriptor* g_firstNamedSemanticDescriptor = nullptr;
 
-char foldAsciiCase(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 namespace NamedSemantic {
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; foldAsciiCase(*a) == foldAsciiCase(*b); ++a, ++b) {
-        if (*a == '\0')
-            return true;
-    }
-    return false;
-}
 
 bool isTerminatedName(const void* data, uint32_t length)
 {

@@ -6,6 +6,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/free_list.h"
+#include "engine/core/text_compare.h"
 #include "engine/core/type.h"
 
 // Named semantics: closed vocabularies whose values are static named entries kept in one
@@ -31,8 +32,6 @@ constexpr uint32_t kIndexCount = 32;
 constexpr uint32_t kNameBlockSize = 64; // a dynamic entry's name with its zero
 constexpr uint32_t kPoolElementsPerChunk = 256;
 
-// ASCII letters compare without regard to case, every other byte exactly.
-bool equalsIgnoringCase(const char* a, const char* b);
 // Stored names must hold their zero within the stored length.
 bool isTerminatedName(const void* data, uint32_t length);
 // The first steps of creating a dynamic entry: the performance warning, then an element and a
@@ -116,7 +115,7 @@ public:
         if (!name)
             return nullptr;
         for (PNamedSemantic* entry = s_head; entry; entry = entry->m_next) {
-            if (NamedSemantic::equalsIgnoringCase(entry->m_name, name))
+            if (Vudad::equalsIgnoringCase(entry->m_name, name))
                 return static_cast<T*>(entry);
         }
         return nullptr;

@@ -26,15 +26,6 @@ char* find(char* from, char* end, char c)
 
 } // namespace
 
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
-
 void* PApplicationScriptBuffer::operator new(size_t size) noexcept
 {
     return engineNew(size);

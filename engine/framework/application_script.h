@@ -2,6 +2,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/result.h"
+#include "engine/core/text_compare.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,9 +10,6 @@
 namespace Vudad::PFramework {
 
 class PApplication;
-
-// ASCII letters compared without case, as command and pad button names are.
-bool equalsIgnoringCase(const char* a, const char* b);
 
 // A script command: the application and its parameter text, or null when it has none.
 using PApplicationScriptHandler = PResult (*)(PApplication* application, const char* parameters);

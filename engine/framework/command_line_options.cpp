@@ -1,10 +1,10 @@
 #include "engine/framework/command_line_options.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/core/text_compare.h"
 
 namespace Vudad::PFramework {
 
@@ -24,15 +24,6 @@ constexpr PResolution kResolutions[] = {
     {{"720i", "720p"}, 1280, 720, 2},
     {{"1080i", "1080p"}, 1920, 1080, 3},
 };
-
-bool equalsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-            return false;
-    }
-    return *a == *b;
-}
 
 const PResolution* findResolution(const char* name)
 {
