@@ -12,7 +12,7 @@ class PMeshSegment : public PMeshSegmentGL
 {
 };
 
-class alignas(4) PMesh : public PBase
+class PMesh : public PBase
 {
 public:
     // Releases every array of the mesh; the mesh stays usable and empty.
