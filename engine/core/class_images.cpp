@@ -209,8 +209,10 @@ bool PClassDescriptor::buildValidationAndWriteMask()
 PBase* PClassDescriptor::constructInstance(PBase* handle)
 {
     unsigned char* object = reinterpret_cast<unsigned char*>(handle) - m_offsetToBaseInAllocatedBlock;
+    // A class first used after engine start has not built its image yet: build it now
+    // rather than copy an empty one.
     if (m_defaultBuffer) {
-        std::memcpy(object, m_defaultBuffer, m_size);
+        std::memcpy(object, getDefaultBuffer(), m_size);
         return handle;
     }
     if (!constructInPlace(object))

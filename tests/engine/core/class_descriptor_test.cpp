@@ -97,6 +97,12 @@ struct FixedPacket : Vudad::PBase
     explicit FixedPacket(int) {}
 };
 
+struct LateArrival : Vudad::PBase
+{
+    virtual ~LateArrival() = default;
+    int32_t m_value = 11;
+};
+
 } // namespace ReflectionTest
 
 
@@ -133,6 +139,10 @@ VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(ReflectionTest::Offset, ReflectionTest::Shape, Concrete)
     VUDAD_MEMBER(m_own, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ReflectionTest::LateArrival, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_value, 0)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(ReflectionTest::Counted, Vudad::PBase, Concrete)
@@ -581,4 +591,19 @@ TEST(ClassDescriptor, RunTimeRecordsOwnTheirNamesAndGoWithTheirClass)
     EXPECT_EQ(descriptor->findMethod("made"), method);
     descriptor.reset(); // frees the record; the sanitizer reports a leak otherwise
     EXPECT_FALSE(member.isLinked());
+}
+
+TEST(ClassDescriptor, AnInstanceOfAClassWhoseImageWasNeverBuiltIsStillConstructed)
+{
+    constructCoreClassDescriptors();
+    constructClassDescriptor<LateArrival>();
+    PClassDescriptor* late = getClassDescriptor<LateArrival>();
+    ASSERT_FALSE(late->getFlags() & ClassFlags::DefaultBufferBuilt);
+
+    alignas(LateArrival) unsigned char storage[sizeof(LateArrival)] = {};
+    ASSERT_NE(late->constructInstance(reinterpret_cast<PBase*>(storage)), nullptr);
+    auto* made = reinterpret_cast<LateArrival*>(storage);
+    EXPECT_EQ(made->m_value, 11);
+    LateArrival reference;
+    EXPECT_EQ(std::memcmp(storage, &reference, sizeof(void*)), 0); // a usable object, table and all
 }
