@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/class_descriptor.h"
@@ -165,11 +166,15 @@ bool PClassDescriptor::buildValidationAndWriteMask()
         unsigned char* validation = m_validationBuffer + imageOffset(member->m_offset);
         unsigned char* writeMask = m_writeMaskBuffer + imageOffset(member->m_offset);
         uint32_t span = footprint * count;
-        if (std::memchr(validation, 0, span)) {
+        // A storage word that holds a small element inline holds a block address at other
+        // counts: all of it is member data, or a padding reset would cut the address.
+        uint32_t slot = (member->m_flags & MemberFlags::InlineElement) ? std::max<uint32_t>(span, sizeof(void*)) : span;
+        if (std::memchr(validation, 0, slot)) {
             printMessage(MessageWarning, "Data Member %s on class %s overlaps existing data members\n",
                          member->m_name, m_name);
             return false;
         }
+        std::memset(validation + span, 0, slot - span);
         PClassDescriptor* type = classOf(member->m_type);
         if (member->isPointer() || member->isElementStoragePointer()) {
             std::memset(validation, 0, span);

@@ -97,6 +97,12 @@ struct FixedPacket : Vudad::PBase
     explicit FixedPacket(int) {}
 };
 
+struct SmallTags : Vudad::PBase
+{
+    uint8_t m_flag = 1;
+    Vudad::PSharray<int32_t> m_tags;
+};
+
 struct LateArrival : Vudad::PBase
 {
     virtual ~LateArrival() = default;
@@ -139,6 +145,11 @@ VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(ReflectionTest::Offset, ReflectionTest::Shape, Concrete)
     VUDAD_MEMBER(m_own, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ReflectionTest::SmallTags, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_flag, 0)
+    VUDAD_MEMBER(m_tags, 0)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(ReflectionTest::LateArrival, Vudad::PBase, Concrete)
@@ -606,4 +617,20 @@ TEST(ClassDescriptor, AnInstanceOfAClassWhoseImageWasNeverBuiltIsStillConstructe
     EXPECT_EQ(made->m_value, 11);
     LateArrival reference;
     EXPECT_EQ(std::memcmp(storage, &reference, sizeof(void*)), 0); // a usable object, table and all
+}
+
+TEST(ClassDescriptor, PaddingResetKeepsTheBlockAddressOfASharrayOfSmallElements)
+{
+    constructAndRegister<SmallTags>();
+    PClassDescriptor* tagsClass = getClassDescriptor<SmallTags>();
+    ASSERT_NE(tagsClass->getValidationBuffer(), nullptr);
+    ASSERT_FALSE(tagsClass->getFlags() & ClassFlags::NoPadding); // the bytes after m_flag
+
+    SmallTags tags;
+    ASSERT_EQ(tags.m_tags.resize(2), 0u);
+    tags.m_tags.getStorage()[1] = 42;
+    const int32_t* storage = tags.m_tags.getStorage();
+    ASSERT_TRUE(tagsClass->resetPaddingToDefault(&tags, 1));
+    EXPECT_EQ(tags.m_tags.getStorage(), storage);
+    EXPECT_EQ(tags.m_tags.getStorage()[1], 42);
 }
