@@ -30,4 +30,5 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+JOBS="${VELLMARK_JOBS:-$(nproc)}"
+cmake --build "$BUILD" -j"$JOBS"
