@@ -1,7 +1,7 @@
 # vudad_library(<target> <folder> <dependencies...>)
 # Builds every .cpp below <folder> into one static library, except folders that are
 # libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
-set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl)
+set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl app/data)
 set(VUDAD_ALL_LIBRARIES "")
 
 # Our own libraries that have no sources yet are not targets; leave them out.

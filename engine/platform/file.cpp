@@ -27,6 +27,7 @@ constexpr ErrnoResult kErrnoResults[] = {
     {EISDIR, Result::AccessDenied}, // Windows refuses to open a folder as a file the same way
     {EROFS, Result::WriteProtected},
     {ETXTBSY, Result::WriteProtected},
+    {EEXIST, Result::AlreadyExists},
 };
 
 PResult resultFromErrno(int error)
@@ -185,6 +186,22 @@ bool truncateAtFilePointer(PFileHandle handle)
 void closeFile(PFileHandle handle)
 {
     close(handle);
+}
+
+bool folderExists(std::string_view name)
+{
+    struct stat info;
+    return stat(resolvePath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+PResult createFolder(std::string_view name)
+{
+    return mkdir(resolvePath(name).c_str(), 0777) == 0 ? Result::Ok : resultFromErrno(errno);
+}
+
+PResult removeFile(std::string_view name)
+{
+    return unlink(resolvePath(name).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
 }
 
 } // namespace Vudad::Platform

@@ -50,4 +50,14 @@ bool truncateAtFilePointer(PFileHandle handle);
 
 void closeFile(PFileHandle handle);
 
+// True when the name, resolved as for reading, is an existing folder.
+bool folderExists(std::string_view name);
+
+// Makes one folder whose parent exists. 0, or 18 (something of that name exists), 10 (the parent
+// is missing), 11 (access denied), 12 (write-protected) or 9.
+PResult createFolder(std::string_view name);
+
+// Removes a file; folders are left alone (11). 0, or 10, 11, 12 or 9.
+PResult removeFile(std::string_view name);
+
 } // namespace Vudad::Platform

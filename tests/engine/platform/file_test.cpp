@@ -116,3 +116,19 @@ TEST_F(FileLayer, WriteMovesAndTruncatesAtThePointer)
     closeFile(handle);
     EXPECT_EQ(vtest::readFileContents(path), "LEv");
 }
+
+TEST_F(FileLayer, FoldersAreMadeOneLevelAtATimeAndFilesRemoved)
+{
+    EXPECT_TRUE(folderExists(m_dir.path() + "\\DATA\\levels"));
+    EXPECT_FALSE(folderExists(m_dir.file("Data/Levels/One.vudad")));
+    EXPECT_EQ(createFolder(m_dir.file("new/inner")), Result::FileNotFound);
+    EXPECT_EQ(createFolder(m_dir.file("new")), Result::Ok);
+    EXPECT_EQ(createFolder(m_dir.file("NEW")), Result::AlreadyExists);
+    EXPECT_EQ(createFolder(m_dir.file("new/inner")), Result::Ok);
+    EXPECT_TRUE(fs::is_directory(m_dir.file("new/inner")));
+
+    EXPECT_EQ(removeFile(m_dir.file("new")), Result::AccessDenied);
+    EXPECT_EQ(removeFile(m_dir.path() + "\\data\\levels\\ONE.vudad"), Result::Ok);
+    EXPECT_FALSE(fs::exists(m_dir.file("Data/Levels/One.vudad")));
+    EXPECT_EQ(removeFile(m_dir.file("Data/Levels/One.vudad")), Result::FileNotFound);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/file.h"
+
+// One open disk file of the file manager. Names are game names ("Savegames\Progress.vmk"); the
+// engine's file layer turns them into paths.
+class FileSlot
+{
+public:
+    FileSlot() = default;
+    FileSlot(const FileSlot&) = delete;
+    FileSlot& operator=(const FileSlot&) = delete;
+
+    int32_t GetId() const { return m_id; }
+    bool IsOpen() const { return m_open != 0; }
+
+    // The bytes of text, no terminator. False when they could not all be written.
+    bool WriteString(std::string_view text);
+    // The two bytes 13, 10.
+    bool WriteLine();
+    // Single bytes up to and including a "\n", up to the end of the file, or up to 1023 kept bytes;
+    // every "\r" is dropped. "" at the end of the file.
+    std::string ReadLine();
+    // ReadLine without its final "\n", which is left in the file for the next read.
+    std::string ReadString();
+    // Set once a read has tried to go past the last byte; a seek clears it.
+    bool IsEof() const { return m_eof; }
+    // The number of bytes that arrived (fewer at the end of the file).
+    uint32_t Read(void* buffer, uint32_t length);
+    bool Write(const void* buffer, uint32_t length);
+    // The current length of the file; -1 when the slot is not open.
+    int32_t GetSize() const;
+
+private:
+    friend class FileManager;
+
+    // mode 0 text reading, 2 binary reading, anything else binary writing (the file is created or
+    // emptied, and missing folders of its name are made first).
+    void Open(const char* name, int mode);
+    void Close();
+
+    int32_t m_id = -1;
+    int32_t m_size = -1;
+    uint8_t m_open = 0;
+    Vudad::Platform::PFileHandle m_handle = Vudad::Platform::kInvalidFileHandle;
+    bool m_eof = false;
+};
+
+// Up to 16 open disk files for the GML file built-ins and the save code, addressed by slot id.
+// Main thread only.
+class FileManager
+{
+public:
+    static constexpr int kSlotCount = 16;
+    // Text files are written in binary too: their writers put the line ends in themselves.
+    enum Mode : int
+    {
+        kModeReadText = 0,
+        kModeWriteText = 1,
+        kModeReadBinary = 2,
+        kModeWriteBinary = 3
+    };
+
+    FileManager();
+    ~FileManager();
+    FileManager(const FileManager&) = delete;
+    FileManager& operator=(const FileManager&) = delete;
+
+    // The next free slot in turn after the last one handed out (not the lowest free id), opened on
+    // name; the caller tests IsOpen. Null, with a log line, when all 16 slots are open.
+    FileSlot* OpenFile(const char* name, int mode);
+    // The slot with that id when it is open, else null.
+    FileSlot* GetOpenFile(int32_t id);
+    // Closes the slot with that id; ids outside 0..15 and closed slots are ignored.
+    void CloseFile(int32_t id);
+    // True when name can be opened for binary reading.
+    bool FileExists(const char* name) const;
+    // 0, or the file layer's code when name cannot be removed.
+    Vudad::PResult DeleteFile(const char* name) const;
+
+private:
+    uint32_t m_nextSlot = 0;
+    FileSlot m_slots[kSlotCount];
+};
