@@ -32,8 +32,8 @@ std::string soundEntryName(std::string_view sound);     // "<sound>.wav"
 
 struct ArchiveEntry
 {
-    std::string m_name; // "/" separates folders
-    Bytes m_bytes;
+    std::string m_name{}; // "/" separates folders
+    Bytes m_bytes{};
     // Forging: directory values in place of the true size and offset (an entry beyond the
     // end of the file); the bytes are still stored where the true offset says.
     std::optional<uint32_t> m_forgedSize = std::nullopt;
