@@ -9,6 +9,8 @@ namespace Vudad::PRendering {
 
 class PRenderTargetGL : public PRenderTargetBase
 {
+protected:
+    using PRenderTargetBase::PRenderTargetBase;
 };
 
 } // namespace Vudad::PRendering

@@ -291,7 +291,7 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
         {"PModifierNetworkInfoPacket", 16},
         {"POccluderGeometryObject", 16},
         {"PShaderParameterCaptureBufferLocationTypeConstantBuffer", 4},
-        {"PTexture2D", 4},
+        {"PTexture2D", 8}, // its format and render-target pointers: native alignment
         {"PNamespace", 16},
         {"PCluster", 16},
         {"PClassDescriptor", 16},

@@ -1,0 +1,32 @@
+#include "engine/rendering/render_target.h"
+
+#include "engine/core/reflection.h"
+#include "engine/rendering/texture.h"
+
+namespace Vudad::PRendering {
+
+PRenderTarget::PRenderTarget(PTexture2DBase& texture) : PRenderTargetGL(texture, TextureKind::Texture2D) {}
+
+PRenderTarget::PRenderTarget(PTexture3DBase& texture) : PRenderTargetGL(texture, TextureKind::Texture3D) {}
+
+PRenderTarget::PRenderTarget(PTextureCubeMapBase& texture) : PRenderTargetGL(texture, TextureKind::CubeMap) {}
+
+} // namespace Vudad::PRendering
+
+// Reflection builds its target (the class default object) over the default 2D texture.
+template <>
+struct Vudad::PClassHooks<Vudad::PRendering::PRenderTarget>
+{
+    static bool construct(void* memory)
+    {
+        PBase* texture = getClassDescriptor<PRendering::PTexture2D>()->getDefaultObject();
+        if (!texture)
+            return false;
+        if (memory)
+            new (memory) PRendering::PRenderTarget(*PReflection::fromHandle<PRendering::PTexture2D>(texture));
+        return true;
+    }
+};
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTarget, Vudad::PRendering::PRenderTargetGL, WithoutDefaultConstructor)
+VUDAD_CLASS_END()
