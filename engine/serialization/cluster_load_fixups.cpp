@@ -46,7 +46,8 @@ void logNullResolution(const PType* type, const unsigned char* data, uint32_t si
     printMessage(MessageWarning, "%s", dump.c_str());
 }
 
-// The runtime type a stored type ID names, or null.
+} // namespace
+
 PType* runtimeTypeOf(const PClassLayoutMatch& match, uint32_t typeID)
 {
     PLoadedType* type = nullptr;
@@ -55,8 +56,6 @@ PType* runtimeTypeOf(const PClassLayoutMatch& match, uint32_t typeID)
         return nullptr;
     return type ? type->m_runtimeType : record->m_runtimeDescriptor;
 }
-
-} // namespace
 
 PResult resolveUserFixups(PClusterLoadState& state, PStreamReader& stream)
 {

@@ -239,7 +239,7 @@ PResult fixChildRecord(PClusterLoadState& state, uint32_t listIndex, const PChil
     PLoadedClass* record = nullptr;
     resolveTypeIndex(state.m_match, child.m_typeID, &type, &record);
     PInstanceList& list = *state.getList(listIndex);
-    auto* first = reinterpret_cast<unsigned char*>(list.m_firstObject) + child.m_offset;
+    auto* first = static_cast<unsigned char*>(list.m_class->objectOf(list.m_firstObject)) + child.m_offset;
     if (record && !record->m_runtimeDescriptor) {
         printMessage(MessageWarning,
                      "Skipping fix up of header class child object '%s' since there is no runtime version\n",
@@ -256,6 +256,56 @@ PResult fixChildRecord(PClusterLoadState& state, uint32_t listIndex, const PChil
             type->m_runtimeType->swapEndianness(first + size_t(i) * storedSize, false);
     }
     return Result::Ok;
+}
+
+// A header object's own words say where its children are, and teardown and later searches
+// follow them: every run it reports must be the next child record of the file, with the same
+// place, count, type and pointer kind, inside the list's storage.
+class PChildAgreement final : public PIChildClassVisitor
+{
+public:
+    PChildAgreement(const PClusterLoadState& state, uint32_t listIndex, const PChildRecord* records, uint32_t count)
+        : m_state(state), m_listIndex(listIndex), m_records(records), m_count(count)
+    {
+    }
+
+    void visitChild(void* address, uint32_t count, PType* type, uint32_t flags) override
+    {
+        if (m_next == m_count) {
+            m_agrees = false;
+            return;
+        }
+        const PChildRecord& record = m_records[m_next++];
+        const PInstanceList& list = *m_state.getList(m_listIndex);
+        auto* header = static_cast<unsigned char*>(list.m_class->objectOf(list.m_firstObject));
+        bool pointer = (flags & MemberFlags::Pointer) != 0;
+        uint64_t elementSize = pointer ? sizeof(void*) : type ? type->getSize() : 0;
+        m_agrees = m_agrees && uintptr_t(address) == uintptr_t(header) + record.m_offset && count == record.m_count &&
+                   type == runtimeTypeOf(m_state.m_match, record.m_typeID) &&
+                   pointer == ((record.m_flags & kSkipChildRecord) != 0) &&
+                   placementHolds(m_state.getPlacement(m_listIndex), address, elementSize * count);
+    }
+
+    bool agrees() const { return m_agrees && m_next == m_count; }
+
+private:
+    const PClusterLoadState& m_state;
+    uint32_t m_listIndex;
+    const PChildRecord* m_records;
+    uint32_t m_count;
+    uint32_t m_next = 0;
+    bool m_agrees = true;
+};
+
+PResult checkChildRuns(PClusterLoadState& state, uint32_t listIndex, const PChildRecord* records, uint32_t count)
+{
+    PChildAgreement agreement(state, listIndex, records, count);
+    PInstanceList& list = *state.getList(listIndex);
+    list.m_class->visitChildren(list.m_class->objectOf(list.m_firstObject), agreement);
+    return agreement.agrees()
+               ? Result::Ok
+               : refuseCorrupt("the children header class '%s' reports in instance list %u are not those of the file",
+                               list.m_class->getName(), listIndex);
 }
 
 } // namespace
@@ -275,18 +325,19 @@ PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream)
         swapWords(counts.get(), header.m_headerClassInstanceCount);
         swapWords(records.get(), 4ull * header.m_headerClassChildCount);
     }
-    if (header.m_headerClassInstanceCount == 0)
-        return Result::Ok;
     auto* childCounts = reinterpret_cast<const uint32_t*>(counts.get());
     auto* children = reinterpret_cast<const PChildRecord*>(records.get());
     uint32_t nextCount = 0;
     uint32_t nextRecord = 0;
-    for (uint32_t i = 0; i < state.getListCount() && state.getList(i); ++i) {
-        if (!(state.getList(i)->m_class->getFlags() & ClassFlags::Header))
+    // A list without a runtime class is no header list; the header lists after it still
+    // need their children checked.
+    for (uint32_t i = 0; i < state.getListCount(); ++i) {
+        if (!state.getList(i) || !(state.getList(i)->m_class->getFlags() & ClassFlags::Header))
             continue;
-        if (nextCount == header.m_headerClassInstanceCount)
+        // A file without child counts gives its header objects no children.
+        if (header.m_headerClassInstanceCount != 0 && nextCount == header.m_headerClassInstanceCount)
             return refuseCorrupt("more header-class lists than child counts");
-        uint32_t group = childCounts[nextCount++];
+        uint32_t group = header.m_headerClassInstanceCount != 0 ? childCounts[nextCount++] : 0;
         if (group > header.m_headerClassChildCount - nextRecord)
             return refuseCorrupt("child count %u of instance list %u exceeds the child records", group, i);
         const PChildRecord* own = children + nextRecord;
@@ -298,6 +349,8 @@ PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream)
             if (PResult failed = fixChildRecord(state, i, own[c]))
                 return failed;
         }
+        if (PResult failed = checkChildRuns(state, i, own, group))
+            return failed;
     }
     return Result::Ok;
 }

@@ -101,6 +101,8 @@ struct PClusterLoadState
 
 // Logs why a file is refused; 6.
 PResult refuseCorrupt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The runtime type a stored type ID names, or null.
+PType* runtimeTypeOf(const PClassLayoutMatch& match, uint32_t typeID);
 // Bytes of a member's runtime element.
 uint32_t getElementSize(PClassDataMember& member);
 // True when [address, address + size) lies inside the list's storage.

@@ -42,10 +42,11 @@ uint64_t declaredBytesAfterNamespace(const PClusterHeader& header)
            header.m_arrayFixupSize + header.m_indexBufferSize + header.m_vertexBufferSize;
 }
 
+// Known before reading, but a short read all the same.
 PResult refuseShort()
 {
     printMessage(MessageError, "Cluster file is shorter than its header declares\n");
-    return Result::InsufficientData;
+    return Result::UnknownError;
 }
 
 // Bytes still in the stream, or none known.
@@ -267,8 +268,10 @@ PResult placeBlockList(PClusterLoadState& state, uint32_t index, uint64_t& offse
     state.m_lists.m_els[index] = list;
     if (list->m_storage != expected)
         return refuseCorrupt("instance list %u does not fit its load block", index);
+    // A class changed only by runtime members the file lacks keeps its size: it is read into
+    // the scratch buffer and converted into its place, so those members take the class default.
     placement = {list->m_storage, list->m_storage + header.m_size, list->m_storage + header.m_objectsSize, nullptr, 0,
-                 false};
+                 record.m_deepResult != 0};
     return Result::Ok;
 }
 

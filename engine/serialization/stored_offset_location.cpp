@@ -6,6 +6,12 @@ namespace Vudad::PSerialization::PBinary {
 
 namespace {
 
+// Stored offsets are 32-bit and signed; forged records can push a sum out of that range.
+bool fitsOffset(int64_t offset)
+{
+    return offset >= INT32_MIN && offset <= INT32_MAX;
+}
+
 int64_t storedOffsetToBase(const PLoadedClass& record)
 {
     return int32_t(record.m_storedEntry->m_offsetToBase);
@@ -59,7 +65,10 @@ PLoadedMember* searchElements(const PClassLayoutMatch& match, const PLoadedMembe
             return found;
         }
         object += runtimeSize;
-        offset -= int32_t(typeClass.getStoredSize());
+        int64_t next = int64_t(offset) - typeClass.getStoredSize();
+        if (!fitsOffset(next))
+            break;
+        offset = int32_t(next);
     }
     return nullptr;
 }
@@ -85,8 +94,9 @@ PLoadedMember* findMemberAtOffset(const PLoadedClass& record, int32_t offset)
     for (uint32_t i = 0; i < record.getMemberCount(); ++i) {
         const PPackedMember& stored = *record.m_firstMember[i].m_storedEntry;
         int64_t start = int32_t(stored.m_offset);
-        int64_t end = start + int64_t(stored.m_elementSize) * stored.getSpanCount();
-        if (start <= position && position < end)
+        // Forged sizes and counts span up to 2^64 bytes: compared unsigned, never summed.
+        uint64_t span = uint64_t(stored.m_elementSize) * stored.getSpanCount();
+        if (start <= position && uint64_t(position - start) < span)
             return &record.m_firstMember[i];
     }
     return nullptr;
@@ -98,7 +108,11 @@ uintptr_t descendIntoMember(const PLoadedMember& member, uintptr_t object, int32
     if (!typeClass || !typeClass->m_storedEntry || holdsByPointer(member, object))
         return 0;
     const PLoadedClass& owner = *member.m_owner;
-    offset += int32_t(storedOffsetToBase(owner) - storedOffsetToBase(*typeClass) - int32_t(member.m_storedEntry->m_offset));
+    int64_t nestedOffset = int64_t(offset) + storedOffsetToBase(owner) - storedOffsetToBase(*typeClass) -
+                           int32_t(member.m_storedEntry->m_offset);
+    if (!fitsOffset(nestedOffset))
+        return 0;
+    offset = int32_t(nestedOffset);
     int64_t nestedToBase = typeClass->m_runtimeDescriptor ? typeClass->m_runtimeDescriptor->m_offsetToBase : 0;
     int64_t ownerToBase = owner.m_runtimeDescriptor ? owner.m_runtimeDescriptor->m_offsetToBase : 0;
     return object + uintptr_t(int64_t(member.m_runtimeMember->m_offset) + nestedToBase - ownerToBase);

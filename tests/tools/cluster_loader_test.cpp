@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -145,9 +147,9 @@ TEST_F(ClusterLoader, TruncatedFilesNeverLoad)
         for (size_t size = 0; size < file.size(); ++size) {
             Bytes cut(file.begin(), file.begin() + size);
             PCluster cluster;
+            // A short read, whether found by a read or by the sizes the header declares.
             PResult expected = size == 0 ? Result::AccessDenied // no bytes: no open stream
-                               : size < 84 ? Result::UnknownError
-                                           : Result::InsufficientData;
+                                         : Result::UnknownError;
             ASSERT_EQ(load(cut, cluster), expected) << size;
             PCluster sizeless;
             SizelessReader stream(cut);
@@ -156,12 +158,32 @@ TEST_F(ClusterLoader, TruncatedFilesNeverLoad)
     }
 }
 
-TEST_F(ClusterLoader, AFileShorterThanItsHeaderSaysIsShort)
+TEST_F(ClusterLoader, AFileShorterThanItsHeaderSaysIsAShortRead)
 {
     Bytes file = graphFile();
-    file.resize(file.size() - 1);
+    for (size_t size : {file.size() - 1, size_t(12)}) {
+        file.resize(size);
+        PCluster cluster;
+        EXPECT_EQ(load(file, cluster), Result::UnknownError) << size;
+    }
+}
+
+TEST_F(ClusterLoader, MemberSpansOfForgedSizeAndCountAreNoOverflow)
+{
+    Tools::PClusterWriteOptions byOffset;
+    byOffset.m_memberOffsets = true; // fix-ups search members by their stored spans
+    Bytes file = graphFile(byOffset);
+    size_t member = storedMemberRecord(file, "Node", "m_id");
+    putWord(file, member + 12, 0xFFFFFFFF); // element size
+    putWord(file, member + 20, 0xFFFFFFFF); // element count
     PCluster cluster;
-    EXPECT_EQ(load(file, cluster), Result::InsufficientData);
+    ASSERT_EQ(load(file, cluster), Result::Ok);
+    Node* nodes = firstOf<Node>(cluster);
+    // The stored member covers every offset of its object: it keeps the class default, and
+    // the fix-ups of the other members find only it.
+    EXPECT_EQ(nodes[0].m_id, 0);
+    EXPECT_EQ(nodes[0].m_next, nullptr);
+    EXPECT_STREQ(firstOf<Leaf>(cluster)[1].m_name.c_str(), "second");
 }
 
 TEST_F(ClusterLoader, AResolverThatFindsNothingLeavesNullAndDumpsTheData)
@@ -224,19 +246,30 @@ TEST_F(ClusterLoader, AResizedClassIsConvertedListByList)
 
 TEST_F(ClusterLoader, AFileLackingOnlyARuntimeMemberSharesOneBlock)
 {
-    GaugeLacking gauge;
-    gauge.m_level = 12;
-    gauge.m_scale = 4.0f;
+    GaugeLacking gauges[2];
+    gauges[0].m_level = 12;
+    gauges[0].m_scale = 4.0f;
+    gauges[1].m_level = -3;
+    for (GaugeLacking& gauge : gauges)
+        gauge.m_unreflected = 0x1234; // where the runtime class has m_flags
     Tools::PClusterWriter writer;
-    writer.addList(*getClassDescriptor<GaugeLacking>(), &gauge, 1);
+    m_graph.addTo(writer);
+    writer.addList(*getClassDescriptor<GaugeLacking>(), gauges, 2);
     writer.storeClassAs(*getClassDescriptor<GaugeLacking>(), "Gauge");
-    PCluster cluster;
-    ASSERT_EQ(load(writeFile(writer), cluster), Result::Ok);
-    Gauge* loaded = firstOf<Gauge>(cluster);
-    ASSERT_TRUE(loaded);
-    EXPECT_TRUE(cluster.isInLoadBlock(loaded));
-    EXPECT_EQ(loaded->m_level, 12);
-    EXPECT_EQ(loaded->m_scale, 4.0f);
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        PCluster cluster;
+        ASSERT_EQ(load(writeFile(writer, {bigEndian}), cluster), Result::Ok);
+        Gauge* loaded = firstOf<Gauge>(cluster);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(cluster.isInLoadBlock(loaded));
+        EXPECT_EQ(loaded[0].m_level, 12);
+        EXPECT_EQ(loaded[0].m_scale, 4.0f);
+        EXPECT_EQ(loaded[1].m_level, -3);
+        EXPECT_EQ(loaded[0].m_flags, 0x55); // the class default, not the file's bytes
+        EXPECT_EQ(loaded[1].m_flags, 0x55);
+        EXPECT_EQ(firstOf<Node>(cluster)[1].m_next, firstOf<Node>(cluster) + 2);
+    }
 }
 
 TEST_F(ClusterLoader, AClassTheProgramLacksIsBuiltInTheCluster)
@@ -284,16 +317,34 @@ TEST_F(ClusterLoader, AClassTheProgramLacksIsBuiltInTheCluster)
     }
 }
 
+// A bundle with its two leaves behind it, as a header-class list holds them.
+struct alignas(16) BundleBlock
+{
+    BundleBlock()
+    {
+        m_bundle = new (m_bytes) Bundle;
+        m_leaves = new (m_bytes + sizeof(Bundle)) Leaf[2];
+        m_bundle->m_leafCount = 2;
+        m_bundle->m_leafOffset = sizeof(Bundle);
+    }
+    ~BundleBlock()
+    {
+        m_leaves[0].~Leaf();
+        m_leaves[1].~Leaf();
+    }
+    BundleBlock(const BundleBlock&) = delete;
+    BundleBlock& operator=(const BundleBlock&) = delete;
+
+    alignas(16) unsigned char m_bytes[sizeof(Bundle) + 2 * sizeof(Leaf)] = {};
+    Bundle* m_bundle;
+    Leaf* m_leaves;
+};
+
 TEST_F(ClusterLoader, HeaderClassChildrenAreFixedUp)
 {
-    struct alignas(16) Block
-    {
-        unsigned char bytes[sizeof(Bundle) + 2 * sizeof(Leaf)];
-    } block{};
-    auto* bundle = new (block.bytes) Bundle;
-    auto* leaves = new (block.bytes + sizeof(Bundle)) Leaf[2];
-    bundle->m_leafCount = 2;
-    bundle->m_leafOffset = sizeof(Bundle);
+    BundleBlock block;
+    Bundle* bundle = block.m_bundle;
+    Leaf* leaves = block.m_leaves;
     bundle->m_first = &leaves[1];
     leaves[0].m_value = 5;
     leaves[0].m_name.assign("child zero");
@@ -313,8 +364,33 @@ TEST_F(ClusterLoader, HeaderClassChildrenAreFixedUp)
         EXPECT_EQ(std::string(children[0].m_name.c_str()), "child zero");
         EXPECT_EQ(std::string(children[1].m_name.c_str()), "child one");
     }
-    leaves[0].~Leaf();
-    leaves[1].~Leaf();
+}
+
+TEST_F(ClusterLoader, HeaderObjectsWhoseOwnChildWordsDisagreeWithTheFileAreRefused)
+{
+    BundleBlock block;
+    block.m_leaves[1].m_name.assign("child one");
+    Tools::PClusterWriter writer;
+    writer.addList(*getClassDescriptor<Bundle>(), block.m_bundle, 1);
+    const Bytes file = writeFile(writer);
+    struct Case
+    {
+        size_t word;
+        uint32_t value;
+    };
+    // Teardown and fix-up searches follow these words: far more children, children
+    // elsewhere, fewer children than the file has.
+    for (Case c : {Case{offsetof(Bundle, m_leafCount), 100000}, Case{offsetof(Bundle, m_leafOffset), 0x100000},
+                   Case{offsetof(Bundle, m_leafOffset), sizeof(Bundle) + sizeof(Leaf)},
+                   Case{offsetof(Bundle, m_leafCount), 1}}) {
+        Bytes forged = file;
+        putWord(forged, sectionOffset(forged, 2) + c.word, c.value);
+        auto cluster = std::make_unique<PCluster>();
+        EXPECT_EQ(load(forged, *cluster), Result::CorruptData) << c.word << " " << c.value;
+        cluster.reset(); // teardown must not follow the forged words
+    }
+    EXPECT_TRUE(m_log.contains(3, "Cluster file is corrupt: the children header class 'Bundle' reports in instance "
+                                  "list 0 are not those of the file\n"));
 }
 
 TEST_F(ClusterLoader, StringsInASharedArrayComeBackInlineOrAsTheirOwnList)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/cluster.h"
 #include "engine/core/cluster_dependency_list.h"
 #include "engine/core/instance_list.h"
@@ -186,6 +188,63 @@ uint32_t headerWord(const std::vector<unsigned char>& file, uint32_t offset)
 {
     return uint32_t(file[offset]) | uint32_t(file[offset + 1]) << 8 | uint32_t(file[offset + 2]) << 16 |
            uint32_t(file[offset + 3]) << 24;
+}
+
+void putWord(std::vector<unsigned char>& file, size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        file[offset + i] = uint8_t(value >> (8 * i));
+}
+
+namespace {
+
+// The packed namespace's tables, as file offsets.
+struct StoredTables
+{
+    explicit StoredTables(const std::vector<unsigned char>& file)
+        : m_file(file), m_classCount(headerWord(file, 84 + 12)), m_memberCount(headerWord(file, 84 + 16)),
+          m_classes(84 + 32 + 4 * size_t(headerWord(file, 84 + 8))), m_members(m_classes + 36 * size_t(m_classCount)),
+          m_strings(m_members + 24 * size_t(m_memberCount))
+    {
+    }
+    std::string name(size_t record) const
+    {
+        return reinterpret_cast<const char*>(m_file.data() + m_strings + headerWord(m_file, uint32_t(record)));
+    }
+
+    const std::vector<unsigned char>& m_file;
+    uint32_t m_classCount, m_memberCount;
+    size_t m_classes, m_members, m_strings;
+};
+
+} // namespace
+
+size_t storedClassRecord(const std::vector<unsigned char>& file, const char* className)
+{
+    StoredTables tables(file);
+    for (uint32_t i = 0; i < tables.m_classCount; ++i) {
+        size_t record = tables.m_classes + 36 * size_t(i);
+        if (tables.name(record + 8) == className)
+            return record;
+    }
+    ADD_FAILURE() << "no stored class " << className;
+    return 0;
+}
+
+size_t storedMemberRecord(const std::vector<unsigned char>& file, const char* className, const char* memberName)
+{
+    StoredTables tables(file);
+    size_t member = tables.m_members;
+    for (uint32_t i = 0; i < tables.m_classCount; ++i) {
+        size_t record = tables.m_classes + 36 * size_t(i);
+        uint32_t count = headerWord(file, uint32_t(record + 12));
+        for (uint32_t m = 0; m < count; ++m, member += 24) {
+            if (tables.name(record + 8) == className && tables.name(member) == memberName)
+                return member;
+        }
+    }
+    ADD_FAILURE() << "no stored member " << className << "::" << memberName;
+    return 0;
 }
 
 size_t sectionOffset(const std::vector<unsigned char>& file, int section)

@@ -135,6 +135,12 @@ T* firstOf(const Vudad::PCluster& cluster, uint32_t* count = nullptr)
 
 // Reads a little-endian word of the file's header.
 uint32_t headerWord(const std::vector<unsigned char>& file, uint32_t offset);
+// Overwrites a little-endian word of the file.
+void putWord(std::vector<unsigned char>& file, size_t offset, uint32_t value);
+// Where, in a little-endian file with an 84-byte header, the packed namespace holds the
+// record of a stored class, or of one member of it.
+size_t storedClassRecord(const std::vector<unsigned char>& file, const char* className);
+size_t storedMemberRecord(const std::vector<unsigned char>& file, const char* className, const char* memberName);
 // Where a section after the header starts: 0 the namespace, 1 the list headers, 2 object
 // data, 3 user fix-up data, 4 user fix-up records, 5 child counts, 6 child records, 7 the
 // pointer-array table, 8 the pointer table, 9 the array table, 10 index data, 11 vertex
