@@ -11,9 +11,9 @@ namespace Vudad::PFramework {
 
 namespace {
 
-// Names longer than playback can hold are cut to that length, so every line fits the buffer.
-constexpr int kLongestActionName = PInputPlaybackEvent::kActionNameSize - 1;
-constexpr size_t kLineSize = 255;
+// Room for the longest line: an action name cut to what playback keeps, every character of
+// it escaped.
+constexpr size_t kLineSize = kEncodedActionNameSize + 64;
 
 void writeLine(PSerialization::PStreamWriterFile& log, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -36,13 +36,14 @@ bool writeActionLines(PSerialization::PStreamWriterFile& log, const PInputMapper
 {
     bool wrote = false;
     forEachKeySource(mapper, [&](const PInputAction& action, const PInputSourceKey& source) {
-        const char* name = action.m_name.c_str() ? action.m_name.c_str() : "";
+        char name[kEncodedActionNameSize];
+        encodeActionName(action.m_name.c_str() ? action.m_name.c_str() : "", name);
         if (source.m_positiveKey == key) {
-            writeLine(log, "%d:%s:%.*s:+:%d\n", frame, "IK", kLongestActionName, name, state);
+            writeLine(log, "%d:%s:%s:+:%d\n", frame, "IK", name, state);
             wrote = true;
         }
         if (source.m_negativeKey == key) {
-            writeLine(log, "%d:%s:%.*s:-:%d\n", frame, "IK", kLongestActionName, name, state);
+            writeLine(log, "%d:%s:%s:-:%d\n", frame, "IK", name, state);
             wrote = true;
         }
     });

@@ -20,6 +20,8 @@ PArray<PInputPlaybackEvent> g_events;
 uint32_t g_cursor = 0;
 bool g_warnedNoKeyboard = false;
 bool g_warnedUnknownEvent = false;
+bool g_warnedNestedPass = false;
+bool g_passRunning = false;
 
 // What a number that is not there reads as; as a frame it lies in the past.
 constexpr int32_t kNoNumber = static_cast<int32_t>(0xDEADBEEF);
@@ -94,6 +96,35 @@ void readKeyboardEvent(PApplication* application, const char* rest, PInputPlayba
     }
 }
 
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// The written form of a name back to the name, cut to the record; a '%' that starts no
+// escape stays as it is.
+void decodeActionName(char* to, const char* text, size_t length)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < length && kept < PInputPlaybackEvent::kActionNameSize - 1; ++i) {
+        const int high = text[i] == '%' && i + 2 < length ? hexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+        if (low >= 0) {
+            to[kept++] = static_cast<char>(high * 16 + low);
+            i += 2;
+        } else {
+            to[kept++] = text[i];
+        }
+    }
+    to[kept] = '\0';
+}
+
 // "name:+:value" or "name:-:value"; a rest that starts with ':' has no name, edge or value.
 void readActionEvent(const char* rest, PInputPlaybackEvent& event)
 {
@@ -102,7 +133,7 @@ void readActionEvent(const char* rest, PInputPlaybackEvent& event)
         return;
     const char* nameEnd = std::strchr(rest, ':');
     const size_t nameLength = nameEnd ? static_cast<size_t>(nameEnd - rest) : std::strlen(rest);
-    copyCut(event.m_action.m_name, PInputPlaybackEvent::kActionNameSize, rest, nameLength);
+    decodeActionName(event.m_action.m_name, rest, nameLength);
     event.m_action.m_edge = nameEnd && nameEnd[1] == '+' ? 1 : 2;
     if (nameEnd && nameEnd[1]) {
         int value = 0;
@@ -217,6 +248,22 @@ template <typename Due> bool applyDueEvents(PApplication* application, Due due)
 
 } // namespace
 
+void encodeActionName(const char* name, char* out)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (uint32_t i = 0; name[i] && i < PInputPlaybackEvent::kActionNameSize - 1; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F || c == ':' || c == '%') {
+            *out++ = '%';
+            *out++ = kDigits[c >> 4];
+            *out++ = kDigits[c & 15];
+        } else {
+            *out++ = static_cast<char>(c);
+        }
+    }
+    *out = '\0';
+}
+
 PResult loadInputLog(PApplication* application, const char* fileName)
 {
     PArray<unsigned char, 1> text;
@@ -230,9 +277,10 @@ PResult loadInputLog(PApplication* application, const char* fileName)
     uint32_t count = 0;
     for (char* at = begin; nextLine(at, end, line, length);)
         count += isEventLine(line, length);
+    // A cursor left by an earlier playback stays: a log that loads itself (or another log)
+    // goes on after the event that loaded it, so no chain of logs can play forever.
     if (PResult result = g_events.resize(count))
         return result;
-    g_cursor = 0;
 
     uint32_t next = 0;
     for (char* at = begin; nextLine(at, end, line, length);) {
@@ -282,7 +330,9 @@ bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event
     }
 }
 
-PResult playbackFrame(PApplication* application, const char*)
+namespace {
+
+PResult runPlaybackPass(PApplication* application)
 {
     // Window resizes are dropped while playback frames run.
     application->clearResizePending();
@@ -307,6 +357,25 @@ PResult playbackFrame(PApplication* application, const char*)
     // The script step has counted this frame already.
     application->setFrameCount(application->getFrameCount() - 1);
     return Result::Ok;
+}
+
+} // namespace
+
+PResult playbackFrame(PApplication* application, const char*)
+{
+    // A "Frames" line of a log runs while a pass applies it: a second pass inside the first
+    // would nest once per such line, and enough of them overflow the stack.
+    if (g_passRunning) {
+        if (!g_warnedNestedPass) {
+            g_warnedNestedPass = true;
+            printMessage(MessageWarning, "Frames ignored while a playback frame runs (no more warnings).\n");
+        }
+        return Result::Ok;
+    }
+    g_passRunning = true;
+    const PResult result = runPlaybackPass(application);
+    g_passRunning = false;
+    return result;
 }
 
 uint32_t getInputPlaybackEventCount()

@@ -45,15 +45,22 @@ struct PInputPlaybackEvent
     };
 };
 
-// Replaces the loaded events (process-wide) with the lines of an input log, and starts playback
-// from its first event. 0; 19 when the file cannot be opened; 13 when memory runs out.
+// Replaces the loaded events (process-wide) with the lines of an input log; the playback cursor
+// stays where an earlier playback left it. 0; 19 when the file cannot be opened; 13 when
+// memory runs out.
 PResult loadInputLog(PApplication* application, const char* fileName);
 // The frame number of the log's last line that starts with one; 0 for none; 19 when the file
 // cannot be opened.
 int countInputLogFrames(const char* fileName);
 // Applies one event as of the given frame; whether keyboard or action input changed.
 bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event, int frame);
-// The "Frames" command: this frame's due events, then one frame step.
+// An action name as a log line holds it: '%', ':' and control characters as "%XX", so that
+// every name reads back whole and none ends its line. At most the characters a playback
+// event keeps are written; out holds kEncodedActionNameSize bytes.
+constexpr uint32_t kEncodedActionNameSize = 3 * (PInputPlaybackEvent::kActionNameSize - 1) + 1;
+void encodeActionName(const char* name, char* out);
+// The "Frames" command: this frame's due events, then one frame step. A pass asked for while
+// one runs (a "Frames" line of a log) is ignored with a warning.
 PResult playbackFrame(PApplication* application, const char* parameters);
 
 // The loaded events and the index of the next one to apply (tests look at them).

@@ -1,9 +1,10 @@
-# cmake -DPROGRAM=<vellmark> -DWORK_DIR=<empty folder to use> -DMODE=<screenshot|replay> -P check_script_run.cmake
+# cmake -DPROGRAM=<vellmark> -DWORK_DIR=<empty folder to use> -DMODE=<screenshot|replay|playback>
+#       -P check_script_run.cmake
 # Runs the program headless, driven by an application script (or by the playback of an input
 # log that a scripted run recorded), and checks its exit code and the files it wrote.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
-set(ENV{ASAN_OPTIONS} "detect_leaks=0") # SDL and Mesa leak at exit
+unset(ENV{ASAN_OPTIONS}) # the program's own sanitizer settings must hold on their own
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -53,6 +54,18 @@ elseif(MODE STREQUAL "replay")
   endif()
   run_vellmark(REPLAY -input=input.log)
   expect_output(REPLAY "Found embedded script command: <Timestep> params: <0.016660> @ frame 0\n")
+elseif(MODE STREQUAL "playback")
+  # A log that loads itself plays on after the loading line, then the run ends.
+  file(WRITE ${WORK_DIR}/self.log "1:InputSource:self.log\n2:Echo:played\n")
+  run_vellmark(SELF -input=self.log)
+  expect_output(SELF "played\n")
+  file(WRITE ${WORK_DIR}/quit.log "1:InputSource:quit.log\n2:Quit:\n3:Echo:too late\n")
+  run_vellmark(QUIT -input=quit.log)
+  # Frames lines inside a log run no frames of their own.
+  string(REPEAT "1:Frames:1\n" 100000 frames)
+  file(WRITE ${WORK_DIR}/frames.log "${frames}2:Echo:framed\n")
+  run_vellmark(FRAMES -input=frames.log)
+  expect_output(FRAMES "framed\n")
 else()
-  message(FATAL_ERROR "MODE must be screenshot or replay")
+  message(FATAL_ERROR "MODE must be screenshot, replay or playback")
 endif()

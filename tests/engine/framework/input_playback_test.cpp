@@ -153,6 +153,23 @@ TEST_F(InputLogLoading, LongNamesAndParametersAreCutToTheirRecords)
     EXPECT_EQ(events[1].m_script.m_parameters, parameters.substr(0, 131));
 }
 
+TEST_F(InputLogLoading, EscapedActionNamesReadBackAndApplyWhole)
+{
+    const std::string name = "a\nb:c%";
+    addKeyAction(mapper(), name, "Key_A", nullptr);
+    char written[kEncodedActionNameSize];
+    encodeActionName(name.c_str(), written);
+    const std::vector<PInputPlaybackEvent> events =
+        load("1:IK:" + std::string(written) + ":+:1\n2:IK:100%:+:1\n3:IK:%4:+:1\n");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].m_action.m_name, name);
+    EXPECT_EQ(events[0].m_action.m_edge, 1);
+    EXPECT_STREQ(events[1].m_action.m_name, "100%"); // a '%' that starts no escape stays
+    EXPECT_STREQ(events[2].m_action.m_name, "%4");
+    EXPECT_TRUE(applyInputEvent(&app, events[0], 1));
+    EXPECT_EQ(keys()[0], 1);
+}
+
 TEST_F(InputLogLoading, ALogThatCannotBeOpenedLoadsNothing)
 {
     EXPECT_EQ(loadInputLog(&app, dir.file("none.log").c_str()), Result::NotFound);
@@ -263,14 +280,48 @@ TEST_F(PlaybackFrames, DueEventsApplyBeforeTheFrameAndLaterOnesWait)
     EXPECT_EQ(app.count("resize"), 0); // resizes are dropped during playback
     EXPECT_EQ(app.getFrameCount(), 4); // the frame step's count is taken back
 
-    // A new log starts from its own first event.
-    ASSERT_EQ(loadInputLog(&app, write("b.log", "5:KB:0:3:1\n6:KB:0:4:1\n").c_str()), 0u);
-    EXPECT_EQ(getInputPlaybackCursor(), 0u);
+    // A new log keeps the cursor the earlier playback left.
+    ASSERT_EQ(loadInputLog(&app, write("b.log", "5:KB:0:3:1\n6:KB:0:4:1\n6:KB:0:5:1\n").c_str()), 0u);
+    EXPECT_EQ(getInputPlaybackCursor(), 2u);
     app.setFrameCount(6);
     ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
-    EXPECT_EQ(keys()[3] + keys()[4], 2);
+    EXPECT_EQ(keys()[3] + keys()[4], 0);
+    EXPECT_EQ(keys()[5], 1);
     EXPECT_EQ(getInputPlaybackEventCount(), 0u); // released once every event was applied
     EXPECT_EQ(getInputPlaybackCursor(), 0u);
+}
+
+TEST_F(PlaybackFrames, ALogThatLoadsItselfGoesOnAfterTheLoadingLine)
+{
+    start();
+    app.attachScript("", PScriptSource::Text); // the commands a log's lines name
+    const std::string self = dir.file("self.log");
+    write("self.log", "1:KB:0:0:1\n1:InputSource:" + self + "\n2:KB:0:1:1\n");
+    ASSERT_EQ(loadInputLog(&app, self.c_str()), 0u);
+    app.setFrameCount(2);
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    EXPECT_EQ(keys()[0] + keys()[1], 2);
+    EXPECT_EQ(getInputPlaybackEventCount(), 0u);
+    EXPECT_EQ(app.count("animate"), 1);
+}
+
+TEST_F(PlaybackFrames, FramesLinesOfALogRunNoPassInsideAPass)
+{
+    start();
+    app.attachScript("", PScriptSource::Text);
+    std::string lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "1:Frames:1\n";
+    ASSERT_EQ(loadInputLog(&app, write("frames.log", lines).c_str()), 0u);
+    app.setFrameCount(2);
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    EXPECT_EQ(getInputPlaybackEventCount(), 0u);
+    EXPECT_EQ(app.count("animate"), 1);
+    int warnings = 0;
+    for (const auto& line : log.lines)
+        warnings += line == std::pair<int, std::string>{
+                                1, "Frames ignored while a playback frame runs (no more warnings).\n"};
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(PlaybackFrames, AQuitDropsTheEventsAndTheFrame)
@@ -315,6 +366,8 @@ TEST_F(PlaybackFrames, TheLogRecordsKeyChangesAsKeysOrActions)
          "10:IK:Back:-:1\n10:IK:Jump:+:1\n11:IK:Back:-:0\n11:IK:Jump:+:0\n"},
         {{{longName.c_str(), "Key_A", nullptr}},
          "10:IK:" + longName.substr(0, 127) + ":+:1\n11:IK:" + longName.substr(0, 127) + ":+:0\n"},
+        // Names from data can hold anything: nothing in them may end the line or a field.
+        {{{"a\nb:c%\r", "Key_A", nullptr}}, "10:IK:a%0Ab%3Ac%25%0D:+:1\n11:IK:a%0Ab%3Ac%25%0D:+:0\n"},
     };
     for (const Case& test : cases) {
         start({"-log=" + dir.file("input.log")});
