@@ -5,6 +5,7 @@
 #include "engine/framework/input_device_keyboard.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_playback.h"
+#include "engine/framework/input_semantics.h"
 
 #include <cstdio>
 #include <cstring>
@@ -14,54 +15,41 @@ namespace Vudad::PFramework {
 
 namespace {
 
-// Keys of the characters that are neither letters nor digits.
+// Keys of the characters that are neither letters nor digits, by the names of their key
+// records.
 struct PCharacterKey
 {
     char character;
-    uint8_t key;
+    const char* keyName;
 };
 
 constexpr PCharacterKey kCharacterKeys[] = {
-    {8, 77},    // Key_Backspace
-    {9, 78},    // Key_Tab
-    {13, 76},   // Key_Enter
-    {27, 63},   // Key_Escape
-    {28, 91},   // Key_Right
-    {29, 90},   // Key_Left
-    {30, 92},   // Key_Up
-    {31, 93},   // Key_Down
-    {' ', 79},  // Key_Space
-    {',', 87},  // Key_Comma
-    {'-', 80},  // Key_Minus
-    {'.', 88},  // Key_Period
-    {'/', 89},  // Key_Slash
-    {';', 85},  // Key_Semicolon
-    {'=', 81},  // Key_Equals
-    {'[', 82},  // Key_LeftBracket
-    {'\\', 84}, // Key_Backslash
-    {']', 83},  // Key_RightBracket
+    {8, "Key_Backspace"},  {9, "Key_Tab"},          {13, "Key_Enter"},         {27, "Key_Escape"},
+    {28, "Key_Right"},     {29, "Key_Left"},        {30, "Key_Up"},            {31, "Key_Down"},
+    {' ', "Key_Space"},    {',', "Key_Comma"},      {'-', "Key_Minus"},        {'.', "Key_Period"},
+    {'/', "Key_Slash"},    {';', "Key_Semicolon"},  {'=', "Key_Equals"},       {'[', "Key_LeftBracket"},
+    {'\\', "Key_Backslash"}, {']', "Key_RightBracket"},
 };
-
-constexpr uint32_t kKey1 = 53;
-constexpr uint32_t kKey0 = 62; // after Key_9
 
 // The key a character presses (only its low 7 bits count); 0 for none.
 uint32_t keyOfCharacter(char character)
 {
     const char c = static_cast<char>(character & 0x7F);
-    if (c >= 'A' && c <= 'Z')
-        return InputValue::FirstKey + (c - 'A');
-    if (c >= 'a' && c <= 'z')
-        return InputValue::FirstKey + (c - 'a');
-    if (c >= '1' && c <= '9')
-        return kKey1 + (c - '1');
-    if (c == '0')
-        return kKey0;
+    // Letters and digits are named after themselves: "Key_A", "Key_7".
+    char ownName[] = "Key_?";
+    const char* name = nullptr;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        ownName[4] = c;
+    else if (c >= 'a' && c <= 'z')
+        ownName[4] = static_cast<char>(c - 'a' + 'A');
+    if (ownName[4] != '?')
+        name = ownName;
     for (const PCharacterKey& entry : kCharacterKeys) {
-        if (entry.character == c)
-            return entry.key;
+        if (!name && entry.character == c)
+            name = entry.keyName;
     }
-    return 0;
+    const PInputKeySemantic* key = name ? findInputSemantic<PInputKeySemantic>(name) : nullptr;
+    return key ? key->m_value : 0;
 }
 
 struct PPadButtonName
