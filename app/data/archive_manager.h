@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/mutex.h"
+#include "engine/core/result.h"
+#include "engine/serialization/stream_file.h"
+
+// What a client of the archive holds: the entry's bytes, their count and the entry index; all zero
+// when the entry has no bytes. The bytes are shared by every holder until ReleaseEntry.
+struct ArchiveEntryHandle
+{
+    uint8_t* data = nullptr;
+    uint32_t size = 0;
+    int32_t index = 0;
+};
+
+// The data archive "Vellmark.wad": the directory is read once, each entry's bytes on demand.
+// Entry names are looked up exactly as given (byte-wise, case-sensitive, "/" between folders).
+// Open, GetEntry, GetEntryByIndex and ReleaseEntry take the recursive lock; Contains and
+// FindIndex read the map without it, as it does not change after Open.
+class ArchiveManager
+{
+public:
+    ArchiveManager();
+    ~ArchiveManager();
+    ArchiveManager(const ArchiveManager&) = delete;
+    ArchiveManager& operator=(const ArchiveManager&) = delete;
+
+    // Reads the directory of the archive file name (a game name). A missing archive is no error
+    // for the game: the archive stays empty (10). A directory that claims more than the file holds
+    // leaves it empty too (6, or 17 for a short read), with a log line.
+    Vudad::PResult Open(const char* name);
+
+    bool Contains(std::string_view name) const;
+    // The entry index of name; -1 when absent.
+    int32_t FindIndex(std::string_view name) const;
+    // The handle of the entry; with load the bytes are read when they are not yet. The zero
+    // handle for an absent name, an entry without bytes, or one whose bytes lie beyond the end
+    // of the file (logged).
+    ArchiveEntryHandle GetEntry(std::string_view name, bool load);
+    ArchiveEntryHandle GetEntryByIndex(int32_t index, bool load);
+    // Frees the entry's bytes for every holder; the next load reads them again.
+    void ReleaseEntry(const ArchiveEntryHandle& handle);
+
+    uint32_t GetEntryCount() const { return m_entryCount; }
+
+private:
+    struct Entry
+    {
+        std::string name;
+        uint32_t size = 0;
+        uint32_t offset = 0;
+        uint8_t* data = nullptr;
+    };
+
+    Vudad::PResult readDirectory();
+    void loadEntry(Entry& entry);
+    void clear();
+
+    uint32_t m_dataBase = 0;
+    uint32_t m_entryCount = 0;
+    std::vector<Entry> m_entries;
+    std::map<std::string, int32_t, std::less<>> m_names;
+    Vudad::PSerialization::PStreamReaderFile m_file;
+    Vudad::PRecursiveMutex m_mutex;
+};
