@@ -56,10 +56,9 @@ PResult GMKDataManager::loadTable(TableInput& input, Table<Record, Capacity>& ta
         return result;
     if (PResult result = input.readMap(loaded.map))
         return result;
-    if (PResult result = input.readCount(count, sizeof(Record), "records"))
+    if (PResult result = input.read(&count, sizeof(count)))
         return result;
-    loaded.records.resize(count);
-    if (PResult result = input.read(loaded.records.data(), count * sizeof(Record)))
+    if (PResult result = input.readArray(loaded.records, count, "records"))
         return result;
     if (PResult result = input.checkMap(loaded.map, count))
         return result;
@@ -106,7 +105,9 @@ PResult GMKDataManager::LoadRooms(const char* fileName)
     std::vector<int32_t> order(orderCount);
     if (PResult result = input.read(order.data(), orderCount * sizeof(int32_t)))
         return result;
-    if (PResult result = input.readCount(roomCount, kMinimumRoomSize, "rooms"))
+    if (PResult result = input.read(&roomCount, sizeof(roomCount)))
+        return result;
+    if (PResult result = input.checkFits(roomCount, kMinimumRoomSize, "rooms"))
         return result;
 
     loaded.records.resize(roomCount);
@@ -114,16 +115,11 @@ PResult GMKDataManager::LoadRooms(const char* fileName)
         uint32_t instanceCount;
         if (PResult result = input.read(&room.head, sizeof(room.head)))
             return result;
-        // The count has been read with the head; check it as readCount would.
-        if (PResult result = input.checkFits(room.head.tileCount, sizeof(RoomTile), "tiles"))
+        if (PResult result = input.readArray(room.tiles, room.head.tileCount, "tiles"))
             return result;
-        room.tiles.resize(room.head.tileCount);
-        if (PResult result = input.read(room.tiles.data(), room.tiles.size() * sizeof(RoomTile)))
+        if (PResult result = input.read(&instanceCount, sizeof(instanceCount)))
             return result;
-        if (PResult result = input.readCount(instanceCount, sizeof(RoomInstance), "instances"))
-            return result;
-        room.instances.resize(instanceCount);
-        if (PResult result = input.read(room.instances.data(), instanceCount * sizeof(RoomInstance)))
+        if (PResult result = input.readArray(room.instances, instanceCount, "instances"))
             return result;
         if (PResult result = input.read(&room.backgroundCount, sizeof(room.backgroundCount)))
             return result;

@@ -36,13 +36,6 @@ PResult TableInput::skip(uint32_t length)
     return Result::Ok;
 }
 
-PResult TableInput::readCount(uint32_t& count, size_t itemSize, const char* what)
-{
-    if (PResult result = read(&count, sizeof(count)))
-        return result;
-    return checkFits(count, itemSize, what);
-}
-
 PResult TableInput::checkFits(uint32_t count, size_t itemSize, const char* what)
 {
     if (count > left() / itemSize)

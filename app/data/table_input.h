@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/data/file_reader.h"
 #include "engine/core/result.h"
@@ -21,9 +22,18 @@ public:
     // 17 when fewer than length bytes are left.
     Vudad::PResult read(void* destination, size_t length);
     Vudad::PResult skip(uint32_t length);
-    // A count of items of itemSize bytes each, which the rest of the file must hold (else 17).
-    Vudad::PResult readCount(uint32_t& count, size_t itemSize, const char* what);
+    // 17 when the rest of the file cannot hold count items of itemSize bytes each.
     Vudad::PResult checkFits(uint32_t count, size_t itemSize, const char* what);
+
+    // count stored items, which the rest of the file must hold.
+    template <typename Item>
+    Vudad::PResult readArray(std::vector<Item>& items, uint32_t count, const char* what)
+    {
+        if (Vudad::PResult result = checkFits(count, sizeof(Item), what))
+            return result;
+        items.resize(count);
+        return read(items.data(), count * sizeof(Item));
+    }
 
     // A map count of at most Capacity (else 6) and that many entries; the rest stay as they are.
     template <size_t Capacity>
