@@ -7,7 +7,8 @@ set(GAME_NAME_HEADERS "")
 foreach(kind sprites backgrounds objects rooms sounds fonts globals)
   list(APPEND GAME_NAME_HEADERS ${VELLMARK_GENERATED_DIR}/game/tables/${kind}.h)
 endforeach()
-set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp)
+set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp
+                      ${VELLMARK_GENERATED_DIR}/game/tables/constants.cpp)
 
 add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_NAME_SOURCES}
                    COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR}
