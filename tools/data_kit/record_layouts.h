@@ -52,7 +52,7 @@ inline constexpr Field<Object> kObjectFields[] = {
 
 inline constexpr Field<Room> kRoomFields[] = {
     {"index", 0, &Room::m_index},           {"width", 4, &Room::m_width},   {"height", 8, &Room::m_height},
-    {"persistent", 12, &Room::m_persistent}, {"views", 16, &Room::m_viewsEnabled}, {"speed", 20, &Room::m_speed},
+    {"persistent", 12, &Room::m_persistent}, {"viewsenabled", 16, &Room::m_viewsEnabled}, {"speed", 20, &Room::m_speed},
     {"colour", 24, &Room::m_colour}};
 inline constexpr Field<View> kViewFields[] = {
     {"visible", 0, &View::m_visible}, {"xview", 4, &View::m_xView},     {"yview", 8, &View::m_yView},

@@ -1,0 +1,214 @@
+// The source reader and the dump behind `vellmark-data build` and `dump`.
+#include <gtest/gtest.h>
+
+#include "tests/support/file_contents.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/data_kit/bytes_at.h"
+#include "tools/data_kit/archive.h"
+#include "tools/data_kit/collision_tables.h"
+#include "tools/data_kit/data_source.h"
+#include "tools/data_kit/dump.h"
+#include "tools/data_kit/sound_files.h"
+
+namespace DataKitTest {
+namespace {
+
+using namespace Vellmark::DataKit;
+namespace Result = Vudad::Result;
+
+const char* const kSource = R"(# every kind of line
+sound index=3 name="a \"b\" c" volume=0x7FFFFFFF
+font index=1 name=fnt
+background index=7 name=bg width=4 height=5
+sprite index=2 name=spr width=1 flags=0xFFFFFFFF
+object index=4 sprite=2 parent=-1
+room index=5 width=10 height=20 colour=-1
+view slot=7 visible=1 object=4
+tile x=1 y=2 depth=-3
+instance id=9 object=4 x=5 y=6
+roombackground background=7 stretch=1
+order 5 5
+localisation entries=9
+language name=English
+text id=8 text="hé"
+atlas name="one two"
+spriteatlases 0 -1
+backgroundatlases -1
+events 4 4 2
+)";
+
+TEST(DataSource, EveryLineKindFillsItsRecord)
+{
+    DataSet data;
+    ASSERT_EQ(parseDataSource(kSource, "set.txt", data), Result::Ok);
+    ASSERT_EQ(data.m_sounds.size(), 1u);
+    EXPECT_EQ(data.m_sounds[0].m_name, "a \"b\" c");
+    EXPECT_EQ(data.m_sounds[0].m_volume, 0x7FFFFFFF);
+    EXPECT_EQ(data.m_backgrounds.at(0).m_index, 7);
+    EXPECT_EQ(data.m_sprites.at(0).m_flags, -1);
+    EXPECT_EQ(data.m_sprites.at(0).m_frames, 1); // left out: the struct's default
+    ASSERT_EQ(data.m_rooms.m_rooms.size(), 1u);
+    const Room& room = data.m_rooms.m_rooms[0];
+    EXPECT_EQ(room.m_colour, -1);
+    EXPECT_EQ(room.m_views[7].m_object, 4);
+    EXPECT_EQ(room.m_tiles.at(0).m_depth, -3);
+    EXPECT_EQ(room.m_instances.at(0).m_y, 6);
+    EXPECT_EQ(room.m_backgrounds.at(0).m_stretch, 1);
+    EXPECT_EQ(data.m_rooms.m_order, (std::vector<int32_t>{5, 5}));
+    ASSERT_TRUE(data.m_localisation);
+    EXPECT_EQ(data.m_localisation->m_entryCount, 9u);
+    EXPECT_EQ(data.m_localisation->m_languages.at(0).m_texts.at(0).m_text, u"h\u00e9");
+    ASSERT_TRUE(data.m_atlases);
+    EXPECT_EQ(data.m_atlases->m_atlases, std::vector<std::string>{"one two"});
+    EXPECT_EQ(data.m_atlases->m_spriteAtlases, (std::vector<int32_t>{0, -1}));
+    ASSERT_TRUE(data.m_collisionEvents);
+    EXPECT_EQ(data.m_collisionEvents->at(0).m_others, (std::vector<int32_t>{4, 2}));
+}
+
+TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
+{
+    struct Case
+    {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"sound index=1\nsound idx=2", "s.txt:2: bad key or value in \"idx=2\" for sound\n"},
+        {"sprite width=12a", "s.txt:1: bad key or value in \"width=12a\" for sprite\n"},
+        {"object depth=4294967296", "s.txt:1: bad key or value in \"depth=4294967296\" for object\n"},
+        {"sound name", "s.txt:1: \"name\" is no key=value\n"},
+        {"sound name=\"open", "s.txt:1: a quote is not closed\n"},
+        {"\n\nmonster index=1", "s.txt:3: unknown record \"monster\"\n"},
+        {"tile x=1", "s.txt:1: no room before this tile\n"},
+        {"room index=0\nview visible=1", "s.txt:2: a view needs slot=0..7 first\n"},
+        {"room index=0\nview slot=8", "s.txt:2: a view needs slot=0..7 first\n"},
+        {"order 1 x", "s.txt:1: \"x\" is no number\n"},
+        {"text id=1", "s.txt:1: no localisation line before this text\n"},
+        {"events", "s.txt:1: events need the object first\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        DataSet data;
+        vtest::LogCapture log;
+        EXPECT_EQ(parseDataSource(c.source, "s.txt", data), Result::InvalidArgument);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second, c.message);
+    }
+}
+
+TEST(DataSource, ASetWithARefusedRecordWritesNoTable)
+{
+    vtest::TempDir dir;
+    DataSet data;
+    ASSERT_EQ(parseDataSource("sound index=0 name=a\nroom index=0\norder 1\n", "s.txt", data), Result::Ok);
+    vtest::LogCapture log;
+    EXPECT_EQ(writeDataSet(data, dir.file("GL")), Result::NotFound);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GL")));
+    data.m_rooms.m_order = {0};
+    ASSERT_EQ(writeDataSet(data, dir.file("GL")), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(dir.file("GL/vellmark_sounds.bin")).size(), 8u + 4 + 60);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GL/vellmark_atlases.bin")));
+}
+
+TEST(Dump, AnArchiveListsEachEntryNameSizeAndOffset)
+{
+    Bytes archive;
+    ASSERT_EQ(writeArchive({{"GL/a.bin", bytesOf("xyz")}, {"b", bytesOf("q")}}, archive), Result::Ok);
+    std::string text;
+    ASSERT_EQ(dumpData("Vellmark.wad", archive, text), Result::Ok);
+    EXPECT_EQ(text, "# archive: data base 41, 2 entries\n"
+                    "entry name=\"GL/a.bin\" size=3 offset=0\n"
+                    "entry name=\"b\" size=1 offset=3\n");
+}
+
+// Every file of the source's set, by name, as the build writes it, and in an archive.
+std::vector<std::pair<std::string, Bytes>> writtenSet()
+{
+    vtest::TempDir dir;
+    DataSet data;
+    EXPECT_EQ(parseDataSource(kSource, "set.txt", data), Result::Ok);
+    EXPECT_EQ(writeDataSet(data, dir.path()), Result::Ok);
+    std::vector<std::pair<std::string, Bytes>> files;
+    std::vector<ArchiveEntry> entries;
+    for (const char* name : {kSoundsFile, kFontsFile, kBackgroundsFile, kSpritesFile, kObjectsFile, kRoomsFile,
+                             kLocalisationFile, kAtlasesFile, kCollisionEventsFile}) {
+        files.emplace_back(name, bytesOf(vtest::readFileContents(dir.file(name))));
+        entries.push_back({tableEntryName(name), files.back().second});
+    }
+    Bytes masks, wav, archive;
+    EXPECT_EQ(writeCollisionMasks({{3, 9, 2, {std::vector<uint8_t>(18, 1)}}}, masks), Result::Ok);
+    EXPECT_EQ(writeWav({1, 2}, {.m_longFormat = true, .m_extraChunkId = "junk", .m_extraChunk = {1, 2}}, wav),
+              Result::Ok);
+    EXPECT_EQ(writeArchive(entries, archive), Result::Ok);
+    files.emplace_back(kCollisionMasksFile, masks);
+    files.emplace_back("snd.wav", wav);
+    files.emplace_back("Vellmark.wad", archive);
+    return files;
+}
+
+TEST(Dump, ADumpedTableBuildsAgainIntoTheSameBytes)
+{
+    std::string source;
+    auto files = writtenSet();
+    for (const auto& [name, bytes] : files) {
+        if (name.ends_with(".bin") && name != kCollisionMasksFile) {
+            ASSERT_EQ(dumpData("GL/" + name, bytes, source), Result::Ok) << name;
+        }
+    }
+    vtest::TempDir dir;
+    DataSet data;
+    ASSERT_EQ(parseDataSource(source, "dump", data), Result::Ok) << source;
+    ASSERT_EQ(writeDataSet(data, dir.path()), Result::Ok);
+    for (const auto& [name, bytes] : files) {
+        if (name.ends_with(".bin") && name != kCollisionMasksFile) {
+            EXPECT_EQ(bytesOf(vtest::readFileContents(dir.file(name))), bytes) << name;
+        }
+    }
+}
+
+TEST(Dump, MasksShowTheirRowsAndWavFilesTheirChunks)
+{
+    auto files = writtenSet();
+    std::string masks, wav;
+    ASSERT_EQ(dumpData(files[9].first, files[9].second, masks), Result::Ok);
+    EXPECT_EQ(masks, "# mask sprite=3 bytesperrow=2 width=9 height=2 frames=1\n#   #########\n#   #########\n");
+    ASSERT_EQ(dumpData(files[10].first, files[10].second, wav), Result::Ok);
+    EXPECT_EQ(wav, "# RIFF of 52 bytes, WAVE\n# chunk \"fmt \" of 18 bytes\n"
+                   "#   format 1, 1 channels, 22050 Hz, 44100 bytes a second, blocks of 2, 16 bits\n"
+                   "# chunk \"junk\" of 2 bytes\n# chunk \"data\" of 4 bytes\n");
+}
+
+TEST(Dump, EveryCutOfEveryFileEndsWithANoteAndNoOverrun)
+{
+    for (const auto& [name, bytes] : writtenSet()) {
+        SCOPED_TRACE(name);
+        for (size_t size = 0; size < bytes.size(); ++size) {
+            Bytes cut(bytes.begin(), bytes.begin() + long(size));
+            std::string text;
+            PResult result = dumpData(name, cut, text);
+            if (result != Result::Ok) {
+                EXPECT_EQ(result, Result::CorruptData) << size;
+                EXPECT_NE(text.find("# the "), std::string::npos) << size;
+            }
+        }
+    }
+}
+
+TEST(Dump, AnArchiveEntryIsDumpedByItsOwnName)
+{
+    auto files = writtenSet();
+    const Bytes& archive = files.back().second;
+    std::string text;
+    ASSERT_EQ(dumpArchiveEntry(archive, "GL/vellmark_objects.bin", text), Result::Ok);
+    EXPECT_EQ(text, "# 5 map entries, 1 records\nobject index=4 sprite=2 depth=0 parent=-1 mask=-1 solid=0 visible=1 "
+                    "persistent=0 collision=0 pooling=0\n");
+    text.clear();
+    EXPECT_EQ(dumpArchiveEntry(archive, "GL/absent.bin", text), Result::NotFound);
+    EXPECT_EQ(text, "# no entry GL/absent.bin\n");
+    text.clear();
+    EXPECT_EQ(dumpData("notes.txt", archive, text), Result::NotSupported);
+}
+
+} // namespace
+} // namespace DataKitTest

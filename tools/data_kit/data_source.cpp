@@ -1,0 +1,333 @@
+#include "tools/data_kit/data_source.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "engine/core/log.h"
+#include "tools/data_kit/archive.h"
+#include "tools/data_kit/record_layouts.h"
+
+namespace Vellmark::DataKit {
+
+namespace {
+
+using Vudad::Result::Ok;
+
+bool parseNumber(std::string_view text, int32_t& value)
+{
+    bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    uint64_t magnitude = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return false;
+    // Words may be written signed or as their unsigned bit pattern (flags).
+    if (negative ? magnitude > uint64_t(1) << 31 : magnitude > UINT32_MAX)
+        return false;
+    value = int32_t(uint32_t(negative ? 0 - magnitude : magnitude));
+    return true;
+}
+
+// One source line being read: its tokens past the kind, and where to report an error.
+class SourceLine
+{
+public:
+    SourceLine(const std::string& source, size_t number, std::vector<std::string> tokens)
+        : m_source(source), m_number(number), m_tokens(std::move(tokens))
+    {
+    }
+
+    const std::string& kind() const { return m_tokens[0]; }
+    const std::string& token(size_t i) const { return m_tokens[i]; }
+    size_t size() const { return m_tokens.size(); }
+
+    PResult error(const std::string& message) const
+    {
+        Vudad::printMessage(Vudad::MessageError, "%s:%zu: %s\n", m_source.c_str(), m_number, message.c_str());
+        return Vudad::Result::InvalidArgument;
+    }
+
+    // Every key=value token past the kind (and past `skip` more), handed to the setter, which
+    // answers false for a key it does not know.
+    PResult eachValue(size_t skip, const std::function<bool(const std::string&, const std::string&)>& set) const
+    {
+        for (size_t i = 1 + skip; i < m_tokens.size(); ++i) {
+            size_t equals = m_tokens[i].find('=');
+            if (equals == std::string::npos)
+                return error("\"" + m_tokens[i] + "\" is no key=value");
+            std::string key = m_tokens[i].substr(0, equals);
+            if (!set(key, m_tokens[i].substr(equals + 1)))
+                return error("bad key or value in \"" + m_tokens[i] + "\" for " + kind());
+        }
+        return Ok;
+    }
+
+    // The numbers past the kind.
+    PResult numbers(std::vector<int32_t>& values) const
+    {
+        for (size_t i = 1; i < m_tokens.size(); ++i) {
+            int32_t value;
+            if (!parseNumber(m_tokens[i], value))
+                return error("\"" + m_tokens[i] + "\" is no number");
+            values.push_back(value);
+        }
+        return Ok;
+    }
+
+    template <class R>
+    PResult record(const RecordLayout<R>& layout, R& record, size_t skip = 0) const
+    {
+        return eachValue(skip, [&](const std::string& key, const std::string& value) {
+            for (const Field<R>& f : layout.m_fields) {
+                if (key != f.m_key)
+                    continue;
+                if (f.m_text) {
+                    record.*f.m_text = value;
+                    return true;
+                }
+                return parseNumber(value, record.*f.m_number);
+            }
+            return false;
+        });
+    }
+
+private:
+    const std::string& m_source;
+    size_t m_number;
+    std::vector<std::string> m_tokens;
+};
+
+template <class R>
+PResult appendRecord(const SourceLine& line, const RecordLayout<R>& layout, std::vector<R>& records)
+{
+    records.emplace_back();
+    return line.record(layout, records.back());
+}
+
+PResult parseRoomPart(const SourceLine& line, DataSet& data)
+{
+    if (data.m_rooms.m_rooms.empty())
+        return line.error("no room before this " + line.kind());
+    Room& room = data.m_rooms.m_rooms.back();
+    if (line.kind() == "tile")
+        return appendRecord(line, kTileLayout, room.m_tiles);
+    if (line.kind() == "instance")
+        return appendRecord(line, kInstanceLayout, room.m_instances);
+    if (line.kind() == "roombackground")
+        return appendRecord(line, kRoomBackgroundLayout, room.m_backgrounds);
+    int32_t slot = -1;
+    std::string_view first = line.size() > 1 ? std::string_view(line.token(1)) : std::string_view();
+    if (!first.starts_with("slot=") || !parseNumber(first.substr(5), slot) || slot < 0 ||
+        size_t(slot) >= room.m_views.size())
+        return line.error("a view needs slot=0..7 first");
+    return line.record(kViewLayout, room.m_views[size_t(slot)], 1);
+}
+
+PResult parseLocalisation(const SourceLine& line, DataSet& data)
+{
+    if (line.kind() == "localisation") {
+        data.m_localisation.emplace();
+        return line.eachValue(0, [&](const std::string& key, const std::string& value) {
+            int32_t entries;
+            bool valid = key == "entries" && parseNumber(value, entries);
+            data.m_localisation->m_entryCount = uint32_t(entries);
+            return valid;
+        });
+    }
+    if (!data.m_localisation)
+        return line.error("no localisation line before this " + line.kind());
+    std::vector<Language>& languages = data.m_localisation->m_languages;
+    if (line.kind() == "language") {
+        languages.emplace_back();
+        return line.eachValue(0, [&](const std::string& key, const std::string& value) {
+            languages.back().m_name = utf16FromUtf8(value);
+            return key == "name";
+        });
+    }
+    if (languages.empty())
+        return line.error("no language before this text");
+    LocalisedText text;
+    PResult result = line.eachValue(0, [&](const std::string& key, const std::string& value) {
+        int32_t id;
+        if (key == "id" && parseNumber(value, id))
+            text.m_id = uint32_t(id);
+        else if (key == "text")
+            text.m_text = utf16FromUtf8(value);
+        else
+            return false;
+        return true;
+    });
+    languages.back().m_texts.push_back(text);
+    return result;
+}
+
+PResult parseAtlasLine(const SourceLine& line, DataSet& data)
+{
+    if (!data.m_atlases)
+        data.m_atlases.emplace();
+    AtlasTable& atlases = *data.m_atlases;
+    if (line.kind() == "spriteatlases")
+        return line.numbers(atlases.m_spriteAtlases);
+    if (line.kind() == "backgroundatlases")
+        return line.numbers(atlases.m_backgroundAtlases);
+    return line.eachValue(0, [&](const std::string& key, const std::string& value) {
+        atlases.m_atlases.push_back(value);
+        return key == "name";
+    });
+}
+
+PResult parseEvents(const SourceLine& line, DataSet& data)
+{
+    std::vector<int32_t> numbers;
+    if (PResult result = line.numbers(numbers))
+        return result;
+    if (numbers.empty())
+        return line.error("events need the object first");
+    if (!data.m_collisionEvents)
+        data.m_collisionEvents.emplace();
+    data.m_collisionEvents->push_back({numbers[0], std::vector<int32_t>(numbers.begin() + 1, numbers.end())});
+    return Ok;
+}
+
+using LineParser = PResult (*)(const SourceLine&, DataSet&);
+
+struct LineKind
+{
+    const char* m_kind;
+    LineParser m_parse;
+};
+
+const LineKind kLineKinds[] = {
+    {"sound", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kSoundLayout, d.m_sounds); }},
+    {"font", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kFontLayout, d.m_fonts); }},
+    {"background", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kBackgroundLayout, d.m_backgrounds); }},
+    {"sprite", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kSpriteLayout, d.m_sprites); }},
+    {"object", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kObjectLayout, d.m_objects); }},
+    {"room", [](const SourceLine& l, DataSet& d) { return appendRecord(l, kRoomLayout, d.m_rooms.m_rooms); }},
+    {"view", parseRoomPart},
+    {"tile", parseRoomPart},
+    {"instance", parseRoomPart},
+    {"roombackground", parseRoomPart},
+    {"order", [](const SourceLine& l, DataSet& d) { return l.numbers(d.m_rooms.m_order); }},
+    {"localisation", parseLocalisation},
+    {"language", parseLocalisation},
+    {"text", parseLocalisation},
+    {"atlas", parseAtlasLine},
+    {"spriteatlases", parseAtlasLine},
+    {"backgroundatlases", parseAtlasLine},
+    {"events", parseEvents},
+};
+
+} // namespace
+
+bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens)
+{
+    tokens.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+            ++i;
+        if (i == line.size() || line[i] == '#')
+            break;
+        std::string token;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            if (line[i] != '"') {
+                token += line[i++];
+                continue;
+            }
+            for (++i; i < line.size() && line[i] != '"'; ++i) {
+                if (line[i] == '\\' && i + 1 < line.size())
+                    ++i;
+                token += line[i];
+            }
+            if (i == line.size())
+                return false; // no closing quote
+            ++i;
+        }
+        tokens.push_back(std::move(token));
+    }
+    return true;
+}
+
+std::string quotedValue(std::string_view text)
+{
+    std::string result = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            result += '\\';
+        result += c;
+    }
+    return result + "\"";
+}
+
+PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data)
+{
+    size_t number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        std::vector<std::string> tokens;
+        bool closed = splitSourceLine(raw, tokens);
+        if (tokens.empty() && closed)
+            continue;
+        SourceLine line(sourceName, number, std::move(tokens));
+        if (!closed)
+            return line.error("a quote is not closed");
+        const LineKind* kind = nullptr;
+        for (const LineKind& k : kLineKinds)
+            kind = line.kind() == k.m_kind ? &k : kind;
+        if (!kind)
+            return line.error("unknown record \"" + line.kind() + "\"");
+        if (PResult result = kind->m_parse(line, data))
+            return result;
+    }
+    return Ok;
+}
+
+PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options)
+{
+    struct Output
+    {
+        const char* m_file;
+        bool m_present;
+        std::function<PResult(Bytes&)> m_write;
+    };
+    const Output outputs[] = {
+        {kSoundsFile, true, [&](Bytes& b) { return writeSounds(data.m_sounds, b, options); }},
+        {kFontsFile, true, [&](Bytes& b) { return writeFonts(data.m_fonts, b, options); }},
+        {kBackgroundsFile, true, [&](Bytes& b) { return writeBackgrounds(data.m_backgrounds, b, options); }},
+        {kSpritesFile, true, [&](Bytes& b) { return writeSprites(data.m_sprites, b, options); }},
+        {kObjectsFile, true, [&](Bytes& b) { return writeObjects(data.m_objects, b, options); }},
+        {kRoomsFile, true, [&](Bytes& b) { return writeRooms(data.m_rooms, b, options); }},
+        {kLocalisationFile, bool(data.m_localisation),
+         [&](Bytes& b) { return writeLocalisation(*data.m_localisation, b, options); }},
+        {kAtlasesFile, bool(data.m_atlases), [&](Bytes& b) { return writeAtlasTable(*data.m_atlases, b, options); }},
+        {kCollisionEventsFile, bool(data.m_collisionEvents),
+         [&](Bytes& b) { return writeCollisionEvents(*data.m_collisionEvents, b, options); }},
+    };
+    // Every table is made before any is saved, so a refused record leaves the folder as it was.
+    std::vector<std::pair<const char*, Bytes>> files;
+    for (const Output& output : outputs) {
+        if (!output.m_present)
+            continue;
+        files.emplace_back(output.m_file, Bytes());
+        if (PResult result = output.m_write(files.back().second))
+            return result;
+    }
+    for (const auto& [file, bytes] : files) {
+        if (PResult result = saveFile(folder + "/" + file, bytes))
+            return result;
+    }
+    return Ok;
+}
+
+} // namespace Vellmark::DataKit

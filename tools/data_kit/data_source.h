@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/data_kit/asset_tables.h"
+#include "tools/data_kit/atlas_table.h"
+#include "tools/data_kit/collision_tables.h"
+#include "tools/data_kit/localisation.h"
+
+namespace Vellmark::DataKit {
+
+// Everything a data source describes.
+struct DataSet
+{
+    std::vector<Sound> m_sounds{};
+    std::vector<Font> m_fonts{};
+    std::vector<Background> m_backgrounds{};
+    std::vector<Sprite> m_sprites{};
+    std::vector<Object> m_objects{};
+    RoomTable m_rooms{};
+    std::optional<LocalisationTable> m_localisation = std::nullopt;
+    std::optional<AtlasTable> m_atlases = std::nullopt;
+    std::optional<std::vector<CollisionEventList>> m_collisionEvents = std::nullopt;
+};
+
+// The text source of `vellmark-data build`, one record a line, "#" starting a comment:
+//   sound index=0 name=snd_door volume=100        (also font, background, sprite, object:
+//                                                   the keys are those `dump` prints)
+//   room index=0 width=640 height=480 speed=30   then, for that room:
+//     view slot=0 visible=1 wview=640 ...          tile x=0 y=0 ...
+//     instance id=100001 object=3 x=64 y=96        roombackground visible=1 background=0 ...
+//   order 0 1                                      (room order, appended)
+//   localisation entries=10                        language name=English
+//     text id=1 text="Hello"                      (to the last language)
+//   atlas name=Sprites01   spriteatlases 0 -1 0   backgroundatlases 0
+//   events 3 4 5                                   (object 3 has collision events with 4 and 5)
+// Values are integers (decimal or 0x hex) or texts, quoted when they hold spaces ("\"" and
+// "\\" escape inside quotes). Fields left out keep the defaults of the kit's structs.
+// Result::InvalidArgument with a log line "<source>:<line>: ..." on the first error.
+PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data);
+
+// The tables of the set into the folder: the six asset tables always, the localisation, atlas
+// and collision event tables when the source has them. The first writer's refusal stops it.
+PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options = {});
+
+// Quoting and splitting shared with the dump: a token list of a line, and a text as a value.
+bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens);
+std::string quotedValue(std::string_view text);
+
+} // namespace Vellmark::DataKit
