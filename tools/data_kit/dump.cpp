@@ -260,7 +260,8 @@ PResult dumpCollisionMasks(const Bytes& bytes, std::string& text)
         text += "# mask sprite=" + std::to_string(sprite) + " bytesperrow=" + std::to_string(rowBytes) +
                 " width=" + std::to_string(width) + " height=" + std::to_string(height) +
                 " frames=" + std::to_string(frames) + "\n";
-        for (uint64_t row = 0; row < uint64_t(frames) * height && in.ok(); ++row) {
+        // Rows of no bytes hold no pixels; a count of them is no reason to loop.
+        for (uint64_t row = 0; rowBytes > 0 && row < uint64_t(frames) * height && in.ok(); ++row) {
             const uint8_t* bits = in.take(rowBytes);
             std::string line = "#   ";
             for (uint32_t x = 0; bits && x < width && x / 8 < rowBytes; ++x)

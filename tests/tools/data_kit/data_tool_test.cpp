@@ -195,6 +195,24 @@ TEST(Dump, EveryCutOfEveryFileEndsWithANoteAndNoOverrun)
     }
 }
 
+// Counts, lengths and offsets that lie: each word of each file in turn set to 0 and to all ones.
+TEST(Dump, NoLyingWordLeadsTheDumpAstray)
+{
+    for (const auto& [name, bytes] : writtenSet()) {
+        SCOPED_TRACE(name);
+        for (size_t offset = 0; offset + 4 <= bytes.size(); ++offset) {
+            for (uint8_t fill : {0x00, 0xFF}) {
+                Bytes forged = bytes;
+                std::fill_n(forged.begin() + long(offset), 4, fill);
+                std::string text;
+                PResult result = dumpData(name, forged, text);
+                EXPECT_TRUE(result == Result::Ok || result == Result::CorruptData) << offset;
+                EXPECT_LT(text.size(), 64 * forged.size() + 4096) << offset;
+            }
+        }
+    }
+}
+
 TEST(Dump, AnArchiveEntryIsDumpedByItsOwnName)
 {
     auto files = writtenSet();
