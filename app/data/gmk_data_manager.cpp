@@ -89,8 +89,9 @@ PResult GMKDataManager::LoadSprites(const char* fileName)
 
 PResult GMKDataManager::LoadRooms(const char* fileName)
 {
-    // The least a room takes: its head and three counts.
-    constexpr size_t kMinimumRoomSize = sizeof(RoomHead) + 3 * sizeof(uint32_t);
+    // The least a room takes: its head, which ends with the tile count, and the instance and
+    // background counts.
+    constexpr size_t kMinimumRoomSize = sizeof(RoomHead) + 2 * sizeof(uint32_t);
     TableInput input(fileName);
     Table<RoomRecord, kRoomCapacity> loaded;
     uint32_t orderCount, roomCount;

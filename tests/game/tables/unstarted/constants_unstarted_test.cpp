@@ -1,10 +1,12 @@
 #include "game/tables/backgrounds.h"
+#include "game/tables/constant_registration.h"
 #include "game/tables/fonts.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"
 #include "game/tables/sounds.h"
 #include "game/tables/sprites.h"
-#include "gml/value.h"
+#include "gml/pools.h"
+#include "gml/resource_handles.h"
 
 #include <gtest/gtest.h>
 #include <span>
@@ -32,6 +34,32 @@ TEST(UnstartedConstants, AHolderReadBeforeTheStartIsNone)
     EXPECT_EQ(spr::constant::Sprite13.as_sprite(), nullptr);
     EXPECT_EQ(rm::constant::Boot.as_room(), nullptr);
     EXPECT_EQ(obj::kConstants[1].holder, &obj::constant::Player);
+}
+
+TEST(UnstartedConstants, ReleasingWithoutAStartLeavesTheTablesAndEmptiesEveryHolder)
+{
+    gml::ResourceHandle* sprite = gml::GetSpriteHandle(20);
+    gml::ResourceHandle* background = gml::GetBackgroundHandle(1);
+    gml::IndexRecord* room = gml::GetRoomRef(16);
+
+    SpriteConstantsFree(false);
+    BackgroundConstantsFree(false);
+    FreeRoomRefs(false);
+    SoundConstantsFree();
+    FontConstantsFree();
+
+    EXPECT_EQ(gml::SpriteHandleTable.at(20), sprite);
+    EXPECT_EQ(sprite->refCount, 1);
+    EXPECT_EQ(gml::IndexHandleTable.at(1), background);
+    EXPECT_EQ(gml::RoomRefTable.at(16), room);
+    for (std::span<const GameConstant> kind : {kinds[0], kinds[1], kinds[3], kinds[4], kinds[5]})
+        for (const GameConstant& constant : kind)
+            ASSERT_FALSE(constant.holder->holds_value()) << constant.index;
+
+    // The object constants are bound by the object registry; released here as the stop does.
+    for (const GameConstant& constant : obj::kConstants)
+        constant.holder->release();
+    gml::GMLPools::ReleaseValuePools();
 }
 
 } // namespace
