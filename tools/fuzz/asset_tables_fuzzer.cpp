@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const FontRecord* font = tables.GetFont(index))
             sum += std::strlen(font->name);
     }
-    static volatile size_t sink;
+    [[maybe_unused]] static volatile size_t sink; // keeps the reads from being optimised away
     sink = sum;
     return 0;
 }

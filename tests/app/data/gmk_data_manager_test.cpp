@@ -329,11 +329,12 @@ TEST_F(Tables, MapCountsAboveTheCapacitiesFail)
             vtest::LogCapture log;
             const bool fits = index < c.capacity;
             EXPECT_EQ((m_data.*c.load)(c.file), fits ? Result::Ok : Result::CorruptData) << c.file;
-            if (!fits)
+            if (!fits) {
                 EXPECT_TRUE(log.contains(MessageError, "Failed to load GL/" + std::string(c.file) + ": map count " +
                                                            std::to_string(c.capacity + 1) + " is above " +
                                                            std::to_string(c.capacity) + "\n"))
                     << c.file;
+            }
         }
     }
 }
