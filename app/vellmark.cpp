@@ -4,14 +4,13 @@
 
 namespace {
 
-// Until the game arrives, every frame is an empty scene.
+// Until the game arrives, every frame is an empty scene in the device's clear colour.
 class VellmarkApplication : public Vudad::PFramework::PApplication
 {
 public:
     Vudad::PResult render() override
     {
         Vudad::PRendering::PRenderer& renderer = getRenderer();
-        renderer.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         if (Vudad::PResult result = renderer.beginScene(Vudad::PRendering::ClearColor | Vudad::PRendering::ClearDepth))
             return result;
         return renderer.endScene();

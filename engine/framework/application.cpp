@@ -10,8 +10,10 @@
 #include "engine/framework/application_viewport.h"
 #include "engine/framework/input_devices.h"
 #include "engine/framework/input_playback.h"
-#include "engine/rendering/gl/render_device_gl.h"
+#include "engine/core/thread_pool.h"
 #include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/preprocess_ring_buffer.h"
+#include "engine/rendering/render_thread.h"
 #include "engine/serialization/stream_file.h"
 
 namespace Vudad::PFramework {
@@ -23,6 +25,7 @@ PApplication* g_application = nullptr;
 constexpr uint32_t kRendererMemorySize = 0x180000;
 constexpr uint32_t kRendererMainBufferSize = 0x100000;
 constexpr uint32_t kRendererSecondBufferSize = 0x80000;
+constexpr uint32_t kPreprocessMemorySize = 0x100000;
 constexpr float kLoggingTimeStep = 0.01666f;
 constexpr double kFrameRateInterval = 2.0;
 
@@ -55,6 +58,7 @@ PApplication::~PApplication()
 {
     releaseViewports();
     engineFree(m_rendererMemory);
+    engineFree(m_preprocessMemory);
     delete m_applicationScript;
     if (g_application == this)
         g_application = nullptr;
@@ -98,7 +102,7 @@ void PApplication::advanceClock()
         m_frameTime = now - m_totalElapsedTime;
         m_totalElapsedTime = now;
     }
-    m_renderFrameParameters.m_totalElapsedTime = static_cast<float>(m_totalElapsedTime);
+    m_sceneContext.m_time = static_cast<float>(m_totalElapsedTime);
 }
 
 PResult PApplication::initialize(char** arguments, int count)
@@ -140,7 +144,10 @@ PResult PApplication::initialize(char** arguments, int count)
                          kEngineErrorText);
             return result;
         }
-        PRendering::setRenderDeviceHooks(&PRendering::glRenderDeviceHooks());
+    }
+    if (PResult result = PRendering::PRenderThread::getInstance().initialize()) {
+        printMessage(MessageInfo, "Error initializing Vudad Render Thread with error: \"%s\"\n", kEngineErrorText);
+        return result;
     }
 
     if (PResult result = initInputDevices())
@@ -154,6 +161,15 @@ PResult PApplication::initialize(char** arguments, int count)
         return Result::OutOfMemory;
     if (PResult result = m_renderer.initialize(m_rendererMemory, kRendererMainBufferSize, kRendererSecondBufferSize))
         return result;
+    m_preprocessMemory = engineAllocate(kPreprocessMemorySize, 16);
+    if (!m_preprocessMemory)
+        return Result::OutOfMemory;
+    PRendering::PPreprocessRingBuffer::getInstance().initialize(m_preprocessMemory, kPreprocessMemorySize);
+    const uint32_t workers = PThreadPool::getWorkerCount();
+    if (workers > 1) {
+        if (PResult result = m_jobRenderers.createJobRenderers(workers, &m_sceneContext))
+            return result;
+    }
 
     if (PResult result = reportPhase(initScene(), MessageError, "initScene"))
         return result;
@@ -301,7 +317,7 @@ PResult PApplication::terminate()
 {
     PResult first = Result::Ok;
     keepFirst(first, reportPhase(m_renderer.submit(), MessageError, "submit"));
-    m_renderer.finish();
+    keepFirst(first, m_renderer.finish());
 
     for (uint32_t i = 0; i < m_viewports.getCount(); ++i)
         keepFirst(first, reportPhase(m_viewports.m_els[i]->terminate(), MessageError, "viewport terminate"));
@@ -320,14 +336,20 @@ PResult PApplication::terminate()
     keepFirst(first, reportPhase(exitScene(), MessageError, "exitScene"));
     keepFirst(first, reportPhase(exitApplication(), MessageError, "exitApplication"));
 
-    m_renderer.release();
+    PRendering::PRenderThread::getInstance().terminate();
+    m_renderer.terminate();
+    if (m_preprocessMemory) {
+        keepFirst(first, PRendering::PPreprocessRingBuffer::getInstance().terminate());
+        engineFree(m_preprocessMemory);
+        m_preprocessMemory = nullptr;
+    }
     engineFree(m_rendererMemory);
     m_rendererMemory = nullptr;
+    m_jobRenderers.release();
     m_name.assign(nullptr);
 
     {
         PRenderContextLock lock;
-        PRendering::setRenderDeviceHooks(nullptr);
         PRendering::PRenderInterface::getInstance().terminate();
     }
     delete m_applicationScript;

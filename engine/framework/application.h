@@ -75,7 +75,7 @@ public:
 
     PApplicationOptions& getOptions() { return m_options; }
     PRendering::PRenderer& getRenderer() { return m_renderer; }
-    PRendering::PRenderFrameParameters& getRenderFrameParameters() { return m_renderFrameParameters; }
+    PRendering::PSceneContext& getSceneContext() { return m_sceneContext; }
     // The application owns the viewport from then on; 13 when the array cannot grow.
     PResult addViewport(PApplicationViewport* viewport);
 
@@ -122,8 +122,8 @@ private:
     uint8_t m_frameRateValid = 0;
     uint8_t m_quit = 0;
     float m_fixedTimeStep = 0.0f; // 0: real time
-    PRendering::PRenderFrameParameters m_renderFrameParameters;
-    PRendering::PRenderer m_renderer{&m_renderFrameParameters};
+    PRendering::PSceneContext m_sceneContext;
+    PRendering::PRenderer m_renderer{&m_sceneContext};
     PRendering::PWindowContext* m_windowContext = nullptr;
     PResult (PApplication::*m_currentStep)() = &PApplication::step; // the script step replaces it
     PApplicationOptions m_options;
@@ -136,6 +136,8 @@ public:
 
 private:
     void* m_rendererMemory = nullptr;
+    void* m_preprocessMemory = nullptr;
+    PRendering::PJobRenderers m_jobRenderers;
     PInputMapper* m_inputMapper = &m_inputMapperStorage;
     PInputMapper m_inputMapperStorage;
     PString m_name;

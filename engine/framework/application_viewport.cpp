@@ -5,7 +5,7 @@
 namespace Vudad::PFramework {
 
 PApplicationViewport::PApplicationViewport(PApplication* application)
-    : m_renderFrameParameters(application ? &application->getRenderFrameParameters() : nullptr),
+    : m_sceneContext(application ? &application->getSceneContext() : nullptr),
       m_renderer(application ? &application->getRenderer() : nullptr)
 {
     if (application) {

@@ -6,7 +6,7 @@
 
 namespace Vudad::PRendering {
 class PRenderer;
-struct PRenderFrameParameters;
+struct PSceneContext;
 }
 
 namespace Vudad::PFramework {
@@ -37,7 +37,7 @@ public:
     int getHeight() const { return m_height; }
 
 protected:
-    PRendering::PRenderFrameParameters* m_renderFrameParameters;
+    PRendering::PSceneContext* m_sceneContext;
     PRendering::PRenderer* m_renderer;
     float m_aspectRatio = 1.0f;
     int m_x = 0;

@@ -2,20 +2,21 @@
 
 #include <cstdint>
 
-#include "engine/core/result.h"
+#include "engine/rendering/render_command.h"
 
 namespace Vudad::PRendering {
 
-// What the renderer asks of the graphics back end, which installs these when its device starts.
-// Each is called under the render-context lock.
+// The render thread's one road to the graphics back end, which installs it when its device starts
+// and removes it when the device goes.
 struct PRenderDeviceHooks
 {
-    PResult (*setViewport)(int x, int y, int width, int height); // and the matching scissor
-    PResult (*clear)(uint32_t clearFlags, const float color[4]);
-    PResult (*present)();
+    // On the render thread under the render-context lock.
+    void (*executeBatch)(const PRenderCommand* first, const PRenderCommand* end);
+    // The colour back-buffer surface's size; called under the render-context lock.
+    void (*getBackBufferSize)(uint32_t* width, uint32_t* height);
 };
 
-// null: no device; the renderer then only keeps its state. The hooks must outlive their installation.
+// null: no device. The hooks must outlive their installation.
 void setRenderDeviceHooks(const PRenderDeviceHooks* hooks);
 const PRenderDeviceHooks* getRenderDeviceHooks();
 

@@ -1,76 +1,267 @@
 #include "engine/rendering/renderer.h"
 
+#include <cstring>
+#include <new>
+
+#include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/rendering/render_device.h"
+#include "engine/rendering/render_thread.h"
 
 namespace Vudad::PRendering {
 
 namespace {
 
-// Runs one device operation under the render-context lock; without a device there is nothing to do.
-template <class Operation>
-PResult onDevice(Operation operation)
+uint32_t roundUp16(uint32_t bytes)
 {
-    PRenderContextLock lock;
-    const PRenderDeviceHooks* device = getRenderDeviceHooks();
-    return device ? operation(*device) : Result::Ok;
+    return (bytes + PRendererBase::kDataAlignment - 1) & ~(PRendererBase::kDataAlignment - 1);
 }
 
 } // namespace
 
-PResult PRendererBase::submit()
+void PRendererBase::terminate()
 {
+    if (m_completionSemaphore)
+        m_completionSemaphore->terminate();
+    m_completionSemaphore = nullptr;
+}
+
+PResult PRendererBase::initializeRings(void* dataStart, void* commandStart, uint32_t dataBytes,
+                                       uint32_t commandBytes, uint32_t windowCount)
+{
+    const uint32_t data = dataBytes & ~(kDataAlignment - 1);
+    if (PResult result = m_dataRing.initialize(dataStart, data, data / windowCount))
+        return result;
+    const uint32_t records = commandBytes / kRenderCommandSize;
+    if (PResult result = m_commandRing.initialize(commandStart, records * kRenderCommandSize,
+                                                  records / windowCount * kRenderCommandSize))
+        return result;
+    takeCreditAndOpenNextWindows();
     return Result::Ok;
 }
 
-void PRendererBase::release() {}
-
-PResult PRenderer::initialize(void* memory, uint32_t mainSize, uint32_t secondSize)
+// A credit comes back for every executed batch: holding one means the window the next batch
+// writes has been read.
+void PRendererBase::takeCreditAndOpenNextWindows()
 {
-    return memory ? Result::Ok : Result::NullPointer;
+    if (m_completionSemaphore)
+        m_completionSemaphore->wait();
+    m_batchFirst = m_batchEnd = nullptr;
+    openNextWindows();
 }
 
-void PRenderer::finish() {}
+void PRendererBase::openNextWindows()
+{
+    m_dataRing.commit();
+    m_commandRing.commit();
+}
+
+// With w the write position and L the window's limit, a request that lands at or beyond L
+// without wrapping, or that would wrap while w has not passed L, belongs to the next window.
+bool PRendererBase::fitsInRings(uint32_t dataBytes, uint32_t records) const
+{
+    return m_dataRing.fits(dataBytes) && m_commandRing.fits(records * kRenderCommandSize);
+}
+
+PResult PRendererBase::submit()
+{
+    if (PResult result = PRenderThread::getInstance().submit(m_batchFirst, m_batchEnd, m_completionSemaphore))
+        return result;
+    takeCreditAndOpenNextWindows();
+    return Result::Ok;
+}
+
+PResult PRendererBase::writeCommand(uint32_t opcode, uint32_t dataBytes, PRenderCommand** record, void** data)
+{
+    const uint32_t bytes = roundUp16(dataBytes);
+    if (!fitsInRings(bytes, 1))
+        submit();
+    if (bytes) {
+        *data = m_dataRing.allocate(bytes);
+        if (!*data)
+            return Result::OutOfMemory;
+    }
+    auto* command = reinterpret_cast<PRenderCommand*>(m_commandRing.allocate(kRenderCommandSize));
+    if (!command)
+        return Result::OutOfMemory;
+    if (!m_batchFirst)
+        m_batchFirst = command;
+    m_batchEnd = command + 1;
+    command->m_opcode = opcode;
+    *record = command;
+    return Result::Ok;
+}
+
+namespace {
+
+void setWord(PRenderCommandWord& word, int32_t value)
+{
+    word.i = value;
+}
+void setWord(PRenderCommandWord& word, uint32_t value)
+{
+    word.u = value;
+}
+void setWord(PRenderCommandWord& word, float value)
+{
+    word.f = value;
+}
+void setWord(PRenderCommandWord& word, void* value)
+{
+    word.p = value;
+}
+
+} // namespace
+
+template <typename... Words> PResult PRendererBase::writeWords(uint32_t opcode, Words... words)
+{
+    PRenderCommand* record = nullptr;
+    if (PResult result = writeCommand(opcode, 0, &record))
+        return result;
+    unsigned n = PRenderCommand::kFirstArgument;
+    (setWord(record->word(n++), words), ...);
+    return Result::Ok;
+}
+
+PResult PRendererBase::setClearColor(float red, float green, float blue, float alpha)
+{
+    return writeWords(OpcodeSetClearColor, red, green, blue, alpha);
+}
+
+PResult PRendererBase::setViewport(int x, int y, int width, int height)
+{
+    if (PResult result = writeWords(OpcodeSetViewport, x, y, width, height))
+        return result;
+    m_viewport = {x, y, width, height};
+    return Result::Ok;
+}
+
+PResult PRendererBase::setScissor(int x, int y, int width, int height)
+{
+    return writeWords(OpcodeSetScissor, x, y, width, height);
+}
+
+PResult PRendererBase::createIndexBuffer(PGeometry::PIndexDataBlockGL* block)
+{
+    return writeWords(OpcodeCreateIndexBuffer, static_cast<void*>(block));
+}
+
+PResult PRendererBase::createVertexBuffer(PGeometry::PDataBlockGL* block)
+{
+    return writeWords(OpcodeCreateVertexBuffer, static_cast<void*>(block));
+}
+
+PResult PRendererBase::updateIndexBuffer(PGeometry::PIndexDataBlockGL* block, void* const* data, uint32_t bytes)
+{
+    return writeWords(OpcodeUpdateIndexBuffer, static_cast<void*>(block), *data, bytes);
+}
+
+PResult PRendererBase::updateVertexBuffer(PGeometry::PDataBlockGL* block, void* const* data, uint32_t bytes)
+{
+    return writeWords(OpcodeUpdateVertexBuffer, static_cast<void*>(block), *data, bytes);
+}
+
+PResult PRendererBase::beginScene(uint32_t clearFlags)
+{
+    if (isSceneOpen())
+        return Result::SetOnce;
+    m_flags |= kSceneOpen;
+    return writeWords(OpcodeBeginScene, clearFlags);
+}
+
+PResult PRendererBase::endScene()
+{
+    if (!isSceneOpen())
+        return Result::SetOnce;
+    m_flags &= ~kSceneOpen;
+    return writeWords(OpcodeEndScene);
+}
+
+PResult PRenderer::initialize(void* memory, uint32_t dataBytes, uint32_t commandBytes)
+{
+    {
+        PRenderContextLock lock;
+        uint32_t width = 0, height = 0;
+        if (const PRenderDeviceHooks* device = getRenderDeviceHooks())
+            device->getBackBufferSize(&width, &height);
+        m_viewport.m_width = static_cast<int>(width);
+        m_viewport.m_height = static_cast<int>(height);
+    }
+    if (PResult result = m_completion.initialize(16, 16))
+        return result;
+    m_completionInitialized = 1;
+    m_completionSemaphore = &m_completion;
+    const uint32_t data = dataBytes & ~(kDataAlignment - 1);
+    return initializeRings(memory, static_cast<uint8_t*>(memory) + data, data, commandBytes, kWindowCount);
+}
+
+void PRenderer::terminate()
+{
+    finish();
+    PRendererBase::terminate();
+    m_completionInitialized = 0;
+}
+
+PResult PRenderer::finish()
+{
+    return PRenderThread::getInstance().finish();
+}
 
 PResult PRenderer::present()
 {
-    if (m_sceneOpen)
+    if (isSceneOpen())
         return Result::SetOnce;
+    PRenderThread::getInstance().waitForFrame();
+    if (PResult result = writeWords(OpcodePresent))
+        return result;
     ++m_presentedFrames;
-    return onDevice([](const PRenderDeviceHooks& device) { return device.present(); });
-}
-
-PResult PRenderer::setViewport(int x, int y, int width, int height)
-{
-    m_viewport = {x, y, width, height};
-    return onDevice([&](const PRenderDeviceHooks& device) { return device.setViewport(x, y, width, height); });
-}
-
-PResult PRenderer::setClearColor(float red, float green, float blue, float alpha)
-{
-    m_clearColor[0] = red;
-    m_clearColor[1] = green;
-    m_clearColor[2] = blue;
-    m_clearColor[3] = alpha;
     return Result::Ok;
 }
 
-PResult PRenderer::beginScene(uint32_t clearFlags)
+PResult PRendererForJobs::submit()
 {
-    if (m_sceneOpen)
-        return Result::SetOnce;
-    m_sceneOpen = true;
-    if (!clearFlags)
+    if (!m_reservedSlot)
         return Result::Ok;
-    return onDevice([&](const PRenderDeviceHooks& device) { return device.clear(clearFlags, m_clearColor); });
+    if (PResult result = PRenderThread::getInstance().fillReservedSlot(&m_reservedSlot, m_completionSemaphore,
+                                                                       m_batchFirst, m_batchEnd))
+        return result;
+    m_completionSemaphore = nullptr;
+    m_batchFirst = m_batchEnd = nullptr;
+    openNextWindows();
+    return Result::Ok;
 }
 
-PResult PRenderer::endScene()
+PResult PJobRenderers::createJobRenderers(uint32_t count, PSceneContext* sceneContext)
 {
-    if (!m_sceneOpen)
-        return Result::SetOnce;
-    m_sceneOpen = false;
+    if (count == m_count)
+        return Result::Ok;
+    const uint32_t units = static_cast<uint32_t>((count * sizeof(PRendererForJobs) + 15) / 16);
+    if (units != m_storageUnits) {
+        void* storage = nullptr;
+        if (units) {
+            storage = engineAllocate(size_t{units} * 16, 16);
+            if (!storage)
+                return Result::OutOfMemory;
+            std::memset(storage, 0, size_t{units} * 16);
+        }
+        engineFree(m_storage);
+        m_storage = storage;
+        m_storageUnits = units;
+    }
+    m_renderers = static_cast<PRendererForJobs*>(m_storage);
+    for (uint32_t i = 0; i < count; ++i)
+        new (m_renderers + i) PRendererForJobs(sceneContext);
+    m_count = count;
     return Result::Ok;
+}
+
+void PJobRenderers::release()
+{
+    engineFree(m_storage);
+    m_storage = nullptr;
+    m_storageUnits = 0;
+    m_count = 0;
+    m_renderers = nullptr;
 }
 
 } // namespace Vudad::PRendering

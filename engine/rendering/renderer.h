@@ -2,14 +2,38 @@
 
 #include <cstdint>
 
+#include "engine/core/array.h"
+#include "engine/core/event.h"
 #include "engine/core/result.h"
+#include "engine/rendering/render_command.h"
+#include "engine/rendering/render_command_ring.h"
+
+namespace Vudad::PGeometry {
+class PDataBlockGL;
+class PIndexDataBlockGL;
+} // namespace Vudad::PGeometry
 
 namespace Vudad::PRendering {
 
-// Per-frame values the renderer reads; the application renews them every frame.
-struct PRenderFrameParameters
+class PLight;
+class PTexture2D;
+class PSamplerState;
+class PStructuredBuffer;
+class PSceneRenderPassType;
+struct PRenderCommandSlot;
+
+// The application's record handed to every renderer: zero-filled at creation, filled by the
+// application, only read by rendering.
+struct PSceneContext
 {
-    float m_totalElapsedTime = 0.0f;
+    float m_ambientColor[3] = {};
+    uint32_t m_unused = 0;
+    PArray<PLight*> m_lights;
+    PTexture2D* m_ditherNoiseTexture = nullptr;
+    PSamplerState* m_ditherNoiseSampler = nullptr;
+    uint32_t m_lodBlendEntryIndex = 0;
+    PStructuredBuffer* m_deferredLightBuffer = nullptr;
+    float m_time = 0.0f;
 };
 
 struct PViewportRect
@@ -27,41 +51,136 @@ enum PClearFlags : uint32_t
     ClearStencil = 8
 };
 
-// For now every command runs at once on the calling thread, through the installed device
-// (render_device.h), so submitting and finishing have nothing left to do.
+// The recording side of rendering: every request becomes a record in the command ring, with its
+// variable-size data in the data ring, and a run of records is handed to the render thread as a
+// batch. Recording on one renderer happens on one thread only and never calls OpenGL.
 class PRendererBase
 {
 public:
-    PResult submit();
-    void release();
+    static constexpr uint32_t kWindowCount = 16;
+    static constexpr uint32_t kDataAlignment = 16;
+
+    explicit PRendererBase(PSceneContext* sceneContext) : m_sceneContext(sceneContext) {}
+    virtual ~PRendererBase() = default;
+    PRendererBase(const PRendererBase&) = delete;
+    PRendererBase& operator=(const PRendererBase&) = delete;
+
+    // Closes the completion semaphore; called after the render thread has stopped.
+    virtual void terminate();
+    // Hands the open batch over and opens the next windows; the render thread's error is returned
+    // and the batch then stays open.
+    virtual PResult submit();
+
+    // The rings over (data start, data bytes rounded down to 16) and (command start, whole
+    // records), each cut into windowCount windows; takes one credit; opens the first windows.
+    PResult initializeRings(void* dataStart, void* commandStart, uint32_t dataBytes, uint32_t commandBytes,
+                            uint32_t windowCount);
+
+    // Each returns 0, or 13 when the record or its data cannot be had even after a submit.
+    PResult setClearColor(float red, float green, float blue, float alpha);
+    PResult setViewport(int x, int y, int width, int height); // the viewport changes once recorded
+    PResult setScissor(int x, int y, int width, int height);
+    PResult createIndexBuffer(PGeometry::PIndexDataBlockGL* block);
+    PResult createVertexBuffer(PGeometry::PDataBlockGL* block);
+    // The data pointer is read now; the data must live until the command has executed.
+    PResult updateIndexBuffer(PGeometry::PIndexDataBlockGL* block, void* const* data, uint32_t bytes);
+    PResult updateVertexBuffer(PGeometry::PDataBlockGL* block, void* const* data, uint32_t bytes);
+    // 22 when a scene is open; the scene counts as open even when 13 is returned.
+    PResult beginScene(uint32_t clearFlags);
+    PResult endScene(); // 22 when none is open
+
+    bool isSceneOpen() const { return m_flags & kSceneOpen; }
+    const PViewportRect& getViewport() const { return m_viewport; }
+    PSceneContext* getSceneContext() const { return m_sceneContext; }
+    const PRenderCommandRingBuffer& getDataRing() const { return m_dataRing; }
+    const PRenderCommandRingBuffer& getCommandRing() const { return m_commandRing; }
+    const PRenderCommand* getBatchFirst() const { return m_batchFirst; }
+    const PRenderCommand* getBatchEnd() const { return m_batchEnd; }
+
+    PSceneRenderPassType* m_currentSceneRenderPassType = nullptr; // set by the application shell
+
+protected:
+    static constexpr uint32_t kSceneOpen = 1;
+
+    // Whether n data bytes and k records fit the current windows.
+    bool fitsInRings(uint32_t dataBytes, uint32_t records) const;
+    // A record (and dataBytes of data, rounded up to 16, when asked for) in the open batch; a
+    // full window is submitted first. 13 when either cannot be had.
+    PResult writeCommand(uint32_t opcode, uint32_t dataBytes, PRenderCommand** record, void** data = nullptr);
+    // A record whose words from 2 on are the arguments (signed, unsigned, float or pointer).
+    template <typename... Words> PResult writeWords(uint32_t opcode, Words... words);
+    void takeCreditAndOpenNextWindows();
+    void openNextWindows();
+
+    uint32_t m_flags = 0;
+    PViewportRect m_viewport;
+    PSceneContext* m_sceneContext;
+    PRenderCommandRingBuffer m_dataRing;
+    PRenderCommandRingBuffer m_commandRing;
+    PSemaphore* m_completionSemaphore = nullptr; // credits: one returned per executed batch
+    PRenderCommand* m_batchFirst = nullptr;
+    PRenderCommand* m_batchEnd = nullptr;
 };
 
+// The framework's renderer, fed by the main thread every frame.
 class PRenderer : public PRendererBase
 {
 public:
-    explicit PRenderer(PRenderFrameParameters* frameParameters) : m_frameParameters(frameParameters) {}
+    explicit PRenderer(PSceneContext* sceneContext) : PRendererBase(sceneContext) {}
 
-    // The block must stay until release; its sizes are the command buffers' (main rounded down to 16).
-    PResult initialize(void* memory, uint32_t mainSize, uint32_t secondSize);
-    void finish();
-
-    // 22 while a scene is open; counts the frame.
+    // Viewport = back-buffer size, a completion semaphore with 16 credits, then the rings:
+    // dataBytes (rounded down to 16) from memory, the command bytes after them.
+    PResult initialize(void* memory, uint32_t dataBytes, uint32_t commandBytes);
+    void terminate() override; // finishes first
+    // Returns once the render thread has executed everything submitted before; 0. The open batch
+    // is not submitted.
+    PResult finish();
+    // 22 inside a scene; otherwise waits for the previous presentation's swap, then records one.
     PResult present();
-    PResult setViewport(int x, int y, int width, int height);
-    const PViewportRect& getViewport() const { return m_viewport; }
-    PResult setClearColor(float red, float green, float blue, float alpha);
-    PResult beginScene(uint32_t clearFlags); // 22 when a scene is already open
-    PResult endScene();                      // 22 when none is open
 
     uint32_t getPresentedFrameCount() const { return m_presentedFrames; }
-    const PRenderFrameParameters* getFrameParameters() const { return m_frameParameters; }
 
 private:
-    PRenderFrameParameters* m_frameParameters;
-    PViewportRect m_viewport;
-    float m_clearColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool m_sceneOpen = false;
+    PSemaphore m_completion;
+    uint8_t m_completionInitialized = 0;
     uint32_t m_presentedFrames = 0;
+};
+
+// A renderer for a worker thread. Nothing reserves render-thread slots or ring memory for it, so
+// its recording returns 13 and its submit does nothing.
+class PRendererForJobs : public PRendererBase
+{
+public:
+    explicit PRendererForJobs(PSceneContext* sceneContext) : PRendererBase(sceneContext) {}
+
+    PResult submit() override; // into the reserved slot; 0 and nothing when there is none
+
+    PRenderCommandSlot* m_reservedSlot = nullptr;
+};
+
+// The framework's job renderers: raw storage in 16-byte units and a view of the renderers in it.
+class PJobRenderers
+{
+public:
+    PJobRenderers() = default;
+    ~PJobRenderers() { release(); }
+    PJobRenderers(const PJobRenderers&) = delete;
+    PJobRenderers& operator=(const PJobRenderers&) = delete;
+
+    // count renderers over the scene context; nothing when count is the current count. 13 when
+    // the storage cannot be had.
+    PResult createJobRenderers(uint32_t count, PSceneContext* sceneContext);
+    // Frees the storage; the renderers have nothing to release.
+    void release();
+
+    uint32_t getCount() const { return m_count; }
+    PRendererForJobs* getRenderer(uint32_t index) const { return m_renderers + index; }
+
+private:
+    void* m_storage = nullptr;
+    uint32_t m_storageUnits = 0;
+    uint32_t m_count = 0;
+    PRendererForJobs* m_renderers = nullptr;
 };
 
 } // namespace Vudad::PRendering

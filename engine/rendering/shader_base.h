@@ -14,8 +14,11 @@ class alignas(4) PShaderPassBase : public PBase
 {
 };
 
+// The render-state groups a pass sets, one bit each (the back end names the groups).
 class alignas(4) PShaderPassStateBase : public PBase
 {
+public:
+    uint32_t m_importantState = 0;
 };
 
 class alignas(4) PShaderSource : public PBase

@@ -8,6 +8,7 @@ VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassBase, Vudad::PBase, Concrete)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassStateBase, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_importantState, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderSource, Vudad::PBase, WithoutDefaultConstructor)

@@ -11,4 +11,14 @@ extern float g_glLineWidthRange[2]; // minimum, maximum
 // On the current context.
 void queryGLCapabilities();
 
+// Down to the range's maximum first, then up to its minimum.
+inline float clampToRange(float value, const float range[2])
+{
+    if (value > range[1])
+        value = range[1];
+    if (value < range[0])
+        value = range[0];
+    return value;
+}
+
 } // namespace Vudad::PRendering

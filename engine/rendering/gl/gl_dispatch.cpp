@@ -17,6 +17,7 @@ PGLDispatch loadSystemDispatch()
     table.createContext = Platform::createGLContext;
     table.deleteContext = Platform::deleteGLContext;
     table.makeCurrent = Platform::makeGLContextCurrent;
+    table.swapBuffers = Platform::swapGLBuffers;
     table.getProcAddress = findGLEntryPoint;
 #define VUDAD_GL_LOAD_CORE_ENTRY(name)                                                                       \
     table.name = reinterpret_cast<decltype(table.name)>(Platform::getGLProcAddress(#name));

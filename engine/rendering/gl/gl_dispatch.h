@@ -11,6 +11,7 @@ namespace Vudad::PRendering {
     X(glGetString)                                                                                           \
     X(glGetFloatv)                                                                                           \
     X(glEnable)                                                                                              \
+    X(glDisable)                                                                                             \
     X(glViewport)                                                                                            \
     X(glScissor)                                                                                             \
     X(glClearColor)                                                                                          \
@@ -22,6 +23,22 @@ namespace Vudad::PRendering {
     X(glPixelStorei)                                                                                         \
     X(glReadPixels)                                                                                          \
     X(glBlendFunc)                                                                                           \
+    X(glDepthMask)                                                                                           \
+    X(glColorMask)                                                                                           \
+    X(glAlphaFunc)                                                                                           \
+    X(glCullFace)                                                                                            \
+    X(glFrontFace)                                                                                           \
+    X(glPolygonMode)                                                                                         \
+    X(glPolygonOffset)                                                                                       \
+    X(glPointSize)                                                                                           \
+    X(glLineWidth)                                                                                           \
+    X(glTexEnvi)                                                                                             \
+    X(glClearStencil)                                                                                        \
+    X(glStencilOp)                                                                                           \
+    X(glStencilFunc)                                                                                         \
+    X(glStencilMask)                                                                                         \
+    X(glDrawArrays)                                                                                          \
+    X(glGetError)                                                                                            \
     X(glDrawElements)
 
 // Every OpenGL and window-system call of the engine goes through the installed table, so a test
@@ -32,6 +49,7 @@ struct PGLDispatch
     Platform::GLContext* (*createContext)(Platform::Window* window); // current on the caller afterwards
     void (*deleteContext)(Platform::GLContext* context);
     bool (*makeCurrent)(Platform::Window* window, Platform::GLContext* context); // context null: release
+    void (*swapBuffers)(Platform::Window* window);
     // An entry of the extension table by name; null when the current context does not offer it.
     void* (*getProcAddress)(const char* name);
 
@@ -48,5 +66,14 @@ const PGLDispatch& systemGLDispatch();
 
 // The table must outlive its installation; null installs the platform's table again.
 void installGLDispatch(const PGLDispatch* dispatch);
+
+// glEnable or glDisable of the capability.
+inline void enableGL(GLenum capability, bool on)
+{
+    if (on)
+        gl().glEnable(capability);
+    else
+        gl().glDisable(capability);
+}
 
 } // namespace Vudad::PRendering

@@ -1,50 +1,220 @@
 #include "engine/rendering/gl/render_device_gl.h"
 
-#include "engine/platform/gl_window.h"
+#include "engine/core/render_context_lock.h"
 #include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
-#include "engine/rendering/renderer.h"
+#include "engine/rendering/render_thread.h"
 
+// What the render thread does with each record of a batch on the OpenGL device.
 namespace Vudad::PRendering {
 
 namespace {
 
-PResult setViewport(int x, int y, int width, int height)
+// The state group each state command (opcodes 24 to 39) belongs to.
+constexpr uint32_t kStateGroupOfCommand[] = {
+    RenderStateBlend,          RenderStateBlend,      RenderStateBlendColor,      RenderStateAlphaTest,
+    RenderStateAlphaToCoverage, RenderStateBlendEquation, RenderStateDepthTest,   RenderStateDepthWrite,
+    RenderStateCull,           RenderStatePolygonMode, RenderStatePolygonOffset, RenderStateColorWrite,
+    RenderStatePointSize,      RenderStateLineWidth,  RenderStatePointSprite,     RenderStateStencil};
+static_assert(std::size(kStateGroupOfCommand) == OpcodeStencil - OpcodeBlendFunc + 1);
+
+constexpr float kPackedChannelScale = 0.003921568859368563f; // 1/255
+
+PRectangle rectangleOf(const PRenderCommand& record)
 {
-    PRenderInterface::getInstance().setViewport({x, y, width, height});
+    return {record.word(2).i, record.word(3).i, record.word(4).i, record.word(5).i};
+}
+
+PColor4 unpackColor(uint32_t c)
+{
+    return {static_cast<float>((c >> 16) & 255) * kPackedChannelScale,
+            static_cast<float>((c >> 8) & 255) * kPackedChannelScale, static_cast<float>(c & 255) * kPackedChannelScale,
+            static_cast<float>(c >> 24) * kPackedChannelScale};
+}
+
+PRenderInterface::PStencilFace stencilFace(const PRenderCommand& record, unsigned firstWord)
+{
+    return {record.word(firstWord).u,     record.word(firstWord + 1).u, record.word(firstWord + 2).u,
+            record.word(firstWord + 3).u, record.word(firstWord + 4).u, record.word(firstWord + 5).u,
+            record.word(firstWord + 6).u};
+}
+
+// A marker of a text the record points at, uncopied.
+PResult markText(const char* text)
+{
+    if (!text)
+        return Result::NullPointer;
+    if (!g_glExtensions.m_glStringMarkerGREMEDY)
+        return Result::NotSupported;
+    g_glExtensions.m_glStringMarkerGREMEDY(0, text);
     return Result::Ok;
 }
 
-PResult clear(uint32_t clearFlags, const float color[4])
+// Opcodes 24 to 39; the rest of the command set is not a state command.
+void executeStateCommand(PRenderInterface& device, const PRenderCommand& record)
 {
-    GLbitfield mask = 0;
-    if (clearFlags & ClearColor)
-        mask |= GL_COLOR_BUFFER_BIT;
-    if (clearFlags & ClearDepth)
-        mask |= GL_DEPTH_BUFFER_BIT;
-    if (clearFlags & ClearStencil)
-        mask |= GL_STENCIL_BUFFER_BIT;
-    PRenderInterface::getInstance().m_clearColor = {color[0], color[1], color[2], color[3]};
-    gl().glClearColor(color[0], color[1], color[2], color[3]);
-    gl().glClear(mask);
-    return Result::Ok;
+    switch (record.m_opcode) {
+    case OpcodeBlendFunc:
+        device.setBlendFunc(record.byte(2), record.word(3).u, record.word(4).u);
+        break;
+    case OpcodeBlendFuncSeparate:
+        device.setBlendFuncSeparate(record.byte(2), record.word(3).u, record.word(4).u, record.word(5).u,
+                                    record.word(6).u);
+        break;
+    case OpcodeBlendColor:
+        device.setBlendColor(record.word(2).f, record.word(3).f, record.word(4).f, record.word(5).f);
+        break;
+    case OpcodeAlphaFunc:
+        device.setAlphaFunc(record.byte(2), record.word(3).u, record.word(4).f);
+        break;
+    case OpcodeAlphaToCoverage:
+        device.setAlphaToCoverage(record.byte(2));
+        break;
+    case OpcodeBlendEquation:
+        device.setBlendEquation(record.word(2).u, record.word(3).u);
+        break;
+    case OpcodeDepthTest:
+        device.setDepthTest(record.byte(2), record.word(3).u);
+        break;
+    case OpcodeDepthWrite:
+        device.setDepthWrite(record.byte(2));
+        break;
+    case OpcodeCullMode:
+        device.setCullMode(record.word(2).u);
+        break;
+    case OpcodePolygonMode:
+        device.setPolygonMode(record.word(2).u);
+        break;
+    case OpcodePolygonOffset:
+        device.setPolygonOffset(record.byte(2), record.word(3).f, record.word(4).f);
+        break;
+    case OpcodeColorWriteMask: {
+        const uint32_t channels = record.word(2).u;
+        device.setColorWriteMask(channels & 0xFF, (channels >> 8) & 0xFF, (channels >> 16) & 0xFF, channels >> 24);
+        break;
+    }
+    case OpcodePointSize:
+        device.setPointSize(record.word(2).f);
+        break;
+    case OpcodeLineWidth:
+        device.setLineWidth(record.word(2).f);
+        break;
+    case OpcodePointSpriteCoordReplace:
+        device.setPointSpriteCoordReplace(record.word(2).u);
+        break;
+    case OpcodeStencil:
+        device.setStencil(record.byte(2), stencilFace(record, 3), stencilFace(record, 10));
+        break;
+    }
 }
 
-// Swapping has no entry in the dispatch table yet, so it goes to the window layer directly.
-PResult present()
+void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 {
-    Platform::Window* window = PRenderInterface::getInstance().m_hwnd;
-    if (!window)
-        return Result::NotInitialized;
-    Platform::swapGLBuffers(window);
-    return Result::Ok;
+    PRenderContextLock lock;
+    PRenderInterface& device = PRenderInterface::getInstance();
+    PDrawBindingState binding;
+    for (const PRenderCommand* record = first; record != end; ++record) {
+        switch (record->m_opcode) {
+        case OpcodeDrawMesh:
+        case OpcodeDrawMeshInstanced:
+        case OpcodeDrawPlain:
+            // Mesh draws are not built yet: like the plain draw they do nothing here.
+            break;
+        case OpcodeCallback: {
+            binding.m_currentDraw = nullptr;
+            binding.m_currentPassState = nullptr;
+            const PRenderCallbackContext context{&device, record->word(3).p};
+            reinterpret_cast<PRenderCallback>(record->word(2).p)(&context);
+            break;
+        }
+        default:
+            executeCommand(device, *record, binding);
+            break;
+        }
+    }
+    binding.m_currentDraw = nullptr;
+    binding.m_currentPassState = nullptr;
+    binding.m_context.resetRenderState();
+}
+
+void getBackBufferSize(uint32_t* width, uint32_t* height)
+{
+    const PRenderInterface& device = PRenderInterface::getInstance();
+    *width = device.m_backBufferColorSurface.m_width;
+    *height = device.m_backBufferColorSurface.m_height;
 }
 
 } // namespace
 
+void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDrawBindingState& binding)
+{
+    switch (record.m_opcode) {
+    case OpcodeSetViewport:
+        device.setViewport(rectangleOf(record));
+        break;
+    case OpcodeSetScissor:
+        device.setScissor(rectangleOf(record));
+        break;
+    case OpcodeSetClearColor:
+        device.m_clearColor = {record.word(2).f, record.word(3).f, record.word(4).f, record.word(5).f};
+        break;
+    case OpcodeSetClearColorPacked:
+    case OpcodeSetClearColorPacked64:
+        device.m_clearColor = unpackColor(record.word(2).u);
+        break;
+    case OpcodeSetClearDepth:
+        device.m_clearDepth = record.word(2).f;
+        break;
+    case OpcodeSetClearStencil:
+        gl().glClearStencil(record.word(2).i);
+        break;
+    case OpcodeReadBackBuffer:
+        device.readBackBufferPixels(record.word(2).p);
+        break;
+    case OpcodeBeginScene:
+        // With no render target selected the scene draws into the default framebuffer.
+        device.m_flags |= 1;
+        device.clear(record.word(2).u);
+        break;
+    case OpcodeClear:
+        device.clear(record.word(2).u);
+        break;
+    case OpcodeEndScene:
+        device.m_flags &= ~1u;
+        device.restoreBackBuffer();
+        break;
+    case OpcodePresent:
+        device.swapBuffers();
+        PRenderThread::getInstance().signalFrame();
+        break;
+    case OpcodeDepthBounds:
+        device.setDepthBounds(record.byte(2), record.word(3).f, record.word(4).f);
+        break;
+    case OpcodeMarker:
+        markText(static_cast<const char*>(record.word(2).p));
+        break;
+    case OpcodeMarkerCopy:
+        device.textMarker(static_cast<const char*>(record.word(2).p));
+        break;
+    case OpcodeMarkerEnd:
+        markText("End");
+        break;
+    default:
+        if (record.m_opcode >= OpcodeBlendFunc && record.m_opcode <= OpcodeStencil) {
+            executeStateCommand(device, record);
+            // A bound pass keeps priority over the command for the groups it sets.
+            const uint32_t group = kStateGroupOfCommand[record.m_opcode - OpcodeBlendFunc];
+            if (binding.m_currentDraw && binding.m_currentPassState && (binding.m_context.m_changedState & group))
+                binding.m_context.applyPassState(*binding.m_currentPassState);
+        }
+        break;
+    }
+}
+
 const PRenderDeviceHooks& glRenderDeviceHooks()
 {
-    static const PRenderDeviceHooks hooks{setViewport, clear, present};
+    static const PRenderDeviceHooks hooks{executeBatch, getBackBufferSize};
     return hooks;
 }
 

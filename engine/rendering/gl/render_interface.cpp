@@ -7,7 +7,8 @@
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
-#include "engine/rendering/gl/shader_pass_state_gl.h"
+#include "engine/rendering/gl/render_device_gl.h"
+#include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
 #include "engine/rendering/gl/window_context.h"
 
@@ -76,6 +77,7 @@ PResult PRenderInterface::initializeGLDevice(const PWindowContext* window)
     const uint32_t width = static_cast<uint32_t>(m_viewport.width);
     const uint32_t height = static_cast<uint32_t>(m_viewport.height);
     setBackBufferSize(width, height);
+    setRenderDeviceHooks(&glRenderDeviceHooks());
     return Result::Ok;
 }
 
@@ -122,7 +124,7 @@ void PRenderInterface::setDefaultRenderState()
     gl().glClearDepth(1.0);
     gl().glEnable(GL_DEPTH_TEST);
     gl().glDepthFunc(GL_LEQUAL);
-    g_currentRenderState.m_flags |= PassStateDepthTest;
+    g_currentRenderState.m_flags |= RenderFlagDepthTest;
     g_currentRenderState.m_depthTestFunc = GL_LEQUAL - GL_NEVER;
     gl().glShadeModel(GL_SMOOTH);
     gl().glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
@@ -132,6 +134,7 @@ void PRenderInterface::setDefaultRenderState()
 
 void PRenderInterface::terminate()
 {
+    setRenderDeviceHooks(nullptr);
     // Also reached after a start-up that failed before the buffer entries were loaded.
     if (streamBuffersSupported()) {
         const PGLExtensionTable& t = g_glExtensions;

@@ -56,8 +56,48 @@ public:
     // The viewport as RGB rows, bottom row first, 3 x width bytes each; 1 for a null buffer.
     PResult readBackBufferPixels(void* destination) const;
 
-    // Calls GL only for what differs from the cached rectangles.
+    // Calls GL only for what differs from the cached rectangles; a viewport also sets the
+    // scissor (and enables its test), a scissor alone does not enable the test.
     void setViewport(const PRectangle& rectangle);
+    void setScissor(const PRectangle& rectangle);
+
+    // State operations of the render thread: each sets the GL state and records it in the current
+    // render-state record. Arguments are engine indices (comparison, blend factor, equation,
+    // polygon mode, stencil operation), converted here. 0 unless said otherwise.
+    PResult setBlendFunc(bool enable, uint32_t source, uint32_t destination);
+    PResult setBlendFuncSeparate(bool enable, uint32_t colorSource, uint32_t colorDestination,
+                                 uint32_t alphaSource, uint32_t alphaDestination);
+    PResult setBlendColor(float red, float green, float blue, float alpha);
+    PResult setAlphaFunc(bool enable, uint32_t compare, float reference);
+    PResult setAlphaToCoverage(bool enable);
+    PResult setBlendEquation(uint32_t color, uint32_t alpha);
+    PResult setDepthTest(bool enable, uint32_t compare);
+    PResult setDepthWrite(bool enable);
+    // 0 no culling; 1 back faces with counter-clockwise fronts; else back faces with clockwise.
+    PResult setCullMode(uint32_t mode);
+    PResult setPolygonMode(uint32_t mode);
+    PResult setPolygonOffset(bool enable, float factor, float units);
+    PResult setColorWriteMask(bool red, bool green, bool blue, bool alpha);
+    PResult setPointSize(float size);
+    PResult setLineWidth(float width);
+    PResult setPointSpriteCoordReplace(uint32_t mask);
+    // Per face: comparison, reference, comparison mask, fail, depth-fail and pass operations,
+    // write mask.
+    struct PStencilFace
+    {
+        uint32_t m_compare, m_reference, m_compareMask, m_fail, m_depthFail, m_pass, m_writeMask;
+    };
+    PResult setStencil(bool enable, const PStencilFace& front, const PStencilFace& back);
+    PResult setDepthBounds(bool enable, float minimum, float maximum); // 23 without the extension
+
+    // Clears colour (bit 0), depth (bit 1) and stencil (bit 3) through open write masks, then
+    // closes the masks again as the current record has them.
+    bool clear(uint32_t flags);
+    // The default framebuffer with the device's viewport and scissor, uncompared.
+    bool restoreBackBuffer();
+    // 1 for a null text, 23 without a marker entry point.
+    PResult textMarker(const char* text);
+    bool swapBuffers();
     void bindArrayBuffer(uint32_t name); // GL_ARRAY_BUFFER through the cache
 
     // Maps streaming pair 0 or 1 for writing and resets the write cursors; unmapping makes the

@@ -2,7 +2,11 @@
 
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
+#include "engine/core/basic_types.h"
+#include "engine/core/vectormath.h"
 #include "engine/rendering/shader_base.h"
+
+#include <cstdint>
 
 // Shader passes, pass state, programs and parameter definitions on OpenGL and Cg.
 namespace Vudad::PRendering {
@@ -11,12 +15,119 @@ class PShaderPassGL : public PShaderPassBase
 {
 };
 
+// The stencil settings of one face. Comparisons are GL comparison enums minus GL_NEVER;
+// operations are full GL enums.
 class alignas(2) PStencilSideStateGL : public PBase
 {
+public:
+    uint16_t m_stencilOpFail = 0x1E00; // GL_KEEP
+    uint16_t m_stencilOpZFail = 0x1E00;
+    uint16_t m_stencilOpZPass = 0x1E00;
+    uint8_t m_stencilFunc = 7; // GL_ALWAYS
+    PChar m_stencilFuncRef = 0;
+    uint8_t m_stencilFuncMask = 0xFF;
+    uint8_t m_stencilMask = 0xFF;
 };
 
+// The state groups of m_importantState, one bit each.
+enum PRenderStateGroup : uint32_t
+{
+    RenderStateBlend = 0x1,
+    RenderStateAlphaTest = 0x2,
+    RenderStateDepthTest = 0x4,
+    RenderStateDepthWrite = 0x8,
+    RenderStateCull = 0x10,
+    RenderStatePolygonMode = 0x20,
+    RenderStatePolygonOffset = 0x40,
+    RenderStateColorWrite = 0x80,
+    RenderStateStencil = 0x100,
+    RenderStatePointSize = 0x200,
+    RenderStatePointSprite = 0x400,
+    RenderStateNormalize = 0x800,
+    RenderStateLineWidth = 0x1000,
+    RenderStateBlendColor = 0x2000,
+    RenderStateAlphaToCoverage = 0x4000,
+    RenderStateBlendEquation = 0x8000
+};
+
+// The switches of m_flags.
+enum PRenderStateFlags : uint32_t
+{
+    RenderFlagColorWriteRed = 0x1,
+    RenderFlagColorWriteGreen = 0x2,
+    RenderFlagColorWriteBlue = 0x4,
+    RenderFlagColorWriteAlpha = 0x8,
+    RenderFlagAlphaTest = 0x10,
+    RenderFlagAlphaToCoverage = 0x20,
+    RenderFlagBlend = 0x40,
+    RenderFlagDepthTest = 0x80,
+    RenderFlagDepthWrite = 0x100,
+    RenderFlagCullFace = 0x200,
+    RenderFlagPolygonOffset = 0x400,
+    RenderFlagNormalize = 0x800
+};
+
+// Fixed-function render state: a pass's own, or the current record that state commands write.
+// Codes are GL enums minus their first value (comparisons minus GL_NEVER, equations minus
+// GL_FUNC_ADD, faces minus GL_FRONT, polygon modes minus GL_POINT).
 class PShaderPassStateGL : public PShaderPassStateBase
 {
+public:
+    // The GL calls of every group set in groups, in the fixed group order. Render thread only.
+    void apply(uint32_t groups) const;
+
+    Vectormath::Scalar::Aos::Vector4 m_blendColor{0.0f, 0.0f, 0.0f, 0.0f};
+    uint16_t m_blendSourceColor = 1; // GL_ONE
+    uint16_t m_blendDestinationColor = 0;
+    uint16_t m_blendSourceAlpha = 1;
+    uint16_t m_blendDestinationAlpha = 0;
+    uint8_t m_blendEquationColor = 0;
+    uint8_t m_blendEquationAlpha = 0;
+    uint8_t m_cullFaceMode = 1; // GL_BACK
+    uint8_t m_depthTestFunc = 1;
+    float m_alphaFuncRefValue = 0.0f;
+    uint8_t m_alphaFunc = 7;
+    uint8_t m_faceMode = 1;        // GL_CCW minus GL_CW; recorded, never applied
+    uint8_t m_polygonModeMode = 2; // GL_FILL
+    uint8_t m_stencilMode = 0;     // 0 off, 1 the front for both faces, 2 two-sided, else off
+    PStencilSideStateGL m_stencilStateFront;
+    PStencilSideStateGL m_stencilStateBack;
+    float m_polygonOffsetFactor = 0.0f;
+    float m_polygonOffsetUnits = 0.0f;
+    float m_lineWidth = 1.0f;
+    float m_pointSize = 1.0f; // 0 or less: the vertex program sets the size
+    uint32_t m_pointTexCoordMask = 0;
+    uint32_t m_flags = 0x18F; // colour writes, depth test, depth write
+};
+
+// The state the render thread's state commands have set; what a pass's own state is undone to.
+extern PShaderPassStateGL g_currentRenderState;
+
+// GL_COORD_REPLACE of texture units 0 to 7 from the mask's bits, then unit 0 active again; nothing
+// without glActiveTexture.
+void applyPointSpriteCoordReplace(uint32_t mask);
+
+// What the depth-bounds command last set; nothing reads it.
+struct PDepthBoundsState
+{
+    uint8_t m_enable = 1;
+    float m_minimum = 0.0f;
+    float m_maximum = 1.0f;
+};
+extern PDepthBoundsState g_currentDepthBounds;
+
+// The render thread's binding context for one batch: which state groups the bound pass set, so
+// they differ from the current record.
+struct PRenderContextGL
+{
+    // The previous pass's groups that this one leaves alone return to the current record, then
+    // this pass's own groups are applied and become the changed set.
+    void applyPassState(const PShaderPassStateGL& pass);
+    // The changed groups return to the current record.
+    void resetRenderState();
+
+    void* m_effectVariant = nullptr;
+    uint32_t m_changedState = 0;
 };
 
 class alignas(4) PShaderParameterDefinitionGL : public PBase

@@ -4,12 +4,6 @@
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassGL, Vudad::PRendering::PShaderPassBase, Concrete)
 VUDAD_CLASS_END()
 
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PStencilSideStateGL, Vudad::PBase, Concrete)
-VUDAD_CLASS_END()
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassStateGL, Vudad::PRendering::PShaderPassStateBase, Concrete)
-VUDAD_CLASS_END()
-
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterDefinitionGL, Vudad::PBase, Concrete)
 VUDAD_CLASS_END()
 

@@ -18,4 +18,9 @@ extern PStencilRoutineKind g_stencilRoutineKind;
 
 void chooseStencilRoutine(); // from the loaded extension table
 
+class PShaderPassStateGL;
+
+// The state's stencil mode and sides through the chosen routine. Render thread only.
+void applyStencilState(const PShaderPassStateGL& state);
+
 } // namespace Vudad::PRendering

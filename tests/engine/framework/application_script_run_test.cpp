@@ -2,6 +2,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -59,6 +60,24 @@ TEST_F(ScriptedRun, RenderFrameWritesTheFrameAsABmp)
     EXPECT_EQ(readLittleEndian(bmp, 22), 480u);
     EXPECT_EQ(bmp.substr(54, 3), std::string("\x00\xff\x00", 3)); // blue, green, red
     EXPECT_TRUE(log.contains(2, "PApplication::screenshot: " + dir.file("shot.bmp") + " \n"));
+}
+
+TEST_F(ScriptedRun, EveryPixelOfAShotIsTheColourTheRenderThreadClearedTo)
+{
+    vtest::TempDir dir;
+    const float blue[3] = {0.1f, 0.1f, 0.8f};
+    app.clearColor = blue;
+    vtest::writeTextFile(dir.file("run.txt"), "Frames(3)\nRenderFrame(" + dir.file("shot.bmp") + ",1)\nQuit()\n");
+    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 0);
+    const std::string bmp = vtest::readTextFile(dir.file("shot.bmp"));
+    ASSERT_EQ(bmp.size(), 54u + 2160u * 480u);
+    size_t wrong = 0;
+    for (size_t at = 54; at < bmp.size(); at += 3) {
+        const auto channel = [&](size_t i) { return static_cast<int>(static_cast<uint8_t>(bmp[at + i])); };
+        if (std::abs(channel(0) - 204) > 1 || std::abs(channel(1) - 26) > 1 || std::abs(channel(2) - 26) > 1)
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(ScriptedRun, ARecordedRunPlaysBackOneFrameLater)

@@ -54,7 +54,7 @@ TEST_F(ApplicationStep, FixedTimeStepGivesZeroOnTheFirstFrameAndTheStepAfter)
         ASSERT_EQ(app.step(), 0u);
         EXPECT_DOUBLE_EQ(app.getElapsedTime(), frame == 1 ? 0.0 : double(0.05f)) << frame;
         EXPECT_NEAR(app.getTotalElapsedTime(), frame * double(0.05f), 1e-12) << frame;
-        EXPECT_FLOAT_EQ(app.getRenderFrameParameters().m_totalElapsedTime, float(app.getTotalElapsedTime()));
+        EXPECT_FLOAT_EQ(app.getSceneContext().m_time, float(app.getTotalElapsedTime()));
     }
     EXPECT_EQ(app.getFrameCount(), 5);
 }

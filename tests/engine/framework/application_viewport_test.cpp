@@ -1,3 +1,6 @@
+#include <array>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/framework/application.h"
@@ -27,6 +30,20 @@ struct CountingViewport : PApplicationViewport
     }
 };
 
+// The application's renderer over rings of its own, as the framework's start-up gives it; nothing
+// is submitted, so no render thread is needed.
+struct RendererRings
+{
+    explicit RendererRings(PApplication& app) : renderer(app.getRenderer())
+    {
+        EXPECT_EQ(renderer.initialize(memory.data(), 0x100000, 0x80000), 0u);
+    }
+    ~RendererRings() { renderer.terminate(); }
+
+    PRendering::PRenderer& renderer;
+    alignas(16) std::array<uint8_t, 0x180000> memory;
+};
+
 } // namespace
 
 TEST(ApplicationViewport, FitsTheAspectRatioByLetterboxOrPillarbox)
@@ -44,6 +61,7 @@ TEST(ApplicationViewport, FitsTheAspectRatioByLetterboxOrPillarbox)
         {1.0f, {3, 4, 50, 70}, {3, 4, 50, 70}},
     };
     PApplication app;
+    auto rings = std::make_unique<RendererRings>(app);
     for (const Case& c : cases) {
         CountingViewport viewport(&app);
         viewport.setAspectRatio(c.aspect);
@@ -61,6 +79,7 @@ TEST(ApplicationViewport, StartsAsTheWholeWindowAndRendersWithYUp)
     PApplication app;
     app.getOptions().m_width = 720;
     app.getOptions().m_height = 480;
+    auto rings = std::make_unique<RendererRings>(app);
     CountingViewport viewport(&app);
     EXPECT_EQ(viewport.getWidth(), 720);
     EXPECT_EQ(viewport.getHeight(), 480);

@@ -1,8 +1,11 @@
 #include "gl_test_support.h"
 
+#include <cstring>
+
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
-#include "engine/rendering/gl/shader_pass_state_gl.h"
+#include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/render_device.h"
 #include "engine/rendering/gl/stencil_routine.h"
 
 using namespace Vudad;
@@ -12,11 +15,68 @@ namespace vtest {
 
 namespace {
 
+// A stand-in for one GL function that records the call and then makes it; one per entry, told
+// apart by Index.
+template <typename Function, int Index> struct Recorder;
+template <typename R, typename... Arguments, int Index> struct Recorder<R (*)(Arguments...), Index>
+{
+    static inline R (*real)(Arguments...) = nullptr;
+    static inline const char* name = nullptr;
+
+    static R call(Arguments... arguments)
+    {
+        if (TestDispatch::recording)
+            TestDispatch::calls.push_back(glCall(name, arguments...));
+        return real(arguments...);
+    }
+
+    static auto wrap(R (*function)(Arguments...), const char* entryName)
+    {
+        real = function;
+        name = entryName;
+        return &call;
+    }
+};
+
+enum CoreEntry
+{
+#define VUDAD_CORE_INDEX(name) Core_##name,
+    VUDAD_GL_CORE_ENTRIES(VUDAD_CORE_INDEX)
+#undef VUDAD_CORE_INDEX
+};
+
+// After the core entries, so an extension entry of the same type never shares a recorder.
+enum ExtensionEntry
+{
+    ExtensionBefore = 1000,
+#define VUDAD_EXTENSION_INDEX(name, type, version, extension) Extension_##name,
+    VUDAD_GL_EXTENSION_ENTRIES(VUDAD_EXTENSION_INDEX)
+#undef VUDAD_EXTENSION_INDEX
+};
+
+void* recordingEntry(const char* name, void* real)
+{
+#define VUDAD_RECORD_EXTENSION(entry, type, version, extension)                                              \
+    if (std::strcmp(name, #entry) == 0)                                                                        \
+        return reinterpret_cast<void*>(Recorder<type, Extension_##entry>::wrap(reinterpret_cast<type>(real), #entry));
+    VUDAD_GL_EXTENSION_ENTRIES(VUDAD_RECORD_EXTENSION)
+#undef VUDAD_RECORD_EXTENSION
+    return real;
+}
+
 void* lookupUnlessWithheld(const char* name)
 {
     if (TestDispatch::withheldEntries.count(name))
         return nullptr;
-    return systemGLDispatch().getProcAddress(name);
+    void* real = systemGLDispatch().getProcAddress(name);
+    return real ? recordingEntry(name, real) : nullptr;
+}
+
+void recordedSwap(Platform::Window* window)
+{
+    if (TestDispatch::recording)
+        TestDispatch::calls.push_back("SwapBuffers()");
+    Platform::swapGLBuffers(window);
 }
 
 const GLubyte* getStringWithReplacements(GLenum name)
@@ -106,6 +166,10 @@ void expectClearColour(const uint8_t* rgb)
 
 TestDispatch::TestDispatch() : table(systemGLDispatch())
 {
+#define VUDAD_RECORD_CORE(name) table.name = Recorder<decltype(table.name), Core_##name>::wrap(table.name, #name);
+    VUDAD_GL_CORE_ENTRIES(VUDAD_RECORD_CORE)
+#undef VUDAD_RECORD_CORE
+    table.swapBuffers = recordedSwap;
     table.getProcAddress = lookupUnlessWithheld;
     table.glGetString = getStringWithReplacements;
     table.createContext = countedCreateContext;
@@ -124,6 +188,8 @@ TestDispatch::~TestDispatch()
     createContextCalls = deleteContextCalls = makeCurrentCalls = makeCurrentFailuresLeft = 0;
     createContextFails = false;
     lastMadeCurrent = nullptr;
+    recording = false;
+    calls.clear();
 }
 
 void TestDispatch::withholdExtension(const std::string& name)
@@ -143,6 +209,8 @@ void resetBackEndState()
     g_glExtensionsLoaded = false;
     g_glHasATITextureFloat = false;
     g_currentRenderState = {};
+    g_currentDepthBounds = {};
+    setRenderDeviceHooks(nullptr);
     g_stencilRoutineKind = StencilRoutineNone;
 }
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace Vudad::PRendering {
@@ -29,6 +31,29 @@ GLint glBufferSize(GLuint buffer, GLenum target);
 // first filled with 0xEE.
 std::vector<uint8_t> clearAndReadBack(const Vudad::PRendering::PRenderInterface& device);
 void expectClearColour(const uint8_t* rgb); // 0.1, 0.1, 0.8 of 255
+
+// One argument as a recorded call shows it: numbers in decimal, pointers as "ptr" or "null".
+template <typename T> std::string glArgumentText(T value)
+{
+    if constexpr (std::is_pointer_v<T>) {
+        return value ? "ptr" : "null";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    } else {
+        return std::to_string(value);
+    }
+}
+
+// A call as the recording table writes it: "glViewport(0, 0, 64, 48)".
+template <typename... Arguments> std::string glCall(const char* name, Arguments... arguments)
+{
+    std::string text = std::string(name) + "(";
+    const char* separator = "";
+    ((text += separator + glArgumentText(arguments), separator = ", "), ...);
+    return text + ")";
+}
 
 // The platform's dispatch table with entries withheld, strings replaced and window-system calls
 // counted or failing; installed while it lives.
@@ -52,6 +77,10 @@ public:
     static inline int makeCurrentFailuresLeft = 0; // the next calls that fail; -1: all fail
     static inline bool createContextFails = false;
     static inline Vudad::Platform::GLContext* lastMadeCurrent = nullptr;
+    // While recording is set, every GL call through the table and the extension entries it
+    // hands out, and every swap ("SwapBuffers()"), is appended to calls, then made.
+    static inline bool recording = false;
+    static inline std::vector<std::string> calls;
 
     // The real extension string without one name.
     static void withholdExtension(const std::string& name);

@@ -2,7 +2,7 @@
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
-#include "engine/rendering/gl/shader_pass_state_gl.h"
+#include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
 #include "gl_test_support.h"
 
@@ -93,7 +93,7 @@ TEST_F(RenderInterface, InitializationSetsViewportSurfacesAndDefaultState)
     EXPECT_EQ(glInteger(GL_PACK_ALIGNMENT), 1);
     EXPECT_EQ(glInteger(GL_UNPACK_ALIGNMENT), 1);
     EXPECT_EQ(g_currentRenderState.m_depthTestFunc, 3);
-    EXPECT_TRUE(g_currentRenderState.m_flags & PassStateDepthTest);
+    EXPECT_TRUE(g_currentRenderState.m_flags & RenderFlagDepthTest);
 
     EXPECT_EQ(g_stencilRoutineKind, StencilRoutineSeparate);
     EXPECT_EQ(g_glMaxAnisotropy, 16.0f);

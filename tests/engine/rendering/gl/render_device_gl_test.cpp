@@ -1,0 +1,317 @@
+#include "engine/core/memory.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/rendering/gl/gl_capabilities.h"
+#include "engine/rendering/gl/render_device_gl.h"
+#include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/gl/stencil_routine.h"
+#include "engine/rendering/render_thread.h"
+#include "engine/rendering/renderer.h"
+#include "gl_test_support.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <memory>
+
+using namespace Vudad;
+using namespace Vudad::PRendering;
+using vtest::glCall;
+using vtest::TestDispatch;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+// The device on a hidden window under a recording table, the render thread running and the
+// framework's renderer over its rings.
+class RenderThreadGL : public vtest::GLWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        vtest::GLWindowTest::SetUp();
+        dispatch = std::make_unique<TestDispatch>();
+        ASSERT_EQ(initializeRenderMutex(), 0u);
+        const PWindowContext context = windowContext();
+        {
+            PRenderContextLock lock;
+            ASSERT_EQ(device.initializeGLDevice(&context), 0u);
+        }
+        ASSERT_EQ(PRenderThread::getInstance().initialize(), 0u);
+        memory = engineAllocate(0x180000, 16);
+        ASSERT_EQ(renderer.initialize(memory, 0x100000, 0x80000), 0u);
+    }
+
+    void TearDown() override
+    {
+        PRenderThread::getInstance().terminate();
+        renderer.terminate();
+        engineFree(memory);
+        {
+            PRenderContextLock lock;
+            device.terminate();
+        }
+        Platform::deleteGLContext(device.m_hglrc);
+        device.m_hglrc = nullptr;
+        dispatch.reset();
+        terminateRenderMutex();
+        vtest::GLWindowTest::TearDown();
+    }
+
+    // The GL calls of the records, executed by the render thread.
+    Calls execute(std::initializer_list<PRenderCommand> records)
+    {
+        std::vector<PRenderCommand> batch(records);
+        TestDispatch::calls.clear();
+        TestDispatch::recording = true;
+        PRenderThread::getInstance().submit(batch.data(), batch.data() + batch.size(), nullptr);
+        PRenderThread::getInstance().finish();
+        TestDispatch::recording = false;
+        return TestDispatch::calls;
+    }
+
+    // The GL calls of what the renderer records, submitted and executed.
+    Calls record(const std::function<void(PRenderer&)>& recording)
+    {
+        recording(renderer);
+        TestDispatch::calls.clear();
+        TestDispatch::recording = true;
+        renderer.submit();
+        renderer.finish();
+        TestDispatch::recording = false;
+        return TestDispatch::calls;
+    }
+
+    // GL calls made on this thread under the render-context lock.
+    Calls onThisThread(const std::function<void()>& work)
+    {
+        PRenderContextLock lock;
+        TestDispatch::calls.clear();
+        TestDispatch::recording = true;
+        work();
+        TestDispatch::recording = false;
+        return TestDispatch::calls;
+    }
+
+    std::vector<uint8_t> readBack()
+    {
+        PRenderContextLock lock;
+        uint32_t width = 0, height = 0, pitch = 0;
+        device.getBackBufferSize(&width, &height, &pitch);
+        std::vector<uint8_t> pixels(pitch * height, 0xEE);
+        EXPECT_EQ(device.readBackBufferPixels(pixels.data()), 0u);
+        return pixels;
+    }
+
+    PRenderInterface& device = PRenderInterface::getInstance();
+    std::unique_ptr<TestDispatch> dispatch;
+    PSceneContext sceneContext;
+    PRenderer renderer{&sceneContext};
+    void* memory = nullptr;
+};
+
+PRenderCommand command(uint32_t opcode, std::initializer_list<uint32_t> words = {})
+{
+    PRenderCommand record{};
+    record.m_opcode = opcode;
+    unsigned n = PRenderCommand::kFirstArgument;
+    for (uint32_t word : words)
+        record.word(n++).u = word;
+    return record;
+}
+
+PShaderPassStateGL blendingPass(uint16_t source, uint16_t destination)
+{
+    PShaderPassStateGL pass;
+    pass.m_importantState = RenderStateBlend;
+    pass.m_flags |= RenderFlagBlend;
+    pass.m_blendSourceColor = pass.m_blendSourceAlpha = source;
+    pass.m_blendDestinationColor = pass.m_blendDestinationAlpha = destination;
+    return pass;
+}
+
+} // namespace
+
+TEST_F(RenderThreadGL, AViewportSetTwiceReachesGLOnce)
+{
+    const Calls calls = record([](PRenderer& r) {
+        r.setViewport(1, 2, 30, 40);
+        r.setViewport(1, 2, 30, 40);
+    });
+    EXPECT_EQ(calls, (Calls{glCall("glViewport", 1, 2, 30, 40), glCall("glEnable", GL_SCISSOR_TEST),
+                            glCall("glScissor", 1, 2, 30, 40)}));
+    // A scissor alone does not enable the test.
+    EXPECT_EQ(record([](PRenderer& r) { r.setScissor(0, 0, 5, 5); }), (Calls{glCall("glScissor", 0, 0, 5, 5)}));
+}
+
+TEST_F(RenderThreadGL, AClearOpensTheMasksItNeedsAndClosesThemAsRecorded)
+{
+    const Calls calls = execute({command(OpcodeDepthWrite, {0}), command(OpcodeClear, {3})});
+    EXPECT_EQ(calls, (Calls{glCall("glDepthMask", 0), glCall("glClearColor", 0.1f, 0.1f, 0.8f, 0.5f),
+                            glCall("glClearDepth", 1.0), glCall("glColorMask", 1, 1, 1, 1), glCall("glDepthMask", 1),
+                            glCall("glClear", GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT), glCall("glDepthMask", 0),
+                            glCall("glColorMask", 1, 1, 1, 1)}));
+    EXPECT_EQ(g_currentRenderState.m_flags & RenderFlagDepthWrite, 0u);
+    // Stencil alone touches no mask.
+    EXPECT_EQ(execute({command(OpcodeClear, {8})}),
+              (Calls{glCall("glClearColor", 0.1f, 0.1f, 0.8f, 0.5f), glCall("glClearDepth", 1.0),
+                     glCall("glClear", GL_STENCIL_BUFFER_BIT)}));
+}
+
+TEST_F(RenderThreadGL, EqualBlendFactorsUseThePlainBlendFunction)
+{
+    const PShaderPassStateGL equal = blendingPass(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    PShaderPassStateGL separate = equal;
+    separate.m_blendSourceAlpha = GL_ONE;
+    EXPECT_EQ(onThisThread([&] { equal.apply(RenderStateBlend); }),
+              (Calls{glCall("glEnable", GL_BLEND), glCall("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)}));
+    EXPECT_EQ(onThisThread([&] { separate.apply(RenderStateBlend); }),
+              (Calls{glCall("glEnable", GL_BLEND), glCall("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                                          GL_ONE, GL_ONE_MINUS_SRC_ALPHA)}));
+}
+
+TEST_F(RenderThreadGL, PassesReapplyWhatThePreviousPassChangedFromTheCurrentRecord)
+{
+    const PShaderPassStateGL a = blendingPass(GL_ONE, GL_ONE);
+    PShaderPassStateGL b;
+    b.m_importantState = RenderStateDepthTest;
+    b.m_flags |= RenderFlagDepthTest;
+    b.m_depthTestFunc = GL_GREATER - GL_NEVER;
+    PRenderContextGL context;
+    const Calls calls = onThisThread([&] {
+        context.applyPassState(a);
+        context.applyPassState(b);
+        context.resetRenderState();
+        context.resetRenderState(); // nothing left to undo
+    });
+    EXPECT_EQ(calls, (Calls{glCall("glEnable", GL_BLEND), glCall("glBlendFunc", GL_ONE, GL_ONE),
+                            glCall("glDisable", GL_BLEND), glCall("glEnable", GL_DEPTH_TEST),
+                            glCall("glDepthFunc", GL_GREATER), glCall("glEnable", GL_DEPTH_TEST),
+                            glCall("glDepthFunc", GL_LEQUAL)}));
+    EXPECT_EQ(context.m_changedState, 0u);
+    // A default pass sets no group and so changes nothing.
+    EXPECT_EQ(onThisThread([&] { context.applyPassState(PShaderPassStateGL{}); }), Calls{});
+}
+
+TEST_F(RenderThreadGL, AStateCommandGivesWayToTheBoundPassForItsGroups)
+{
+    const PShaderPassStateGL pass = blendingPass(GL_ONE, GL_ONE);
+    PDrawBindingState binding;
+    const PRenderCommand draw = command(OpcodeDrawMesh);
+    const Calls calls = onThisThread([&] {
+        binding.m_context.applyPassState(pass);
+        binding.m_currentDraw = &draw;
+        binding.m_currentPassState = &pass;
+        TestDispatch::calls.clear();
+        executeCommand(device, command(OpcodeBlendFunc, {1, 6, 7}), binding);   // the pass's group
+        executeCommand(device, command(OpcodeDepthTest, {1, 4}), binding);      // not the pass's
+    });
+    EXPECT_EQ(calls, (Calls{glCall("glEnable", GL_BLEND), glCall("glBlendFunc", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA),
+                            glCall("glEnable", GL_BLEND), glCall("glBlendFunc", GL_ONE, GL_ONE),
+                            glCall("glEnable", GL_DEPTH_TEST), glCall("glDepthFunc", GL_GREATER)}));
+    // The record keeps the command's state for when the pass goes.
+    EXPECT_EQ(g_currentRenderState.m_blendSourceColor, GL_SRC_ALPHA);
+    EXPECT_EQ(g_currentRenderState.m_depthTestFunc, GL_GREATER - GL_NEVER);
+}
+
+TEST_F(RenderThreadGL, StateCommandsConvertEngineIndicesAndRecordTheState)
+{
+    struct Case
+    {
+        PRenderCommand record;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {command(OpcodeCullMode, {2}),
+         {glCall("glEnable", GL_CULL_FACE), glCall("glCullFace", GL_BACK), glCall("glFrontFace", GL_CW)}},
+        {command(OpcodeCullMode, {0}), {glCall("glDisable", GL_CULL_FACE)}},
+        {command(OpcodeDepthTest, {0, 4}), {glCall("glDisable", GL_DEPTH_TEST)}},
+        {command(OpcodeAlphaFunc, {1, 2, 0}), {glCall("glEnable", GL_ALPHA_TEST), glCall("glAlphaFunc", GL_LEQUAL, 0.0f)}},
+        {command(OpcodeBlendEquation, {2, 4}),
+         {glCall("glBlendEquationSeparate", GL_FUNC_REVERSE_SUBTRACT, GL_MAX)}},
+        {command(OpcodePolygonMode, {1}), {glCall("glPolygonMode", GL_FRONT_AND_BACK, GL_LINE)}},
+        {command(OpcodeColorWriteMask, {0x01000001}), {glCall("glColorMask", 1, 0, 0, 1)}},
+        {command(OpcodeSetClearStencil, {7}), {glCall("glClearStencil", 7)}},
+        {command(OpcodeMarkerCopy, {}), {}}, // no marker entry point on this device
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(execute({c.record}), c.calls) << c.record.m_opcode;
+    EXPECT_EQ(g_currentRenderState.m_faceMode, 0);
+    EXPECT_EQ(g_currentRenderState.m_flags & RenderFlagCullFace, 0u);
+    EXPECT_EQ(g_currentRenderState.m_depthTestFunc, GL_GREATER - GL_NEVER);
+    EXPECT_EQ(g_currentRenderState.m_blendEquationColor, GL_FUNC_REVERSE_SUBTRACT - GL_FUNC_ADD);
+    EXPECT_EQ(g_currentRenderState.m_flags & 0xF, RenderFlagColorWriteRed | RenderFlagColorWriteAlpha);
+    EXPECT_EQ(device.textMarker(nullptr), 1u);
+    EXPECT_EQ(device.textMarker("frame"), 23u);
+}
+
+TEST_F(RenderThreadGL, PointSizesClampBeforeTheCommandTestsThemButNotBeforeAPassDoes)
+{
+    g_glPointSizeRange[0] = 1.0f;
+    g_glPointSizeRange[1] = 64.0f;
+    EXPECT_EQ(execute({command(OpcodePointSize, {0})}),
+              (Calls{glCall("glDisable", GL_VERTEX_PROGRAM_POINT_SIZE), glCall("glPointSize", 1.0f)}));
+    PShaderPassStateGL pass;
+    pass.m_pointSize = 0.0f;
+    PShaderPassStateGL large;
+    large.m_pointSize = 100.0f;
+    EXPECT_EQ(onThisThread([&] {
+                  pass.apply(RenderStatePointSize);
+                  large.apply(RenderStatePointSize);
+              }),
+              (Calls{glCall("glPointSize", 1.0f), glCall("glEnable", GL_VERTEX_PROGRAM_POINT_SIZE),
+                     glCall("glDisable", GL_VERTEX_PROGRAM_POINT_SIZE), glCall("glPointSize", 64.0f)}));
+}
+
+TEST_F(RenderThreadGL, StencilModesChooseTheSidesTheSeparateRoutineSends)
+{
+    ASSERT_EQ(g_stencilRoutineKind, StencilRoutineSeparate);
+    PShaderPassStateGL state;
+    state.m_stencilStateFront.m_stencilMask = 0x0F;
+    state.m_stencilStateFront.m_stencilFuncRef = -2;
+    state.m_stencilStateBack.m_stencilFunc = GL_EQUAL - GL_NEVER;
+    state.m_stencilMode = 3; // acts as off
+    EXPECT_EQ(onThisThread([&] { state.apply(RenderStateStencil); }),
+              (Calls{glCall("glDisable", GL_STENCIL_TEST), glCall("glStencilMask", 0x0F)}));
+    state.m_stencilMode = 1; // the back settings are ignored
+    EXPECT_EQ(onThisThread([&] { state.apply(RenderStateStencil); }),
+              (Calls{glCall("glEnable", GL_STENCIL_TEST),
+                     glCall("glStencilOpSeparate", GL_FRONT_AND_BACK, GL_KEEP, GL_KEEP, GL_KEEP),
+                     glCall("glStencilMaskSeparate", GL_FRONT_AND_BACK, 0x0F),
+                     glCall("glStencilFuncSeparate", GL_FRONT_AND_BACK, GL_ALWAYS, -2, 0xFF)}));
+    state.m_stencilMode = 2;
+    const Calls twoSided = onThisThread([&] { state.apply(RenderStateStencil); });
+    ASSERT_EQ(twoSided.size(), 7u);
+    EXPECT_EQ(twoSided[3], glCall("glStencilFuncSeparate", GL_BACK, GL_EQUAL, 0, 0xFF));
+    EXPECT_EQ(twoSided[4], glCall("glStencilOpSeparate", GL_FRONT, GL_KEEP, GL_KEEP, GL_KEEP));
+}
+
+TEST_F(RenderThreadGL, AFrameClearedThroughTheRenderThreadReadsBackInTheClearColour)
+{
+    record([](PRenderer& r) {
+        r.beginScene(ClearColor | ClearDepth);
+        r.endScene();
+    });
+    // No colour was set: the device's own, (0.1, 0.1, 0.8).
+    const std::vector<uint8_t> pixels = readBack();
+    for (size_t i = 0; i + 3 <= static_cast<size_t>(width) * 3; i += 3)
+        vtest::expectClearColour(&pixels[i]);
+
+    record([](PRenderer& r) {
+        r.setClearColor(0.2f, 0.6f, 0.4f, 1.0f);
+        r.beginScene(ClearColor);
+        r.endScene();
+    });
+    const std::vector<uint8_t> green = readBack();
+    EXPECT_NEAR(green[0], 51, 1);
+    EXPECT_NEAR(green[1], 153, 1);
+    EXPECT_NEAR(green[2], 102, 1);
+    EXPECT_EQ(device.m_flags & 1, 0u);
+}
+
+TEST_F(RenderThreadGL, APresentationSwapsAndReleasesTheNextFrame)
+{
+    EXPECT_EQ(record([](PRenderer& r) { EXPECT_EQ(r.present(), 0u); }), (Calls{"SwapBuffers()"}));
+    EXPECT_EQ(record([](PRenderer& r) { EXPECT_EQ(r.present(), 0u); }), (Calls{"SwapBuffers()"}));
+    EXPECT_EQ(renderer.getPresentedFrameCount(), 2u);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/memory.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/rendering/render_thread.h"
+#include "engine/rendering/renderer.h"
+
+namespace vtest {
+
+// The render thread running without a graphics device (it then runs only callbacks and the frame
+// signal), and a renderer over the framework's block: 1 MiB of data, 512 KiB of commands.
+class RendererTest : public ::testing::Test
+{
+protected:
+    static constexpr uint32_t kMemorySize = 0x180000;
+    static constexpr uint32_t kDataBytes = 0x100000;
+    static constexpr uint32_t kCommandBytes = 0x80000;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
+        ASSERT_EQ(Vudad::PRendering::PRenderThread::getInstance().initialize(), 0u);
+        memory = static_cast<uint8_t*>(Vudad::engineAllocate(kMemorySize, 16));
+        ASSERT_EQ(renderer.initialize(memory, kDataBytes, kCommandBytes), 0u);
+    }
+    void TearDown() override
+    {
+        Vudad::PRendering::PRenderThread::getInstance().terminate();
+        renderer.terminate();
+        Vudad::engineFree(memory);
+    }
+
+    Vudad::PRendering::PSceneContext sceneContext;
+    Vudad::PRendering::PRenderer renderer{&sceneContext};
+    uint8_t* memory = nullptr;
+};
+
+} // namespace vtest

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "engine/rendering/vram_allocator.h"
+#include "tests/support/log_capture.h"
+
+using namespace Vudad;
+using namespace Vudad::PRendering;
+
+namespace {
+
+constexpr uint32_t kRegionSize = 0x400000; // as the shell builds it
+
+} // namespace
+
+TEST(VRAMAllocator, AllocationsPackInFoursAndFramesAlternateTheRegions)
+{
+    VRAMAllocator allocator(kRegionSize);
+    EXPECT_EQ(allocator.getCurrentRegion(), 0u);
+    uint8_t* const region0 = allocator.getRegion(0).m_storage;
+    uint8_t* const region1 = allocator.getRegion(1).m_storage;
+    ASSERT_NE(region0, nullptr);
+    ASSERT_NE(region1, nullptr);
+    EXPECT_EQ(allocator.allocate(112), region0);
+    EXPECT_EQ(allocator.allocate(6), region0 + 112);
+    EXPECT_EQ(allocator.getRegion(0).m_used, 120u);
+
+    allocator.nextFrame();
+    EXPECT_EQ(allocator.allocate(4), region1);
+    allocator.nextFrame();
+    EXPECT_EQ(allocator.getRegion(0).m_used, 0u);
+    EXPECT_EQ(allocator.allocate(4), region0);
+}
+
+TEST(VRAMAllocator, ARequestPastTheRegionsEndIsRefusedWithALine)
+{
+    VRAMAllocator allocator(kRegionSize);
+    vtest::LogCapture log;
+    ASSERT_NE(allocator.allocate(kRegionSize - 4), nullptr);
+    EXPECT_EQ(allocator.allocate(5), nullptr); // rounded to 8, four are left
+    EXPECT_NE(allocator.allocate(4), nullptr);
+    EXPECT_EQ(allocator.allocate(1), nullptr);
+    EXPECT_EQ(allocator.getRegion(0).m_used, kRegionSize);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].first, MessageError);
+    EXPECT_EQ(log.lines[0].second, "VRAMAllocator: 5 bytes do not fit region 0 (4194300 of 4194304 bytes used)\n");
+}
