@@ -35,17 +35,13 @@ void FileSlot::Open(const char* name, int mode)
         createMissingFolders(name);
     const Platform::PFileAccess access = reading ? Platform::PFileAccess::Read : Platform::PFileAccess::Write;
     Platform::PFileHandle handle;
-    uint64_t length = 0;
     if (Platform::openFile(name, access, handle) != Result::Ok) {
-        m_size = 0;
         m_open = 0;
         return;
     }
     if (!reading)
         Platform::truncateAtFilePointer(handle);
-    Platform::getFileSize(handle, length);
     m_handle = handle;
-    m_size = static_cast<int32_t>(length);
     m_open = 1;
     m_eof = false;
 }
@@ -55,7 +51,6 @@ void FileSlot::Close()
     if (m_handle != Platform::kInvalidFileHandle)
         Platform::closeFile(m_handle);
     m_handle = Platform::kInvalidFileHandle;
-    m_size = -1;
     m_open = 0;
     m_eof = false;
 }

@@ -44,7 +44,6 @@ private:
     void Close();
 
     int32_t m_id = -1;
-    int32_t m_size = -1;
     uint8_t m_open = 0;
     Vudad::Platform::PFileHandle m_handle = Vudad::Platform::kInvalidFileHandle;
     bool m_eof = false;

@@ -10,11 +10,9 @@
 
 using namespace Vudad;
 
-bool FileReader::Open(const char* path, ArchiveManager* archive, bool asynchronous, void* buffer,
-                      uint32_t bufferSize)
+bool FileReader::Open(const char* path, ArchiveManager* archive, void* buffer, uint32_t bufferSize)
 {
     Close();
-    m_asynchronous = asynchronous;
     m_error = false;
     if (archive && archive->Contains(path)) {
         printMessage(MessageInfo, "Loading file %s from archive\n", path);
@@ -24,7 +22,6 @@ bool FileReader::Open(const char* path, ArchiveManager* archive, bool asynchrono
             m_archiveEntry = entry;
             m_fromArchive = 1;
             m_stream = {static_cast<int32_t>(entry.size), 0, entry.data, 1, 0};
-            m_available = entry.size;
         }
         return IsOpen();
     }
@@ -51,12 +48,11 @@ void FileReader::readFromDisk(const char* path, void* buffer, uint32_t bufferSiz
         return;
     const uint32_t got = file.read(data, length);
     m_stream = {static_cast<int32_t>(got), 0, data, 1, static_cast<uint8_t>(buffer ? 0 : 1)};
-    m_available = got;
 }
 
 uint32_t FileReader::Read(void* destination, uint32_t length)
 {
-    const uint32_t copied = std::min<uint32_t>(length, m_available - uint32_t(m_stream.position));
+    const uint32_t copied = std::min<uint32_t>(length, uint32_t(m_stream.size - m_stream.position));
     if (copied)
         std::memcpy(destination, m_stream.data + m_stream.position, copied);
     m_stream.position += static_cast<int32_t>(copied);
@@ -67,7 +63,7 @@ uint32_t FileReader::Read(void* destination, uint32_t length)
 
 uint32_t FileReader::Skip(uint32_t length)
 {
-    const uint32_t skipped = std::min<uint32_t>(length, m_available - uint32_t(m_stream.position));
+    const uint32_t skipped = std::min<uint32_t>(length, uint32_t(m_stream.size - m_stream.position));
     m_stream.position += static_cast<int32_t>(skipped);
     if (skipped < length)
         m_error = true;
@@ -106,7 +102,6 @@ void FileReader::Close()
         m_archive->ReleaseEntry(m_archiveEntry);
     m_stream.Close();
     m_stream = {};
-    m_available = 0;
     m_archiveEntry = {};
     m_fromArchive = 0;
     m_archive = nullptr;

@@ -7,7 +7,7 @@
 
 // A whole data file in memory for the shell's loaders: the archive's bytes when the archive holds
 // the name, else the file's bytes from disk. Used by the one thread that opened it. The file is
-// read at once; there is no background reading.
+// read whole at once; there is no background reading, so every byte is there once Open returns.
 class FileReader
 {
 public:
@@ -20,8 +20,7 @@ public:
     // the caller's to read a disk file into (at most bufferSize bytes are read; a larger file is
     // cut, with a log line), or null for a block of the reader's own. False when neither the
     // archive nor the disk has the name: size 0, no data, not open.
-    bool Open(const char* path, ArchiveManager* archive, bool asynchronous = false, void* buffer = nullptr,
-              uint32_t bufferSize = 0);
+    bool Open(const char* path, ArchiveManager* archive, void* buffer = nullptr, uint32_t bufferSize = 0);
 
     // Copies up to length bytes from the position and moves past them; the number copied. Fewer
     // than asked for (past the end, or with no file) sets the error flag.
@@ -47,8 +46,6 @@ private:
     void readFromDisk(const char* path, void* buffer, uint32_t bufferSize);
 
     ByteStream m_stream;
-    uint8_t m_asynchronous = 0;
-    uint32_t m_available = 0;
     ArchiveEntryHandle m_archiveEntry;
     uint8_t m_fromArchive = 0;
     ArchiveManager* m_archive = nullptr;

@@ -90,6 +90,8 @@ PResult LocalisationTable::Load(const char* fileName, ArchiveManager* archive)
                 return result;
             continue;
         }
+        if (PResult result = input.checkFits(length, 1, "text bytes"))
+            return result;
         std::u16string text((length & ~1u) / 2, u'\0');
         if (PResult result = input.read(text.data(), text.size() * 2))
             return result;

@@ -11,6 +11,13 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// An allocation that large can only be sized by the input: a fault, as libFuzzer's malloc limit
+// makes it.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=1024";
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {

@@ -1,4 +1,5 @@
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -184,4 +185,23 @@ TEST_F(Archive, EveryTruncationIsSafe)
         }
         m_archive.GetEntry("two", true);
     }
+}
+
+TEST_F(Archive, TwoThreadsShareTheArchive)
+{
+    ASSERT_EQ(open({entry("GL/one", std::string(4000, '1')), entry("GL/two", std::string(3000, '2'))}), Result::Ok);
+    auto reader = [this](const char* name, char byte, size_t size, bool& allRight) {
+        allRight = true;
+        for (int round = 0; round < 200; ++round) {
+            const ArchiveEntryHandle handle = m_archive.GetEntry(name, true);
+            allRight = allRight && bytesOf(handle) == std::string(size, byte);
+            m_archive.ReleaseEntry(handle);
+        }
+    };
+    bool oneRight = false, twoRight = false;
+    std::thread other(reader, "GL/one", '1', 4000, std::ref(oneRight));
+    reader("GL/two", '2', 3000, twoRight);
+    other.join();
+    EXPECT_TRUE(oneRight);
+    EXPECT_TRUE(twoRight);
 }

@@ -123,7 +123,7 @@ TEST_F(Readers, ACallerBufferIsFilledNoFurtherThanItsSize)
     char buffer[6] = {};
     FileReader reader;
     vtest::LogCapture log;
-    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr, false, buffer, 5));
+    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr, buffer, 5));
     EXPECT_TRUE(log.contains(MessageWarning, "FileReader: " + m_diskPath + " has 10 bytes, its buffer 5; the rest is not read\n"));
     EXPECT_EQ(reader.GetSize(), 5);
     EXPECT_STREQ(buffer, "01234");

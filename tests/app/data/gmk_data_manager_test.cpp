@@ -7,11 +7,13 @@
 
 #include "app/data/archive_manager.h"
 #include "app/data/gmk_data_manager.h"
+#include "app/data/localisation_table.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/asset_tables.h"
+#include "tools/data_kit/localisation.h"
 
 using namespace Vudad;
 namespace kit = Vellmark::DataKit;
@@ -79,7 +81,7 @@ protected:
 
 } // namespace
 
-TEST_F(Tables, EveryFieldReadsBackFromTheArchive)
+TEST_F(Tables, EveryFieldOfTheTablesAndTextsReadsBackFromOneArchive)
 {
     const kit::Sprite sprite{7, 32, 48, 16, 40, 2, 29, 3, 47, 4, "spr_guard", 3};
     add(kit::kSpritesFile, kit::writeSprites, std::vector<kit::Sprite>{sprite, {.m_index = 843, .m_name = "spr_last"}});
@@ -90,9 +92,15 @@ TEST_F(Tables, EveryFieldReadsBackFromTheArchive)
         std::vector<kit::Sound>{{.m_index = 9, .m_name = "snd_door", .m_volume = 77}, {.m_index = 1, .m_name = "snd_a"}});
     add(kit::kFontsFile, kit::writeFonts, std::vector<kit::Font>{{15, "fnt_big"}, {0, "fnt_small"}});
     addRooms({{sampleRoom(4), sampleRoom(0)}, {4, 0}});
+    kit::Bytes texts;
+    ASSERT_EQ(kit::writeLocalisation({3, {{u"English", {{2, u"Start"}}}}}, texts), Result::Ok);
+    add(kit::kLocalisationFile, texts);
     openArchive();
 
     vtest::LogCapture log;
+    LocalisationTable localisation;
+    ASSERT_EQ(localisation.Load(kit::kLocalisationFile, &m_archive), Result::Ok);
+    EXPECT_EQ(std::u16string(localisation.GetText(2)), u"Start");
     ASSERT_EQ(m_data.LoadSounds(kit::kSoundsFile), Result::Ok);
     ASSERT_EQ(m_data.LoadFonts(kit::kFontsFile), Result::Ok);
     ASSERT_EQ(m_data.LoadRooms(kit::kRoomsFile), Result::Ok);
