@@ -427,3 +427,20 @@ TEST_F(Tables, EveryTruncatedTableFailsAndKeepsTheLastGoodOne)
     EXPECT_EQ(m_data.GetRoom(1)->instances.size(), 2u);
     EXPECT_TRUE(m_data.IsAncestorOrSelf(1, 0));
 }
+
+TEST_F(Tables, EmptyRoomsAndRoomsWithEightBackgroundsLoad)
+{
+    kit::Room eight{.m_index = 1};
+    eight.m_backgrounds.resize(8, kit::RoomBackground{.m_visible = 1, .m_background = 3});
+    for (const kit::RoomTable& rooms : {kit::RoomTable{{kit::Room{.m_index = 0}}, {0}},
+                                        kit::RoomTable{{eight, kit::Room{.m_index = 0}}, {1, 0}}}) {
+        addRooms(rooms);
+        openArchive();
+        ASSERT_EQ(m_data.LoadRooms(kit::kRoomsFile), Result::Ok);
+        EXPECT_TRUE(m_data.GetRoom(0)->tiles.empty());
+        EXPECT_TRUE(m_data.GetRoom(0)->instances.empty());
+        EXPECT_EQ(m_data.GetRoom(0)->backgroundCount, 0u);
+    }
+    EXPECT_EQ(m_data.GetRoom(1)->backgroundCount, 8u);
+    EXPECT_EQ(m_data.GetRoom(1)->backgrounds[7].background, 3);
+}
