@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <functional>
-#include <map>
 
 #include "engine/core/log.h"
 #include "tools/data_kit/archive.h"

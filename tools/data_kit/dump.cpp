@@ -297,6 +297,13 @@ PResult dumpWav(const Bytes& bytes, std::string& text)
     return endOf(in, text);
 }
 
+// A font descriptor is text already.
+PResult dumpText(const Bytes& bytes, std::string& text)
+{
+    text.append(bytes.begin(), bytes.end());
+    return Ok;
+}
+
 struct ArchiveRecord
 {
     std::string m_name;
@@ -358,6 +365,7 @@ const Kind kKinds[] = {
     {kCollisionMasksFile, dumpCollisionMasks},
     {".wad", dumpArchive},
     {".wav", dumpWav},
+    {".fnt", dumpText},
 };
 
 } // namespace

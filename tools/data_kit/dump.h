@@ -8,10 +8,11 @@ namespace Vellmark::DataKit {
 
 // A data file as text, field by field, for debugging and command-line tests; the kind comes
 // from the file's name: an archive ("*.wad": its directory), any table of the kit by its file
-// name, a WAV file ("*.wav": its chunks). Tables come out in the source language of
-// `vellmark-data build`, so a dumped table builds again into the same bytes; notes are "#"
-// comments. Result::NotSupported for a name of no known kind; Result::CorruptData, after the
-// text read so far and a line saying where, when the bytes end early or lie.
+// name, a WAV file ("*.wav": its chunks), a font descriptor ("*.fnt": its text as it stands).
+// Tables come out in the source language of `vellmark-data build`, so a dumped table builds
+// again into the same bytes; notes are "#" comments. Result::NotSupported for a name of no
+// known kind; Result::CorruptData, after the text read so far and a line saying where, when
+// the bytes end early or lie.
 PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text);
 
 // One archive entry dumped by its own name. Result::NotFound for a name not in the archive.

@@ -167,7 +167,7 @@ TEST(Dump, ADumpedTableBuildsAgainIntoTheSameBytes)
     }
 }
 
-TEST(Dump, MasksShowTheirRowsAndWavFilesTheirChunks)
+TEST(Dump, MasksShowTheirRowsWavFilesTheirChunksAndFontDescriptorsTheirText)
 {
     auto files = writtenSet();
     std::string masks, wav;
@@ -177,6 +177,9 @@ TEST(Dump, MasksShowTheirRowsAndWavFilesTheirChunks)
     EXPECT_EQ(wav, "# RIFF of 52 bytes, WAVE\n# chunk \"fmt \" of 18 bytes\n"
                    "#   format 1, 1 channels, 22050 Hz, 44100 bytes a second, blocks of 2, 16 bits\n"
                    "# chunk \"junk\" of 2 bytes\n# chunk \"data\" of 4 bytes\n");
+    std::string font;
+    ASSERT_EQ(dumpData("Fonts/menu.fnt", bytesOf("<font/>\n"), font), Result::Ok);
+    EXPECT_EQ(font, "<font/>\n");
 }
 
 TEST(Dump, EveryCutOfEveryFileEndsWithANoteAndNoOverrun)
