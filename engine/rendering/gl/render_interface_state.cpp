@@ -287,7 +287,8 @@ bool PRenderInterface::clear(uint32_t flags)
         gl().glDepthMask(1);
     gl().glClear((color ? GL_COLOR_BUFFER_BIT : 0) | (depth ? GL_DEPTH_BUFFER_BIT : 0) |
                  ((flags & 8) ? GL_STENCIL_BUFFER_BIT : 0));
-    g_currentRenderState.apply((depth ? RenderStateDepthWrite : 0) | (color ? RenderStateColorWrite : 0));
+    g_currentRenderState.apply((depth ? uint32_t(RenderStateDepthWrite) : 0u) |
+                               (color ? uint32_t(RenderStateColorWrite) : 0u));
     return true;
 }
 

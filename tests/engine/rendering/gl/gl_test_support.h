@@ -50,7 +50,7 @@ template <typename T> std::string glArgumentText(T value)
 template <typename... Arguments> std::string glCall(const char* name, Arguments... arguments)
 {
     std::string text = std::string(name) + "(";
-    const char* separator = "";
+    [[maybe_unused]] const char* separator = ""; // unread for a call without arguments
     ((text += separator + glArgumentText(arguments), separator = ", "), ...);
     return text + ")";
 }
