@@ -7,6 +7,7 @@
 #include "app/data/file_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/platform/assertion.h"
 #include "engine/serialization/stream_file.h"
 
 using namespace Vudad;
@@ -88,6 +89,7 @@ bool ByteStreamWriter::reserve(int32_t offset, int32_t length)
 
 bool ByteStreamWriter::Write(const void* source, int32_t length)
 {
+    VUDAD_ASSERT(source || length <= 0);
     if (!reserve(m_stream.position, length)) {
         m_error = true;
         return false;
@@ -100,6 +102,7 @@ bool ByteStreamWriter::Write(const void* source, int32_t length)
 
 bool ByteStreamWriter::WriteAt(int32_t offset, const void* source, int32_t length)
 {
+    VUDAD_ASSERT(source || length <= 0);
     if (!reserve(offset, length)) {
         m_error = true;
         return false;
@@ -196,6 +199,7 @@ bool ByteStreamReader::fits(int32_t length)
 
 bool ByteStreamReader::Read(void* destination, int32_t length)
 {
+    VUDAD_ASSERT(destination || length <= 0);
     if (!fits(length))
         return false;
     if (length > 0)

@@ -1,6 +1,8 @@
 #include "app/data/file_manager.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 
 using namespace Vudad;
 
@@ -92,6 +94,7 @@ std::string FileSlot::ReadString()
 
 uint32_t FileSlot::Read(void* buffer, uint32_t length)
 {
+    VUDAD_ASSERT(buffer || length == 0);
     if (!m_open)
         return 0;
     const uint32_t got = Platform::readFile(m_handle, buffer, length);
@@ -111,7 +114,7 @@ int32_t FileSlot::GetSize() const
     return m_open && Platform::getFileSize(m_handle, length) ? static_cast<int32_t>(length) : -1;
 }
 
-FileManager::FileManager()
+FileManager::FileManager() : m_thread(Platform::currentThreadId())
 {
     for (int id = 0; id < kSlotCount; ++id)
         m_slots[id].m_id = id;
@@ -125,6 +128,7 @@ FileManager::~FileManager()
 
 FileSlot* FileManager::OpenFile(const char* name, int mode)
 {
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
     for (int tried = 0; tried < kSlotCount; ++tried) {
         FileSlot& slot = m_slots[m_nextSlot];
         m_nextSlot = (m_nextSlot + 1) % kSlotCount;
@@ -139,11 +143,13 @@ FileSlot* FileManager::OpenFile(const char* name, int mode)
 
 FileSlot* FileManager::GetOpenFile(int32_t id)
 {
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
     return id >= 0 && id < kSlotCount && m_slots[id].IsOpen() ? &m_slots[id] : nullptr;
 }
 
 void FileManager::CloseFile(int32_t id)
 {
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
     if (id >= 0 && id < kSlotCount)
         m_slots[id].Close();
 }

@@ -50,7 +50,7 @@ private:
 };
 
 // Up to 16 open disk files for the GML file built-ins and the save code, addressed by slot id.
-// Main thread only.
+// Used only by the thread that made it (the main thread); asserted.
 class FileManager
 {
 public:
@@ -84,4 +84,5 @@ public:
 private:
     uint32_t m_nextSlot = 0;
     FileSlot m_slots[kSlotCount];
+    uint32_t m_thread; // the one thread that may use it
 };

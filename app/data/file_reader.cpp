@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 #include "engine/serialization/stream_file.h"
 
 using namespace Vudad;
@@ -14,6 +16,7 @@ bool FileReader::Open(const char* path, ArchiveManager* archive, void* buffer, u
 {
     Close();
     m_error = false;
+    m_thread = Platform::currentThreadId();
     if (archive && archive->Contains(path)) {
         printMessage(MessageInfo, "Loading file %s from archive\n", path);
         const ArchiveEntryHandle entry = archive->GetEntry(path, true);
@@ -52,6 +55,8 @@ void FileReader::readFromDisk(const char* path, void* buffer, uint32_t bufferSiz
 
 uint32_t FileReader::Read(void* destination, uint32_t length)
 {
+    VUDAD_ASSERT(destination || length == 0);
+    VUDAD_ASSERT(!IsOpen() || Platform::currentThreadId() == m_thread);
     const uint32_t copied = std::min<uint32_t>(length, uint32_t(m_stream.size - m_stream.position));
     if (copied)
         std::memcpy(destination, m_stream.data + m_stream.position, copied);
@@ -63,6 +68,7 @@ uint32_t FileReader::Read(void* destination, uint32_t length)
 
 uint32_t FileReader::Skip(uint32_t length)
 {
+    VUDAD_ASSERT(!IsOpen() || Platform::currentThreadId() == m_thread);
     const uint32_t skipped = std::min<uint32_t>(length, uint32_t(m_stream.size - m_stream.position));
     m_stream.position += static_cast<int32_t>(skipped);
     if (skipped < length)

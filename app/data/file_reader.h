@@ -6,8 +6,9 @@
 #include "app/data/byte_stream.h"
 
 // A whole data file in memory for the shell's loaders: the archive's bytes when the archive holds
-// the name, else the file's bytes from disk. Used by the one thread that opened it. The file is
-// read whole at once; there is no background reading, so every byte is there once Open returns.
+// the name, else the file's bytes from disk. Used by the one thread that opened it (asserted).
+// The file is read whole at once; there is no background reading, so every byte is there once
+// Open returns.
 class FileReader
 {
 public:
@@ -50,4 +51,5 @@ private:
     uint8_t m_fromArchive = 0;
     ArchiveManager* m_archive = nullptr;
     bool m_error = false;
+    uint32_t m_thread = 0; // the thread that opened it
 };
