@@ -164,6 +164,11 @@ GMLVarHandle GMLVarHandle::Get(int32_t variable) const
     return m_value ? m_value->Get(variable) : from_type(GMLVarKind::None);
 }
 
+PResult GMLVarHandle::deserialize(ByteStreamReader& in) const
+{
+    return m_value ? m_value->deserialize(in) : Vudad::Result::Ok;
+}
+
 GMLVarHandle& GMLVarHandle::assign(const GMLVarHandle& other)
 {
     return applyHandle(&IGMLVar::assign_value, other);

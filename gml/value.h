@@ -5,6 +5,9 @@
 
 #include "engine/core/result.h"
 
+class ByteStreamWriter;
+class ByteStreamReader;
+
 // GML values: the dynamically typed cell every variable of the game code holds, the
 // interface through which a variable is reached (a plain cell, an object-level variable
 // or a built-in instance variable answer the same operations), and the pooled,
@@ -97,6 +100,12 @@ public:
     virtual IndexRecord* as_font() = 0;
     virtual GMLBox* as_box() = 0;
     virtual InstanceAlarms* as_alarms() = 0;
+
+    // The save-game form of the value: its kind as a 32-bit integer, then the kind's bytes.
+    virtual void serialize(ByteStreamWriter& out) = 0;
+    // Reads what serialize wrote. A damaged stream (unknown kind, impossible counts, too
+    // few bytes, nesting too deep) answers its error code and leaves the value reset.
+    virtual PResult deserialize(ByteStreamReader& in) = 0;
 
     // Element j of element i.
     virtual GMLVarHandle element2d(uint32_t i, uint32_t j) = 0;
@@ -199,6 +208,9 @@ public:
     GMLBox* as_box() override;
     InstanceAlarms* as_alarms() override;
 
+    void serialize(ByteStreamWriter& out) override;
+    PResult deserialize(ByteStreamReader& in) override;
+
     GMLVarHandle element2d(uint32_t i, uint32_t j) override;
     GMLVarHandle element(uint32_t index) override;
     GMLVarHandle Get(int32_t variable) override;
@@ -265,6 +277,10 @@ private:
         InstanceAlarms* alarms;
         GMLAlarmInstance* alarm;
     };
+
+    // Reads one value nested depth levels deep in arrays, lists and global tables.
+    PResult deserializeAt(ByteStreamReader& in, int depth);
+    PResult readPayload(ByteStreamReader& in, int depth);
 
     void setPointer(GMLVarKind kind, void* payload);
     void becomeArray();
@@ -351,6 +367,14 @@ public:
     GMLVarHandle element(uint32_t index) const;
     GMLVarHandle element2d(uint32_t i, uint32_t j) const;
     GMLVarHandle Get(int32_t variable) const;
+
+    // Writes nothing / reads nothing when the handle holds no value.
+    void serialize(ByteStreamWriter& out) const
+    {
+        if (m_value)
+            m_value->serialize(out);
+    }
+    PResult deserialize(ByteStreamReader& in) const;
 
     // Copies other's value into this handle's own value; the handles stay as they are.
     GMLVarHandle& assign(const GMLVarHandle& other);
