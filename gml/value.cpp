@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/core/log.h"
+#include "gml/arithmetic.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
@@ -35,44 +36,6 @@ uint32_t truncateToUint(double x)
 }
 
 using Arithmetic = GMLVar::Arithmetic;
-
-// Integer results wrap in 32 bits. False when the value must stay as it is (division by 0).
-bool intArithmetic(Arithmetic op, int32_t a, int32_t b, int32_t& result)
-{
-    switch (op) {
-    case Arithmetic::Add:
-        result = int32_t(uint32_t(a) + uint32_t(b));
-        return true;
-    case Arithmetic::Subtract:
-        result = int32_t(uint32_t(a) - uint32_t(b));
-        return true;
-    case Arithmetic::Multiply:
-        result = int32_t(uint32_t(a) * uint32_t(b));
-        return true;
-    case Arithmetic::Divide:
-        if (b == 0)
-            return false;
-        // The hardware would trap on this one quotient; its wrapped value is the dividend.
-        result = a == INT32_MIN && b == -1 ? INT32_MIN : a / b;
-        return true;
-    }
-    return false;
-}
-
-double realArithmetic(Arithmetic op, double a, double b)
-{
-    switch (op) {
-    case Arithmetic::Add:
-        return a + b;
-    case Arithmetic::Subtract:
-        return a - b;
-    case Arithmetic::Multiply:
-        return a * b;
-    case Arithmetic::Divide:
-        return a / b;
-    }
-    return a;
-}
 
 int32_t recordIndex(const IndexRecord* record)
 {

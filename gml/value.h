@@ -185,6 +185,55 @@ public:
     // Releases the payload as the kind demands, then none.
     void reset();
 
+    // The GML operators on values. Arithmetic writes its result into result (which may be
+    // one of the operands) and returns it; comparisons answer the truth. The suffix int,
+    // real or string names a plain right operand, the prefix int or real a plain number on
+    // the left. Division always gives a real.
+    static GMLVar& add(GMLVar& result, IGMLVar& left, IGMLVar& right);
+    static GMLVar& add_int(GMLVar& result, IGMLVar& left, int32_t right);
+    static GMLVar& add_real(GMLVar& result, IGMLVar& left, double right);
+    static GMLVar& int_add(GMLVar& result, int32_t left, IGMLVar& right);
+    static GMLVar& real_add(GMLVar& result, double left, IGMLVar& right);
+    static GMLVar& add_string(GMLVar& result, IGMLVar& left, const std::u16string& right);
+    static GMLVar& subtract(GMLVar& result, IGMLVar& left, IGMLVar& right);
+    static GMLVar& subtract_int(GMLVar& result, IGMLVar& left, int32_t right);
+    static GMLVar& subtract_real(GMLVar& result, IGMLVar& left, double right);
+    static GMLVar& int_subtract(GMLVar& result, int32_t left, IGMLVar& right);
+    static GMLVar& real_subtract(GMLVar& result, double left, IGMLVar& right);
+    static GMLVar& multiply(GMLVar& result, IGMLVar& left, IGMLVar& right);
+    static GMLVar& multiply_int(GMLVar& result, IGMLVar& left, int32_t right);
+    static GMLVar& multiply_real(GMLVar& result, IGMLVar& left, double right);
+    static GMLVar& int_multiply(GMLVar& result, int32_t left, IGMLVar& right);
+    static GMLVar& real_multiply(GMLVar& result, double left, IGMLVar& right);
+    static GMLVar& divide(GMLVar& result, IGMLVar& left, IGMLVar& right);
+    static GMLVar& divide_int(GMLVar& result, IGMLVar& left, int32_t right);
+    static GMLVar& divide_real(GMLVar& result, IGMLVar& left, double right);
+    static GMLVar& int_divide(GMLVar& result, int32_t left, IGMLVar& right);
+    static GMLVar& real_divide(GMLVar& result, double left, IGMLVar& right);
+    static GMLVar& negate(GMLVar& result, IGMLVar& operand);
+
+    static bool compare_equal(IGMLVar& left, IGMLVar& right);
+    static bool compare_not_equal(IGMLVar& left, IGMLVar& right);
+    static bool compare_equal_int(IGMLVar& left, int32_t right);
+    static bool int_compare_equal(int32_t left, IGMLVar& right);
+    static bool compare_not_equal_int(IGMLVar& left, int32_t right);
+    static bool compare_equal_real(IGMLVar& left, double right);
+    static bool compare_equal_bool(IGMLVar& left, bool right);
+    static bool compare_less(IGMLVar& left, IGMLVar& right);
+    static bool compare_less_int(IGMLVar& left, int32_t right);
+    static bool compare_less_real(IGMLVar& left, double right);
+    static bool real_compare_less(double left, IGMLVar& right);
+    static bool compare_greater(IGMLVar& left, IGMLVar& right);
+    static bool compare_greater_int(IGMLVar& left, int32_t right);
+    static bool compare_greater_real(IGMLVar& left, double right);
+    static bool real_compare_greater(double left, IGMLVar& right);
+    static bool compare_less_equal(IGMLVar& left, IGMLVar& right);
+    static bool compare_less_equal_int(IGMLVar& left, int32_t right);
+    static bool compare_greater_equal(IGMLVar& left, IGMLVar& right);
+    static bool compare_greater_equal_int(IGMLVar& left, int32_t right);
+    static bool int_compare_greater_equal(int32_t left, IGMLVar& right);
+    static bool real_compare_greater_equal(double left, IGMLVar& right);
+
     GMLVarKind type() override { return m_kind; }
     int32_t to_int() override;
     uint32_t to_uint() override;
@@ -290,6 +339,20 @@ private:
     GMLVarKind m_kind = GMLVarKind::None;
     Payload m_payload{.p = nullptr};
 };
+
+// Plain division of two numbers as doubles.
+inline double int_divide_int(int32_t a, int32_t b)
+{
+    return double(a) / b;
+}
+inline double real_divide_real(double a, double b)
+{
+    return a / b;
+}
+inline double real_divide_int(double a, int32_t b)
+{
+    return a / b;
+}
 
 // A shared reference to a pooled value: a pooled reference count and a pooled value
 // block. Copying a handle shares the value; the last release destroys the value and
@@ -412,6 +475,59 @@ public:
     GMLVarHandle& divide_assign(const GMLVarHandle& other) { return applyHandle(&IGMLVar::divide_assign, other); }
     GMLVarHandle& divide_assign_int(int32_t n) { return apply(&IGMLVar::divide_assign_int, n); }
     GMLVarHandle& divide_assign_real(double x) { return apply(&IGMLVar::divide_assign_real, x); }
+
+    // The operators of GMLVar on handles: arithmetic answers a new handle (count 1) and leaves
+    // the operands as they are; a handle that holds nothing takes part as none.
+    static GMLVarHandle add(const GMLVarHandle& left, const GMLVarHandle& right);
+    static GMLVarHandle add_int(const GMLVarHandle& left, int32_t right);
+    static GMLVarHandle add_real(const GMLVarHandle& left, double right);
+    static GMLVarHandle int_add(int32_t left, const GMLVarHandle& right);
+    static GMLVarHandle real_add(double left, const GMLVarHandle& right);
+    static GMLVarHandle add_string(const GMLVarHandle& left, const std::u16string& right);
+    static GMLVarHandle subtract(const GMLVarHandle& left, const GMLVarHandle& right);
+    static GMLVarHandle subtract_int(const GMLVarHandle& left, int32_t right);
+    static GMLVarHandle subtract_real(const GMLVarHandle& left, double right);
+    static GMLVarHandle int_subtract(int32_t left, const GMLVarHandle& right);
+    static GMLVarHandle real_subtract(double left, const GMLVarHandle& right);
+    static GMLVarHandle multiply(const GMLVarHandle& left, const GMLVarHandle& right);
+    static GMLVarHandle multiply_int(const GMLVarHandle& left, int32_t right);
+    static GMLVarHandle multiply_real(const GMLVarHandle& left, double right);
+    static GMLVarHandle int_multiply(int32_t left, const GMLVarHandle& right);
+    static GMLVarHandle real_multiply(double left, const GMLVarHandle& right);
+    static GMLVarHandle divide(const GMLVarHandle& left, const GMLVarHandle& right);
+    static GMLVarHandle divide_int(const GMLVarHandle& left, int32_t right);
+    static GMLVarHandle divide_real(const GMLVarHandle& left, double right);
+    static GMLVarHandle int_divide(int32_t left, const GMLVarHandle& right);
+    static GMLVarHandle real_divide(double left, const GMLVarHandle& right);
+    static GMLVarHandle negate(const GMLVarHandle& operand);
+    // The quotient as a plain double; the operands are shared for the call.
+    static double divide_as_real(GMLVarHandle left, GMLVarHandle right);
+    static double divide_int_as_real(GMLVarHandle left, int32_t right);
+    static double divide_real_as_real(GMLVarHandle left, double right);
+    static double int_divide_as_real(int32_t left, GMLVarHandle right);
+    static double real_divide_as_real(double left, GMLVarHandle right);
+
+    static bool compare_equal(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_not_equal(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_equal_int(const GMLVarHandle& left, int32_t right);
+    static bool int_compare_equal(int32_t left, const GMLVarHandle& right);
+    static bool compare_not_equal_int(const GMLVarHandle& left, int32_t right);
+    static bool compare_equal_real(const GMLVarHandle& left, double right);
+    static bool compare_equal_bool(const GMLVarHandle& left, bool right);
+    static bool compare_less(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_less_int(const GMLVarHandle& left, int32_t right);
+    static bool compare_less_real(const GMLVarHandle& left, double right);
+    static bool real_compare_less(double left, const GMLVarHandle& right);
+    static bool compare_greater(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_greater_int(const GMLVarHandle& left, int32_t right);
+    static bool compare_greater_real(const GMLVarHandle& left, double right);
+    static bool real_compare_greater(double left, const GMLVarHandle& right);
+    static bool compare_less_equal(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_less_equal_int(const GMLVarHandle& left, int32_t right);
+    static bool compare_greater_equal(const GMLVarHandle& left, const GMLVarHandle& right);
+    static bool compare_greater_equal_int(const GMLVarHandle& left, int32_t right);
+    static bool int_compare_greater_equal(int32_t left, const GMLVarHandle& right);
+    static bool real_compare_greater_equal(double left, const GMLVarHandle& right);
 
 private:
     GMLVarHandle(int32_t* refCount, IGMLVar* value) : m_refCount(refCount), m_value(value) {}

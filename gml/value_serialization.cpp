@@ -1,6 +1,7 @@
 // The save-game form of a value: its kind as a little-endian 32-bit integer, then the
 // kind's bytes. Every reader check stands between a crafted save and the heap or the stack.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -216,7 +217,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         std::u16string& text = *m_payload.string;
         text.resize(size_t(count) + 1);
         in.Read(text.data(), (count + 1) * 2);
-        text.resize(text.find(u'\0'));
+        // Up to the first zero; a text whose terminator is not zero keeps its count of units.
+        text.resize(std::min(text.find(u'\0'), size_t(count)));
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Array:

@@ -280,6 +280,8 @@ TEST(GMLVarSerialization, AStringIsTakenUpToItsFirstZero)
     GMLVar value;
     ASSERT_EQ(loadValue(value, {3, 0, 0, 0, 2, 0, 0, 0, 0x61, 0, 0, 0, 0x62, 0}), 0u);
     EXPECT_EQ(value.as_string(), u"a");
+    ASSERT_EQ(loadValue(value, {3, 0, 0, 0, 1, 0, 0, 0, 0x61, 0, 0x62, 0}), 0u);
+    EXPECT_EQ(value.as_string(), u"a"); // no zero where the terminator belongs
     ASSERT_EQ(loadValue(value, words({3, -5})), 0u);
     EXPECT_EQ(value.as_string(), u"");
 }
