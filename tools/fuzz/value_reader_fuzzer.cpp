@@ -1,9 +1,12 @@
-// libFuzzer over the GML value reader of save games, under the sanitizers. Seeds and every
-// reproducer live in tests/gml/corpus/value_reader and replay in the test suite.
+// libFuzzer over the GML value reader of save games: any input loads into a fresh value under
+// the sanitizers; a value that loads is written again and must read back. The corpus lives in
+// tests/fuzz/value_reader.
+#include <cstdint>
 #include <cstdlib>
 
+#include "app/data/byte_stream.h"
 #include "engine/core/log.h"
-#include "tools/fuzz/value_reader_input.h"
+#include "gml/value.h"
 
 namespace {
 
@@ -11,6 +14,21 @@ struct QuietLog : Vudad::PTTYCallback
 {
     void print(int, const char*) override {}
 };
+
+bool reloads(gml::GMLVar& value)
+{
+    ByteStream saved;
+    saved.Allocate(0);
+    ByteStreamWriter writer(saved);
+    value.serialize(writer);
+    saved.size = writer.GetPosition();
+    saved.position = 0;
+    ByteStreamReader reader(saved);
+    gml::GMLVar copy;
+    bool loaded = copy.deserialize(reader) == Vudad::Result::Ok;
+    saved.Close();
+    return loaded;
+}
 
 } // namespace
 
@@ -23,7 +41,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!FuzzValueReader::runInput(data, size))
+    if (size > 0x7FFFFFFF)
+        return 0;
+    ByteStream stream;
+    stream.data = const_cast<uint8_t*>(data);
+    stream.size = int32_t(size);
+    stream.open = 1;
+    ByteStreamReader reader(stream);
+    gml::GMLVar value(1);
+    bool clean = value.deserialize(reader) ? value.type() == gml::GMLVarKind::None : reloads(value);
+    if (!clean)
         std::abort();
     return 0;
 }
