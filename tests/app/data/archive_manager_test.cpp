@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,17 @@ protected:
     std::string m_path = m_dir.file("Vellmark.wad");
     ArchiveManager m_archive;
 };
+
+// Whether this process holds a descriptor on the file.
+bool fileIsOpen(const std::string& path)
+{
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator("/proc/self/fd")) {
+        if (std::filesystem::read_symlink(item.path(), error) == std::filesystem::canonical(path))
+            return true;
+    }
+    return false;
+}
 
 void expectAbsent(ArchiveManager& archive, const std::string& name)
 {
@@ -103,8 +115,11 @@ TEST_F(Archive, AnEmptyOrMissingArchiveHasNothing)
 TEST_F(Archive, BytesAreReadOnceUntilReleased)
 {
     ASSERT_EQ(open({entry("one", "old!"), entry("two", "2")}), Result::Ok);
+    EXPECT_FALSE(fileIsOpen(m_path));
     const ArchiveEntryHandle first = m_archive.GetEntry("one", true);
     EXPECT_EQ(bytesOf(first), "old!");
+    // The file is open only while an entry is read.
+    EXPECT_FALSE(fileIsOpen(m_path));
 
     // Change the bytes on disk: only a new read can see them.
     std::string file = vtest::readFileContents(m_path);
