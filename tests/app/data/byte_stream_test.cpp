@@ -171,3 +171,16 @@ TEST_F(ByteStreamFiles, WriteToFileReportsAFileThatCannotBeMade)
     EXPECT_EQ(m_files.GetOpenFile(0), nullptr);
     stream.Close();
 }
+
+TEST_F(ByteStreamFiles, WriteToFileReportsBytesThatCannotBeWritten)
+{
+    ByteStream stream;
+    ASSERT_EQ(stream.Allocate(4), Result::Ok);
+    ByteStreamWriter writer(stream);
+    writer.Write("data", 4);
+    vtest::LogCapture log;
+    // The device that is always full takes the open but no byte.
+    EXPECT_EQ(writer.WriteToFile("/dev/full", m_files), Result::UnknownError);
+    EXPECT_TRUE(log.contains(MessageError, "ByteStreamWriter: cannot write 4 bytes to /dev/full\n"));
+    stream.Close();
+}
