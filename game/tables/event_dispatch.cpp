@@ -1,9 +1,9 @@
 #include "game/tables/event_dispatch.h"
 
+#include "engine/platform/assertion.h"
 #include "game/tables/objects.h"
 
 #include <algorithm>
-#include <cassert>
 #include <map>
 
 namespace {
@@ -23,19 +23,18 @@ ObjectEventTables::ObjectEventTables(std::span<const ObjectEventList> modules,
     std::array<std::map<uint64_t, EventFunction>, kObjectCount> own;
     for (ObjectEventList module : modules) {
         for (const ObjectEvent& event : module) {
-            assert(event.object >= 0 && event.object < kObjectCount && event.type < EventType::Count);
-            assert(event.function);
+            VUDAD_ASSERT(event.object >= 0 && event.object < kObjectCount && event.type < EventType::Count);
+            VUDAD_ASSERT(event.function);
             if (inFlatTable(event.type, event.sub)) {
-                assert(event.sub == 0);
+                VUDAD_ASSERT_MSG(event.sub == 0, "create, normal step and draw have sub 0");
                 EventFunction& slot = event.type == EventType::Create ? ownCreate[event.object]
                                       : event.type == EventType::Draw ? ownDraw[event.object]
                                                                       : ownStep[event.object];
-                assert(!slot && "an event listed twice");
+                VUDAD_ASSERT_MSG(!slot, "an event listed twice");
                 slot = event.function;
             } else {
                 bool fresh = own[event.object].emplace(keyOf(event.type, event.sub), event.function).second;
-                assert(fresh && "an event listed twice");
-                (void)fresh;
+                VUDAD_ASSERT_MSG(fresh, "an event listed twice");
             }
         }
     }

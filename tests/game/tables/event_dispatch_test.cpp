@@ -116,4 +116,15 @@ TEST_F(DispatchTest, AParentCycleEndsTheChainInsteadOfLooping)
     EXPECT_EQ(cyclic.find(30, EventType::Alarm, 2), nullptr);
 }
 
+TEST_F(DispatchTest, AnEventListedTwiceIsTheListsFault)
+{
+    const ObjectEvent twice[] = {{40, EventType::Alarm, 1, eventBody<12>},
+                                 {40, EventType::Alarm, 1, eventBody<13>}};
+    const ObjectEvent twiceCreate[] = {{40, EventType::Create, 0, eventBody<12>}};
+    const ObjectEventList alarms[] = {twice};
+    const ObjectEventList creates[] = {twiceCreate, twiceCreate};
+    EXPECT_DEATH(ObjectEventTables(alarms, m_parents), "an event listed twice");
+    EXPECT_DEATH(ObjectEventTables(creates, m_parents), "an event listed twice");
+}
+
 } // namespace
