@@ -21,9 +21,9 @@ struct ConstantRegistration : testing::Test
 TEST_F(ConstantRegistration, ANamedSpriteSharesItsHandleWithTheTable)
 {
     SpriteConstantsInit();
-    gml::ResourceHandle* named = gml::GetSpriteHandle(spr::Sprite13);
+    gml::ResourceHandle* named = gml::GetSpriteHandle(spr::GuardStand);
     ASSERT_NE(named, nullptr);
-    EXPECT_EQ(named, spr::constant::Sprite13.as_sprite());
+    EXPECT_EQ(named, spr::constant::GuardStand.as_sprite());
     EXPECT_EQ(named->refCount, 2);
     EXPECT_EQ(named->index, 13);
     EXPECT_EQ(gml::GMLVarHandle::from_int(13).as_sprite(), named);

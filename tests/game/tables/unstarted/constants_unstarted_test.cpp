@@ -31,7 +31,7 @@ TEST(UnstartedConstants, AHolderReadBeforeTheStartIsNone)
         }
     }
     EXPECT_EQ(holders, 988u);
-    EXPECT_EQ(spr::constant::Sprite13.as_sprite(), nullptr);
+    EXPECT_EQ(spr::constant::GuardStand.as_sprite(), nullptr);
     EXPECT_EQ(rm::constant::Boot.as_room(), nullptr);
     EXPECT_EQ(obj::kConstants[1].holder, &obj::constant::Player);
 }
