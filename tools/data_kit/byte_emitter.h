@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
+#include "engine/platform/assertion.h"
 
 // The data kit: writers of the game's data files (archive, asset tables, rooms, localisation,
 // atlas and collision tables, font descriptors, WAV and Ogg), for tests and the demo data set.
@@ -55,12 +56,14 @@ public:
     // The text zero-padded to its field; the caller has checked that it fits (checkName).
     void text(std::string_view text, size_t fieldSize)
     {
+        VUDAD_ASSERT(text.size() <= fieldSize);
         bytes(text);
         zeros(fieldSize - text.size());
     }
     // Overwrites a word written earlier, once its value is known.
     void patchU32(size_t offset, uint32_t value)
     {
+        VUDAD_ASSERT(offset <= m_bytes.size() && m_bytes.size() - offset >= 4);
         for (int i = 0; i < 4; ++i)
             m_bytes[offset + i] = uint8_t(value >> (8 * i));
     }

@@ -95,12 +95,14 @@ void emitRecord(ByteEmitter& out, const RecordLayout<R>& layout, const R& record
     for (const Field<R>& f : layout.m_fields) {
         if (f.m_offset < 0)
             continue;
+        VUDAD_ASSERT_MSG(start + size_t(f.m_offset) >= out.position(), "fields listed in offset order");
         out.zeros(start + size_t(f.m_offset) - out.position());
         if (f.m_text)
             out.text(record.*f.m_text, f.m_textSize);
         else
             out.i32(record.*f.m_number);
     }
+    VUDAD_ASSERT(start + layout.m_size >= out.position());
     out.zeros(start + layout.m_size - out.position());
 }
 
