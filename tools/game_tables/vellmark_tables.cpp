@@ -162,15 +162,14 @@ private:
         section.line = line;
         for (std::string setting; words >> setting;) {
             size_t eq = setting.find('=');
-            std::optional<int> value =
-                eq == std::string::npos ? std::nullopt : number(setting.substr(eq + 1));
+            const int value = eq == std::string::npos ? -1 : number(setting.substr(eq + 1)).value_or(-1);
             std::string key = setting.substr(0, eq);
-            if (!value || *value < 0)
+            if (value < 0)
                 fail(line, "'" + setting + "' is not a setting of a non-negative number");
             else if (key == "capacity")
-                section.capacity = *value;
+                section.capacity = value;
             else if (key == "constants")
-                section.constants = *value;
+                section.constants = value;
             else
                 fail(line, "unknown setting '" + key + "'");
         }
