@@ -90,4 +90,9 @@ PResult PRecursiveMutex::unlock()
     return wakeWaiter(m_waiterCount, m_event);
 }
 
+bool PRecursiveMutex::isHeldByCurrentThread() const
+{
+    return m_owner.load() == Platform::currentThreadId();
+}
+
 } // namespace Vudad

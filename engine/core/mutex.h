@@ -41,6 +41,7 @@ public:
     void lock();
     PResult unlock();
     int32_t getLockCount() const { return m_lockCount; }
+    bool isHeldByCurrentThread() const;
 };
 
 } // namespace Vudad

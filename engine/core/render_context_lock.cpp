@@ -33,6 +33,11 @@ PResult terminateRenderMutex()
     return getRenderMutex().terminate();
 }
 
+bool holdsRenderContext()
+{
+    return getRenderMutex().isHeldByCurrentThread();
+}
+
 PRenderContextLock::PRenderContextLock() : m_mutex(&getRenderMutex())
 {
     m_mutex->lock();

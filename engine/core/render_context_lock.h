@@ -19,6 +19,7 @@ void setRenderContextHooks(const PRenderContextHooks* hooks);
 PRecursiveMutex& getRenderMutex(); // built on first use, lives for the process
 PResult initializeRenderMutex();   // PMutex::initialize on it
 PResult terminateRenderMutex();
+bool holdsRenderContext(); // whether this thread is inside a PRenderContextLock
 
 // Serialises all OpenGL use between threads. The outermost lock on a thread makes the context
 // current on it and the outermost unlock releases it, so nested scopes switch the context once.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/platform/assertion.h"
+
 // The fixed-size record through which every rendering request travels from a recorder to the
 // render thread.
 namespace Vudad::PRendering {
@@ -77,8 +79,16 @@ struct PRenderCommand
     uint32_t m_unused;
     PRenderCommandWord m_arguments[kArgumentCount];
 
-    PRenderCommandWord& word(unsigned n) { return m_arguments[n - kFirstArgument]; }
-    const PRenderCommandWord& word(unsigned n) const { return m_arguments[n - kFirstArgument]; }
+    PRenderCommandWord& word(unsigned n)
+    {
+        VUDAD_ASSERT(n >= kFirstArgument && n < kFirstArgument + kArgumentCount);
+        return m_arguments[n - kFirstArgument];
+    }
+    const PRenderCommandWord& word(unsigned n) const
+    {
+        VUDAD_ASSERT(n >= kFirstArgument && n < kFirstArgument + kArgumentCount);
+        return m_arguments[n - kFirstArgument];
+    }
     bool byte(unsigned n) const { return (word(n).u & 0xFF) != 0; }
 };
 constexpr uint32_t kRenderCommandSize = sizeof(PRenderCommand);

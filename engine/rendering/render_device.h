@@ -12,7 +12,7 @@ struct PRenderDeviceHooks
 {
     // On the render thread under the render-context lock.
     void (*executeBatch)(const PRenderCommand* first, const PRenderCommand* end);
-    // The colour back-buffer surface's size; called under the render-context lock.
+    // The colour back-buffer surface's size; main thread (the surfaces change only there).
     void (*getBackBufferSize)(uint32_t* width, uint32_t* height);
 };
 

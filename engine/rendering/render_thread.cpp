@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/render_device.h"
 
 namespace Vudad::PRendering {
@@ -53,8 +54,15 @@ PResult PRenderThread::initialize()
     return result;
 }
 
+bool PRenderThread::isRenderThread() const
+{
+    return m_threadId.load() == Platform::currentThreadId();
+}
+
+// Only submitters post; the render thread waiting on itself would never return.
 void PRenderThread::postSlot(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion)
 {
+    VUDAD_ASSERT_MSG(!isRenderThread(), "a render command batch posted from the render thread");
     m_freeSlots.wait();
     PRenderCommandSlot& slot = m_slots[m_writeIndex];
     slot.m_first = first;
@@ -167,6 +175,7 @@ void PRenderThread::terminate()
 
 void PRenderThread::executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 {
+    VUDAD_ASSERT_GL_THREAD();
     if (const PRenderDeviceHooks* device = getRenderDeviceHooks()) {
         device->executeBatch(first, end);
         return;
@@ -193,6 +202,7 @@ uint32_t PRenderThread::run(void* argument)
 // runs of slots.
 void PRenderThread::runSlots()
 {
+    m_threadId = Platform::currentThreadId();
     bool stop = false;
     while (!stop) {
         PRenderCommandSlot* slot = &m_slots[m_readIndex];
@@ -227,6 +237,7 @@ void PRenderThread::runSlots()
         }
         m_freeSlots.signal(1, nullptr);
     }
+    m_threadId = 0;
 }
 
 } // namespace Vudad::PRendering

@@ -6,8 +6,17 @@
 #include "engine/core/event.h"
 #include "engine/core/profile_timeline.h"
 #include "engine/core/result.h"
+#include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
+#include "engine/platform/assertion.h"
 #include "engine/rendering/render_command.h"
+
+// The GL thread contract: OpenGL is called only by a thread inside PRenderContextLock. The render
+// thread holds the lock across every run of batches it executes; any other thread (the main
+// thread creating, mapping or reading back resources) takes it around its GL work. Every GL path
+// of the renderer asserts it.
+#define VUDAD_ASSERT_GL_THREAD()                                                                             \
+    VUDAD_ASSERT_MSG(::Vudad::holdsRenderContext(), "OpenGL used outside PRenderContextLock")
 
 namespace Vudad::PRendering {
 
@@ -66,6 +75,7 @@ public:
     static void signalSyncEvent(const PRenderCallbackContext* context);
 
     uint32_t getState() const { return m_state.load(std::memory_order_acquire); }
+    bool isRenderThread() const; // whether the caller is the render thread
 
     ~PRenderThread();
 
@@ -95,6 +105,7 @@ private:
         uint8_t m_initialized = 0;
     } m_syncEvents[kSyncEventCount];
     std::atomic<uint32_t> m_syncEventMask{0};
+    std::atomic<uint32_t> m_threadId{0}; // the render thread's, once it runs
 };
 
 } // namespace Vudad::PRendering

@@ -218,6 +218,76 @@ PResult PRenderer::present()
     return Result::Ok;
 }
 
+void PRenderer::takeBackBufferViewport()
+{
+    uint32_t width = 0, height = 0;
+    if (const PRenderDeviceHooks* device = getRenderDeviceHooks())
+        device->getBackBufferSize(&width, &height);
+    m_viewport = {0, 0, static_cast<int>(width), static_cast<int>(height)};
+}
+
+PResult PRenderer::takeTargetViewport(const PRenderTargetBinding& binding)
+{
+    if (!binding.m_renderTarget) {
+        takeBackBufferViewport();
+        return Result::Ok;
+    }
+    uint32_t width = 0, height = 0;
+    if (PResult result = binding.m_renderTarget->getDimensions(width, height))
+        return result;
+    m_viewport = {0, 0, static_cast<int>(width), static_cast<int>(height)};
+    return Result::Ok;
+}
+
+PResult PRenderer::writeTargetCommand(uint32_t opcode, const PRenderTargetBinding* binding, uint32_t slot)
+{
+    PRenderCommand* record = nullptr;
+    void* copy = nullptr;
+    if (PResult result = writeCommand(opcode, binding ? sizeof(PRenderTargetBinding) : 0, &record, &copy))
+        return result;
+    if (binding)
+        new (copy) PRenderTargetBinding(*binding);
+    record->word(2).p = copy;
+    record->word(3).u = slot;
+    return Result::Ok;
+}
+
+PResult PRenderer::setColorTarget(const PRenderTargetBinding* binding, uint32_t slot)
+{
+    if (isSceneOpen())
+        return Result::SetOnce;
+    if (slot >= kColorTargetSlots)
+        return Result::OutOfRange;
+    if (binding) {
+        if (PResult result = takeTargetViewport(*binding))
+            return result;
+        m_colorTargets[slot] = *binding;
+        m_colorTargetMask |= 1u << slot;
+    } else {
+        m_colorTargetMask &= ~(1u << slot);
+        if (!m_colorTargetMask && !m_depthTargetFlag)
+            takeBackBufferViewport();
+    }
+    return writeTargetCommand(OpcodeSetColorTarget, binding, slot);
+}
+
+PResult PRenderer::setDepthStencilTarget(const PRenderTargetBinding* binding)
+{
+    if (isSceneOpen())
+        return Result::SetOnce;
+    if (binding) {
+        if (PResult result = takeTargetViewport(*binding))
+            return result;
+        m_depthStencilTarget = *binding;
+        m_depthTargetFlag = 1;
+    } else {
+        m_depthTargetFlag = 0;
+        if (!m_colorTargetMask)
+            takeBackBufferViewport();
+    }
+    return writeTargetCommand(OpcodeSetDepthStencilTarget, binding, 0);
+}
+
 PResult PRendererForJobs::submit()
 {
     if (!m_reservedSlot)

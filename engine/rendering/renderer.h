@@ -7,6 +7,7 @@
 #include "engine/core/result.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_command_ring.h"
+#include "engine/rendering/render_target.h"
 
 namespace Vudad::PGeometry {
 class PDataBlockGL;
@@ -138,11 +139,32 @@ public:
     // 22 inside a scene; otherwise waits for the previous presentation's swap, then records one.
     PResult present();
 
+    // Selects a copy of the binding (null: none) for colour slot 0 to 3 and takes the viewport
+    // from its target, or the back buffer's when it has none or no target is left. 22 inside a
+    // scene, then 3 for a slot above 3; the target's size error (20, 21) changes nothing.
+    PResult setColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
+    // The same for the one depth-stencil slot.
+    PResult setDepthStencilTarget(const PRenderTargetBinding* binding);
+
     uint32_t getPresentedFrameCount() const { return m_presentedFrames; }
+    uint8_t getColorTargetMask() const { return m_colorTargetMask; }
+    uint8_t getDepthTargetFlag() const { return m_depthTargetFlag; }
+    const PRenderTargetBinding& getColorTarget(uint32_t slot) const { return m_colorTargets[slot]; }
+
+    static constexpr uint32_t kColorTargetSlots = 4;
 
 private:
+    // The viewport from the binding's target; its size error is returned and changes nothing.
+    PResult takeTargetViewport(const PRenderTargetBinding& binding);
+    void takeBackBufferViewport();
+    PResult writeTargetCommand(uint32_t opcode, const PRenderTargetBinding* binding, uint32_t slot);
+
     PSemaphore m_completion;
     uint8_t m_completionInitialized = 0;
+    PRenderTargetBinding m_colorTargets[kColorTargetSlots];
+    PRenderTargetBinding m_depthStencilTarget;
+    uint8_t m_colorTargetMask = 0; // bit n: slot n holds a binding
+    uint8_t m_depthTargetFlag = 0;
     uint32_t m_presentedFrames = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/rendering/gl/render_device_gl.h"
 
+#include <iterator>
+
 #include "engine/core/render_context_lock.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -149,6 +151,7 @@ void getBackBufferSize(uint32_t* width, uint32_t* height)
 
 void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDrawBindingState& binding)
 {
+    VUDAD_ASSERT_GL_THREAD();
     switch (record.m_opcode) {
     case OpcodeSetViewport:
         device.setViewport(rectangleOf(record));
@@ -169,11 +172,19 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
     case OpcodeSetClearStencil:
         gl().glClearStencil(record.word(2).i);
         break;
+    case OpcodeSetColorTarget:
+        device.selectColorTarget(static_cast<const PRenderTargetBinding*>(record.word(2).p), record.word(3).u);
+        break;
+    case OpcodeSetDepthStencilTarget:
+        device.selectDepthStencilTarget(static_cast<const PRenderTargetBinding*>(record.word(2).p));
+        break;
     case OpcodeReadBackBuffer:
         device.readBackBufferPixels(record.word(2).p);
         break;
     case OpcodeBeginScene:
-        // With no render target selected the scene draws into the default framebuffer.
+        // A refused scene sets nothing and clears nothing; what follows still runs.
+        if (device.checkRenderTargets())
+            break;
         device.m_flags |= 1;
         device.clear(record.word(2).u);
         break;

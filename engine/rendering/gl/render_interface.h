@@ -3,6 +3,7 @@
 #include "engine/core/result.h"
 #include "engine/platform/gl_window.h"
 #include "engine/rendering/gl/back_buffer_surface.h"
+#include "engine/rendering/render_target.h"
 
 #include <cstdint>
 
@@ -93,6 +94,15 @@ public:
     // Clears colour (bit 0), depth (bit 1) and stencil (bit 3) through open write masks, then
     // closes the masks again as the current record has them.
     bool clear(uint32_t flags);
+    // Selects a copy of the binding (null: none) for colour slot 0 to 3, or for the depth-stencil
+    // slot; 5 for a colour slot above 3.
+    PResult selectColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
+    void selectDepthStencilTarget(const PRenderTargetBinding* binding);
+    // Whether the selected targets agree in multisampling and in the size of their targeted mip
+    // levels (the depth-stencil target at least as large); every difference is written at level
+    // 2. 0 or 21.
+    PResult checkRenderTargets() const;
+
     // The default framebuffer with the device's viewport and scissor, uncompared.
     bool restoreBackBuffer();
     // 1 for a null text, 23 without a marker entry point.
@@ -134,6 +144,11 @@ public:
     uint32_t m_currentStreamPair = 0;
     PBackBufferSurface m_backBufferColorSurface;
     PBackBufferSurface m_backBufferDepthSurface;
+    // The targets selected by the render thread's target commands, read when a scene begins.
+    PRenderTargetBinding m_selectedColorTargets[4];
+    PRenderTargetBinding m_selectedDepthStencilTarget;
+    uint8_t m_selectedColorMask = 0;
+    uint8_t m_selectedDepthFlag = 0;
 
 private:
     PResult attachToWindow(const PWindowContext& window);

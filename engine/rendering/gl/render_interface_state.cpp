@@ -6,6 +6,7 @@
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
 #include "engine/rendering/gl/window_context.h"
+#include "engine/rendering/render_thread.h"
 
 #include <GL/glext.h>
 
@@ -277,6 +278,7 @@ PResult PRenderInterface::setDepthBounds(bool enable, float minimum, float maxim
 
 bool PRenderInterface::clear(uint32_t flags)
 {
+    VUDAD_ASSERT_GL_THREAD();
     const bool color = flags & 1;
     const bool depth = flags & 2;
     gl().glClearColor(m_clearColor.r, m_clearColor.g, m_clearColor.b, m_clearColor.a);
@@ -294,6 +296,7 @@ bool PRenderInterface::clear(uint32_t flags)
 
 bool PRenderInterface::restoreBackBuffer()
 {
+    VUDAD_ASSERT_GL_THREAD();
     g_glExtensions.m_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     gl().glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
     gl().glScissor(m_scissor.x, m_scissor.y, m_scissor.width, m_scissor.height);
@@ -302,6 +305,7 @@ bool PRenderInterface::restoreBackBuffer()
 
 PResult PRenderInterface::textMarker(const char* text)
 {
+    VUDAD_ASSERT_GL_THREAD();
     if (!text)
         return Result::NullPointer;
     if (!g_glExtensions.m_glStringMarkerGREMEDY)
@@ -314,6 +318,7 @@ PResult PRenderInterface::textMarker(const char* text)
 
 bool PRenderInterface::swapBuffers()
 {
+    VUDAD_ASSERT_GL_THREAD();
     gl().swapBuffers(m_hwnd);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
+#include "engine/rendering/render_thread.h"
 
 #include <GL/glext.h>
 
@@ -25,6 +26,7 @@ void applyPointSpriteCoordReplace(uint32_t mask)
 
 void PShaderPassStateGL::apply(uint32_t groups) const
 {
+    VUDAD_ASSERT_GL_THREAD();
     const PGLExtensionTable& t = g_glExtensions;
     if (groups & RenderStateBlend) {
         enableGL(GL_BLEND, m_flags & RenderFlagBlend);

@@ -3,6 +3,7 @@
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/render_thread.h"
 
 namespace Vudad::PRendering {
 
@@ -112,6 +113,7 @@ void applyATI(const PShaderPassStateGL& state)
 
 void applyStencilState(const PShaderPassStateGL& state)
 {
+    VUDAD_ASSERT_GL_THREAD();
     switch (g_stencilRoutineKind) {
     case StencilRoutineSeparate:
         applySeparate(state);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/rendering/render_command_ring.h"
+#include "engine/rendering/render_device.h"
+#include "engine/rendering/render_target.h"
 #include "engine/rendering/renderer.h"
+#include "engine/rendering/texture.h"
+#include "engine/rendering/texture_format.h"
 #include "tests/engine/rendering/render_test_support.h"
 
 using namespace Vudad;
@@ -166,4 +170,110 @@ TEST(RenderCommandRing, RequestsLargerThanTheRingFailAndLeaveTheWritePosition)
     EXPECT_EQ(ring.getWindowLimit(), memory + 256);
     ring.reset();
     EXPECT_EQ(ring.getStart(), nullptr);
+}
+
+namespace {
+
+// A device that only reports a 720 x 480 back buffer and runs the callbacks of finish.
+const PRenderDeviceHooks kBackBufferDevice = {
+    [](const PRenderCommand* first, const PRenderCommand* end) {
+        for (const PRenderCommand* record = first; record != end; ++record) {
+            if (record->m_opcode == OpcodeCallback) {
+                const PRenderCallbackContext context{nullptr, record->word(3).p};
+                reinterpret_cast<PRenderCallback>(record->word(2).p)(&context);
+            }
+        }
+    },
+    [](uint32_t* width, uint32_t* height) {
+        *width = 720;
+        *height = 480;
+    },
+};
+
+class RendererTargets : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        setRenderDeviceHooks(&kBackBufferDevice);
+        RendererTest::SetUp();
+        ASSERT_EQ(texture.setDimensionsAndFormat(256, 128, getTextureFormatRecord(TextureFormatId::RGBA8), 0), 0u);
+        volume.m_width = volume.m_height = volume.m_depth = 8;
+    }
+    void TearDown() override
+    {
+        RendererTest::TearDown();
+        setRenderDeviceHooks(nullptr);
+    }
+
+    PViewportRect viewport() const { return renderer.getViewport(); }
+
+    PTexture2D texture;
+    PTexture3D volume;
+    PRenderTarget flat{texture};
+    PRenderTarget deep{volume};
+};
+
+bool operator==(const PViewportRect& a, const PViewportRect& b)
+{
+    return a.m_x == b.m_x && a.m_y == b.m_y && a.m_width == b.m_width && a.m_height == b.m_height;
+}
+
+} // namespace
+
+TEST_F(RendererTargets, ATargetGivesTheViewportItsSizeAndTravelsAsACopy)
+{
+    PRenderTargetBinding binding(&flat, 1);
+    ASSERT_EQ(renderer.setColorTarget(&binding, 2), 0u);
+    EXPECT_TRUE(viewport() == (PViewportRect{0, 0, 256, 128}));
+    EXPECT_EQ(renderer.getColorTargetMask(), 0x4);
+    const PRenderCommand& record = renderer.getBatchEnd()[-1];
+    EXPECT_EQ(record.m_opcode, OpcodeSetColorTarget);
+    EXPECT_EQ(record.word(3).u, 2u);
+    const auto* copy = static_cast<const PRenderTargetBinding*>(record.word(2).p);
+    ASSERT_NE(copy, &binding);
+    EXPECT_EQ(copy->m_renderTarget, &flat);
+    EXPECT_EQ(copy->m_mipLevel, 1u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(copy), memory); // the first 32 bytes of the data ring
+
+    // A binding without a target draws into the back buffer.
+    const PRenderTargetBinding backBuffer;
+    ASSERT_EQ(renderer.setColorTarget(&backBuffer, 0), 0u);
+    EXPECT_TRUE(viewport() == (PViewportRect{0, 0, 720, 480}));
+}
+
+TEST_F(RendererTargets, ClearingTheLastTargetReturnsToTheBackBufferUnlessADepthTargetStays)
+{
+    PRenderTargetBinding binding(&flat, 0);
+    ASSERT_EQ(renderer.setColorTarget(&binding, 0), 0u);
+    ASSERT_EQ(renderer.setColorTarget(nullptr, 0), 0u);
+    EXPECT_TRUE(viewport() == (PViewportRect{0, 0, 720, 480}));
+    EXPECT_EQ(renderer.getBatchEnd()[-1].word(2).p, nullptr);
+
+    ASSERT_EQ(renderer.setDepthStencilTarget(&binding), 0u);
+    ASSERT_EQ(renderer.setViewport(1, 2, 3, 4), 0u);
+    ASSERT_EQ(renderer.setColorTarget(nullptr, 0), 0u);
+    EXPECT_TRUE(viewport() == (PViewportRect{1, 2, 3, 4}));
+    ASSERT_EQ(renderer.setDepthStencilTarget(nullptr), 0u);
+    EXPECT_TRUE(viewport() == (PViewportRect{0, 0, 720, 480}));
+    EXPECT_EQ(renderer.getDepthTargetFlag(), 0);
+}
+
+TEST_F(RendererTargets, RefusedTargetsChangeNothing)
+{
+    PRenderTargetBinding binding(&flat, 0);
+    PRenderTargetBinding volumeBinding(&deep, 0);
+    ASSERT_EQ(renderer.setViewport(1, 2, 3, 4), 0u);
+    const PRenderCommand* const end = renderer.getBatchEnd();
+    EXPECT_EQ(renderer.setColorTarget(&binding, 4), 3u);
+    EXPECT_EQ(renderer.setColorTarget(&volumeBinding, 1), 20u);
+    EXPECT_EQ(renderer.setDepthStencilTarget(&volumeBinding), 20u);
+    EXPECT_EQ(renderer.getColorTargetMask(), 0);
+    EXPECT_EQ(renderer.getColorTarget(1).m_renderTarget, nullptr);
+    EXPECT_TRUE(viewport() == (PViewportRect{1, 2, 3, 4}));
+
+    ASSERT_EQ(renderer.beginScene(0), 0u);
+    EXPECT_EQ(renderer.setColorTarget(&binding, 9), 22u); // the scene is looked at first
+    EXPECT_EQ(renderer.setDepthStencilTarget(nullptr), 22u);
+    EXPECT_EQ(renderer.getBatchEnd(), end + 1);
 }

@@ -6,7 +6,10 @@
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
 #include "engine/rendering/render_thread.h"
+#include "engine/rendering/render_target.h"
 #include "engine/rendering/renderer.h"
+#include "engine/rendering/texture.h"
+#include "engine/rendering/texture_format.h"
 #include "gl_test_support.h"
 
 #include <functional>
@@ -241,8 +244,10 @@ TEST_F(RenderThreadGL, StateCommandsConvertEngineIndicesAndRecordTheState)
     EXPECT_EQ(g_currentRenderState.m_depthTestFunc, GL_GREATER - GL_NEVER);
     EXPECT_EQ(g_currentRenderState.m_blendEquationColor, GL_FUNC_REVERSE_SUBTRACT - GL_FUNC_ADD);
     EXPECT_EQ(g_currentRenderState.m_flags & 0xF, RenderFlagColorWriteRed | RenderFlagColorWriteAlpha);
-    EXPECT_EQ(device.textMarker(nullptr), 1u);
-    EXPECT_EQ(device.textMarker("frame"), 23u);
+    onThisThread([&] {
+        EXPECT_EQ(device.textMarker(nullptr), 1u);
+        EXPECT_EQ(device.textMarker("frame"), 23u);
+    });
 }
 
 TEST_F(RenderThreadGL, PointSizesClampBeforeTheCommandTestsThemButNotBeforeAPassDoes)
@@ -314,4 +319,116 @@ TEST_F(RenderThreadGL, APresentationSwapsAndReleasesTheNextFrame)
     EXPECT_EQ(record([](PRenderer& r) { EXPECT_EQ(r.present(), 0u); }), (Calls{"SwapBuffers()"}));
     EXPECT_EQ(record([](PRenderer& r) { EXPECT_EQ(r.present(), 0u); }), (Calls{"SwapBuffers()"}));
     EXPECT_EQ(renderer.getPresentedFrameCount(), 2u);
+}
+
+namespace {
+
+// Targets over 2D textures of 256 x 128 and 128 x 128, and a multisampled one of 256 x 128.
+class RenderTargetChecks : public RenderThreadGL
+{
+protected:
+    void SetUp() override
+    {
+        RenderThreadGL::SetUp();
+        for (auto [texture, width] : {std::pair{&wide, 256u}, std::pair{&narrow, 128u}, std::pair{&samples, 256u}})
+            ASSERT_EQ(texture->setDimensionsAndFormat(width, 128, getTextureFormatRecord(TextureFormatId::RGBA8), 0),
+                      0u);
+        multisampled.m_msaaType = 2;
+    }
+
+    // What beginning a scene with these targets writes and calls.
+    Calls beginScene(const std::function<void(PRenderer&)>& select)
+    {
+        log.lines.clear();
+        const Calls calls = record([&](PRenderer& r) {
+            select(r);
+            r.beginScene(ClearColor);
+        });
+        record([](PRenderer& r) {
+            r.endScene();
+            r.setColorTarget(nullptr, 0);
+            r.setColorTarget(nullptr, 1);
+            r.setDepthStencilTarget(nullptr);
+        });
+        return calls;
+    }
+
+    std::vector<std::string> logged() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& line : log.lines)
+            texts.push_back(line.second);
+        return texts;
+    }
+
+    PTexture2D wide, narrow, samples;
+    PRenderTarget wideTarget{wide}, narrowTarget{narrow}, multisampled{samples};
+    vtest::LogCapture log;
+};
+
+const Calls kClearCalls = {glCall("glClearColor", 0.1f, 0.1f, 0.8f, 0.5f), glCall("glClearDepth", 1.0),
+                           glCall("glColorMask", 1, 1, 1, 1), glCall("glClear", GL_COLOR_BUFFER_BIT),
+                           glCall("glColorMask", 1, 1, 1, 1)};
+
+} // namespace
+
+TEST_F(RenderTargetChecks, DifferentMultisamplingListsTheTargetsAndRefusesTheScene)
+{
+    const PRenderTargetBinding colour(&multisampled, 0), depth(&wideTarget, 0);
+    const Calls calls = beginScene([&](PRenderer& r) {
+        r.setColorTarget(&colour, 0);
+        r.setDepthStencilTarget(&depth);
+    });
+    EXPECT_EQ(calls, Calls{});
+    EXPECT_EQ(logged(), (std::vector<std::string>{"MSAA types on selected color/depthStencil targets do not match:",
+                                                  "ColorTarget[0] MSAA Type : 2\n", "DepthTarget[4] MSAA Type : 0\n"}));
+    EXPECT_EQ(log.lines[0].first, MessageInfo);
+}
+
+TEST_F(RenderTargetChecks, TargetedMipLevelsMustAgreeInSize)
+{
+    const PRenderTargetBinding wide0(&wideTarget, 0), narrow0(&narrowTarget, 0), narrow1(&narrowTarget, 1),
+        wide1(&wideTarget, 1);
+    EXPECT_EQ(beginScene([&](PRenderer& r) {
+                  r.setColorTarget(&wide0, 0);
+                  r.setColorTarget(&narrow0, 1);
+              }),
+              Calls{});
+    EXPECT_EQ(logged(), (std::vector<std::string>{"RTT Warning : Width of targeted mip of textures 0 (Width:256 Mip:0) "
+                                                  "and 1 (Width:128 Mip:0) differ\n"}));
+
+    // Level 1 of the wide texture is as wide as level 0 of the narrow one; the heights differ.
+    beginScene([&](PRenderer& r) {
+        r.setColorTarget(&wide1, 0);
+        r.setColorTarget(&narrow0, 1);
+    });
+    EXPECT_EQ(logged(), (std::vector<std::string>{"RTT Warning : Height of targeted mip of textures 0 (Height:64 "
+                                                  "Mip:1) and 1 (Height:128 Mip:0) differ\n"}));
+
+    EXPECT_EQ(beginScene([&](PRenderer& r) {
+                  r.setColorTarget(&wide0, 0);
+                  r.setDepthStencilTarget(&narrow1);
+              }),
+              Calls{});
+    EXPECT_EQ(logged(),
+              (std::vector<std::string>{
+                  "RTT Warning : Width of targeted mip of depth/stencil target (Width:64 Mip:1) is less than color "
+                  "target 0 (Width:256 Mip:0)\n",
+                  "RTT Warning : Height of targeted mip of depth/stencil target (Height:64 Mip:1) is less than color "
+                  "target 0 (Height:128 Mip:0)\n"}));
+
+    EXPECT_EQ(beginScene([&](PRenderer& r) {
+                  r.setColorTarget(&wide0, 0);
+                  r.setDepthStencilTarget(&wide0);
+              }),
+              kClearCalls);
+    EXPECT_TRUE(logged().empty());
+}
+
+TEST(GLThreadContract, PassStateOutsideTheRenderContextLockIsAContractBreach)
+{
+    ASSERT_EQ(initializeRenderMutex(), 0u);
+    EXPECT_DEATH(PShaderPassStateGL{}.apply(0), "OpenGL used outside PRenderContextLock");
+    PRenderContextLock lock;
+    PShaderPassStateGL{}.apply(0); // no group: no GL call, and the contract holds
 }
