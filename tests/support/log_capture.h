@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,10 +16,16 @@ public:
     LogCapture() : m_previous(setCurrent(this)) {}
     ~LogCapture() override { setCurrent(m_previous); }
 
-    void print(int level, const char* text) override { lines.emplace_back(level, text); }
+    // Messages may come from another thread while the test polls.
+    void print(int level, const char* text) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        lines.emplace_back(level, text);
+    }
 
     bool contains(int level, const std::string& text) const
     {
+        std::lock_guard<std::mutex> lock(m_mutex);
         for (const auto& line : lines) {
             if (line.first == level && line.second == text)
                 return true;
@@ -29,6 +36,7 @@ public:
     std::vector<std::pair<int, std::string>> lines;
 
 private:
+    mutable std::mutex m_mutex;
     Vudad::PTTYCallback* m_previous;
 };
 

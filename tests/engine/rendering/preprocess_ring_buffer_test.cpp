@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -87,19 +88,19 @@ TEST_F(PreprocessRingTest, AFullRingWaitsOnTheOldestBusyBlockAndSaysWhich)
     PPreprocessRingBufferBlock* large = ring.allocateBusy(kSize / 4 * 3);
     small->release();
     vtest::LogCapture log;
-    PPreprocessRingBufferBlock* waited = nullptr;
-    std::thread allocator([&] { waited = ring.allocateBusy(kSize / 2); });
-    std::this_thread::sleep_for(vtest::kQuietPeriod);
-    EXPECT_EQ(waited, nullptr);
-    large->release();
-    allocator.join();
-    ASSERT_NE(waited, nullptr);
-    EXPECT_EQ(reinterpret_cast<uint8_t*>(waited), memory);
     char expected[160];
     std::snprintf(expected, sizeof(expected),
                   "Trying to make space in PPreprocessRingBuffer, waiting on PPreprocessRingBufferBlock %p to be "
                   "not busy\n",
                   static_cast<void*>(large));
-    EXPECT_TRUE(log.contains(MessageInfo, expected));
-    waited->release();
+    std::atomic<PPreprocessRingBufferBlock*> waited{nullptr};
+    std::thread allocator([&] { waited = ring.allocateBusy(kSize / 2); });
+    // Release only once the allocator is seen waiting, however slowly it starts.
+    EXPECT_TRUE(vtest::waitUntil([&] { return log.contains(MessageInfo, expected); }));
+    EXPECT_EQ(waited.load(), nullptr);
+    large->release();
+    allocator.join();
+    ASSERT_NE(waited.load(), nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(waited.load()), memory);
+    waited.load()->release();
 }
