@@ -38,9 +38,9 @@ void copyRun(const unsigned char* source, unsigned char* destination, const PObj
     }
 }
 
-// The stored bytes of one object, which no member of the file may reach past: stored
-// offsets are not trusted.
-struct StoredObject
+// The bytes of one object on either side, which no member may reach past: stored offsets,
+// sizes and counts are not trusted, and a runtime object is only as large as its class.
+struct ObjectBounds
 {
     uintptr_t m_begin;
     uintptr_t m_end;
@@ -65,17 +65,39 @@ uint64_t storedBytesTouched(const PLoadedMember& member)
     return block > value ? block : value;
 }
 
+// Bytes a member's conversion writes to (or reads from) the runtime object, nested objects
+// aside: a copy moves the stored bytes, a converter the runtime type's.
+uint64_t runtimeBytesTouched(const PLoadedMember& member)
+{
+    uint64_t block = uint64_t(member.m_storedEntry->m_elementSize) * blockElementCount(member);
+    PType* type = member.m_runtimeMember->m_type;
+    uint64_t value = type ? type->getSize() : 0;
+    return block > value ? block : value;
+}
+
+struct ObjectPair
+{
+    ObjectBounds m_stored;
+    ObjectBounds m_runtime;
+};
+
 void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
-                 unsigned char* destination, const StoredObject& object);
+                 unsigned char* destination, const ObjectPair& objects);
 
 void convertMember(const PLoadedMember& member, const PObjectRun& run, const unsigned char* source,
-                   unsigned char* destination, const StoredObject& object)
+                   unsigned char* destination, const ObjectPair& objects)
 {
     PClassDataMember& runtime = *member.m_runtimeMember;
     const PPackedMember& stored = *member.m_storedEntry;
     const unsigned char* storedSide = run.m_fromFile ? source : destination;
-    if (!object.holds(storedSide, int32_t(stored.m_offset), storedBytesTouched(member))) {
+    const unsigned char* runtimeSide = run.m_fromFile ? destination : source;
+    if (!objects.m_stored.holds(storedSide, int32_t(stored.m_offset), storedBytesTouched(member))) {
         printMessage(MessageWarning, "Data member '%s::%s' lies outside its stored class and keeps its default\n",
+                     member.m_owner->m_name, member.m_name);
+        return;
+    }
+    if (!member.m_typeClass && !objects.m_runtime.holds(runtimeSide, runtime.m_offset, runtimeBytesTouched(member))) {
+        printMessage(MessageWarning, "Data member '%s::%s' lies outside its runtime object and keeps its default\n",
                      member.m_owner->m_name, member.m_name);
         return;
     }
@@ -88,7 +110,7 @@ void convertMember(const PLoadedMember& member, const PObjectRun& run, const uns
                                         (run.m_fromFile ? storedStep : runtimeStep) * i;
             unsigned char* to = destination + getMemberOffsets(run, member).m_destination +
                                 (run.m_fromFile ? runtimeStep : storedStep) * i;
-            convertPart(*member.m_typeClass, run, from, to, object);
+            convertPart(*member.m_typeClass, run, from, to, objects);
         }
         return;
     }
@@ -99,7 +121,7 @@ void convertMember(const PLoadedMember& member, const PObjectRun& run, const uns
 }
 
 void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
-                 unsigned char* destination, const StoredObject& object)
+                 unsigned char* destination, const ObjectPair& objects)
 {
     const PClassDescriptor* left = nullptr;
     for (const PLoadedClass* part = &record; part; part = part->m_super) {
@@ -113,7 +135,7 @@ void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsign
                 continue;
             if (run.m_fromFile && isPointerLike(*member.m_runtimeMember))
                 continue; // set by the fix-ups
-            convertMember(member, run, source, destination, object);
+            convertMember(member, run, source, destination, objects);
         }
         int32_t storedStep = part->m_storedEntry ? int32_t(part->m_storedEntry->m_offsetFromParent) : 0;
         int32_t runtimeStep = runtime ? runtime->m_offsetFromParent : 0;
@@ -124,7 +146,7 @@ void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsign
     }
 }
 
-void swapStoredPart(const PLoadedClass& record, unsigned char* part, const StoredObject& object)
+void swapStoredPart(const PLoadedClass& record, unsigned char* part, const ObjectBounds& object)
 {
     for (const PLoadedClass* at = &record; at && at->m_storedEntry; at = at->m_super) {
         for (uint32_t i = 0; i < at->getMemberCount(); ++i) {
@@ -158,7 +180,7 @@ void swapStoredObjects(const PLoadedClass& record, unsigned char* first, uint32_
 {
     uint32_t size = record.getStoredSize();
     for (uint32_t i = 0; i < count; ++i, first += size) {
-        StoredObject object{uintptr_t(first), uintptr_t(first) + size};
+        ObjectBounds object{uintptr_t(first), uintptr_t(first) + size};
         swapStoredPart(record, first + record.getStoredPartOffset(), object);
     }
 }
@@ -180,10 +202,15 @@ void copyMemberBlocks(const unsigned char* source, unsigned char* destination, c
 void convertObjects(const PLoadedClass& record, const PObjectRun& run, const unsigned char* source,
                     unsigned char* destination)
 {
-    // The stored side is handed over at its class part; the object starts before it.
+    // Both sides are handed over at their class parts; the objects start before them.
+    const PClassDescriptor* runtime = record.m_runtimeDescriptor;
+    if (!runtime)
+        return;
     uintptr_t stored = uintptr_t(run.m_fromFile ? source : destination) - uintptr_t(int64_t(record.getStoredPartOffset()));
-    StoredObject object{stored, stored + record.getStoredSize()};
-    convertPart(record, run, source, destination, object);
+    uintptr_t live = uintptr_t(run.m_fromFile ? destination : source) -
+                     uintptr_t(int64_t(runtime->m_offsetToBaseInAllocatedBlock) - runtime->m_offsetToBase);
+    ObjectPair objects{{stored, stored + record.getStoredSize()}, {live, live + runtime->getSize()}};
+    convertPart(record, run, source, destination, objects);
 }
 
 } // namespace Vudad::PSerialization::PBinary

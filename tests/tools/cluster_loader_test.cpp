@@ -340,6 +340,32 @@ struct alignas(16) BundleBlock
     Leaf* m_leaves;
 };
 
+TEST_F(ClusterLoader, ConvertedObjectsStayInsideTheirRuntimeObjects)
+{
+    // The outer class is built first and places its kernel at the size the kernel class has
+    // before it gets its members: the kernel's members no longer fit there.
+    Husk husks[2];
+    husks[0].m_tag = 7;
+    husks[1].m_kernel.m_c = -4.0;
+    Tools::PClusterWriter writer;
+    writer.addList(*getClassDescriptor<Husk>(), husks, 2);
+    writer.storeClassAs(*getClassDescriptor<Husk>(), "Shell");
+    writer.storeClassAs(*getClassDescriptor<Kernel>(), "Core");
+    writer.markCreatable(*getClassDescriptor<Husk>());
+    writer.markCreatable(*getClassDescriptor<Kernel>());
+    for (bool bigEndian : {false, true}) {
+        PCluster cluster;
+        ASSERT_EQ(load(writeFile(writer, {bigEndian}), cluster), Result::Ok);
+        PClassDescriptor* shell = cluster.getClassDescriptor("Shell");
+        ASSERT_TRUE(shell && shell->isDynamic());
+        auto* first = static_cast<unsigned char*>(firstObjectOf(cluster, shell));
+        ASSERT_TRUE(first);
+        uint32_t tag = 0;
+        std::memcpy(&tag, shell->findDataMember("m_tag")->getAddress(shell->handleOf(first)), 4);
+        EXPECT_EQ(tag, 7u);
+    }
+}
+
 TEST_F(ClusterLoader, HeaderClassChildrenAreFixedUp)
 {
     BundleBlock block;

@@ -75,6 +75,17 @@ VUDAD_CLASS_BEGIN(ClusterTest::Ghost, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_leaf, 0)
 VUDAD_CLASS_END()
 
+VUDAD_CLASS_BEGIN(ClusterTest::Kernel, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_a, 0)
+    VUDAD_MEMBER(m_b, 0)
+    VUDAD_MEMBER(m_c, 0)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(ClusterTest::Husk, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_tag, 0)
+    VUDAD_MEMBER(m_kernel, 0)
+VUDAD_CLASS_END()
+
 VUDAD_CLASS_BEGIN(ClusterTest::Bundle, Vudad::PBase, Header)
     VUDAD_MEMBER(m_leafCount, 0)
     VUDAD_MEMBER(m_leafOffset, 0)
@@ -95,7 +106,7 @@ void startEngine()
         Tools::classEntry<Leaf>(),   Tools::classEntry<Inner>(),        Tools::classEntry<Gauge>(),
         Tools::classEntry<Node>(),   Tools::classEntry<GaugeV1>(),      Tools::classEntry<GaugeLacking>(),
         Tools::classEntry<Ghost>(),  Tools::classEntry<Bundle>(),       Tools::classEntry<PClusterDependencyList>(),
-        Tools::classEntry<LongHeader>(),
+        Tools::classEntry<LongHeader>(), Tools::classEntry<Kernel>(),   Tools::classEntry<Husk>(),
     };
     Tools::startClusterLoading(kClasses);
 }

@@ -84,6 +84,21 @@ struct Ghost : Vudad::PBase
     Leaf* m_leaf = nullptr;
 };
 
+// Written under other names, both creatable: the program builds them in the cluster, the
+// outer one before the kernel it holds by value.
+struct Kernel : Vudad::PBase
+{
+    double m_a = 0.5;
+    double m_b = 1.5;
+    double m_c = 2.5;
+};
+
+struct Husk : Vudad::PBase
+{
+    uint32_t m_tag = 1;
+    Kernel m_kernel;
+};
+
 // A header class: its leaves follow it in the same block.
 struct Bundle : Vudad::PBase
 {
@@ -156,5 +171,7 @@ VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Gauge)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::GaugeV1)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::GaugeLacking)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Ghost)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Kernel)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Husk)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::Bundle)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(ClusterTest::LongHeader)
