@@ -284,6 +284,9 @@ public:
                    type == runtimeTypeOf(m_state.m_match, record.m_typeID) &&
                    pointer == ((record.m_flags & kSkipChildRecord) != 0) &&
                    placementHolds(m_state.getPlacement(m_listIndex), address, elementSize * count);
+        // Child pointers come from the fix-ups alone, as member pointers do.
+        if (m_agrees && pointer)
+            std::memset(address, 0, size_t(elementSize) * count);
     }
 
     bool agrees() const { return m_agrees && m_next == m_count; }

@@ -183,7 +183,9 @@ PResult PFileBuilder::buildList(uint32_t index)
     if (descriptor.getFlags() & ClassFlags::Header) {
         descriptor.visitChildren(const_cast<unsigned char*>(list.m_live), children);
         for (const PChildCollector::PRun& run : children.m_runs) {
-            size_t end = size_t(run.m_address - list.m_live) + size_t(run.m_count) * run.m_type->getSize();
+            // A run of pointers holds pointers, whatever class they point to.
+            size_t element = run.m_flags & MemberFlags::Pointer ? sizeof(void*) : run.m_type->getSize();
+            size_t end = size_t(run.m_address - list.m_live) + size_t(run.m_count) * element;
             objectsSize = std::max(objectsSize, roundUp(end, descriptor.getAlignment()));
         }
     }
@@ -197,9 +199,11 @@ PResult PFileBuilder::buildList(uint32_t index)
     }
     for (const PChildCollector::PRun& run : children.m_runs) {
         uint32_t offset = uint32_t(run.m_address - list.m_live);
-        PClassDescriptor* child = run.m_type->getClassDescriptorView();
-        list.m_children.push_back({m_layout.getTypeID(run.m_type), offset,
-                                   run.m_flags & MemberFlags::Pointer ? 2u : 0u, run.m_count});
+        bool pointers = run.m_flags & MemberFlags::Pointer;
+        PClassDescriptor* child = pointers ? nullptr : run.m_type->getClassDescriptorView();
+        list.m_children.push_back({m_layout.getTypeID(run.m_type), offset, pointers ? 2u : 0u, run.m_count});
+        if (pointers) // written as null: no address of the writing program goes into the file
+            std::memset(list.m_objects.data() + offset, 0, size_t(run.m_count) * sizeof(void*));
         for (uint32_t c = 0; child && c < run.m_count; ++c) {
             uint32_t at = offset + c * child->getSize();
             maskImage(*child, list.m_objects.data() + at, list.m_live + at);
@@ -210,8 +214,10 @@ PResult PFileBuilder::buildList(uint32_t index)
     if (m_options.m_bigEndian) {
         for (uint32_t i = 0; i < list.m_count; ++i)
             descriptor.swapEndianness(descriptor.handleOf(list.m_objects.data() + size_t(i) * size), true);
-        for (const PChildCollector::PRun& run : children.m_runs)
-            swapElements(*run.m_type, list.m_objects.data() + (run.m_address - list.m_live), run.m_count);
+        for (const PChildCollector::PRun& run : children.m_runs) {
+            if (!(run.m_flags & MemberFlags::Pointer))
+                swapElements(*run.m_type, list.m_objects.data() + (run.m_address - list.m_live), run.m_count);
+        }
     }
     // The next list starts on a boundary every class's alignment divides.
     list.m_arrays.resize(roundUp(objectsSize + list.m_arrays.size(), kListStartAlignment) - objectsSize, 0);
