@@ -278,24 +278,48 @@ PResult forEachListRecord(PClusterLoadState& state, uint32_t PInstanceListHeader
     return Result::Ok;
 }
 
+// What the array and pointer-array fix-ups share: the table read and unpacked, and for each
+// record of a created list its object and member, the member's place checked against the
+// list; apply sets the member.
+template <typename Apply>
+PResult applyArrayTable(PClusterLoadState& state, PStreamReader& stream, uint32_t tableSize,
+                        uint32_t PInstanceListHeader::*count, PFixupUse use, Apply&& apply)
+{
+    PScopedBlock table;
+    if (PResult result = readTable(stream, table, tableSize))
+        return result;
+    PFixupTableReader reader(table.get(), tableSize, PFixupTableKind::Array);
+    if (PResult result = unpackTable(state, reader, count))
+        return result;
+    const PArrayFixup* records = reader.getArrayRecords();
+    PFixupMemberFinder finder(state.m_match);
+    return forEachListRecord(state, count, [&](uint32_t list, uint32_t index) -> PResult {
+        const PArrayFixup& record = records[index];
+        uintptr_t object;
+        PResult result = Result::Ok;
+        PLoadedMember* member = findRecordMember(state, finder, list, record.m_object, record.m_member, use, object, result);
+        if (!member || !memberPlace(state, list, *member->m_runtimeMember, object, result))
+            return result;
+        return apply(list, record, *member, object);
+    });
+}
+
+void logExternalBufferRefused(const PLoadedMember& member)
+{
+    printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
+                 member.m_owner->m_name, member.m_name);
+}
+
 } // namespace
 
 PResult applyPointerArrayFixups(PClusterLoadState& state, PStreamReader& stream)
 {
-    PScopedBlock table;
-    if (PResult result = readTable(stream, table, state.m_header.m_pointerArrayFixupSize))
-        return result;
-    PFixupTableReader reader(table.get(), state.m_header.m_pointerArrayFixupSize, PFixupTableKind::Array);
-    if (PResult result = unpackTable(state, reader, &PInstanceListHeader::m_pointerArrayFixupCount))
-        return result;
-    const PArrayFixup* records = reader.getArrayRecords();
-    PFixupMemberFinder finder(state.m_match);
     bool perList = state.m_mode == PStorageMode::PerList;
     // Block modes: one area for every list; per list: each list's own slots, set per list.
     auto* cursor = reinterpret_cast<void**>(state.m_blockPointerSlots);
     void** end = perList ? cursor : cursor + state.m_header.m_pointersInArraysCount;
     int32_t currentList = -1;
-    return forEachListRecord(state, &PInstanceListHeader::m_pointerArrayFixupCount, [&](uint32_t list, uint32_t index) -> PResult {
+    auto apply = [&](uint32_t list, const PArrayFixup& record, PLoadedMember& member, uintptr_t object) -> PResult {
         if (perList && currentList != int32_t(list)) {
             const PListPlacement& placement = state.getPlacement(list);
             cursor = reinterpret_cast<void**>(placement.m_pointerSlots);
@@ -303,26 +327,16 @@ PResult applyPointerArrayFixups(PClusterLoadState& state, PStreamReader& stream)
             std::memset(cursor, 0, sizeof(void*) * size_t(placement.m_pointerSlotCount));
             currentList = int32_t(list);
         }
-        const PArrayFixup& record = records[index];
-        uintptr_t object;
-        PResult result = Result::Ok;
-        PLoadedMember* member =
-            findRecordMember(state, finder, list, record.m_object, record.m_member, PFixupUse::PointerArray, object, result);
-        if (!member)
-            return result;
         if (record.m_count > uint64_t(end - cursor))
             return refuseCorrupt("pointer arrays of instance list %u need more slots than it declares", list);
-        PClassDataMember& runtime = *member->m_runtimeMember;
-        unsigned char* place = memberPlace(state, list, runtime, object, result);
-        if (!place)
-            return result;
-        PClassDataMemberArray* array = runtime.getArrayView();
+        PClassDataMemberArray* array = member.m_runtimeMember->getArrayView();
         if (!array || array->setData(reinterpret_cast<PBase*>(object), cursor, int(record.m_count)) != Result::Ok)
-            printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
-                         member->m_owner->m_name, member->m_name);
+            logExternalBufferRefused(member);
         cursor += record.m_count;
         return Result::Ok;
-    });
+    };
+    return applyArrayTable(state, stream, state.m_header.m_pointerArrayFixupSize,
+                           &PInstanceListHeader::m_pointerArrayFixupCount, PFixupUse::PointerArray, apply);
 }
 
 namespace {
@@ -474,8 +488,7 @@ PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixu
         return Result::Ok;
     }
     if (!externalElementsFit(state, record, *array, value.m_value)) {
-        printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
-                     member->m_owner->m_name, member->m_name);
+        logExternalBufferRefused(*member);
         return Result::Ok;
     }
     if (!placementHolds(state.getPlacement(record.m_targetList), value.m_value,
@@ -483,8 +496,7 @@ PResult storePointer(PClusterLoadState& state, uint32_t list, const PPointerFixu
         !isAligned(value.m_value, *array->getElementType()))
         return refuseCorrupt("elements of '%s' reach outside instance list %u", runtime.getName(), record.m_targetList);
     if (array->setData(handle, value.m_value, int(record.m_arrayIndex)) != Result::Ok)
-        printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
-                     member->m_owner->m_name, member->m_name);
+        logExternalBufferRefused(*member);
     return Result::Ok;
 }
 
@@ -522,29 +534,10 @@ PResult applyPointerFixups(PClusterLoadState& state, PStreamReader& stream)
 
 PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream)
 {
-    PScopedBlock table;
-    if (PResult result = readTable(stream, table, state.m_header.m_arrayFixupSize))
-        return result;
-    PFixupTableReader reader(table.get(), state.m_header.m_arrayFixupSize, PFixupTableKind::Array);
-    if (PResult result = unpackTable(state, reader, &PInstanceListHeader::m_arrayFixupCount))
-        return result;
-    const PArrayFixup* records = reader.getArrayRecords();
-    PFixupMemberFinder finder(state.m_match);
-    return forEachListRecord(state, &PInstanceListHeader::m_arrayFixupCount, [&](uint32_t list, uint32_t index) -> PResult {
-        const PArrayFixup& record = records[index];
-        uintptr_t object;
-        PResult result = Result::Ok;
-        PLoadedMember* member =
-            findRecordMember(state, finder, list, record.m_object, record.m_member, PFixupUse::Array, object, result);
-        if (!member)
-            return result;
-        PClassDataMember& runtime = *member->m_runtimeMember;
-        unsigned char* place = memberPlace(state, list, runtime, object, result);
-        if (!place)
-            return result;
-        const PListPlacement& placement = state.getPlacement(list);
+    auto apply = [&](uint32_t list, const PArrayFixup& record, PLoadedMember& member, uintptr_t object) -> PResult {
+        PClassDataMember& runtime = *member.m_runtimeMember;
         uint32_t elementSize = getElementSize(runtime);
-        unsigned char* elements = placement.m_arrays + record.m_offset;
+        unsigned char* elements = state.getPlacement(list).m_arrays + record.m_offset;
         uint64_t arrayBytes = state.getListHeader(list).m_arraysSize;
         if (record.m_offset > arrayBytes || uint64_t(record.m_count) * elementSize > arrayBytes - record.m_offset)
             return refuseCorrupt("array of '%s' reaches past the array bytes of instance list %u", runtime.getName(), list);
@@ -554,7 +547,7 @@ PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream)
         if (!array || !elementType || (elementClass && holdsReferences(*elementClass))) {
             // Pointers and storage words inside array bytes would be taken from the file as they are.
             printMessage(MessageWarning, "Array fixup refers to '%s::%s', whose elements cannot come from array bytes\n",
-                         member->m_owner->m_name, member->m_name);
+                         member.m_owner->m_name, member.m_name);
             return Result::Ok;
         }
         if (!array->elementsArePointers() && !isAligned(elements, *elementType))
@@ -562,10 +555,11 @@ PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream)
         if (state.m_swapped && !array->elementsArePointers())
             swapArrayElements(*elementType, elements, record.m_count, elementSize);
         if (array->setData(reinterpret_cast<PBase*>(object), elements, int(record.m_count)) != Result::Ok)
-            printMessage(MessageWarning, "Error occurred when setting '%s::%s' to refer to an external buffer\n",
-                         member->m_owner->m_name, member->m_name);
+            logExternalBufferRefused(member);
         return Result::Ok;
-    });
+    };
+    return applyArrayTable(state, stream, state.m_header.m_arrayFixupSize, &PInstanceListHeader::m_arrayFixupCount,
+                           PFixupUse::Array, apply);
 }
 
 PResult runLoadHooks(PClusterLoadState& state)
