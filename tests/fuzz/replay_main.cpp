@@ -11,11 +11,17 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
+// Targets over SDL and Mesa define it to turn leak checking off: those leak at exit.
+extern "C" __attribute__((weak, noinline)) bool vudadFuzzDetectLeaks()
+{
+    return true;
+}
+
 // An allocation that large can only be sized by the input: a fault, as libFuzzer's malloc limit
 // makes it.
 extern "C" const char* __asan_default_options()
 {
-    return "max_allocation_size_mb=1024";
+    return vudadFuzzDetectLeaks() ? "max_allocation_size_mb=1024" : "max_allocation_size_mb=1024:detect_leaks=0";
 }
 
 int main(int argc, char** argv)

@@ -1,22 +1,32 @@
 // libFuzzer over the cluster loader: any input loads into a fresh cluster that is then
-// destroyed, under the sanitizers. With VUDAD_FUZZ_SEEDS=<folder> set, the first run writes
-// seed files made by the cluster writer into that folder.
+// destroyed, under the sanitizers, with the engine started as the program starts it (the
+// static class table, then the engine) and a few classes of its own beside the engine's:
+// containers, pointers, a class with an older layout, a header class with children and the
+// asset references. With VUDAD_FUZZ_SEEDS=<folder> set, the first run writes seed files made
+// by the cluster writer into that folder.
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/core/array.h"
+#include "engine/core/asset_reference.h"
+#include "engine/core/child_visitor.h"
 #include "engine/core/cluster.h"
+#include "engine/core/cluster_dependency_list.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/pstring.h"
 #include "engine/core/reflection.h"
 #include "engine/core/sharray.h"
+#include "engine/core/static_registration.h"
+#include "engine/core/utility.h"
 #include "engine/serialization/cluster_header.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
 #include "tools/cluster_writer/cluster_writer.h"
-#include "tools/cluster_writer/loader_environment.h"
 
 namespace FuzzCluster {
 
@@ -48,11 +58,39 @@ struct OldPart : Vudad::PBase
     Part* m_other = nullptr;
 };
 
+// A header class: its own words say where its parts and its pointers follow it.
+struct Bundle : Vudad::PBase
+{
+    uint32_t m_partCount = 0;
+    uint32_t m_partOffset = 0;
+    uint32_t m_linkCount = 0;
+    uint32_t m_linkOffset = 0;
+    Part* m_first = nullptr;
+
+    unsigned char* at(uint32_t offset) { return reinterpret_cast<unsigned char*>(this) + offset; }
+};
+
 } // namespace FuzzCluster
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(FuzzCluster::Part)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(FuzzCluster::Holder)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(FuzzCluster::OldPart)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(FuzzCluster::Bundle)
+
+template <>
+struct Vudad::PClassHooks<FuzzCluster::Bundle>
+{
+    static void visitChildren(void* object, PIChildClassVisitor& visitor)
+    {
+        auto* bundle = static_cast<FuzzCluster::Bundle*>(object);
+        if (bundle->m_partCount)
+            visitor.visitChild(bundle->at(bundle->m_partOffset), bundle->m_partCount,
+                               getClassDescriptor<FuzzCluster::Part>(), 0);
+        if (bundle->m_linkCount)
+            visitor.visitChild(bundle->at(bundle->m_linkOffset), bundle->m_linkCount,
+                               getClassDescriptor<FuzzCluster::Part>(), MemberFlags::Pointer);
+    }
+};
 
 VUDAD_CLASS_BEGIN(FuzzCluster::Part, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_a, 0)
@@ -78,6 +116,14 @@ VUDAD_CLASS_BEGIN(FuzzCluster::OldPart, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_other, 0)
 VUDAD_CLASS_END()
 
+VUDAD_CLASS_BEGIN(FuzzCluster::Bundle, Vudad::PBase, Header)
+    VUDAD_MEMBER(m_partCount, 0)
+    VUDAD_MEMBER(m_partOffset, 0)
+    VUDAD_MEMBER(m_linkCount, 0)
+    VUDAD_MEMBER(m_linkOffset, 0)
+    VUDAD_MEMBER(m_first, 0)
+VUDAD_CLASS_END()
+
 namespace {
 
 using namespace Vudad;
@@ -95,7 +141,7 @@ void writeSeed(const std::string& folder, const char* name, const Tools::PCluste
 {
     std::vector<unsigned char> file;
     if (writer.write(file, options) == Result::Ok)
-        std::ofstream(folder + "/" + name, std::ios::binary)
+        std::ofstream(folder + "/seed-" + name, std::ios::binary)
             .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
 }
 
@@ -144,19 +190,59 @@ void writeSeeds(const std::string& folder)
     created.storeClassAs(*getClassDescriptor<OldPart>(), "Missing");
     created.markCreatable(*getClassDescriptor<OldPart>());
     writeSeed(folder, "created", created, {true});
+
+    // A bundle with two parts and two links behind it, beside the engine's asset references,
+    // imports and dependency lists.
+    struct alignas(16) BundleBlock
+    {
+        Bundle bundle;
+        Part parts[2];
+        Part* links[2];
+    } block{};
+    block.bundle.m_partCount = 2;
+    block.bundle.m_partOffset = offsetof(BundleBlock, parts);
+    block.bundle.m_linkCount = 2;
+    block.bundle.m_linkOffset = offsetof(BundleBlock, links);
+    block.bundle.m_first = &block.parts[1];
+    block.parts[0].m_name.assign("child");
+    block.parts[1].m_other = &parts[2];
+    block.links[0] = &parts[0];
+    PAssetReferenceImport imports[2];
+    parts[0].m_other = reinterpret_cast<Part*>(&imports[1]);
+    PAssetReference references[2] = {{"first.asset", &parts[1], getClassDescriptor<Part>()},
+                                      {"Second", &block.parts[0], getClassDescriptor<Part>()}};
+    PClusterDependencyList dependencies;
+    dependencies.m_dependencyList.resize(2);
+    dependencies.m_dependencyList.getStorage()[0].assign("base.vudad");
+    Tools::PClusterWriter engine;
+    engine.addList(*getClassDescriptor<Bundle>(), &block.bundle, 1);
+    engine.addList(*getClassDescriptor<Part>(), parts, 3);
+    engine.addList(*getClassDescriptor<PAssetReferenceImport>(), imports, 2);
+    engine.addList(*getClassDescriptor<PAssetReference>(), references, 2);
+    engine.addList(*getClassDescriptor<PClusterDependencyList>(), &dependencies, 1);
+    writeSeed(folder, "engine", engine, {});
+    writeSeed(folder, "enginebig", engine, {true, -1, true});
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static constexpr PStaticClassEntry kClasses[] = {Tools::classEntry<Part>(), Tools::classEntry<Holder>(),
-                                                     Tools::classEntry<OldPart>()};
-    Tools::startClusterLoading(kClasses);
-    if (const char* folder = std::getenv("VUDAD_FUZZ_SEEDS"))
-        writeSeeds(folder);
     static QuietLog quiet;
     PTTYCallback::setCurrent(&quiet);
+    // As the program starts: the static table fixes the engine's class ids, the engine
+    // registers its classes; the harness's classes come after them.
+    constructStaticEngineObjects();
+    constructClassDescriptor<Part>();
+    constructClassDescriptor<Holder>();
+    constructClassDescriptor<OldPart>();
+    constructClassDescriptor<Bundle>();
+    if (initializeEngine() != Result::Ok)
+        std::abort();
+    runClassRegistrations({getClassDescriptor<Part>(), getClassDescriptor<Holder>(), getClassDescriptor<OldPart>(),
+                           getClassDescriptor<Bundle>()});
+    if (const char* folder = std::getenv("VUDAD_FUZZ_SEEDS"))
+        writeSeeds(folder);
     return 0;
 }
 
