@@ -168,6 +168,20 @@ TEST_F(ClusterLoader, AFileShorterThanItsHeaderSaysIsAShortRead)
     }
 }
 
+TEST_F(ClusterLoader, AStringWhoseTextDoesNotEndInItsElementsStaysEmpty)
+{
+    Bytes file = graphFile();
+    const std::string text(file.begin() + long(sectionOffset(file, 2)), file.begin() + long(sectionOffset(file, 3)));
+    size_t second = text.find(std::string("second\0", 7));
+    ASSERT_NE(second, std::string::npos);
+    file[sectionOffset(file, 2) + second + 6] = '!';
+    PCluster cluster;
+    ASSERT_EQ(load(file, cluster), Result::Ok);
+    EXPECT_STREQ(firstOf<Leaf>(cluster)[0].m_name.c_str(), "first leaf");
+    EXPECT_EQ(firstOf<Leaf>(cluster)[1].m_name.c_str(), nullptr);
+    EXPECT_TRUE(m_log.contains(1, "Error occurred when setting 'PString::m_buffer' to refer to an external buffer\n"));
+}
+
 TEST_F(ClusterLoader, MemberSpansOfForgedSizeAndCountAreNoOverflow)
 {
     Tools::PClusterWriteOptions byOffset;
