@@ -1,5 +1,6 @@
 #include <new>
 
+#include "engine/platform/assertion.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/value.h"
@@ -100,6 +101,8 @@ GMLVarHandle GMLVarHandle::from_sound(IndexRecord* sound)
 // Without a count block the value cannot be held; it is destroyed so its block is not lost.
 GMLVarHandle GMLVarHandle::from_var(IGMLVar* value)
 {
+    VUDAD_ASSERT_MSG(GMLPools::pool(GMLPools::Values) && GMLPools::pool(GMLPools::Values)->owns(value),
+                     "a bound value lives in a value-pool block");
     int32_t* count = GMLPools::allocRefCount();
     if (!count) {
         value->~IGMLVar();

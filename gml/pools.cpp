@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/platform/assertion.h"
 
 namespace gml {
 
@@ -49,6 +50,7 @@ void* FixedBlockPool::take()
 
 void FixedBlockPool::give(void* given)
 {
+    VUDAD_ASSERT_MSG(owns(given), "a block goes back to the pool it came from");
     uint8_t* bytes = static_cast<uint8_t*>(given);
     *reinterpret_cast<uint32_t*>(bytes) = m_freeHead;
     m_freeHead = uint32_t((bytes - m_base) / m_blockSize);
@@ -108,6 +110,7 @@ void* GMLPools::take(Pool which)
 
 void GMLPools::give(Pool which, void* block)
 {
+    VUDAD_ASSERT_MSG(g_pools[which], "no block is returned after its pool was released");
     g_pools[which]->give(block);
 }
 

@@ -27,6 +27,7 @@ template <class Table, class Make> auto* getOrMake(Table& table, int32_t index, 
 
 template <class Record, int32_t Size> void ResourceTable<Record, Size>::store(int32_t index, Record* record)
 {
+    VUDAD_ASSERT_MSG(contains(index) && !m_slots[index], "only an empty slot of the table is filled");
     m_slots[index] = record;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/platform/assertion.h"
 #include "gml/payloads.h"
 
 // The shared records through which values name sprites, backgrounds and rooms, and the
@@ -20,7 +21,8 @@ struct ResourceHandle
     void addRef() { ++refCount; }
     void release()
     {
-        if (--refCount <= 0)
+        VUDAD_ASSERT(refCount > 0);
+        if (--refCount == 0)
             delete this;
     }
 };

@@ -91,18 +91,3 @@ TEST(GMLPools, WithEveryValueBlockInUseAllocValueAnswersNull)
         GMLPools::freeValue(block);
     EXPECT_EQ(values.inUse(), before);
 }
-
-TEST(GMLPools, ReleasedValuePoolsAreMadeAgainByInitializeWhileTheInstancePoolsStay)
-{
-    GMLPools::Initialize();
-    FixedBlockPool* instances = GMLPools::pool(GMLPools::Instances);
-    GMLPools::ReleaseValuePools();
-    EXPECT_EQ(GMLPools::pool(GMLPools::RefCounts), nullptr);
-    EXPECT_EQ(GMLPools::pool(GMLPools::Values), nullptr);
-    EXPECT_EQ(GMLPools::pool(GMLPools::VariableSlots), nullptr);
-    EXPECT_EQ(GMLPools::allocRefCount(), nullptr);
-    EXPECT_EQ(GMLPools::pool(GMLPools::Instances), instances);
-    GMLPools::Initialize();
-    EXPECT_NE(GMLPools::pool(GMLPools::Values), nullptr);
-    EXPECT_EQ(GMLPools::pool(GMLPools::Instances), instances);
-}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text and number helpers that behave as the game's original C runtime did.
+
+namespace gml {
+
+// A double as the wide output stream wrote it: general format, 6 significant digits and an
+// exponent of at least three digits ("1e+006", "1.23457e+006", "1e-005"). Infinities and NaNs
+// read "1.#INF", "-1.#INF", "1.#QNAN" and, for a NaN with its sign set, "-1.#IND".
+std::u16string numberToText(double x);
+
+// 8-bit text widened as Latin-1: every byte is its own code unit, never sign-extended.
+std::u16string widenLatin1(std::string_view text);
+// Wide text narrowed to the low byte of every unit.
+std::string narrowLowByte(std::u16string_view text);
+
+// The C runtime's generator: x := x * 214013 + 2531011 (32-bit), result (x >> 16) & 0x7FFF.
+// The seed starts at 1.
+void crtSeed(uint32_t seed);
+int32_t crtRand();
+
+} // namespace gml
