@@ -5,9 +5,16 @@
 
 #include "gml/value.h"
 
-// The number arithmetic that operators and compound assignments share.
+// The number arithmetic and conversions that the runtime shares.
 
 namespace gml {
+
+// The original platform's conversion, defined here: a double that no 32-bit integer holds
+// (NaN included) becomes 0x80000000.
+inline int32_t truncateToInt(double x)
+{
+    return x > -2147483649.0 && x < 2147483648.0 ? int32_t(x) : INT32_MIN;
+}
 
 // Integer results wrap in 32 bits. False when the value must stay as it is (division by 0).
 inline bool intArithmetic(GMLVar::Arithmetic op, int32_t a, int32_t b, int32_t& result)

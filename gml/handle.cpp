@@ -93,6 +93,11 @@ GMLVarHandle GMLVarHandle::from_alarm(GMLAlarmInstance* alarm)
     return make(GMLVar(alarm));
 }
 
+GMLVarHandle GMLVarHandle::from_alarms(InstanceAlarms* alarms)
+{
+    return make(GMLVar(alarms));
+}
+
 GMLVarHandle GMLVarHandle::from_sound(IndexRecord* sound)
 {
     return make(GMLVar::construct_sound(sound));

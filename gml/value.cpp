@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/core/log.h"
+#include "gml/alarms.h"
 #include "gml/arithmetic.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
@@ -19,13 +20,6 @@ const std::u16string& noText()
 }
 
 namespace {
-
-// The original platform's conversions, defined here: a double that no 32-bit integer holds
-// (NaN included) becomes 0x80000000.
-int32_t truncateToInt(double x)
-{
-    return x > -2147483649.0 && x < 2147483648.0 ? int32_t(x) : INT32_MIN;
-}
 
 // Through a 64-bit integer, whose own out-of-range result is 0x8000000000000000; the low
 // word is kept.
@@ -45,6 +39,11 @@ int32_t recordIndex(const IndexRecord* record)
 int32_t resourceIndex(const ResourceHandle* handle)
 {
     return handle ? handle->index : -1;
+}
+
+int32_t counterOf(const GMLAlarmInstance* alarm)
+{
+    return alarm ? alarm->counter() : 0;
 }
 
 void releaseSurface(IndexRecord* surface)
@@ -248,6 +247,8 @@ int32_t GMLVar::to_int()
         return recordIndex(m_payload.record);
     case GMLVarKind::Path:
         return m_payload.path ? 1 : -1;
+    case GMLVarKind::Alarm:
+        return counterOf(m_payload.alarm);
     default:
         return 0;
     }
@@ -284,6 +285,8 @@ double GMLVar::to_real()
         return resourceIndex(m_payload.resource);
     case GMLVarKind::Color:
         return uint32_t(m_payload.color->toInteger());
+    case GMLVarKind::Alarm:
+        return counterOf(m_payload.alarm);
     default:
         return 0.0;
     }
@@ -412,6 +415,11 @@ GMLVarHandle GMLVar::element(uint32_t index)
     }
     case GMLVarKind::Array:
         break;
+    case GMLVarKind::Alarms:
+        // Alarm n as a value of its own, made on first use.
+        if (GMLAlarmInstance* alarm = m_payload.alarms ? m_payload.alarms->alarm(int32_t(index)) : nullptr)
+            return GMLVarHandle::from_alarm(alarm);
+        return GMLVarHandle::from_type(GMLVarKind::None);
     default:
         return GMLVarHandle::from_type(GMLVarKind::None);
     }
@@ -653,6 +661,9 @@ GMLVar& GMLVar::assign_real(double x)
     case GMLVarKind::Room:
         m_payload.record = GetRoomRef(truncateToInt(x));
         break;
+    case GMLVarKind::Alarm:
+        setCounter(truncateToInt(x));
+        break;
     default:
         break;
     }
@@ -676,10 +687,19 @@ GMLVar& GMLVar::assign_int(int32_t n)
     case GMLVarKind::Array:
         element(0).assign_int(n);
         break;
+    case GMLVarKind::Alarm:
+        setCounter(n);
+        break;
     default:
         break;
     }
     return *this;
+}
+
+void GMLVar::setCounter(int32_t counter)
+{
+    if (m_payload.alarm)
+        m_payload.alarm->setCounter(counter);
 }
 
 // The compound assignments share one rule by the kinds of this value and of the right

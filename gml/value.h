@@ -332,6 +332,7 @@ private:
     PResult readPayload(ByteStreamReader& in, int depth);
 
     void setPointer(GMLVarKind kind, void* payload);
+    void setCounter(int32_t counter); // of the alarm an alarm value holds
     void becomeArray();
     GMLVar& combine(Arithmetic op, GMLVarKind rightKind, int32_t n, double x);
     GMLVar& combineValue(Arithmetic op, IGMLVar& other);
@@ -384,6 +385,7 @@ public:
     static GMLVarHandle from_object(GMLObject* object);
     static GMLVarHandle from_path(GMLPath* path);
     static GMLVarHandle from_alarm(GMLAlarmInstance* alarm);
+    static GMLVarHandle from_alarms(InstanceAlarms* alarms); // an instance's alarm list
     static GMLVarHandle from_sound(IndexRecord* sound);
     // A fresh count for a value object already built in a value-pool block; the last
     // release destroys it and returns the block there.

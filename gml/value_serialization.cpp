@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/data/byte_stream.h"
+#include "gml/alarms.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 #include "gml/value.h"
@@ -153,6 +154,14 @@ void GMLVar::serialize(ByteStreamWriter& out)
         put(out, size);
         break;
     }
+    case GMLVarKind::Alarms:
+        if (m_payload.alarms) {
+            m_payload.alarms->serialize(out);
+        } else {
+            InstanceAlarms none;
+            none.serialize(out);
+        }
+        break;
     case GMLVarKind::Pair: {
         GMLPair pair = m_payload.pair ? *m_payload.pair : GMLPair{};
         put(out, pair.second);
@@ -337,8 +346,16 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
             return result;
         return get(in, m_payload.pair->first);
     }
+    case GMLVarKind::Alarms: {
+        // The list belongs to an instance: it is read into the list this value already holds.
+        // A value without one reads the record and stays none.
+        if (m_kind == GMLVarKind::Alarms && m_payload.alarms)
+            return m_payload.alarms->deserialize(in);
+        InstanceAlarms unowned;
+        return unowned.deserialize(in);
+    }
     default:
-        // Instances, objects and alarm lists come back through their owners.
+        // Instances and objects come back through their owners.
         return Vudad::Result::NotSupported;
     }
 }

@@ -1,0 +1,68 @@
+#include "gml/alarms.h"
+
+#include "app/data/byte_stream.h"
+
+namespace gml {
+
+namespace {
+constexpr uint32_t kEndOfEntries = 0xDEADBEEF;
+}
+
+void GMLAlarmInstance::serializeCounter(ByteStreamWriter& out) const
+{
+    out.Write(&m_counter, 4);
+}
+
+Vudad::PResult GMLAlarmInstance::deserializeCounter(ByteStreamReader& in)
+{
+    return in.Read(&m_counter, 4) ? Vudad::Result::Ok : Vudad::Result::InsufficientData;
+}
+
+InstanceAlarms::~InstanceAlarms()
+{
+    for (GMLAlarmInstance* alarm : m_alarms)
+        delete alarm;
+}
+
+GMLAlarmInstance* InstanceAlarms::alarm(int32_t n)
+{
+    if (n < 0 || n >= kLimit)
+        return nullptr;
+    if (n >= length())
+        m_alarms.resize(size_t(n) + 1, nullptr);
+    if (!m_alarms[n])
+        m_alarms[n] = new GMLAlarmInstance(this, n);
+    return m_alarms[n];
+}
+
+void InstanceAlarms::serialize(ByteStreamWriter& out) const
+{
+    out.Write(&m_ownerId, 4);
+    for (int32_t n = 0; n < length(); ++n) {
+        if (m_alarms[n]) {
+            out.Write(&n, 4);
+            m_alarms[n]->serializeCounter(out);
+        }
+    }
+    out.Write(&kEndOfEntries, 4);
+}
+
+Vudad::PResult InstanceAlarms::deserialize(ByteStreamReader& in)
+{
+    if (!in.Read(&m_ownerId, 4))
+        return Vudad::Result::InsufficientData;
+    for (;;) {
+        uint32_t number;
+        if (!in.Read(&number, 4))
+            return Vudad::Result::InsufficientData;
+        if (number == kEndOfEntries)
+            return Vudad::Result::Ok;
+        GMLAlarmInstance* entry = alarm(int32_t(number));
+        if (!entry)
+            return Vudad::Result::CorruptData;
+        if (Vudad::PResult result = entry->deserializeCounter(in))
+            return result;
+    }
+}
+
+} // namespace gml
