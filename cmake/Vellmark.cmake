@@ -1,7 +1,7 @@
 # vudad_library(<target> <folder> <dependencies...>)
 # Builds every .cpp below <folder> into one static library, except folders that are
 # libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
-set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl app/data)
+set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl engine/rendering/gl/cg app/data)
 set(VUDAD_ALL_LIBRARIES "")
 
 # Our own libraries that have no sources yet are not targets; leave them out.
@@ -18,7 +18,7 @@ endfunction()
 function(vudad_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(nested IN LISTS VUDAD_NESTED_LIBRARY_DIRS)
-    if(NOT nested STREQUAL dir)
+    if(NOT nested STREQUAL dir AND NOT dir MATCHES "^${nested}/")
       list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${nested}/")
     endif()
   endforeach()

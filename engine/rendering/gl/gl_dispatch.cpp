@@ -19,9 +19,10 @@ PGLDispatch loadSystemDispatch()
     table.makeCurrent = Platform::makeGLContextCurrent;
     table.swapBuffers = Platform::swapGLBuffers;
     table.getProcAddress = findGLEntryPoint;
-#define VUDAD_GL_LOAD_CORE_ENTRY(name)                                                                       \
+#define VUDAD_GL_LOAD_CORE_ENTRY(name, ...)                                                                     \
     table.name = reinterpret_cast<decltype(table.name)>(Platform::getGLProcAddress(#name));
     VUDAD_GL_CORE_ENTRIES(VUDAD_GL_LOAD_CORE_ENTRY)
+    VUDAD_GL_PROGRAM_ENTRIES(VUDAD_GL_LOAD_CORE_ENTRY)
 #undef VUDAD_GL_LOAD_CORE_ENTRY
     return table;
 }

@@ -3,6 +3,7 @@
 #include "engine/platform/gl_window.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 namespace Vudad::PRendering {
 
@@ -39,7 +40,38 @@ namespace Vudad::PRendering {
     X(glStencilMask)                                                                                         \
     X(glDrawArrays)                                                                                          \
     X(glGetError)                                                                                            \
-    X(glDrawElements)
+    X(glDrawElements)                                                                                        \
+    X(glBindTexture)
+
+// The separable-program functions (GL 4.1) the Cg layer builds its programs and pipeline with.
+#define VUDAD_GL_PROGRAM_ENTRIES(X)                                                                          \
+    X(glCreateShaderProgramv, PFNGLCREATESHADERPROGRAMVPROC)                                                 \
+    X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                                                               \
+    X(glGetProgramiv, PFNGLGETPROGRAMIVPROC)                                                                 \
+    X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC)                                                       \
+    X(glGetActiveUniform, PFNGLGETACTIVEUNIFORMPROC)                                                         \
+    X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                     \
+    X(glGetActiveAttrib, PFNGLGETACTIVEATTRIBPROC)                                                           \
+    X(glGetAttribLocation, PFNGLGETATTRIBLOCATIONPROC)                                                       \
+    X(glProgramUniform1i, PFNGLPROGRAMUNIFORM1IPROC)                                                         \
+    X(glProgramUniform1fv, PFNGLPROGRAMUNIFORM1FVPROC)                                                       \
+    X(glProgramUniform2fv, PFNGLPROGRAMUNIFORM2FVPROC)                                                       \
+    X(glProgramUniform3fv, PFNGLPROGRAMUNIFORM3FVPROC)                                                       \
+    X(glProgramUniform4fv, PFNGLPROGRAMUNIFORM4FVPROC)                                                       \
+    X(glProgramUniformMatrix2fv, PFNGLPROGRAMUNIFORMMATRIX2FVPROC)                                           \
+    X(glProgramUniformMatrix3fv, PFNGLPROGRAMUNIFORMMATRIX3FVPROC)                                           \
+    X(glProgramUniformMatrix4fv, PFNGLPROGRAMUNIFORMMATRIX4FVPROC)                                           \
+    X(glProgramUniformMatrix3x4fv, PFNGLPROGRAMUNIFORMMATRIX3X4FVPROC)                                       \
+    X(glProgramUniformMatrix4x3fv, PFNGLPROGRAMUNIFORMMATRIX4X3FVPROC)                                       \
+    X(glGenProgramPipelines, PFNGLGENPROGRAMPIPELINESPROC)                                                   \
+    X(glDeleteProgramPipelines, PFNGLDELETEPROGRAMPIPELINESPROC)                                             \
+    X(glBindProgramPipeline, PFNGLBINDPROGRAMPIPELINEPROC)                                                   \
+    X(glUseProgramStages, PFNGLUSEPROGRAMSTAGESPROC)                                                         \
+    X(glUseProgram, PFNGLUSEPROGRAMPROC)                                                                     \
+    X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                                                               \
+    X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                   \
+    X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                           \
+    X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)
 
 // Every OpenGL and window-system call of the engine goes through the installed table, so a test
 // can put a recording or failing table in its place. The extension table is filled through
@@ -56,6 +88,9 @@ struct PGLDispatch
 #define VUDAD_GL_DECLARE_CORE_ENTRY(name) decltype(&::name) name;
     VUDAD_GL_CORE_ENTRIES(VUDAD_GL_DECLARE_CORE_ENTRY)
 #undef VUDAD_GL_DECLARE_CORE_ENTRY
+#define VUDAD_GL_DECLARE_PROGRAM_ENTRY(name, type) type name;
+    VUDAD_GL_PROGRAM_ENTRIES(VUDAD_GL_DECLARE_PROGRAM_ENTRY)
+#undef VUDAD_GL_DECLARE_PROGRAM_ENTRY
 };
 
 const PGLDispatch& gl(); // the installed table

@@ -4,6 +4,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
 #include "engine/platform/gl_window.h"
+#include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -72,7 +73,11 @@ PResult PRenderInterface::initializeGLDevice(const PWindowContext* window)
     if (streamBuffersSupported())
         createStreamBuffers();
     setDefaultRenderState();
-    // The Cg context, with deferred parameter setting, joins here once the Cg layer exists.
+    cgGLSetDebugMode(CG_FALSE);
+    if (!m_cgContext)
+        m_cgContext = cgCreateContext();
+    // Parameter values then reach GL once per program and group, at cgUpdateProgramParameters.
+    cgSetParameterSettingMode(m_cgContext, CG_DEFERRED_PARAMETER_SETTING);
 
     const uint32_t width = static_cast<uint32_t>(m_viewport.width);
     const uint32_t height = static_cast<uint32_t>(m_viewport.height);
@@ -149,7 +154,10 @@ void PRenderInterface::terminate()
         t.m_glDeleteBuffers(2, m_streamIndexBuffers);
         m_streamIndexBuffers[0] = m_streamIndexBuffers[1] = 0;
     }
-    // The Cg context is destroyed here once the Cg layer exists.
+    if (m_cgContext) {
+        cgDestroyContext(m_cgContext);
+        m_cgContext = nullptr;
+    }
     gl().makeCurrent(nullptr, nullptr);
     // Releasing the window's device context: the window goes after this, and a later
     // render-context lock must not bind to it.

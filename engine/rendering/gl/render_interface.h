@@ -3,6 +3,7 @@
 #include "engine/core/result.h"
 #include "engine/platform/gl_window.h"
 #include "engine/rendering/gl/back_buffer_surface.h"
+#include "engine/rendering/gl/cg/cg.h"
 #include "engine/rendering/render_target.h"
 
 #include <cstdint>
@@ -132,7 +133,7 @@ public:
     uint32_t m_targetFramebuffer = 0;
     uint32_t m_readFramebuffer = 0;
     uint32_t m_drawFramebuffer = 0;
-    void* m_cgContext = nullptr;
+    CGcontext m_cgContext = nullptr; // created once, kept across re-initialisation
     PRectangle m_viewport;
     PRectangle m_scissor;
     PColor4 m_clearColor = {0.5f, 0.5f, 0.5f, 0.5f};

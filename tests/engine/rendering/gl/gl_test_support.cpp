@@ -45,6 +45,14 @@ enum CoreEntry
 #undef VUDAD_CORE_INDEX
 };
 
+enum ProgramEntry
+{
+    ProgramBefore = 500,
+#define VUDAD_PROGRAM_INDEX(name, type) Program_##name,
+    VUDAD_GL_PROGRAM_ENTRIES(VUDAD_PROGRAM_INDEX)
+#undef VUDAD_PROGRAM_INDEX
+};
+
 // After the core entries, so an extension entry of the same type never shares a recorder.
 enum ExtensionEntry
 {
@@ -169,6 +177,10 @@ TestDispatch::TestDispatch() : table(systemGLDispatch())
 #define VUDAD_RECORD_CORE(name) table.name = Recorder<decltype(table.name), Core_##name>::wrap(table.name, #name);
     VUDAD_GL_CORE_ENTRIES(VUDAD_RECORD_CORE)
 #undef VUDAD_RECORD_CORE
+#define VUDAD_RECORD_PROGRAM(name, type)                                                                     \
+    table.name = Recorder<type, Program_##name>::wrap(table.name, #name);
+    VUDAD_GL_PROGRAM_ENTRIES(VUDAD_RECORD_PROGRAM)
+#undef VUDAD_RECORD_PROGRAM
     table.swapBuffers = recordedSwap;
     table.getProcAddress = lookupUnlessWithheld;
     table.glGetString = getStringWithReplacements;

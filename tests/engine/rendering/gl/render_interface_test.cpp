@@ -1,3 +1,4 @@
+#include "engine/rendering/gl/cg/cg.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -352,6 +353,22 @@ TEST_F(RenderInterface, TerminateDeletesTheStreamingBuffersAndDetachesTheContext
     ASSERT_TRUE(Platform::makeGLContextCurrent(window, device.m_hglrc));
     EXPECT_FALSE(isBuffer(vertexBuffer));
     EXPECT_FALSE(isBuffer(indexBuffer));
+}
+
+TEST_F(RenderInterface, TheCgContextIsCreatedOnceWithDeferredSettingAndDestroyedOnceAtTerminate)
+{
+    const int live = cgLiveContextCount();
+    const PWindowContext context = windowContext();
+    ASSERT_EQ(device.initializeGLDevice(&context), 0u);
+    const CGcontext cgContext = device.m_cgContext;
+    ASSERT_NE(cgContext, nullptr);
+    EXPECT_EQ(cgGetParameterSettingMode(cgContext), CG_DEFERRED_PARAMETER_SETTING);
+    EXPECT_EQ(cgLiveContextCount(), live + 1);
+    device.terminate();
+    EXPECT_EQ(cgLiveContextCount(), live);
+    device.terminate();
+    EXPECT_EQ(cgLiveContextCount(), live);
+    EXPECT_EQ(cgGetError(), CG_NO_ERROR);
 }
 
 TEST_F(RenderInterface, TerminateAfterAStartWithoutBufferEntriesDoesNotCallThem)
