@@ -13,18 +13,27 @@ class PShaderPass : public PShaderPassGL
 
 class PShaderVertexProgram : public PShaderVertexProgramGL
 {
+public:
+    explicit PShaderVertexProgram(PString& code) : PShaderVertexProgramGL(code) {}
 };
 
 class PShaderFragmentProgram : public PShaderFragmentProgramGL
 {
+public:
+    explicit PShaderFragmentProgram(PString& code) : PShaderFragmentProgramGL(code) {}
 };
 
+// This back end builds no geometry or compute programs: the text is not kept.
 class PShaderGeometryProgram : public PShaderProgramBase
 {
+public:
+    explicit PShaderGeometryProgram(PString&) {}
 };
 
 class PShaderComputeProgram : public PShaderProgramBase
 {
+public:
+    explicit PShaderComputeProgram(PString&) {}
 };
 
 } // namespace Vudad::PRendering

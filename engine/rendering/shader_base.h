@@ -1,7 +1,11 @@
 #pragma once
 
 #include "engine/core/base.h"
+#include "engine/core/array.h"
 #include "engine/core/class_descriptor.h"
+#include "engine/core/pstring.h"
+
+#include <cstdint>
 
 // The platform-independent parts of shaders, their passes, programs and parameters.
 namespace Vudad::PRendering {
@@ -21,8 +25,25 @@ public:
     uint32_t m_importantState = 0;
 };
 
-class alignas(4) PShaderSource : public PBase
+class alignas(4) PShaderStreamDefinition : public PBase
 {
+};
+
+class alignas(4) PShaderParameterDefinition : public PBase
+{
+};
+
+// What a program is compiled from. The code text is the caller's and must outlive the record;
+// the entry name and the compile options are owned (unless borrowed from loaded data).
+class PShaderSource : public PBase
+{
+public:
+    explicit PShaderSource(PString& code) : m_code(&code) {}
+
+    PString* m_code;
+    PString m_entry;
+    PArray<PString> m_compileOptions; // after the profile's own compiler arguments
+    uint32_t m_profile = 0;           // a Cg profile number; 0 or CG_PROFILE_UNKNOWN: the stage's default
 };
 
 class alignas(4) PShaderProgramBase : public PBase
@@ -31,14 +52,9 @@ class alignas(4) PShaderProgramBase : public PBase
 
 class alignas(4) PShaderProgramParamsAndStreams : public PBase
 {
-};
-
-class alignas(4) PShaderStreamDefinition : public PBase
-{
-};
-
-class alignas(4) PShaderParameterDefinition : public PBase
-{
+public:
+    PArray<PShaderStreamDefinition> m_streamDefinitions;
+    PArray<PShaderParameterDefinition> m_parameterDefinitions;
 };
 
 } // namespace Vudad::PRendering

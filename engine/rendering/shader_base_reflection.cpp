@@ -11,13 +11,12 @@ VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassStateBase, Vudad::PBase, Concret
     VUDAD_MEMBER(m_importantState, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderSource, Vudad::PBase, WithoutDefaultConstructor)
-VUDAD_CLASS_END()
-
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderProgramBase, Vudad::PBase, Concrete)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderProgramParamsAndStreams, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_streamDefinitions, Vudad::MemberFlags::Attribute10)
+    VUDAD_MEMBER(m_parameterDefinitions, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderStreamDefinition, Vudad::PBase, Concrete)

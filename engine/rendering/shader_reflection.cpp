@@ -1,5 +1,11 @@
 #include "engine/core/reflection.h"
+#include "engine/rendering/construct_on_default_string.h"
 #include "engine/rendering/shader.h"
+
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderVertexProgram)
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderFragmentProgram)
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderGeometryProgram)
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderComputeProgram)
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPass, Vudad::PRendering::PShaderPassGL, Concrete)
 VUDAD_CLASS_END()

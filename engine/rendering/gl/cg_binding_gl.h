@@ -1,17 +1,79 @@
 #pragma once
 
+#include "engine/core/array.h"
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
+#include "engine/core/result.h"
+#include "engine/rendering/gl/cg/cg.h"
+
+#include <cstdint>
 
 // Cg parameters and their bindings to the vertex and fragment programs.
 namespace Vudad::PRendering {
 
-class alignas(4) PCgParameterGL : public PBase
+class PShaderSource;
+class PShaderProgramParamsAndStreamsGL;
+
+// Engine type ids of shader parameters that the binding acts on.
+enum PShaderParameterTypeId : uint8_t
 {
+    ParameterFloat = 0,
+    ParameterFloat2 = 1,
+    ParameterFloat3 = 2,
+    ParameterFloat4 = 3,
+    ParameterTexture2D = 18,
+    ParameterMatrix3x4 = 48,
+    ParameterMatrix4 = 49,
+    ParameterTexture2DAlternate = 66,
+    ParameterTexture3D = 67,
+    ParameterTextureCubeMap = 68,
+    ParameterVertexInput = 70,
+    ParameterTexture2DRenderTarget = 217, // 217 to 220: further 2D texture kinds
+    ParameterTexture2DLast = 220
 };
 
-class alignas(4) PCgBindingGL : public PBase
+bool isTextureParameterType(uint32_t typeId);
+
+// What compiles a program of this type: 1 vertex, 2 fragment.
+enum PCgProgramType : int
 {
+    CgProgramVertex = 1,
+    CgProgramFragment = 2
+};
+
+// One resolved parameter: a vertex input, a uniform or a texture.
+class PCgParameterGL : public PBase
+{
+public:
+    CGparameter m_parameter = nullptr; // null when the program has no such parameter
+    uint32_t m_register = 0;           // vertex input: resource index; texture: GL_TEXTURE0 + unit
+    uint16_t m_elementCount = 0;       // 0 for a single value
+    uint8_t m_shaderParameterType = 0;
+};
+
+// A compiled program and its parameters, in three runs: vertex inputs, uniforms, textures.
+class PCgBindingGL : public PBase
+{
+public:
+    PCgBindingGL() = default;
+    ~PCgBindingGL(); // destroys the program under the render-context lock
+    // The binding owns its Cg program.
+    PCgBindingGL(const PCgBindingGL&) = delete;
+    PCgBindingGL& operator=(const PCgBindingGL&) = delete;
+
+    // 0; 1 empty source text; 7 no usable profile; 9 a Cg error (its code in g_cgLastError).
+    // A supported-profile check that fails resets the source's profile to CG_PROFILE_UNKNOWN.
+    PResult createProgram(CGcontext context, PShaderSource& source, int type);
+    // Enables the profile and binds the program: 0, or 9 on a Cg error.
+    PResult bindProgram();
+    // Looks every name up; the array already holds one record per stream and definition.
+    PResult resolveParameters(const PShaderProgramParamsAndStreamsGL& table);
+
+    PArray<PCgParameterGL> m_streamsAndParameters;
+    PCgParameterGL* m_uniformParameters = nullptr;
+    PCgParameterGL* m_textureParameters = nullptr;
+    CGprogram m_cgProgram = nullptr;
+    CGprofile m_cgProfile = CG_PROFILE_UNKNOWN;
 };
 
 class PCgBindingVpGL : public PCgBindingGL
@@ -21,6 +83,11 @@ class PCgBindingVpGL : public PCgBindingGL
 class PCgBindingFpGL : public PCgBindingGL
 {
 };
+
+// Compiles the source into *program (null on a Cg error, left in the queue) with the profile's
+// arguments and the source's own options; effect null for a plain program. 0, 1 or 7.
+PResult createCgProgram(const PShaderSource& source, CGcontext context, CGprogram* program, int type,
+                        CGeffect effect);
 
 } // namespace Vudad::PRendering
 

@@ -44,4 +44,55 @@ PCgCompileOption* getCgCompileOptions(int profile)
     return entry ? entry->first : nullptr;
 }
 
+int countCompileArguments(int profile)
+{
+    ProfileOptions* entry = findProfile(profile);
+    if (!entry)
+        return 5;
+    int count = 5;
+    bool profileOption = false;
+    for (const PCgCompileOption* option = entry->first; option; option = option->m_next) {
+        if (!option->m_enabled)
+            continue;
+        ++count;
+        profileOption = profileOption || option->m_isProfileOption;
+    }
+    return count + (profileOption ? 1 : 0);
+}
+
+PResult fillCompileArguments(int profile, const char** args, int n)
+{
+    if (n < 5)
+        return Result::InsufficientData;
+    static constexpr const char* kDefines[] = {"-DtexDepth2Dproj_precise=tex2Dproj", "-DtexDepth2D_precise=tex2D",
+                                               "-DtexDepth2Dproj=tex2Dproj", "-DtexDepth2D=tex2D"};
+    for (int i = 0; i < 4; ++i)
+        args[n - 5 + i] = kDefines[i];
+    args[n - 1] = nullptr;
+    ProfileOptions* entry = findProfile(profile);
+    if (!entry)
+        return Result::Ok;
+    int front = 0;
+    int back = n - 6;
+    bool profileOptions = false;
+    for (const PCgCompileOption* option = entry->first; option; option = option->m_next) {
+        if (!option->m_enabled)
+            continue;
+        if (back < front)
+            return Result::InsufficientData;
+        if (option->m_isProfileOption) {
+            if (!profileOptions) {
+                profileOptions = true;
+                args[front++] = "-profileopts";
+                if (back < front)
+                    return Result::InsufficientData;
+            }
+            args[front++] = option->m_text;
+        } else {
+            args[back--] = option->m_text;
+        }
+    }
+    return Result::Ok;
+}
+
 } // namespace Vudad::PRendering

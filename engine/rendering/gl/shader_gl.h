@@ -4,6 +4,7 @@
 #include "engine/core/class_descriptor.h"
 #include "engine/core/basic_types.h"
 #include "engine/core/vectormath.h"
+#include "engine/rendering/gl/cg_binding_gl.h"
 #include "engine/rendering/shader_base.h"
 
 #include <cstdint>
@@ -130,20 +131,43 @@ struct PRenderContextGL
     uint32_t m_changedState = 0;
 };
 
-class alignas(4) PShaderParameterDefinitionGL : public PBase
+// One uniform or texture of a program, by name.
+class PShaderParameterDefinitionGL : public PBase
 {
+public:
+    uint16_t m_arrayElementCount = 0;
+    uint8_t m_parameterType = 0; // engine type id
+    PString m_name;
 };
 
-class alignas(4) PShaderProgramParamsAndStreamsGL : public PBase
+// The names of a program's vertex inputs and its parameter definitions, in the binding's order.
+class PShaderProgramParamsAndStreamsGL : public PBase
 {
+public:
+    PArray<PString> m_streamDefinitions;
+    PArray<PShaderParameterDefinitionGL> m_parameterDefinitions;
 };
 
+// Compiled on the render thread the first time a pass with it is bound. Members go in reverse:
+// the table, the source, then the binding with its Cg program.
 class PShaderVertexProgramGL : public PShaderProgramBase
 {
+public:
+    explicit PShaderVertexProgramGL(PString& code) : m_source(code) {}
+
+    PCgBindingVpGL m_binding;
+    PShaderSource m_source;
+    PShaderProgramParamsAndStreamsGL m_paramsAndStreams;
 };
 
 class PShaderFragmentProgramGL : public PShaderProgramBase
 {
+public:
+    explicit PShaderFragmentProgramGL(PString& code) : m_source(code) {}
+
+    PCgBindingFpGL m_binding;
+    PShaderSource m_source;
+    PShaderProgramParamsAndStreamsGL m_paramsAndStreams;
 };
 
 } // namespace Vudad::PRendering

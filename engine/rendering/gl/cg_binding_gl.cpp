@@ -1,0 +1,155 @@
+#include "engine/rendering/gl/cg_binding_gl.h"
+
+#include "engine/core/reflection.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/platform/assertion.h"
+#include "engine/rendering/gl/cg/cg_gl.h"
+#include "engine/rendering/gl/cg_compile_options.h"
+#include "engine/rendering/gl/cg_errors.h"
+#include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/render_thread.h"
+
+#include <vector>
+
+namespace Vudad::PRendering {
+
+bool isTextureParameterType(uint32_t typeId)
+{
+    return typeId == ParameterTexture2D || typeId == ParameterTexture2DAlternate || typeId == ParameterTexture3D ||
+           typeId == ParameterTextureCubeMap ||
+           (typeId >= ParameterTexture2DRenderTarget && typeId <= ParameterTexture2DLast);
+}
+
+PResult createCgProgram(const PShaderSource& source, CGcontext context, CGprogram* program, int type, CGeffect effect)
+{
+    *program = nullptr;
+    const char* text = source.m_code ? source.m_code->c_str() : nullptr;
+    if (!text)
+        return Result::NullPointer;
+    int profile = static_cast<int>(source.m_profile);
+    if (profile == CG_PROFILE_UNKNOWN) {
+        if (type != CgProgramVertex && type != CgProgramFragment)
+            return Result::InsufficientInformation;
+        profile = type == CgProgramVertex ? CG_PROFILE_ARBVP1 : CG_PROFILE_ARBFP1;
+    }
+    const int n = countCompileArguments(profile);
+    std::vector<const char*> profileArguments(static_cast<size_t>(n));
+    fillCompileArguments(profile, profileArguments.data(), n);
+    // The profile's list less its null, the source's own options, then the null.
+    const uint32_t m = source.m_compileOptions.getCount();
+    std::vector<const char*> arguments(profileArguments.begin(), profileArguments.end() - (m > 0 ? 1 : 0));
+    for (uint32_t i = 0; i < m; ++i)
+        arguments.push_back(source.m_compileOptions.m_els[i].c_str());
+    arguments.push_back(nullptr);
+
+    const CGprofile cgProfile = static_cast<CGprofile>(profile);
+    const char* entry = source.m_entry.c_str();
+    *program = effect ? cgCreateProgramFromEffect(effect, cgProfile, entry, arguments.data())
+                      : cgCreateProgram(context, CG_SOURCE, text, cgProfile, entry, arguments.data());
+    return Result::Ok;
+}
+
+PCgBindingGL::~PCgBindingGL()
+{
+    if (m_cgProgram) {
+        PRenderContextLock lock;
+        cgDestroyProgram(m_cgProgram);
+    }
+    m_cgProgram = nullptr;
+}
+
+PResult PCgBindingGL::createProgram(CGcontext context, PShaderSource& source, int type)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!drainCgErrors())
+        return Result::UnknownError;
+    const auto profile = static_cast<CGprofile>(source.m_profile);
+    if (profile != CG_PROFILE_UNKNOWN && !cgGLIsProfileSupported(profile))
+        source.m_profile = CG_PROFILE_UNKNOWN;
+    if (PResult result = createCgProgram(source, context, &m_cgProgram, type, nullptr))
+        return result;
+    // A compile failure was logged by the compiler with GLSL's message.
+    if (!drainCgErrors() || !m_cgProgram)
+        return Result::UnknownError;
+    cgGLLoadProgram(m_cgProgram);
+    return drainCgErrors() ? Result::Ok : Result::UnknownError;
+}
+
+PResult PCgBindingGL::bindProgram()
+{
+    VUDAD_ASSERT_GL_THREAD();
+    cgGLEnableProfile(m_cgProfile);
+    if (!drainCgErrors())
+        return Result::UnknownError;
+    cgGLBindProgram(m_cgProgram);
+    return drainCgErrors() ? Result::Ok : Result::UnknownError;
+}
+
+PResult PCgBindingGL::resolveParameters(const PShaderProgramParamsAndStreamsGL& table)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    const uint32_t streams = table.m_streamDefinitions.getCount();
+    const uint32_t definitions = table.m_parameterDefinitions.getCount();
+    VUDAD_ASSERT_MSG(m_streamsAndParameters.getCount() == streams + definitions,
+                     "one record per stream and parameter definition");
+    uint32_t textures = 0;
+    for (uint32_t i = 0; i < definitions; ++i)
+        textures += isTextureParameterType(table.m_parameterDefinitions.m_els[i].m_parameterType) ? 1 : 0;
+    PCgParameterGL* records = m_streamsAndParameters.m_els;
+    m_uniformParameters = records + streams;
+    m_textureParameters = records + streams + (definitions - textures);
+
+    auto lookUp = [this](const PString& name) {
+        return name.c_str() ? cgGetNamedParameter(m_cgProgram, name.c_str()) : nullptr;
+    };
+    PCgParameterGL* uniform = m_uniformParameters;
+    PCgParameterGL* texture = m_textureParameters;
+    for (uint32_t i = 0; i < definitions; ++i) {
+        const PShaderParameterDefinitionGL& definition = table.m_parameterDefinitions.m_els[i];
+        const bool isTexture = isTextureParameterType(definition.m_parameterType);
+        PCgParameterGL& record = *(isTexture ? texture++ : uniform++);
+        record.m_parameter = lookUp(definition.m_name);
+        record.m_elementCount = definition.m_arrayElementCount;
+        record.m_shaderParameterType = definition.m_parameterType;
+        record.m_register = isTexture ? cgGLGetTextureEnum(record.m_parameter) : 0;
+    }
+    for (uint32_t i = 0; i < streams; ++i) {
+        PCgParameterGL& record = records[i];
+        record.m_parameter = lookUp(table.m_streamDefinitions.m_els[i]);
+        record.m_register = record.m_parameter
+                                ? static_cast<uint32_t>(cgGetParameterResourceIndex(record.m_parameter))
+                                : static_cast<uint32_t>(-1);
+        record.m_shaderParameterType = ParameterVertexInput;
+    }
+    return Result::Ok;
+}
+
+} // namespace Vudad::PRendering
+
+// A binding owns its Cg program: a by-value read from a script copies nothing.
+#define VUDAD_CG_BINDING_HOOKS(T)                                                                                  \
+    template <>                                                                                                    \
+    struct Vudad::PClassHooks<T>                                                                                   \
+    {                                                                                                              \
+        static void getValue(lua_State*, T&) {}                                                                    \
+    };
+VUDAD_CG_BINDING_HOOKS(Vudad::PRendering::PCgBindingGL)
+VUDAD_CG_BINDING_HOOKS(Vudad::PRendering::PCgBindingVpGL)
+VUDAD_CG_BINDING_HOOKS(Vudad::PRendering::PCgBindingFpGL)
+#undef VUDAD_CG_BINDING_HOOKS
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PCgParameterGL, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_register, Vudad::MemberFlags::Attribute10)
+    VUDAD_MEMBER(m_elementCount, Vudad::MemberFlags::Attribute10)
+    VUDAD_MEMBER(m_shaderParameterType, Vudad::MemberFlags::Attribute10)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PCgBindingGL, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_streamsAndParameters, Vudad::MemberFlags::Attribute10)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PCgBindingVpGL, Vudad::PRendering::PCgBindingGL, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PCgBindingFpGL, Vudad::PRendering::PCgBindingGL, Concrete)
+VUDAD_CLASS_END()

@@ -1,0 +1,223 @@
+#include "engine/core/render_context_lock.h"
+#include "engine/rendering/gl/cg/cg_gl.h"
+#include "engine/rendering/gl/cg_binding_gl.h"
+#include "engine/rendering/gl/cg_compile_options.h"
+#include "engine/rendering/gl/cg_errors.h"
+#include "engine/rendering/gl/shader_gl.h"
+#include "gl_test_support.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Vudad;
+using namespace Vudad::PRendering;
+using vtest::LogCapture;
+
+namespace {
+
+const std::vector<std::string> kDefines = {"-DtexDepth2Dproj_precise=tex2Dproj", "-DtexDepth2D_precise=tex2D",
+                                           "-DtexDepth2Dproj=tex2Dproj", "-DtexDepth2D=tex2D"};
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void addMaxLocalParams()
+{
+    static PCgCompileOption maxLocalParams("MaxLocalParams=256", 1);
+    ASSERT_EQ(addCgCompileOption(CG_PROFILE_ARBVP1, &maxLocalParams), Result::Ok);
+}
+
+std::vector<std::string> profileArguments(int profile)
+{
+    const int n = countCompileArguments(profile);
+    std::vector<const char*> slots(static_cast<size_t>(n), "unset");
+    EXPECT_EQ(fillCompileArguments(profile, slots.data(), n), Result::Ok);
+    EXPECT_EQ(slots.back(), nullptr);
+    std::vector<std::string> texts;
+    for (int i = 0; i + 1 < n; ++i)
+        texts.push_back(slots[static_cast<size_t>(i)] ? slots[static_cast<size_t>(i)] : "null");
+    return texts;
+}
+
+} // namespace
+
+TEST(CgCompileArguments, EachProfileGetsItsOptionsAroundTheFourDefines)
+{
+    addMaxLocalParams();
+    static PCgCompileOption plain("-O2", 0);
+    static PCgCompileOption disabled("-unused", 0);
+    disabled.m_enabled = 0;
+    ASSERT_EQ(addCgCompileOption(CG_PROFILE_FP20, &disabled), Result::Ok);
+    ASSERT_EQ(addCgCompileOption(CG_PROFILE_FP20, &plain), Result::Ok);
+    struct Case
+    {
+        int profile;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {CG_PROFILE_ARBFP1, kDefines},
+        {CG_PROFILE_ARBVP1, join({"-profileopts", "MaxLocalParams=256"}, kDefines)},
+        {CG_PROFILE_FP20, join({"-O2"}, kDefines)},
+        {7001, kDefines}, // a profile the table does not know
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(profileArguments(c.profile), c.expected) << c.profile;
+
+    const char* tooFew[4];
+    EXPECT_EQ(fillCompileArguments(CG_PROFILE_ARBFP1, tooFew, 4), Result::InsufficientData);
+    const char* noRoomForOptions[5];
+    EXPECT_EQ(fillCompileArguments(CG_PROFILE_ARBVP1, noRoomForOptions, 5), Result::InsufficientData);
+}
+
+namespace {
+
+constexpr const char* kVertexSource = R"(
+in vec2 position;
+uniform vec4 a;
+uniform vec4 b[8];
+uniform sampler2D t;
+void main()
+{
+    gl_Position = vec4(position, 0.0, 1.0) + a + b[7] + texture(t, position);
+}
+)";
+
+class CgBinding : public vtest::GLWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        vtest::GLWindowTest::SetUp();
+        context = cgCreateContext();
+        addMaxLocalParams();
+    }
+
+    void TearDown() override
+    {
+        cgDestroyContext(context);
+        vtest::GLWindowTest::TearDown();
+    }
+
+    std::vector<std::string> programOptions(const PCgBindingGL& binding)
+    {
+        std::vector<std::string> options;
+        for (const char* const* option = cgGetProgramOptions(binding.m_cgProgram); *option; ++option)
+            options.push_back(*option);
+        return options;
+    }
+
+    PRenderContextLock lock; // compiling is GL work
+    CGcontext context = nullptr;
+    PString code;
+};
+
+} // namespace
+
+TEST_F(CgBinding, AVertexProgramCompilesWithTheProfileArgumentsThenItsOwnOptions)
+{
+    code.assign(kVertexSource);
+    PShaderVertexProgramGL program(code);
+    program.m_source.m_compileOptions.resize(2);
+    program.m_source.m_compileOptions.m_els[0].assign("-DFIRST=1");
+    program.m_source.m_compileOptions.m_els[1].assign("-DSECOND=2");
+    program.m_source.m_profile = CG_PROFILE_ARBVP1;
+    ASSERT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::Ok);
+    EXPECT_EQ(programOptions(program.m_binding),
+              join(join({"-profileopts", "MaxLocalParams=256"}, kDefines), {"-DFIRST=1", "-DSECOND=2"}));
+    EXPECT_EQ(program.m_source.m_profile, static_cast<uint32_t>(CG_PROFILE_ARBVP1));
+}
+
+TEST_F(CgBinding, AnUnsupportedVertexProfileFallsBackToTheStagesDefaultForGood)
+{
+    code.assign(kVertexSource);
+    PShaderVertexProgramGL program(code);
+    program.m_source.m_profile = CG_PROFILE_VP20;
+    ASSERT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::Ok);
+    EXPECT_EQ(program.m_source.m_profile, static_cast<uint32_t>(CG_PROFILE_UNKNOWN));
+    EXPECT_EQ(programOptions(program.m_binding), join({"-profileopts", "MaxLocalParams=256"}, kDefines));
+}
+
+TEST_F(CgBinding, CreationFailsForAPendingErrorAnEmptySourceNoProfileOrBadGLSL)
+{
+    code.assign(kVertexSource);
+    PShaderVertexProgramGL program(code);
+    cgGLGetLatestProfile(static_cast<CGGLenum>(0)); // an error left behind by unrelated code
+    EXPECT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::UnknownError);
+    EXPECT_EQ(program.m_binding.m_cgProgram, nullptr);
+    EXPECT_EQ(g_cgLastError, CG_INVALID_ENUMERANT_ERROR);
+
+    EXPECT_EQ(program.m_binding.createProgram(context, program.m_source, 3), Result::InsufficientInformation);
+
+    PString empty;
+    PShaderFragmentProgramGL nothing(empty);
+    EXPECT_EQ(nothing.m_binding.createProgram(context, nothing.m_source, CgProgramFragment), Result::NullPointer);
+
+    code.assign("void main() { not GLSL }");
+    LogCapture log;
+    EXPECT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::UnknownError);
+    EXPECT_EQ(program.m_binding.m_cgProgram, nullptr);
+    EXPECT_EQ(g_cgLastError, CG_COMPILER_ERROR);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].first, MessageError);
+    EXPECT_NE(log.lines[0].second.find("error"), std::string::npos) << log.lines[0].second;
+}
+
+TEST_F(CgBinding, ParametersResolveIntoStreamsThenUniformsThenTextures)
+{
+    code.assign(kVertexSource);
+    PShaderVertexProgramGL program(code);
+    ASSERT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::Ok);
+    PShaderProgramParamsAndStreamsGL& table = program.m_paramsAndStreams;
+    table.m_streamDefinitions.resize(2);
+    table.m_streamDefinitions.m_els[0].assign("position");
+    table.m_streamDefinitions.m_els[1].assign("tangent"); // not in the program
+    table.m_parameterDefinitions.resize(3);
+    struct Definition
+    {
+        const char* name;
+        uint8_t type;
+        uint16_t elements;
+    };
+    const Definition definitions[] = {{"a", ParameterFloat4, 0}, {"t", ParameterTexture2D, 0}, {"b", ParameterFloat4, 8}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        table.m_parameterDefinitions.m_els[i].m_name.assign(definitions[i].name);
+        table.m_parameterDefinitions.m_els[i].m_parameterType = definitions[i].type;
+        table.m_parameterDefinitions.m_els[i].m_arrayElementCount = definitions[i].elements;
+    }
+    PCgBindingGL& binding = program.m_binding;
+    binding.m_streamsAndParameters.resize(5);
+    ASSERT_EQ(binding.resolveParameters(table), Result::Ok);
+
+    const PCgParameterGL* records = binding.m_streamsAndParameters.m_els;
+    EXPECT_EQ(binding.m_uniformParameters, records + 2);
+    EXPECT_EQ(binding.m_textureParameters, records + 4);
+    const CGprogram cg = binding.m_cgProgram;
+    EXPECT_EQ(records[0].m_parameter, cgGetNamedParameter(cg, "position"));
+    EXPECT_NE(records[0].m_parameter, nullptr);
+    EXPECT_EQ(records[0].m_register, cgGetParameterResourceIndex(records[0].m_parameter));
+    EXPECT_EQ(records[0].m_shaderParameterType, ParameterVertexInput);
+    EXPECT_EQ(records[1].m_parameter, nullptr);
+    EXPECT_EQ(records[1].m_register, 0xFFFFFFFFu);
+    EXPECT_EQ(records[2].m_parameter, cgGetNamedParameter(cg, "a"));
+    EXPECT_EQ(records[3].m_parameter, cgGetNamedParameter(cg, "b"));
+    EXPECT_EQ(records[3].m_elementCount, 8);
+    EXPECT_EQ(records[3].m_register, 0u);
+    EXPECT_EQ(records[4].m_parameter, cgGetNamedParameter(cg, "t"));
+    EXPECT_EQ(records[4].m_register, static_cast<uint32_t>(GL_TEXTURE16)); // a vertex sampler's fixed unit
+    EXPECT_EQ(records[4].m_shaderParameterType, ParameterTexture2D);
+    EXPECT_TRUE(drainCgErrors());
+}
+
+TEST(CgBindingLayout, RecordsAndBindingsHoldNativeHandles)
+{
+    // A Cg handle and pointers are 8 bytes here.
+    EXPECT_EQ(sizeof(PCgParameterGL), 16u);
+    EXPECT_EQ(sizeof(PCgBindingGL), 48u);
+    PCgBindingFpGL binding;
+    EXPECT_EQ(binding.m_cgProfile, CG_PROFILE_UNKNOWN);
+    EXPECT_EQ(binding.m_cgProgram, nullptr);
+}
