@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace Vudad::PGeometry {
+class PDataBlockGL;
+class PIndexDataBlockGL;
+} // namespace Vudad::PGeometry
+
 namespace Vudad::PRendering {
 
 struct PWindowContext;
@@ -110,6 +115,31 @@ public:
     PResult textMarker(const char* text);
     bool swapBuffers();
     void bindArrayBuffer(uint32_t name); // GL_ARRAY_BUFFER through the cache
+    void bindElementBuffer(uint32_t name); // always binds; the cache follows
+
+    // Buffer objects of vertex and index data. They take no lock and return what GL gives: a
+    // name of 0 or a null pointer is a failure.
+    uint32_t createArrayBuffer(uint32_t size);
+    uint32_t createElementBuffer(uint32_t size);
+    void* mapArrayBuffer(uint32_t name, uint32_t access);
+    void* mapArrayBufferRange(uint32_t name, intptr_t offset, intptr_t length, uint32_t accessBits);
+    void* mapElementBuffer(uint32_t name, uint32_t access);
+    void unmapArrayBuffer(uint32_t name);
+    void unmapElementBuffer(uint32_t name);
+
+    // Draws of the render thread; primitive is the engine's index (0 points, 1 lines, 2
+    // triangles, 3 strip, 4 fan, 5 point sprites). true when GL reports no error.
+    bool drawArrays(uint32_t primitive, uint32_t first, uint32_t count);
+    bool drawIndexed(uint32_t primitive, uint32_t count, PGeometry::PIndexDataBlockGL& block, uint32_t bufferIndex);
+    bool drawArraysInstanced(uint32_t primitive, uint32_t first, uint32_t count, uint32_t instances);
+    bool drawIndexedInstanced(uint32_t primitive, uint32_t count, PGeometry::PIndexDataBlockGL& block,
+                              uint32_t bufferIndex, uint32_t instances);
+    // Sets up the per-instance streams bound for the draw; true when the instanced entry point
+    // (hardware) takes them.
+    bool prepareInstancedStreams(bool hardware);
+    // Places the frame's dynamic blocks in the mapped streaming pair, each on 16 bytes: 0, or 13
+    // when they do not fit (then nothing moves).
+    PResult allocateStreamBlocks(PGeometry::PDataBlockGL* blocks, uint32_t count, PGeometry::PIndexDataBlockGL* indexBlock);
 
     // Maps streaming pair 0 or 1 for writing and resets the write cursors; unmapping makes the
     // written data drawable.
