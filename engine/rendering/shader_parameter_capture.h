@@ -42,8 +42,11 @@ class PShaderParameterCaptureBufferRWStructuredBuffer : public PShaderParameterC
 {
 };
 
+// Where a value lives in its group's parameter buffer.
 class alignas(2) PShaderParameterCaptureBufferLocation : public PBase
 {
+public:
+    uint16_t m_offset = 0; // bytes from the block's start
 };
 
 class PShaderParameterCaptureBufferLocationSize : public PShaderParameterCaptureBufferLocation
@@ -52,6 +55,8 @@ class PShaderParameterCaptureBufferLocationSize : public PShaderParameterCapture
 
 class PShaderParameterCaptureBufferLocationType : public PShaderParameterCaptureBufferLocation
 {
+public:
+    uint8_t m_type = 52; // engine type id of the value
 };
 
 class alignas(4) PShaderParameterCaptureBufferLocationTypeConstantBuffer

@@ -37,6 +37,7 @@ VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterCaptureBufferRWStructuredBu
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterCaptureBufferLocation, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_offset, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterCaptureBufferLocationSize,
@@ -45,6 +46,7 @@ VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterCaptureBufferLocationType,
                   Vudad::PRendering::PShaderParameterCaptureBufferLocation, Concrete)
+    VUDAD_MEMBER(m_type, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterCaptureBufferLocationTypeConstantBuffer,

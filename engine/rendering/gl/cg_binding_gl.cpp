@@ -1,5 +1,6 @@
 #include "engine/rendering/gl/cg_binding_gl.h"
 
+#include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/platform/assertion.h"
@@ -7,8 +8,10 @@
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
 #include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/render_thread.h"
 
+#include <cstring>
 #include <vector>
 
 namespace Vudad::PRendering {
@@ -122,6 +125,87 @@ PResult PCgBindingGL::resolveParameters(const PShaderProgramParamsAndStreamsGL& 
         record.m_shaderParameterType = ParameterVertexInput;
     }
     return Result::Ok;
+}
+
+
+namespace {
+
+// How a uniform of an engine type reaches Cg: one value, or an array of m_elementCount.
+struct PUniformSetter
+{
+    uint8_t typeId;
+    void (*single)(CGparameter parameter, const float* value);
+    void (*array)(CGparameter parameter, long offset, long count, const float* values);
+};
+
+constexpr PUniformSetter kUniformSetters[] = {
+    {ParameterFloat,
+     [](CGparameter parameter, const float* value) {
+         float x;
+         std::memcpy(&x, value, sizeof x); // parameter data is packed, not float-aligned
+         cgGLSetParameter1f(parameter, x);
+     },
+     cgGLSetParameterArray1f},
+    {ParameterFloat2, cgGLSetParameter2fv, cgGLSetParameterArray2f},
+    {ParameterFloat3, cgGLSetParameter3fv, cgGLSetParameterArray3f},
+    {ParameterFloat4, cgGLSetParameter4fv, cgGLSetParameterArray4f},
+    {ParameterMatrix3x4, cgGLSetMatrixParameterfc, cgGLSetMatrixParameterArrayfc},
+    {ParameterMatrix4, cgGLSetMatrixParameterfc, cgGLSetMatrixParameterArrayfc},
+};
+
+const PUniformSetter* uniformSetter(uint32_t typeId)
+{
+    for (const PUniformSetter& setter : kUniformSetters) {
+        if (setter.typeId == typeId)
+            return &setter;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool PCgBindingGL::setCgParameter(const uint8_t* groupData, const void* pass,
+                                  const PShaderParameterCaptureBufferLocationType* entries, uint32_t first,
+                                  uint32_t count)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!groupData || !pass || !entries || !m_cgProgram)
+        return true;
+    for (uint32_t k = 0; k < count; ++k) {
+        const PCgParameterGL& record = m_uniformParameters[first + k];
+        if (!record.m_parameter)
+            continue;
+        const PShaderParameterCaptureBufferLocationType& entry = entries[k];
+        const auto* value = reinterpret_cast<const float*>(groupData + entry.m_offset);
+        const PUniformSetter* setter = uniformSetter(entry.m_type);
+        if (!setter)
+            printMessage(MessageInfo, "Unhandled PTypeID (%d) for setting Cg program parameter\n", entry.m_type);
+        else if (record.m_elementCount != 0)
+            setter->array(record.m_parameter, 0, record.m_elementCount, value);
+        else
+            setter->single(record.m_parameter, value);
+        if (!drainCgErrors())
+            return false;
+    }
+    cgUpdateProgramParameters(m_cgProgram);
+    return true;
+}
+
+bool PCgBindingGL::unbindTextures(const void* pass, uint32_t first, uint32_t count)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!pass || !m_cgProgram)
+        return true;
+    for (uint32_t k = 0; k < count; ++k) {
+        const PCgParameterGL& record = m_textureParameters[first + k];
+        if (!record.m_parameter)
+            continue;
+        cgGLDisableTextureParameter(record.m_parameter);
+        if (!drainCgErrors())
+            return false;
+    }
+    cgUpdateProgramParameters(m_cgProgram);
+    return true;
 }
 
 } // namespace Vudad::PRendering

@@ -11,6 +11,7 @@
 // Cg parameters and their bindings to the vertex and fragment programs.
 namespace Vudad::PRendering {
 
+class PShaderParameterCaptureBufferLocationType;
 class PShaderSource;
 class PShaderProgramParamsAndStreamsGL;
 
@@ -68,6 +69,14 @@ public:
     PResult bindProgram();
     // Looks every name up; the array already holds one record per stream and definition.
     PResult resolveParameters(const PShaderProgramParamsAndStreamsGL& table);
+    // Copies the values of `count` uniforms, records from m_uniformParameters[first], out of the
+    // group's data block into Cg, then updates the program. Nothing without data, pass, entries
+    // or program; false at the first Cg error (the update skipped). The draw binding's pass and
+    // group block are passed directly.
+    bool setCgParameter(const uint8_t* groupData, const void* pass,
+                        const PShaderParameterCaptureBufferLocationType* entries, uint32_t first, uint32_t count);
+    // Detaches `count` textures from m_textureParameters[first] on.
+    bool unbindTextures(const void* pass, uint32_t first, uint32_t count);
 
     PArray<PCgParameterGL> m_streamsAndParameters;
     PCgParameterGL* m_uniformParameters = nullptr;

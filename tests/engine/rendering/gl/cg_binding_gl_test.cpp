@@ -4,8 +4,11 @@
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
 #include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/shader_parameter_capture.h"
 #include "gl_test_support.h"
 
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -210,6 +213,84 @@ TEST_F(CgBinding, ParametersResolveIntoStreamsThenUniformsThenTextures)
     EXPECT_EQ(records[4].m_register, static_cast<uint32_t>(GL_TEXTURE16)); // a vertex sampler's fixed unit
     EXPECT_EQ(records[4].m_shaderParameterType, ParameterTexture2D);
     EXPECT_TRUE(drainCgErrors());
+}
+
+namespace {
+
+// The program and location arguments of a recorded glProgramUniform call.
+std::pair<GLuint, GLint> uniformTarget(const std::string& call)
+{
+    unsigned program = 0;
+    int location = 0;
+    std::sscanf(call.c_str() + call.find('(') + 1, "%u, %d", &program, &location);
+    return {program, location};
+}
+
+} // namespace
+
+TEST_F(CgBinding, UniformsAreSetByTypeIdAndAnUnknownIdIsLoggedAndSkipped)
+{
+    code.assign(kVertexSource);
+    PShaderVertexProgramGL program(code);
+    ASSERT_EQ(program.m_binding.createProgram(context, program.m_source, CgProgramVertex), Result::Ok);
+    cgSetParameterSettingMode(context, CG_DEFERRED_PARAMETER_SETTING);
+    PShaderProgramParamsAndStreamsGL& table = program.m_paramsAndStreams;
+    table.m_parameterDefinitions.resize(3);
+    const char* names[] = {"a", "missing", "b"};
+    for (uint32_t i = 0; i < 3; ++i) {
+        table.m_parameterDefinitions.m_els[i].m_name.assign(names[i]);
+        table.m_parameterDefinitions.m_els[i].m_parameterType = ParameterFloat4;
+    }
+    table.m_parameterDefinitions.m_els[2].m_arrayElementCount = 8;
+    PCgBindingGL& binding = program.m_binding;
+    binding.m_streamsAndParameters.resize(3);
+    ASSERT_EQ(binding.resolveParameters(table), Result::Ok);
+
+    // a at 0, the missing one at 16, b's eight vectors from 20 (packed, not 16-aligned).
+    std::vector<uint8_t> data(20 + 8 * 16);
+    for (int i = 0; i < 4 + 32; ++i) {
+        const float value = static_cast<float>(i + 1);
+        std::memcpy(&data[static_cast<size_t>(i < 4 ? i * 4 : 20 + (i - 4) * 4)], &value, sizeof value);
+    }
+    PShaderParameterCaptureBufferLocationType entries[3];
+    entries[0].m_offset = 0;
+    entries[0].m_type = 5; // no setter for this id
+    entries[1].m_offset = 16;
+    entries[1].m_type = ParameterFloat4;
+    entries[2].m_offset = 20;
+    entries[2].m_type = ParameterFloat4;
+    const int pass = 0;
+
+    vtest::TestDispatch dispatch;
+    vtest::TestDispatch::recording = true;
+    LogCapture log;
+    EXPECT_TRUE(binding.setCgParameter(data.data(), &pass, entries, 0, 3));
+    EXPECT_TRUE(log.contains(MessageInfo, "Unhandled PTypeID (5) for setting Cg program parameter\n"));
+    // Only b changed; all eight of its elements came from the block.
+    ASSERT_EQ(vtest::TestDispatch::calls.size(), 1u);
+    const std::string& upload = vtest::TestDispatch::calls[0];
+    EXPECT_EQ(upload.rfind("glProgramUniform4fv(", 0), 0u) << upload;
+    EXPECT_NE(upload.find(", 8, ptr)"), std::string::npos) << upload;
+    const GLuint glProgram = uniformTarget(upload).first;
+    auto getUniform = vtest::glFunction<PFNGLGETUNIFORMFVPROC>("glGetUniformfv");
+    auto location = vtest::glFunction<PFNGLGETUNIFORMLOCATIONPROC>("glGetUniformLocation");
+    float last[4] = {};
+    getUniform(glProgram, location(glProgram, "b[7]"), last);
+    EXPECT_EQ(last[3], 36.0f);
+
+    // A single value by its type id; nothing at all without a data block.
+    vtest::TestDispatch::calls.clear();
+    entries[0].m_type = ParameterFloat4;
+    EXPECT_TRUE(binding.setCgParameter(data.data(), &pass, entries, 0, 1));
+    ASSERT_EQ(vtest::TestDispatch::calls.size(), 1u);
+    EXPECT_NE(vtest::TestDispatch::calls[0].find(", 1, ptr)"), std::string::npos) << vtest::TestDispatch::calls[0];
+    float a[4] = {};
+    getUniform(glProgram, location(glProgram, "a"), a);
+    EXPECT_EQ(a[0], 1.0f);
+    EXPECT_EQ(a[3], 4.0f);
+    vtest::TestDispatch::calls.clear();
+    EXPECT_TRUE(binding.setCgParameter(nullptr, &pass, entries, 0, 1));
+    EXPECT_TRUE(vtest::TestDispatch::calls.empty());
 }
 
 TEST(CgBindingLayout, RecordsAndBindingsHoldNativeHandles)
