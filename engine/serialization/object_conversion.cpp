@@ -148,8 +148,15 @@ void convertPart(const PLoadedClass& record, const PObjectRun& run, const unsign
 
 void swapStoredPart(const PLoadedClass& record, unsigned char* part, const ObjectBounds& object)
 {
+    const PClassDescriptor* left = nullptr;
     for (const PLoadedClass* at = &record; at && at->m_storedEntry; at = at->m_super) {
-        for (uint32_t i = 0; i < at->getMemberCount(); ++i) {
+        // As in conversion, a stored super that is not the runtime parent is passed over: a
+        // super chain that leads back into a class nested in it would recurse without end.
+        PClassDescriptor* runtime = at->m_runtimeDescriptor;
+        bool passedOver = left && runtime && runtime != left->getParent();
+        if (runtime)
+            left = runtime;
+        for (uint32_t i = 0; !passedOver && i < at->getMemberCount(); ++i) {
             const PLoadedMember& member = at->m_firstMember[i];
             const PPackedMember& stored = *member.m_storedEntry;
             uint32_t count = stored.getSpanCount();
