@@ -1,8 +1,13 @@
 # vudad_library(<target> <folder> <dependencies...>)
 # Builds every .cpp below <folder> into one static library, except folders that are
 # libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
-set(VUDAD_NESTED_LIBRARY_DIRS engine/rendering/gl engine/rendering/gl/cg app/data)
+set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/rendering/gl engine/rendering/gl/cg app/data)
 set(VUDAD_ALL_LIBRARIES "")
+
+# The layers, lowest first. A library stands only on libraries of lower layers; a folder below
+# one of these (game/<part>) takes its layer. The layer test checks links and includes.
+set(VUDAD_LAYER_ORDER engine/platform engine/platform/sdl engine/core engine/serialization engine/rendering
+    engine/rendering/gl engine/extras engine/framework app/data gml app game)
 
 # Our own libraries that have no sources yet are not targets; leave them out.
 function(vudad_existing_targets out)
@@ -30,7 +35,45 @@ function(vudad_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${deps})
+  list(FILTER deps EXCLUDE REGEX "::")
+  set_property(TARGET ${name} PROPERTY VUDAD_FOLDER ${dir})
+  set_property(TARGET ${name} PROPERTY VUDAD_DEPS ${deps})
+  set_property(GLOBAL APPEND PROPERTY VUDAD_LAYER_LIBRARIES ${name})
   set(VUDAD_ALL_LIBRARIES ${VUDAD_ALL_LIBRARIES} ${name} PARENT_SCOPE)
+endfunction()
+
+# vudad_write_layer_table(<file>)
+# Writes every library's folder, layer rank and linked libraries for the layer test.
+function(vudad_write_layer_table file)
+  get_property(libraries GLOBAL PROPERTY VUDAD_LAYER_LIBRARIES)
+  set(text "set(LIBRARIES ${libraries})\n")
+  foreach(library IN LISTS libraries)
+    get_property(folder TARGET ${library} PROPERTY VUDAD_FOLDER)
+    get_property(deps TARGET ${library} PROPERTY VUDAD_DEPS)
+    list(FILTER deps EXCLUDE REGEX "^$")
+    set(layered_deps "")
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST libraries)
+        list(APPEND layered_deps ${dep})
+      endif()
+    endforeach()
+    set(rank -1)
+    set(matched "")
+    foreach(layer IN LISTS VUDAD_LAYER_ORDER)
+      list(FIND VUDAD_LAYER_ORDER ${layer} index)
+      string(LENGTH "${layer}" length)
+      string(LENGTH "${matched}" matched_length)
+      if((folder STREQUAL layer OR folder MATCHES "^${layer}/") AND length GREATER matched_length)
+        set(rank ${index})
+        set(matched ${layer})
+      endif()
+    endforeach()
+    if(rank EQUAL -1)
+      message(FATAL_ERROR "${library}: ${folder} has no place in VUDAD_LAYER_ORDER")
+    endif()
+    string(APPEND text "set(${library}_FOLDER ${folder})\nset(${library}_RANK ${rank})\nset(${library}_DEPS ${layered_deps})\n")
+  endforeach()
+  file(WRITE ${file} "${text}")
 endfunction()
 
 # vudad_test(<target> <folder> [NO_LEAK_CHECK] LIBS <libraries...>)

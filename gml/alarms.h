@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 class ByteStreamWriter;
 class ByteStreamReader;

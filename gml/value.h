@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 class ByteStreamWriter;
 class ByteStreamReader;

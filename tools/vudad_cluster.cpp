@@ -11,13 +11,12 @@
 
 #include "engine/core/cluster.h"
 #include "engine/core/cluster_dependency_list.h"
-#include "engine/core/engine.h"
 #include "engine/core/instance_list.h"
-#include "engine/core/result.h"
-#include "engine/core/static_registration.h"
+#include "engine/platform/result.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
 #include "tools/cluster_writer/cluster_writer.h"
+#include "tools/cluster_writer/loader_environment.h"
 
 namespace {
 
@@ -107,14 +106,12 @@ int info(const char* name)
     return 0;
 }
 
-bool startEngine()
+// A data tool needs the loader, not the engine: classes of the engine's upper libraries that a
+// file holds are rebuilt from their stored layouts, as for any class the program lacks.
+void startLoading()
 {
-    Vudad::constructStaticEngineObjects();
-    if (Vudad::PResult result = Vudad::initializeEngine()) {
-        std::fprintf(stderr, "The engine did not start: %s\n", Vudad::describeResult(result));
-        return false;
-    }
-    return true;
+    static constexpr Vudad::PStaticClassEntry kClasses[] = {Vudad::classEntry<Vudad::PClusterDependencyList>()};
+    Vudad::Tools::startClusterLoading(kClasses);
 }
 
 int check(const char* name)
@@ -124,8 +121,7 @@ int check(const char* name)
         std::fprintf(stderr, "Cannot read %s\n", name);
         return 1;
     }
-    if (!startEngine())
-        return 1;
+    startLoading();
     Vudad::PCluster cluster;
     Vudad::PSerialization::PStreamReaderMemory stream(bytes.data(), uint32_t(bytes.size()));
     Vudad::PResult result = Vudad::PSerialization::loadClusterFromStream(stream, cluster);
@@ -137,8 +133,7 @@ int check(const char* name)
 
 int dependencies(const char* output, int count, char** names)
 {
-    if (!startEngine())
-        return 1;
+    startLoading();
     Vudad::PClusterDependencyList list;
     if (list.m_dependencyList.resize(uint32_t(count)) != Vudad::Result::Ok)
         return 1;

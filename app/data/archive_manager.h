@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/mutex.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "engine/serialization/stream_file.h"
 
 // What a client of the archive holds: the entry's bytes, their count and the entry index; all zero

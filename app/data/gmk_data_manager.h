@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/data/asset_records.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 class ArchiveManager;
 class TableInput;

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 class ArchiveManager;
 

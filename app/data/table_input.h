@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/data/file_reader.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 // One data table being read from "GL/<file name>", archive first. Every failure logs one line,
 // "Failed to load <path>: <reason>", and gives the code the load returns; counts are checked

@@ -6,8 +6,8 @@
 #include "engine/core/class_descriptor.h"
 #include "engine/core/pstring.h"
 #include "engine/core/red_black_tree.h"
-#include "engine/core/result.h"
 #include "engine/core/typed_object.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 

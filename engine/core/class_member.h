@@ -4,8 +4,8 @@
 
 #include "engine/core/annotation.h"
 #include "engine/core/base.h"
-#include "engine/core/result.h"
 #include "engine/core/simple_double_list.h"
+#include "engine/platform/result.h"
 
 struct lua_State;
 

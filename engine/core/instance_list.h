@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "engine/core/free_list.h"
-#include "engine/core/result.h"
 #include "engine/core/simple_double_list.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/core/base.h"
-#include "engine/core/result.h"
 #include "engine/core/ring_buffer.h"
 #include "engine/core/typed_object.h"
+#include "engine/platform/result.h"
 
 namespace Vudad::PScripting {
 

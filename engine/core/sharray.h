@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/element_storage.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 

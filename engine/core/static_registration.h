@@ -2,9 +2,9 @@
 
 #include <span>
 
-namespace Vudad {
+#include "engine/core/class_descriptor.h"
 
-class PClassDescriptor;
+namespace Vudad {
 
 // One statically built class descriptor: how to build it and where it lies.
 struct PStaticClassEntry
@@ -13,13 +13,19 @@ struct PStaticClassEntry
     PClassDescriptor* (*get)();
 };
 
-// Builds every engine class descriptor (class ids 0 to 194 in table order), the nine engine
-// modules and the five built-in context switches, each family from its own ordered table, and
-// registers their destruction at exit. Runs once; later calls do nothing. It must run before
-// anything else builds a class descriptor, so the entry function calls it first.
-void constructStaticEngineObjects();
+template <typename T> constexpr PStaticClassEntry classEntry()
+{
+    return {&constructClassDescriptor<T>, &getClassDescriptor<T>};
+}
 
-// The descriptor table in construction order.
-std::span<const PStaticClassEntry> getStaticClassTable();
+// A process-wide object's constructor (PStaticObject<T>::construct).
+using PStaticObjectConstructor = void (*)();
+
+// Builds the descriptors of a table in its order, so that each takes the next class id; a
+// descriptor already built keeps its id. Whoever owns the table decides every id it holds.
+void constructStaticClasses(std::span<const PStaticClassEntry> classes);
+
+// Builds the objects of a table in its order; objects already built stay as they are.
+void constructStaticObjects(std::span<const PStaticObjectConstructor> objects);
 
 } // namespace Vudad

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/core/result.h"
 #include "engine/core/thread.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/base.h"
 #include "engine/core/red_black_tree.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 struct lua_State;
 

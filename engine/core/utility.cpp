@@ -1,6 +1,7 @@
 #include "engine/core/utility.h"
 
 #include "engine/core/class_descriptor.h"
+#include "engine/platform/assertion.h"
 
 namespace Vudad {
 
@@ -37,8 +38,10 @@ PUtility* PUtility::getFirst()
 
 void runClassRegistrations(std::initializer_list<PClassDescriptor*> classes)
 {
-    for (PClassDescriptor* descriptor : classes)
+    for (PClassDescriptor* descriptor : classes) {
+        VUDAD_ASSERT(descriptor);
         descriptor->registerMembers();
+    }
 }
 
 } // namespace Vudad

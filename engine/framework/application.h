@@ -5,11 +5,11 @@
 #include "engine/core/array.h"
 #include "engine/core/base.h"
 #include "engine/core/pstring.h"
-#include "engine/core/result.h"
 #include "engine/core/typed_object.h"
 #include "engine/extras/world.h"
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/input_mapper.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/renderer.h"
 
 namespace Vudad::PRendering {

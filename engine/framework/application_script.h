@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/array.h"
-#include "engine/core/result.h"
 #include "engine/core/text_compare.h"
+#include "engine/platform/result.h"
 
 #include <cstddef>
 #include <cstdint>

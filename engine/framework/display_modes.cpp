@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/platform/display_modes.h"
+#include "engine/platform/sdl/display_modes.h"
 
 namespace Vudad::PFramework {
 

@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
-#include "engine/core/static_registration.h"
-#include "engine/framework/application.h"
-#include "engine/framework/input_devices.h"
-#include "engine/framework/window.h"
 #include "engine/core/thread_pool.h"
-#include "engine/platform/processors.h"
+#include "engine/framework/application.h"
+#include "engine/framework/engine.h"
+#include "engine/framework/input_devices.h"
+#include "engine/framework/static_engine_objects.h"
+#include "engine/framework/window.h"
 #include "engine/platform/debugger.h"
-#include "engine/platform/gl_window.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/processors.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/sdl/window_messages.h"
 
 namespace Vudad::PFramework {
 

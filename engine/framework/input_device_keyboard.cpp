@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "engine/framework/application.h"
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 
 namespace Vudad::PFramework {
 

@@ -3,7 +3,7 @@
 #include "engine/core/memory.h"
 #include "engine/framework/input_semantics.h"
 #include "engine/framework/window.h"
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 
 namespace Vudad::PFramework {
 

@@ -2,7 +2,7 @@
 
 #include "engine/framework/input_device.h"
 #include "engine/framework/input_semantics.h"
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 
 namespace Vudad::PFramework {
 

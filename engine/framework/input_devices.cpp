@@ -6,7 +6,7 @@
 #include "engine/framework/input_device_mouse.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/window.h"
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 
 namespace Vudad::PFramework {
 

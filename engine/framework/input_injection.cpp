@@ -1,5 +1,5 @@
 #include "engine/framework/input_injection.h"
-#include "engine/platform/input_injection.h"
+#include "engine/platform/sdl/input_injection.h"
 
 #include "engine/framework/input_device_keyboard.h"
 #include "engine/framework/input_device_pad.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/base.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad::PFramework {
 

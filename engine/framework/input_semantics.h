@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/named_semantic.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad::PFramework {
 

@@ -1,7 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/framework/application.h"
 #include "engine/framework/window.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/window_messages.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/window_context.h"
 

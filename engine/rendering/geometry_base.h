@@ -5,7 +5,7 @@
 #include "engine/core/array.h"
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/render_data_type.h"
 
 // The platform-independent parts of vertex data, index data and mesh segments.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/mutex.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad::PRendering {
 

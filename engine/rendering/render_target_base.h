@@ -4,7 +4,7 @@
 
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 // The platform-independent part of a render target: the texture it draws into, of which kind,
 // and how it is finished when unbound.

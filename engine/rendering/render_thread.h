@@ -5,10 +5,10 @@
 
 #include "engine/core/event.h"
 #include "engine/core/profile_timeline.h"
-#include "engine/core/result.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/render_command.h"
 
 // The GL thread contract: OpenGL is called only by a thread inside PRenderContextLock. The render

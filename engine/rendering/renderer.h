@@ -4,7 +4,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/event.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_target.h"

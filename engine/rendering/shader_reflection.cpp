@@ -2,21 +2,8 @@
 #include "engine/rendering/construct_on_default_string.h"
 #include "engine/rendering/shader.h"
 
-VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderVertexProgram)
-VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderFragmentProgram)
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderGeometryProgram)
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderComputeProgram)
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPass, Vudad::PRendering::PShaderPassGL, Concrete)
-VUDAD_CLASS_END()
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderVertexProgram,
-                  Vudad::PRendering::PShaderVertexProgramGL, WithoutDefaultConstructor)
-VUDAD_CLASS_END()
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderFragmentProgram,
-                  Vudad::PRendering::PShaderFragmentProgramGL, WithoutDefaultConstructor)
-VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderGeometryProgram,
                   Vudad::PRendering::PShaderProgramBase, WithoutDefaultConstructor)

@@ -4,7 +4,7 @@
 
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 // The platform-independent parts of the textures: format, mip levels, flags, the state of a
 // CPU mapping and the render targets that draw into them.

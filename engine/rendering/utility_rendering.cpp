@@ -2,30 +2,37 @@
 
 #include "engine/core/render_context_lock.h"
 #include "engine/core/type_registry.h"
+#include "engine/platform/assertion.h"
 #include "engine/rendering/context_switch.h"
 #include "engine/rendering/effect.h"
-#include "engine/rendering/gpu_buffer.h"
+#include "engine/rendering/gpu_buffer_base.h"
 #include "engine/rendering/light.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/parameter_buffer.h"
-#include "engine/rendering/render_target.h"
-#include "engine/rendering/sampler_state.h"
+#include "engine/rendering/render_target_base.h"
+#include "engine/rendering/sampler_state_base.h"
 #include "engine/rendering/shader.h"
 #include "engine/rendering/shader_parameter_capture.h"
-#include "engine/rendering/texture.h"
+#include "engine/rendering/texture_base.h"
 #include "engine/rendering/texture_format.h"
 
 namespace Vudad::PRendering {
 
+void PUtilityRendering::setBackEndClasses(const PBackEndClasses& classes)
+{
+    m_backEnd = classes;
+}
+
 PResult PUtilityRendering::initialize()
 {
+    VUDAD_ASSERT_MSG(m_backEnd.texture2D, "the back end's classes are handed over before the engine starts");
     if (PResult result = initializeRenderMutex())
         return result;
     runClassRegistrations({
         getClassDescriptor<PParameterBufferBase>(),
         getClassDescriptor<PParameterBuffer>(),
         getClassDescriptor<PConstantBufferBase>(),
-        getClassDescriptor<PConstantBuffer>(),
+        m_backEnd.constantBuffer,
         getClassDescriptor<PSceneWideParameterBuffer>(),
         getClassDescriptor<PMaterial>(),
         getClassDescriptor<PMaterialSwitch>(),
@@ -44,20 +51,20 @@ PResult PUtilityRendering::initialize()
     runClassRegistrations({
         getClassDescriptor<PShaderPassBase>(),
         getClassDescriptor<PShaderPassStateBase>(),
-        getClassDescriptor<PShaderPass>(),
+        m_backEnd.shaderPass,
         getClassDescriptor<PShader>(),
     });
     registerClassDescriptor(getType<PTextureFormatBase>());
     runClassRegistrations({
         getClassDescriptor<PTextureCommonBase>(),
         getClassDescriptor<PTexture2DBase>(),
-        getClassDescriptor<PTexture2D>(),
+        m_backEnd.texture2D,
         getClassDescriptor<PTexture3DBase>(),
-        getClassDescriptor<PTexture3D>(),
+        m_backEnd.texture3D,
         getClassDescriptor<PTextureCubeMapBase>(),
-        getClassDescriptor<PTextureCubeMap>(),
+        m_backEnd.textureCubeMap,
         getClassDescriptor<PSamplerStateBase>(),
-        getClassDescriptor<PSamplerState>(),
+        m_backEnd.samplerState,
         getClassDescriptor<PShaderParameterCaptureBufferLocation>(),
         getClassDescriptor<PShaderParameterCaptureBufferLocationSize>(),
         getClassDescriptor<PShaderParameterCaptureBufferLocationType>(),
@@ -78,8 +85,8 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PShaderSource>(),
         getClassDescriptor<PShaderProgramParamsAndStreams>(),
         getClassDescriptor<PShaderProgramBase>(),
-        getClassDescriptor<PShaderVertexProgram>(),
-        getClassDescriptor<PShaderFragmentProgram>(),
+        m_backEnd.shaderVertexProgram,
+        m_backEnd.shaderFragmentProgram,
         getClassDescriptor<PShaderGeometryProgram>(),
         getClassDescriptor<PShaderComputeProgram>(),
         getClassDescriptor<PShaderStreamDefinition>(),
@@ -87,12 +94,12 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PModifierNetworkDynamicMeshInstance>(),
         getClassDescriptor<PMeshInstanceBounds>(),
         getClassDescriptor<PRenderTargetBase>(),
-        getClassDescriptor<PRenderTarget>(),
+        m_backEnd.renderTarget,
         getClassDescriptor<PShadowCaster::PShadowSplit>(),
         getClassDescriptor<PShadowCaster>(),
         getClassDescriptor<PLight>(),
         getClassDescriptor<PStructuredBufferBase>(),
-        getClassDescriptor<PStructuredBuffer>(),
+        m_backEnd.structuredBuffer,
         getClassDescriptor<PMeshInstanceSegmentContext>(),
     });
     return registerTextureFormats();

@@ -2,7 +2,28 @@
 
 #include "engine/core/utility.h"
 
+namespace Vudad {
+class PClassDescriptor;
+}
+
 namespace Vudad::PRendering {
+
+// The classes of this build that derive from the back end's classes (PTexture2D from
+// PTexture2DGL and so on). The back end lies above this library, so it hands them over before
+// the engine starts; the module registers them among its own classes, in its order.
+struct PBackEndClasses
+{
+    PClassDescriptor* texture2D;
+    PClassDescriptor* texture3D;
+    PClassDescriptor* textureCubeMap;
+    PClassDescriptor* samplerState;
+    PClassDescriptor* shaderPass;
+    PClassDescriptor* shaderVertexProgram;
+    PClassDescriptor* shaderFragmentProgram;
+    PClassDescriptor* renderTarget;
+    PClassDescriptor* constantBuffer;
+    PClassDescriptor* structuredBuffer;
+};
 
 // The "Rendering" module: the render mutex, the rendering classes and the texture formats.
 class PUtilityRendering final : public PUtility
@@ -10,8 +31,13 @@ class PUtilityRendering final : public PUtility
 public:
     PUtilityRendering() : PUtility("Rendering", 255) {}
 
+    void setBackEndClasses(const PBackEndClasses& classes);
+
     PResult initialize() override;
     PResult terminate() override;
+
+private:
+    PBackEndClasses m_backEnd = {};
 };
 
 } // namespace Vudad::PRendering

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/array.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "engine/serialization/object_run.h"
 #include "engine/serialization/packed_namespace.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 class PCluster;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/core/pstring.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 template <typename T, uint32_t A>

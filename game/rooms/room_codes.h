@@ -1,6 +1,8 @@
 #pragma once
 
-#include "game/tables/event_dispatch.h"
+namespace gml {
+class GMLObjectInstance;
+}
 
 // The rooms' creation codes, one per room that has code (rooms 152 and 161 share one). Each runs
 // once the room's instances are built, with two placeholder instances as self and other.

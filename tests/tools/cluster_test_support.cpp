@@ -103,10 +103,10 @@ using namespace Vudad;
 void startEngine()
 {
     static constexpr PStaticClassEntry kClasses[] = {
-        Tools::classEntry<Leaf>(),   Tools::classEntry<Inner>(),        Tools::classEntry<Gauge>(),
-        Tools::classEntry<Node>(),   Tools::classEntry<GaugeV1>(),      Tools::classEntry<GaugeLacking>(),
-        Tools::classEntry<Ghost>(),  Tools::classEntry<Bundle>(),       Tools::classEntry<PClusterDependencyList>(),
-        Tools::classEntry<LongHeader>(), Tools::classEntry<Kernel>(),   Tools::classEntry<Husk>(),
+        classEntry<Leaf>(),   classEntry<Inner>(),        classEntry<Gauge>(),
+        classEntry<Node>(),   classEntry<GaugeV1>(),      classEntry<GaugeLacking>(),
+        classEntry<Ghost>(),  classEntry<Bundle>(),       classEntry<PClusterDependencyList>(),
+        classEntry<LongHeader>(), classEntry<Kernel>(),   classEntry<Husk>(),
     };
     Tools::startClusterLoading(kClasses);
 }

@@ -7,8 +7,8 @@
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/core/pstring.h"
-#include "engine/core/result.h"
 #include "engine/core/sharray.h"
+#include "engine/platform/result.h"
 #include "engine/serialization/cluster_header.h"
 #include "tools/cluster_writer/cluster_writer.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "tools/cluster_writer/fixup_packer.h"
 
 namespace Vudad {

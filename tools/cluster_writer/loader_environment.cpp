@@ -49,10 +49,8 @@ void startClusterLoading(std::span<const PStaticClassEntry> classes)
     if (started)
         return;
     started = true;
-    for (auto table : {std::span<const PStaticClassEntry>(kCoreClasses), std::span<const PStaticClassEntry>(kHeaderClasses), classes}) {
-        for (const PStaticClassEntry& entry : table)
-            entry.construct();
-    }
+    for (auto table : {std::span<const PStaticClassEntry>(kCoreClasses), std::span<const PStaticClassEntry>(kHeaderClasses), classes})
+        constructStaticClasses(table);
     for (auto table : {std::span<const PStaticClassEntry>(kCoreClasses), classes}) {
         for (const PStaticClassEntry& entry : table)
             entry.get()->registerMembers();

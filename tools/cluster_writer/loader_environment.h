@@ -2,12 +2,11 @@
 
 #include <span>
 
-#include "engine/core/class_descriptor.h"
 #include "engine/core/static_registration.h"
 
 namespace Vudad::Tools {
 
-// Starts what loading a cluster needs without the whole engine (tests, the fuzzer): the
+// Starts what loading a cluster needs without the whole engine (tests, the fuzzer, vudad-cluster): the
 // core classes and the given ones (parents before children) constructed and registered,
 // the core types, the asset registry, the Serialization module and the global namespace's
 // initialisation. Once per process; later calls do nothing.
@@ -15,11 +14,5 @@ void startClusterLoading(std::span<const PStaticClassEntry> classes);
 // The Serialization module's stop and start, for the loader's refusal while it is stopped.
 void stopSerializationModule();
 void startSerializationModule();
-
-template <typename T>
-constexpr PStaticClassEntry classEntry()
-{
-    return {&constructClassDescriptor<T>, &getClassDescriptor<T>};
-}
 
 } // namespace Vudad::Tools

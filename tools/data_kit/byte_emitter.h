@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/result.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/result.h"
 
 // The data kit: writers of the game's data files (archive, asset tables, rooms, localisation,
 // atlas and collision tables, font descriptors, WAV and Ogg), for tests and the demo data set.

@@ -5,15 +5,15 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/static_registration.h"
 #include "engine/framework/application.h"
 #include "engine/framework/application_script.h"
+#include "engine/framework/engine.h"
 #include "engine/framework/input_playback.h"
+#include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
-#include "engine/platform/gl_window.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/sdl/window_messages.h"
 
 namespace Vudad::Tools {
 

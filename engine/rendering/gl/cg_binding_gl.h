@@ -3,7 +3,7 @@
 #include "engine/core/array.h"
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/gl/cg/cg.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "engine/core/array.h"
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
-#include "engine/core/result.h"
 #include "engine/core/sharray.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/geometry_base.h"
 
 // Vertex data, index data and mesh segments in OpenGL buffers.

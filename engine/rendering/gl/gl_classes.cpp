@@ -52,4 +52,20 @@ PResult registerGLClasses()
     return Result::Ok;
 }
 
+PBackEndClasses glBackEndClasses()
+{
+    return {
+        .texture2D = getClassDescriptor<PTexture2D>(),
+        .texture3D = getClassDescriptor<PTexture3D>(),
+        .textureCubeMap = getClassDescriptor<PTextureCubeMap>(),
+        .samplerState = getClassDescriptor<PSamplerState>(),
+        .shaderPass = getClassDescriptor<PShaderPass>(),
+        .shaderVertexProgram = getClassDescriptor<PShaderVertexProgram>(),
+        .shaderFragmentProgram = getClassDescriptor<PShaderFragmentProgram>(),
+        .renderTarget = getClassDescriptor<PRenderTarget>(),
+        .constantBuffer = getClassDescriptor<PConstantBuffer>(),
+        .structuredBuffer = getClassDescriptor<PStructuredBuffer>(),
+    };
+}
+
 } // namespace Vudad::PRendering

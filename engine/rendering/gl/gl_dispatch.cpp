@@ -1,6 +1,6 @@
 #include "engine/rendering/gl/gl_dispatch.h"
 
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/gl_entry_lookup.h"
 
 #include <atomic>

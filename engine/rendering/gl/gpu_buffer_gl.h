@@ -15,7 +15,18 @@ class PStructuredBufferGL : public PStructuredBufferBase
 {
 };
 
+// The constant and structured buffers of this build.
+class PConstantBuffer : public PConstantBufferGL
+{
+};
+
+class PStructuredBuffer : public PStructuredBufferGL
+{
+};
+
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PConstantBufferGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PStructuredBufferGL)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PConstantBuffer)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PStructuredBuffer)

@@ -6,3 +6,9 @@ VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PStructuredBufferGL, Vudad::PRendering::PStructuredBufferBase, Concrete)
 VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PConstantBuffer, Vudad::PRendering::PConstantBufferGL, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PStructuredBuffer, Vudad::PRendering::PStructuredBufferGL, Concrete)
+VUDAD_CLASS_END()

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/result.h"
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/gl/back_buffer_surface.h"
 #include "engine/rendering/gl/cg/cg.h"
 #include "engine/rendering/render_target.h"

@@ -11,6 +11,12 @@ class PSamplerStateGL : public PSamplerStateBase
 {
 };
 
+// The sampler state of this build.
+class PSamplerState : public PSamplerStateGL
+{
+};
+
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PSamplerStateGL)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PSamplerState)

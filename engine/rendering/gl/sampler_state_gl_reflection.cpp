@@ -3,3 +3,6 @@
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PSamplerStateGL, Vudad::PRendering::PSamplerStateBase, Concrete)
 VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PSamplerState, Vudad::PRendering::PSamplerStateGL, Concrete)
+VUDAD_CLASS_END()

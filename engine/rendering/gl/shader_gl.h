@@ -170,6 +170,23 @@ public:
     PShaderProgramParamsAndStreamsGL m_paramsAndStreams;
 };
 
+// The shader pass and the vertex and fragment programs of this build.
+class PShaderPass : public PShaderPassGL
+{
+};
+
+class PShaderVertexProgram : public PShaderVertexProgramGL
+{
+public:
+    explicit PShaderVertexProgram(PString& code) : PShaderVertexProgramGL(code) {}
+};
+
+class PShaderFragmentProgram : public PShaderFragmentProgramGL
+{
+public:
+    explicit PShaderFragmentProgram(PString& code) : PShaderFragmentProgramGL(code) {}
+};
+
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderPassGL)
@@ -179,3 +196,6 @@ VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderParameterDefinitionGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderProgramParamsAndStreamsGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderVertexProgramGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderFragmentProgramGL)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderPass)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderVertexProgram)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PShaderFragmentProgram)

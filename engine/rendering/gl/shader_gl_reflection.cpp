@@ -32,3 +32,17 @@ VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderFragmentProgramGL,
     VUDAD_MEMBER(m_source, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_paramsAndStreams, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
+
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderVertexProgram)
+VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderFragmentProgram)
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPass, Vudad::PRendering::PShaderPassGL, Concrete)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderVertexProgram,
+                  Vudad::PRendering::PShaderVertexProgramGL, WithoutDefaultConstructor)
+VUDAD_CLASS_END()
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderFragmentProgram,
+                  Vudad::PRendering::PShaderFragmentProgramGL, WithoutDefaultConstructor)
+VUDAD_CLASS_END()

@@ -23,9 +23,25 @@ class PTextureCubeMapGL : public PTextureCubeMapBase
 {
 };
 
+// The textures of this build: each is its OpenGL texture.
+class PTexture2D : public PTexture2DGL
+{
+};
+
+class PTexture3D : public PTexture3DGL
+{
+};
+
+class PTextureCubeMap : public PTextureCubeMapGL
+{
+};
+
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTextureBufferGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTexture2DGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTexture3DGL)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTextureCubeMapGL)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTexture2D)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTexture3D)
+VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PTextureCubeMap)

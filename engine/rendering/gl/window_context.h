@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 
 #include <cstdint>
 

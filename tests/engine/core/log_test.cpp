@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "engine/core/result.h"
+#include "engine/platform/result.h"
 
 using namespace Vudad;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/framework/display_modes.h"
-#include "engine/platform/display_modes.h"
+#include "engine/platform/sdl/display_modes.h"
 
 using namespace Vudad;
 using namespace Vudad::PFramework;

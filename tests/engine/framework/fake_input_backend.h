@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/framework/input_devices.h"
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 #include "tests/support/log_capture.h"
 
 namespace vtest {

@@ -1,6 +1,6 @@
-#include "engine/core/engine.h"
 #include "engine/core/utility.h"
 #include "engine/framework/application_classes.h"
+#include "engine/framework/engine.h"
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_classes.h"
 #include "tests/engine/framework/framework_fixture.h"

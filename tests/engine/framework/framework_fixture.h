@@ -10,8 +10,8 @@
 #include "engine/framework/application.h"
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/window.h"
-#include "engine/platform/gl_window.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/sdl/window_messages.h"
 #include "tests/support/log_capture.h"
 
 namespace vtest {

@@ -7,10 +7,10 @@
 
 #include "engine/core/class_member.h"
 #include "engine/core/script_object.h"
-#include "engine/core/static_registration.h"
 #include "engine/framework/application_classes.h"
 #include "engine/framework/input_classes.h"
 #include "engine/framework/input_device_keyboard.h"
+#include "engine/framework/static_engine_objects.h"
 #include "tests/engine/core/script_test_support.h"
 #include "tests/engine/framework/fake_input_backend.h"
 

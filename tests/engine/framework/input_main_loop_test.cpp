@@ -7,7 +7,7 @@
 
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
-#include "engine/platform/input_injection.h"
+#include "engine/platform/sdl/input_injection.h"
 #include "tests/engine/framework/framework_fixture.h"
 
 using namespace Vudad;

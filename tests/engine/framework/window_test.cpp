@@ -2,8 +2,8 @@
 
 #include "engine/framework/display_modes.h"
 #include "engine/framework/window.h"
-#include "engine/platform/display_modes.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/display_modes.h"
+#include "engine/platform/sdl/window_messages.h"
 #include "engine/rendering/gl/window_context.h"
 #include "tests/engine/framework/framework_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
-#include "engine/rendering/render_target.h"
-#include "engine/rendering/texture.h"
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/texture_format.h"
 #include "tests/support/log_capture.h"
 

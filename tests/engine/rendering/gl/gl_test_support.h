@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/window_context.h"
 #include "tests/support/log_capture.h"

@@ -1,8 +1,8 @@
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 
 #include <SDL.h>
 
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/window_messages.h"
 
 namespace Vudad::Platform {
 

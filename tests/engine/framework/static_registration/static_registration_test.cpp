@@ -1,6 +1,6 @@
 #include "engine/core/class_descriptor.h"
-#include "engine/core/static_registration.h"
 #include "engine/core/utility.h"
+#include "engine/framework/static_engine_objects.h"
 #include "engine/rendering/context_switch.h"
 #include "tests/engine/core/reflection_test_support.h"
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/platform/input_backend.h"
-#include "engine/platform/input_injection.h"
-#include "engine/platform/sdl_input_backend.h"
-#include "engine/platform/sdl_key_codes.h"
+#include "engine/platform/sdl/input_backend.h"
+#include "engine/platform/sdl/input_injection.h"
+#include "engine/platform/sdl/sdl_input_backend.h"
+#include "engine/platform/sdl/sdl_key_codes.h"
 
 using namespace Vudad::Platform;
 

@@ -1,8 +1,8 @@
-#include "engine/platform/input_backend.h"
+#include "engine/platform/sdl/input_backend.h"
 
 #include <cstring>
 
-#include "engine/platform/sdl_input_backend.h"
+#include "engine/platform/sdl/sdl_input_backend.h"
 
 namespace Vudad::Platform {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/window_messages.h"
 
 #include <SDL.h>
 

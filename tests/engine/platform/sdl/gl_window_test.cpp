@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 
 using namespace Vudad::Platform;
 

@@ -1,13 +1,13 @@
-#include "engine/platform/sdl_input_backend.h"
+#include "engine/platform/sdl/sdl_input_backend.h"
 
 #include <SDL.h>
 #include <cstring>
 #include <new>
 
-#include "engine/platform/gl_window.h"
-#include "engine/platform/input_backend.h"
-#include "engine/platform/input_injection.h"
-#include "engine/platform/sdl_key_codes.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/sdl/input_backend.h"
+#include "engine/platform/sdl/input_injection.h"
+#include "engine/platform/sdl/sdl_key_codes.h"
 
 namespace Vudad::Platform {
 

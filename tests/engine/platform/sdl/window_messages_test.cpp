@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/platform/gl_window.h"
-#include "engine/platform/window_messages.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/sdl/window_messages.h"
 
 using namespace Vudad::Platform;
 

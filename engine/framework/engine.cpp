@@ -1,4 +1,4 @@
-#include "engine/core/engine.h"
+#include "engine/framework/engine.h"
 
 #include "engine/core/asset_reference.h"
 #include "engine/core/cluster.h"
@@ -13,6 +13,8 @@
 #include "engine/core/utility.h"
 #include "engine/extras/camera.h"
 #include "engine/extras/entity.h"
+#include "engine/framework/static_engine_objects.h"
+#include "engine/platform/assertion.h"
 #include "engine/rendering/gl/gl_classes.h"
 
 #include <cstdlib>
@@ -82,6 +84,7 @@ PResult startThreadPool()
 
 PResult initializeEngine()
 {
+    VUDAD_ASSERT_MSG(areStaticEngineObjectsConstructed(), "the static objects are built before the engine starts");
     if (g_engineRunning)
         return Result::Ok;
     initialiseAssetRegistry();

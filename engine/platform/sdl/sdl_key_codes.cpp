@@ -1,4 +1,4 @@
-#include "engine/platform/sdl_key_codes.h"
+#include "engine/platform/sdl/sdl_key_codes.h"
 
 #include <SDL.h>
 

@@ -1,9 +1,9 @@
-#include "engine/platform/input_injection.h"
+#include "engine/platform/sdl/input_injection.h"
 
 #include <SDL.h>
 #include <new>
 
-#include "engine/platform/sdl_key_codes.h"
+#include "engine/platform/sdl/sdl_key_codes.h"
 
 namespace Vudad::Platform {
 

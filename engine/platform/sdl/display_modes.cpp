@@ -1,4 +1,4 @@
-#include "engine/platform/display_modes.h"
+#include "engine/platform/sdl/display_modes.h"
 
 #include <SDL.h>
 

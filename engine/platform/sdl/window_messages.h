@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/platform/gl_window.h"
+#include "engine/platform/sdl/gl_window.h"
 
 namespace Vudad::Platform {
 

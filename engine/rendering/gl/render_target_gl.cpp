@@ -1,7 +1,7 @@
-#include "engine/rendering/render_target.h"
+#include "engine/rendering/gl/render_target_gl.h"
 
 #include "engine/core/reflection.h"
-#include "engine/rendering/texture.h"
+#include "engine/rendering/gl/texture_gl.h"
 
 namespace Vudad::PRendering {
 
@@ -27,6 +27,9 @@ struct Vudad::PClassHooks<Vudad::PRendering::PRenderTarget>
         return true;
     }
 };
+
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTargetGL, Vudad::PRendering::PRenderTargetBase, Abstract)
+VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTarget, Vudad::PRendering::PRenderTargetGL, WithoutDefaultConstructor)
 VUDAD_CLASS_END()
