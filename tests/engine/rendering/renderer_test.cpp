@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_device.h"
 #include "engine/rendering/render_target.h"
 #include "engine/rendering/renderer.h"
-#include "engine/rendering/texture.h"
 #include "engine/rendering/texture_format.h"
 #include "tests/engine/rendering/render_test_support.h"
 
