@@ -43,6 +43,7 @@
 #include "engine/rendering/light.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/parameter_buffer.h"
+#include "engine/rendering/scene_render_pass_type.h"
 #include "engine/rendering/shader.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/utility_rendering.h"
@@ -288,6 +289,13 @@ constexpr PStaticObjectConstructor kContextSwitches[] = {
     &PStaticObject<PRendering::PContextSwitchShaderOrthoCamera>::construct,
 };
 
+// Scene render pass types, each listed at the head: the text renderer's, then the engine's own,
+// so the list reads "NULL", "Opaque", then the text types in reverse.
+constexpr PStaticObjectConstructor kSceneRenderPassTypes[] = {
+    &PText::registerTextRenderPassTypes,
+    &PRendering::registerEngineSceneRenderPassTypes,
+};
+
 bool g_constructed = false;
 
 } // namespace
@@ -301,6 +309,7 @@ void constructStaticEngineObjects()
     constructStaticObjects(kModules);
     PStaticObject<PRendering::PUtilityRendering>::get().setBackEndClasses(PRendering::glBackEndClasses());
     constructStaticObjects(kContextSwitches);
+    constructStaticObjects(kSceneRenderPassTypes);
 }
 
 bool areStaticEngineObjectsConstructed()

@@ -11,6 +11,7 @@
 #include "engine/rendering/parameter_buffer.h"
 #include "engine/rendering/render_target_base.h"
 #include "engine/rendering/sampler_state_base.h"
+#include "engine/rendering/scene_render_pass_type.h"
 #include "engine/rendering/shader.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/texture_base.h"
@@ -44,6 +45,9 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PMeshInstanceAttachPoint>(),
         getClassDescriptor<PEffectVariant>(),
         getClassDescriptor<PSceneRenderPass>(),
+    });
+    registerClassDescriptor(getType<PSceneRenderPassType>());
+    runClassRegistrations({
         getClassDescriptor<PShaderPassInfo>(),
         getClassDescriptor<PContextVariantFoldingTable>(),
     });
@@ -107,8 +111,9 @@ PResult PUtilityRendering::initialize()
 
 PResult PUtilityRendering::terminate()
 {
-    PContextSwitch::releaseDynamicEntries();
     unregisterTextureFormats();
+    PSceneRenderPassType::releaseDynamicEntries();
+    PContextSwitch::releaseDynamicEntries();
     terminateRenderMutex();
     return Result::Ok;
 }

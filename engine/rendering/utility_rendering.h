@@ -25,7 +25,8 @@ struct PBackEndClasses
     PClassDescriptor* structuredBuffer;
 };
 
-// The "Rendering" module: the render mutex, the rendering classes and the texture formats.
+// The "Rendering" module: the render mutex, the rendering classes, the texture formats and the
+// named-semantic types; its stop drops the pass types and context switches made on demand.
 class PUtilityRendering final : public PUtility
 {
 public:

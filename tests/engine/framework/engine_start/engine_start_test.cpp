@@ -1,5 +1,9 @@
 #include "engine/core/caller.h"
 #include "engine/core/class_member.h"
+#include "engine/core/cluster.h"
+#include "engine/core/log.h"
+#include "engine/core/reflection.h"
+#include "engine/core/script_object.h"
 #include "engine/core/namespace.h"
 #include "engine/core/script_timer.h"
 #include "engine/core/static_object.h"
@@ -10,11 +14,21 @@
 #include "engine/core/type_registry.h"
 #include "engine/core/utility.h"
 #include "engine/core/utility_scripting.h"
+#include "engine/extras/utility_text.h"
 #include "engine/framework/engine.h"
 #include "engine/framework/static_engine_objects.h"
 #include "engine/rendering/gl/cg_compile_options.h"
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/render_data_type.h"
+#include "engine/rendering/scene_render_pass_type.h"
+#include "engine/rendering/texture_format.h"
+#include "engine/serialization/cluster_loader.h"
+#include "engine/serialization/stream_memory.h"
 #include "engine/serialization/utility_serialization.h"
+#include "tests/engine/core/script_test_support.h"
+#include "tests/support/log_capture.h"
+#include "tools/cluster_writer/cluster_writer.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -24,6 +38,22 @@
 #include <vector>
 
 using namespace Vudad;
+using Vudad::PRendering::PSceneRenderPassType;
+
+namespace {
+
+// A cluster object that names a scene render pass type.
+struct PassHolder : PBase
+{
+    PSceneRenderPassType* m_passType = nullptr;
+};
+
+} // namespace
+
+VUDAD_DECLARE_CLASS_DESCRIPTOR(PassHolder)
+VUDAD_CLASS_BEGIN(PassHolder, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_passType, 0)
+VUDAD_CLASS_END()
 
 namespace {
 
@@ -62,6 +92,42 @@ std::vector<std::string> listedRenderDataTypes()
          type = type->getNext())
         names.push_back(type->m_name);
     return names;
+}
+
+std::vector<std::string> listedPassTypes()
+{
+    PArray<PSceneRenderPassType*, 4> types;
+    EXPECT_EQ(PSceneRenderPassType::listAll(types), Result::Ok);
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < types.getCount(); ++i)
+        names.push_back(types.m_els[i]->m_name);
+    return names;
+}
+
+const std::vector<std::string> kStaticPassTypes = {
+    "NULL", "Opaque", "RenderText_SoftEdgesAndGlow", "RenderText_SoftEdgesAndShadow",
+    "RenderText_SoftEdgesAndOutline", "RenderText_SoftEdges", "RenderText_HardEdges", "RenderText_AlphaTest",
+    "RenderText_AlphaBlend"};
+
+// Writes one PassHolder naming the type's name (the type itself need not be listed) and loads
+// it into the cluster; the pass type the loaded object names.
+PSceneRenderPassType* loadPassName(const char* name, PCluster& cluster)
+{
+    PSceneRenderPassType named(name, false);
+    PassHolder holder;
+    holder.m_passType = &named;
+    Tools::PClusterWriter writer;
+    writer.addList(*getClassDescriptor<PassHolder>(), &holder, 1);
+    std::vector<unsigned char> file;
+    EXPECT_EQ(writer.write(file), Result::Ok);
+    PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
+    EXPECT_EQ(PSerialization::loadClusterFromStream(stream, cluster), Result::Ok);
+    for (PInstanceList* list : cluster.getInstanceLists()) {
+        if (list->m_class == getClassDescriptor<PassHolder>())
+            return static_cast<PassHolder*>(list->m_class->objectOf(list->m_firstObject))->m_passType;
+    }
+    ADD_FAILURE() << "no PassHolder loaded";
+    return nullptr;
 }
 
 bool isRegisteredClass(const char* name)
@@ -208,4 +274,67 @@ TEST_F(EngineStart, TheWorkerCountChoosesThePool)
     };
     EXPECT_EXIT(startWith(1, false), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(startWith(4, true), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(EngineStart, TheRenderingAndTextModulesKeepTheScenePassTypes)
+{
+    constexpr uint32_t count = PText::kTextPassTypeCount;
+    const PText::PUtilityText& text = PStaticObject<PText::PUtilityText>::get();
+    for (uint32_t i = 0; i < count; ++i)
+        EXPECT_EQ(text.getPassType(PText::PTextPassType(i))->m_name, kStaticPassTypes[count + 1 - i]);
+
+    ASSERT_EQ(initializeEngine(), Result::Ok);
+    EXPECT_NE(findTypeByName("PSceneRenderPassType"), nullptr);
+    EXPECT_EQ(findTypeByName("PSceneRenderPassType"), getType<PSceneRenderPassType>());
+    EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
+    ASSERT_NE(PSceneRenderPassType::FindOrCreateDynamic("ZT_Ripple"), nullptr);
+    terminateEngine();
+    EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
+}
+
+TEST_F(EngineStart, ClustersFindPassTypesInAnyCaseAndCreateAMissingOneOnce)
+{
+    ASSERT_EQ(initializeEngine(), Result::Ok);
+    constructClassDescriptor<PassHolder>();
+    if (!getClassDescriptor<PassHolder>()->isRegistered())
+        getClassDescriptor<PassHolder>()->registerMembers();
+    {
+        vtest::LogCapture log;
+        PCluster first, second, third;
+        EXPECT_EQ(loadPassName("opaque", first), &PRendering::g_sceneRenderPassTypeOpaque);
+        EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
+        EXPECT_TRUE(log.lines.empty());
+
+        PSceneRenderPassType* created = loadPassName("ZT_Shimmer", second);
+        ASSERT_NE(created, nullptr);
+        EXPECT_STREQ(created->m_name, "ZT_Shimmer");
+        EXPECT_EQ(created->m_dynamic, 1);
+        EXPECT_EQ(created->m_index, -1);
+        EXPECT_EQ(PSceneRenderPassType::getFirst(), created);
+        EXPECT_EQ(loadPassName("zt_SHIMMER", third), created);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(log.contains(MessageWarning, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance warning "
+                                                 "- allocating freelist on demand for 'ZT_Shimmer'.\n"));
+    }
+    terminateEngine();
+    EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
+}
+
+TEST_F(EngineStart, ScriptsReadATexturesFormatName)
+{
+    ASSERT_EQ(initializeEngine(), Result::Ok);
+    PRendering::PTexture2D texture;
+    texture.m_format = PRendering::getTextureFormatRecord(PRendering::TextureFormatId::DEPTH32);
+    ScriptTest::LuaState lua;
+    pushScriptObject(lua.L, PReflection::toHandle(&texture), getClassDescriptor<PRendering::PTexture2D>());
+    lua_setglobal(lua.L, "texture");
+    ASSERT_EQ(lua.run("name = texture:getFormatName()"), "");
+    lua_getglobal(lua.L, "name");
+    EXPECT_STREQ(lua_tostring(lua.L, -1), "DEPTH32");
+
+    std::vector<std::string> members;
+    for (PClassDataMember* member : getClassDescriptor<PRendering::PTextureCommonBase>()->m_dataMembers)
+        members.push_back(member->m_name);
+    EXPECT_EQ(members, (std::vector<std::string>{"m_format", "m_memoryType", "m_mipmapCount", "m_maxMipLevel",
+                                                 "m_textureFlags"}));
 }
