@@ -10,12 +10,9 @@ namespace {
 using PRendering::PSceneRenderPassType;
 
 constinit PSceneRenderPassType g_textPassTypes[kTextPassTypeCount] = {
-    {"RenderText_AlphaBlend", false},
-    {"RenderText_AlphaTest", false},
-    {"RenderText_HardEdges", false},
-    {"RenderText_SoftEdges", false},
-    {"RenderText_SoftEdgesAndOutline", false},
-    {"RenderText_SoftEdgesAndShadow", false},
+    {"RenderText_AlphaBlend", false},          {"RenderText_AlphaTest", false},
+    {"RenderText_HardEdges", false},           {"RenderText_SoftEdges", false},
+    {"RenderText_SoftEdgesAndOutline", false}, {"RenderText_SoftEdgesAndShadow", false},
     {"RenderText_SoftEdgesAndGlow", false},
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/utility.h"
+
+#include <cstdint>
 
 namespace Vudad::PRendering {
 class PSceneRenderPassType;

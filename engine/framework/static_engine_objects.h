@@ -8,8 +8,9 @@ namespace Vudad {
 
 // Builds every engine class descriptor (class ids 0 to 194 in table order), the nine engine
 // modules, the five built-in context switches and the static scene render pass types, each
-// family from its own ordered table, and registers their destruction at exit. Runs once; later calls do nothing. It must run before
-// anything else builds a class descriptor, so the entry function calls it first.
+// family from its own ordered table, and registers their destruction at exit. Runs once; later
+// calls do nothing. It must run before anything else builds a class descriptor, so the entry
+// function calls it first.
 void constructStaticEngineObjects();
 bool areStaticEngineObjectsConstructed();
 

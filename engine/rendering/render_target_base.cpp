@@ -5,7 +5,8 @@
 
 namespace Vudad::PRendering {
 
-PRenderTargetBase::PRenderTargetBase(PTextureCommonBase& texture, uint8_t kind) : m_texture(&texture), m_kind(kind)
+PRenderTargetBase::PRenderTargetBase(PTextureCommonBase& texture, uint8_t kind)
+    : m_texture(&texture), m_kind(kind)
 {
     texture.m_textureFlags |= TextureFlags::RenderTargetAttached;
     texture.setRenderTargetOfKind(this, kind); // refused only while a target of another kind owns it
@@ -32,7 +33,8 @@ void PRenderTargetBase::forgetTexture()
 {
     if (!m_texture)
         return;
-    for (PRenderTargetBase** link = &m_texture->m_firstDrawingTarget; *link; link = &(*link)->m_nextOverTexture) {
+    for (PRenderTargetBase** link = &m_texture->m_firstDrawingTarget; *link;
+         link = &(*link)->m_nextOverTexture) {
         if (*link == this) {
             *link = m_nextOverTexture;
             break;

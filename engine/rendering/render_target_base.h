@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/platform/result.h"
+
+#include <cstdint>
 
 // The platform-independent part of a render target: the texture it draws into, of which kind,
 // and how it is finished when unbound.

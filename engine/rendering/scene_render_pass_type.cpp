@@ -18,5 +18,5 @@ static_assert(sizeof(PSceneRenderPassType) == 24);
 
 } // namespace Vudad::PRendering
 
-VUDAD_DEFINE_NAMED_SEMANTIC_TYPE(Vudad::PRendering::PSceneRenderPassType, PNamedSemanticDescriptorForDynamicType,
-                                 "PSceneRenderPassType")
+VUDAD_DEFINE_NAMED_SEMANTIC_TYPE(Vudad::PRendering::PSceneRenderPassType,
+                                 PNamedSemanticDescriptorForDynamicType, "PSceneRenderPassType")

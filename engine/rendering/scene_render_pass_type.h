@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/named_semantic.h"
+
+#include <cstdint>
 
 namespace Vudad::PRendering {
 

@@ -1,11 +1,11 @@
 #include "engine/rendering/texture_base.h"
 
-#include <algorithm>
-
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/rendering/render_target_base.h"
 #include "engine/rendering/texture_format.h"
+
+#include <algorithm>
 
 namespace Vudad::PRendering {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/platform/result.h"
+
+#include <cstdint>
 
 // The platform-independent parts of the textures: format, mip levels, flags, the state of a
 // CPU mapping and the render targets that draw into them.
@@ -16,7 +16,7 @@ class PTextureFormatBase;
 namespace TextureFlags {
 enum : int32_t
 {
-    FullMipChain = 0x2,         // every level down to 1x1; GL builds the levels below 0
+    FullMipChain = 0x2, // every level down to 1x1; GL generates all but level 0
     RenderTargetAttached = 0x100,
 };
 } // namespace TextureFlags
@@ -79,10 +79,14 @@ public:
     // Result::OutOfRange, texture unchanged, when the mip count is 32 or more or 2 to its power
     // exceeds both dimensions. Identical values change nothing (m_maxMipLevel is not
     // recomputed); otherwise all four are stored and m_maxMipLevel follows.
-    PResult setDimensionsAndFormat(uint32_t width, uint32_t height, PTextureFormatBase* format, uint32_t mipCount);
+    PResult setDimensionsAndFormat(uint32_t width, uint32_t height, PTextureFormatBase* format,
+                                   uint32_t mipCount);
     // m_maxMipLevel from the dimensions under the full-mip-chain flag, else m_mipmapCount.
     void updateMaxMipLevel();
-    PResult setRenderTarget(PRenderTargetBase* target) { return setRenderTargetOfKind(target, TextureKind::Texture2D); }
+    PResult setRenderTarget(PRenderTargetBase* target)
+    {
+        return setRenderTargetOfKind(target, TextureKind::Texture2D);
+    }
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;
@@ -91,7 +95,10 @@ public:
 class PTexture3DBase : public PTextureCommonBase
 {
 public:
-    PResult setRenderTarget(PRenderTargetBase* target) { return setRenderTargetOfKind(target, TextureKind::Texture3D); }
+    PResult setRenderTarget(PRenderTargetBase* target)
+    {
+        return setRenderTargetOfKind(target, TextureKind::Texture3D);
+    }
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;
@@ -101,7 +108,10 @@ public:
 class PTextureCubeMapBase : public PTextureCommonBase
 {
 public:
-    PResult setRenderTarget(PRenderTargetBase* target) { return setRenderTargetOfKind(target, TextureKind::CubeMap); }
+    PResult setRenderTarget(PRenderTargetBase* target)
+    {
+        return setRenderTargetOfKind(target, TextureKind::CubeMap);
+    }
 
     uint32_t m_size = 0; // edge length of each face
 };

@@ -31,5 +31,6 @@ struct Vudad::PClassHooks<Vudad::PRendering::PRenderTarget>
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTargetGL, Vudad::PRendering::PRenderTargetBase, Abstract)
 VUDAD_CLASS_END()
 
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTarget, Vudad::PRendering::PRenderTargetGL, WithoutDefaultConstructor)
+VUDAD_CLASS_BEGIN(Vudad::PRendering::PRenderTarget, Vudad::PRendering::PRenderTargetGL,
+                  WithoutDefaultConstructor)
 VUDAD_CLASS_END()

@@ -18,8 +18,9 @@ class RenderTarget : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(texture->setDimensionsAndFormat(1024, 600, getTextureFormatRecord(TextureFormatId::RGBA8), 0),
-                  Result::Ok);
+        ASSERT_EQ(
+            texture->setDimensionsAndFormat(1024, 600, getTextureFormatRecord(TextureFormatId::RGBA8), 0),
+            Result::Ok);
     }
 
     std::unique_ptr<PTexture2D> texture = std::make_unique<PTexture2D>();
@@ -103,7 +104,7 @@ TEST_F(RenderTarget, OnlyAnOwnerOfTheTexturesKindOverTheTextureItselfCanBeReplac
     PTexture2D other;
     PRenderTarget target(*texture);
     EXPECT_EQ(texture->setRenderTargetOfKind(nullptr, TextureKind::CubeMap), Result::InvalidArgument);
-    EXPECT_EQ(other.setRenderTarget(&target), Result::Ok); // no owner yet: taken as given
+    EXPECT_EQ(other.setRenderTarget(&target), Result::Ok);              // no owner yet: taken as given
     EXPECT_EQ(other.setRenderTarget(nullptr), Result::InvalidArgument); // its owner draws elsewhere
     EXPECT_EQ(other.getOwningRenderTarget(), &target);
     EXPECT_EQ(texture->setRenderTarget(nullptr), Result::Ok);

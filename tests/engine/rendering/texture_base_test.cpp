@@ -60,7 +60,8 @@ TEST(TextureBase, MipCountsTheDimensionsCannotHoldAreRefusedWithTheTextureUnchan
         PTexture2D texture;
         texture.m_textureFlags = 0;
         ASSERT_EQ(texture.setDimensionsAndFormat(2, 2, format(TextureFormatId::L8), 1), Result::Ok);
-        EXPECT_EQ(texture.setDimensionsAndFormat(test.width, test.height, format(TextureFormatId::RGBA8), test.mips),
+        EXPECT_EQ(texture.setDimensionsAndFormat(test.width, test.height, format(TextureFormatId::RGBA8),
+                                                 test.mips),
                   test.result);
         if (test.result == Result::Ok) {
             EXPECT_EQ(texture.m_width, test.width);
@@ -101,9 +102,12 @@ TEST(TextureBase, DestroyingAMappedTextureLogsItOnce)
         PTexture2D texture;
         texture.m_mapState = 2;
     }
-    { PTexture2D unmapped; }
+    {
+        PTexture2D unmapped;
+    }
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.contains(MessageError, "A PTextureCommonBase object is being destroyed whilst still mapped"));
+    EXPECT_TRUE(
+        log.contains(MessageError, "A PTextureCommonBase object is being destroyed whilst still mapped"));
 }
 
 TEST(TextureBase, ACopyKeepsTheDescriptionButNoRenderTarget)

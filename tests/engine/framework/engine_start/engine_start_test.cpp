@@ -21,6 +21,7 @@
 #include "engine/rendering/gl/render_target_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/render_data_type.h"
+#include "engine/rendering/render_target.h"
 #include "engine/rendering/scene_render_pass_type.h"
 #include "engine/rendering/texture_format.h"
 #include "engine/serialization/cluster_loader.h"
@@ -109,25 +110,33 @@ const std::vector<std::string> kStaticPassTypes = {
     "RenderText_SoftEdgesAndOutline", "RenderText_SoftEdges", "RenderText_HardEdges", "RenderText_AlphaTest",
     "RenderText_AlphaBlend"};
 
-// Writes one PassHolder naming the type's name (the type itself need not be listed) and loads
-// it into the cluster; the pass type the loaded object names.
-PSceneRenderPassType* loadPassName(const char* name, PCluster& cluster)
+// Writes the object into a cluster file and loads that into the cluster; the loaded copy.
+template <typename T>
+T* loadThroughCluster(const T& object, PCluster& cluster)
 {
-    PSceneRenderPassType named(name, false);
-    PassHolder holder;
-    holder.m_passType = &named;
     Tools::PClusterWriter writer;
-    writer.addList(*getClassDescriptor<PassHolder>(), &holder, 1);
+    writer.addList(*getClassDescriptor<T>(), &object, 1);
     std::vector<unsigned char> file;
     EXPECT_EQ(writer.write(file), Result::Ok);
     PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
     EXPECT_EQ(PSerialization::loadClusterFromStream(stream, cluster), Result::Ok);
     for (PInstanceList* list : cluster.getInstanceLists()) {
-        if (list->m_class == getClassDescriptor<PassHolder>())
-            return static_cast<PassHolder*>(list->m_class->objectOf(list->m_firstObject))->m_passType;
+        if (list->m_class == getClassDescriptor<T>())
+            return static_cast<T*>(list->m_class->objectOf(list->m_firstObject));
     }
-    ADD_FAILURE() << "no PassHolder loaded";
+    ADD_FAILURE() << "nothing loaded";
     return nullptr;
+}
+
+// The pass type a loaded object names when the file names it so (the type written need not
+// be listed).
+PSceneRenderPassType* loadPassName(const char* name, PCluster& cluster)
+{
+    PSceneRenderPassType named(name, false);
+    PassHolder holder;
+    holder.m_passType = &named;
+    PassHolder* loaded = loadThroughCluster(holder, cluster);
+    return loaded ? loaded->m_passType : nullptr;
 }
 
 bool isRegisteredClass(const char* name)
@@ -313,20 +322,39 @@ TEST_F(EngineStart, ClustersFindPassTypesInAnyCaseAndCreateAMissingOneOnce)
         EXPECT_EQ(PSceneRenderPassType::getFirst(), created);
         EXPECT_EQ(loadPassName("zt_SHIMMER", third), created);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_TRUE(log.contains(MessageWarning, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance warning "
-                                                 "- allocating freelist on demand for 'ZT_Shimmer'.\n"));
+        EXPECT_TRUE(log.contains(MessageWarning, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
+                                                 "warning - allocating freelist on demand for "
+                                                 "'ZT_Shimmer'.\n"));
     }
     terminateEngine();
     EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
 }
 
-TEST_F(EngineStart, ScriptsReadATexturesFormatName)
+TEST_F(EngineStart, TexturesComeFromClustersWithTheirFormatByNameAndWithoutTargets)
 {
     ASSERT_EQ(initializeEngine(), Result::Ok);
     PRendering::PTexture2D texture;
-    texture.m_format = PRendering::getTextureFormatRecord(PRendering::TextureFormatId::DEPTH32);
+    ASSERT_EQ(texture.setDimensionsAndFormat(
+                  1024, 600, PRendering::getTextureFormatRecord(PRendering::TextureFormatId::DEPTH32), 0),
+              Result::Ok);
+    texture.m_memoryType = 3;
+    PRendering::PRenderTarget target(texture);
+    PCluster cluster;
+    PRendering::PTexture2D* loaded = loadThroughCluster(texture, cluster);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->getFormatName(), "DEPTH32");
+    EXPECT_EQ(loaded->m_width, 1024u);
+    EXPECT_EQ(loaded->m_height, 600u);
+    EXPECT_EQ(loaded->m_maxMipLevel, 10u);
+    EXPECT_EQ(loaded->m_memoryType, 3);
+    EXPECT_EQ(loaded->getOwningRenderTarget(), nullptr);
+    // The flags are data and travel as written; the target does not.
+    EXPECT_EQ(loaded->m_textureFlags,
+              PRendering::TextureFlags::FullMipChain | PRendering::TextureFlags::RenderTargetAttached);
+
+    // Scripts read the format's name.
     ScriptTest::LuaState lua;
-    pushScriptObject(lua.L, PReflection::toHandle(&texture), getClassDescriptor<PRendering::PTexture2D>());
+    pushScriptObject(lua.L, PReflection::toHandle(loaded), getClassDescriptor<PRendering::PTexture2D>());
     lua_setglobal(lua.L, "texture");
     ASSERT_EQ(lua.run("name = texture:getFormatName()"), "");
     lua_getglobal(lua.L, "name");
