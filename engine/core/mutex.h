@@ -20,6 +20,7 @@ public:
 
     PResult initialize(); // creates the event once; 0, or 9 when it cannot be created
     PResult terminate();  // closes the event; 0
+    bool isInitialized() const { return m_initialized; }
 
     void lock();
     PResult unlock(); // 0, or 9 when waking a waiter failed

@@ -94,6 +94,16 @@ struct PRenderCommand
 constexpr uint32_t kRenderCommandSize = sizeof(PRenderCommand);
 static_assert(kRenderCommandSize == 8 + PRenderCommand::kArgumentCount * sizeof(void*));
 
+// What a draw record's word 13 points at: a count, then that many pointers (from the next
+// pointer-sized boundary) to the busy counters its recorder raised. The render thread lowers each
+// by one once it has executed the record.
+struct alignas(void*) PBusyCounterList
+{
+    uint32_t m_count;
+
+    int32_t* const* counters() const { return reinterpret_cast<int32_t* const*>(this + 1); }
+};
+
 // What opcode 48 hands its function: the render interface and the record's word 3.
 struct PRenderCallbackContext
 {

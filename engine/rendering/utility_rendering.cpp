@@ -5,6 +5,7 @@
 #include "engine/platform/assertion.h"
 #include "engine/rendering/context_switch.h"
 #include "engine/rendering/effect.h"
+#include "engine/rendering/gl_buffer_pool_lock.h"
 #include "engine/rendering/gpu_buffer_base.h"
 #include "engine/rendering/light.h"
 #include "engine/rendering/mesh_instance.h"
@@ -106,11 +107,14 @@ PResult PUtilityRendering::initialize()
         m_backEnd.structuredBuffer,
         getClassDescriptor<PMeshInstanceSegmentContext>(),
     });
-    return registerTextureFormats();
+    if (PResult result = registerTextureFormats())
+        return result;
+    return initializeGLBufferPoolLock();
 }
 
 PResult PUtilityRendering::terminate()
 {
+    terminateGLBufferPoolLock();
     unregisterTextureFormats();
     PSceneRenderPassType::releaseDynamicEntries();
     PContextSwitch::releaseDynamicEntries();

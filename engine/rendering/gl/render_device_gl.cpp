@@ -1,8 +1,10 @@
 #include "engine/rendering/gl/render_device_gl.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "engine/core/render_context_lock.h"
+#include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
@@ -111,6 +113,58 @@ void executeStateCommand(PRenderInterface& device, const PRenderCommand& record)
     }
 }
 
+void releaseBusyCounters(const PBusyCounterList* list)
+{
+    if (!list)
+        return;
+    for (uint32_t i = 0; i < list->m_count; ++i)
+        std::atomic_ref<int32_t>(*list->counters()[i]).fetch_sub(1);
+}
+
+// Draw records of a mesh segment (opcodes 1 and 2). Binding a pass's programs, parameters and
+// streams comes with the shader passes; until then a draw uses what the context has bound.
+void drawMesh(PRenderInterface& device, const PRenderCommand& record, PDrawBindingState& binding)
+{
+    const auto* segment = static_cast<const PGeometry::PMeshSegmentGL*>(record.word(7).p);
+    VUDAD_ASSERT_MSG(segment, "a draw record names its segment");
+    binding.m_currentDraw = &record;
+    auto* indexBlock = static_cast<PGeometry::PIndexDataBlockGL*>(record.word(14).p);
+    uint32_t count = record.word(15).u;
+    // A dynamic mesh's index record knows how many indices this frame wrote.
+    if (record.word(2).p && indexBlock)
+        count = indexBlock->m_elementCount;
+    const uint32_t primitive = static_cast<uint32_t>(segment->m_primitiveType);
+    const bool instanced = record.m_opcode == OpcodeDrawMeshInstanced;
+    const uint32_t instances = instanced ? record.word(16).u : 0;
+    if (indexBlock) {
+        const uint32_t bufferIndex = record.word(8).u >> 16;
+        if (instanced)
+            device.drawIndexedInstanced(primitive, count, *indexBlock, bufferIndex, instances);
+        else
+            device.drawIndexed(primitive, count, *indexBlock, bufferIndex);
+    } else if (instanced) {
+        device.drawArraysInstanced(primitive, 0, count, instances);
+    } else {
+        device.drawArrays(primitive, 0, count);
+    }
+    releaseBusyCounters(static_cast<const PBusyCounterList*>(record.word(13).p));
+}
+
+template <typename Block> void createOnce(Block* block)
+{
+    VUDAD_ASSERT(block);
+    if (!block->isCreated())
+        block->create();
+}
+
+// The next record takes the data: draws recorded earlier still read the current one.
+template <typename Block> void updateNextBuffer(Block* block, const PRenderCommand& record)
+{
+    VUDAD_ASSERT(block);
+    block->m_currentBufferIndex = (block->m_currentBufferIndex + 1) % block->getBufferCount();
+    block->updateBuffer(block->m_currentBufferIndex, record.word(3).p, record.word(4).u);
+}
+
 void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 {
     PRenderContextLock lock;
@@ -120,8 +174,11 @@ void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
         switch (record->m_opcode) {
         case OpcodeDrawMesh:
         case OpcodeDrawMeshInstanced:
+            drawMesh(device, *record, binding);
+            break;
         case OpcodeDrawPlain:
-            // Mesh draws are not built yet: like the plain draw they do nothing here.
+            // Nothing records the plain draw, and the device has none: only the counters go back.
+            releaseBusyCounters(static_cast<const PBusyCounterList*>(record->word(7).p));
             break;
         case OpcodeCallback: {
             binding.m_currentDraw = nullptr;
@@ -210,6 +267,18 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
         break;
     case OpcodeMarkerEnd:
         markText("End");
+        break;
+    case OpcodeCreateIndexBuffer:
+        createOnce(static_cast<PGeometry::PIndexDataBlockGL*>(record.word(2).p));
+        break;
+    case OpcodeUpdateIndexBuffer:
+        updateNextBuffer(static_cast<PGeometry::PIndexDataBlockGL*>(record.word(2).p), record);
+        break;
+    case OpcodeCreateVertexBuffer:
+        createOnce(static_cast<PGeometry::PDataBlockGL*>(record.word(2).p));
+        break;
+    case OpcodeUpdateVertexBuffer:
+        updateNextBuffer(static_cast<PGeometry::PDataBlockGL*>(record.word(2).p), record);
         break;
     default:
         if (record.m_opcode >= OpcodeBlendFunc && record.m_opcode <= OpcodeStencil) {

@@ -20,6 +20,7 @@
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/render_target_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/gl_buffer_pool_lock.h"
 #include "engine/rendering/render_data_type.h"
 #include "engine/rendering/render_target.h"
 #include "engine/rendering/scene_render_pass_type.h"
@@ -196,9 +197,11 @@ TEST_F(EngineStart, StartRegistersTheEngineAndStopTakesItDownAgain)
     EXPECT_STREQ(option->m_text, "MaxLocalParams=256");
     EXPECT_EQ(option->m_isProfileOption, 1);
     EXPECT_EQ(option->m_next, nullptr);
+    EXPECT_TRUE(PRendering::getGLBufferPoolLock().isInitialized());
 
     terminateEngine();
     EXPECT_FALSE(isEngineRunning());
+    EXPECT_FALSE(PRendering::getGLBufferPoolLock().isInitialized());
     EXPECT_FALSE(PSerialization::isSerializationReady());
     EXPECT_TRUE(listedRenderDataTypes().empty());
     EXPECT_EQ(PStaticObject<PScripting::PUtilityScripting>::get().getLibraries().getCount(), 0u);

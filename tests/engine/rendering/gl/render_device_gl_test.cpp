@@ -1,5 +1,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/render_device_gl.h"
 #include "engine/rendering/gl/render_interface.h"
@@ -13,6 +14,8 @@
 #include "engine/rendering/texture_format.h"
 #include "gl_test_support.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -432,4 +435,97 @@ TEST(GLThreadContract, PassStateOutsideTheRenderContextLockIsAContractBreach)
     EXPECT_DEATH(PShaderPassStateGL{}.apply(0), "OpenGL used outside PRenderContextLock");
     PRenderContextLock lock;
     PShaderPassStateGL{}.apply(0); // no group: no GL call, and the contract holds
+}
+
+// A rectangle of four positions and the indices 0-3, both written by map and unmap on this
+// thread, drawn as a triangle strip by a draw record on the render thread. Programs come later,
+// so the test points the compatibility context's fixed-function vertex array at the block.
+TEST_F(RenderThreadGL, AnIndexedStripDrawnByTheRenderThreadCoversItsRectangle)
+{
+    PGeometry::PDataBlockGL positions;
+    ASSERT_EQ(positions.setLayout(8, 4, 1), 0u);
+    PGeometry::PBufferMapping mapping;
+    ASSERT_EQ(positions.mapNextBuffer(&mapping), 0u);
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    std::memcpy(mapping.m_data, corners, sizeof corners);
+    ASSERT_EQ(positions.unmapNextBuffer(), 0u);
+
+    PGeometry::PMeshSegmentGL segment;
+    segment.m_primitiveType = 3;
+    PGeometry::PIndexDataBlockGL& indices = segment.m_indexData;
+    indices.m_elementCount = 4;
+    indices.m_maximumIndex = 3;
+    indices.m_dataSize = 8;
+    ASSERT_EQ(indices.mapNextBuffer(&mapping), 0u);
+    const uint16_t order[] = {0, 1, 2, 3};
+    std::memcpy(mapping.m_data, order, sizeof order);
+    ASSERT_EQ(indices.unmapNextBuffer(), 0u);
+    {
+        PRenderContextLock lock;
+        device.bindArrayBuffer(positions.buffer(positions.m_currentBufferIndex).m_glName);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 8, nullptr);
+    }
+
+    // The recorder raised the counters of what the draw reads; the render thread lowers them.
+    *indices.busyCountOf(0) = 1;
+    struct
+    {
+        PBusyCounterList list{1};
+        int32_t* counters[1];
+    } busy;
+    busy.counters[0] = indices.busyCountOf(0);
+    ASSERT_EQ(busy.list.counters(), busy.counters);
+    PRenderCommand draw = command(OpcodeDrawMesh);
+    draw.word(7).p = &segment;
+    draw.word(8).u = indices.m_currentBufferIndex << 16;
+    draw.word(13).p = &busy.list;
+    draw.word(14).p = &indices;
+    draw.word(15).u = 4;
+    const Calls calls = execute({command(OpcodeBeginScene, {3}), draw, command(OpcodeEndScene)});
+    EXPECT_NE(std::find(calls.begin(), calls.end(),
+                        glCall("glDrawRangeElements", GL_TRIANGLE_STRIP, 0, 3, 4, GL_UNSIGNED_SHORT, static_cast<const void*>(nullptr))),
+              calls.end());
+    EXPECT_EQ(*indices.busyCountOf(0), 0);
+
+    // Rows bottom first: x 16 to 47 and y 12 to 35 of the 64 x 48 frame are white.
+    const std::vector<uint8_t> pixels = readBack();
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* rgb = &pixels[y * pitch + x * 3];
+            const bool inside = x >= 16 && x < 48 && y >= 12 && y < 36;
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            if (inside)
+                ASSERT_EQ(rgb[0] + rgb[1] + rgb[2], 3 * 255);
+            else
+                vtest::expectClearColour(rgb);
+        }
+    PRenderContextLock lock;
+    glDisableClientState(GL_VERTEX_ARRAY);
+    positions.destroy();
+    indices.destroy();
+}
+
+TEST_F(RenderThreadGL, UpdatesAdvanceTheBlockAndCreatesRunOnce)
+{
+    PGeometry::PDataBlockGL block;
+    ASSERT_EQ(block.setLayout(4, 4, 1), 0u);
+    ASSERT_EQ(block.setBufferCount(2), 0u);
+    PRenderCommand create = command(OpcodeCreateVertexBuffer);
+    create.word(2).p = &block;
+    const Calls created = execute({create});
+    EXPECT_EQ(std::count(created.begin(), created.end(), glCall("glGenBuffers", 1, &block)), 2);
+    EXPECT_TRUE(block.isCreated());
+    EXPECT_TRUE(execute({create}).empty());
+
+    const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+    void* const source = const_cast<uint8_t*>(data);
+    record([&](PRenderer& r) { EXPECT_EQ(r.updateVertexBuffer(&block, &source, 6), 0u); });
+    EXPECT_EQ(block.m_currentBufferIndex, 1u);
+    EXPECT_EQ(block.m_dataSize, 6u);
+    record([&](PRenderer& r) { EXPECT_EQ(r.updateVertexBuffer(&block, &source, 6), 0u); });
+    EXPECT_EQ(block.m_currentBufferIndex, 0u);
+    PRenderContextLock lock;
+    block.destroy();
 }
