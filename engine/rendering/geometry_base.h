@@ -12,7 +12,7 @@
 namespace Vudad::PGeometry {
 
 // One stream of an interleaved vertex: where it lies in the vertex and what it carries.
-class alignas(4) PVertexStream : public PBase
+class PVertexStream : public PBase
 {
 public:
     uint32_t m_offset = 0; // bytes from the start of the vertex
@@ -22,7 +22,7 @@ public:
 };
 
 // The layout of one buffer of interleaved vertices. The back end adds the buffers themselves.
-class alignas(4) PDataBlockBase : public PBase
+class PDataBlockBase : public PBase
 {
 public:
     // Map-state values; dynamic geometry marks its blocks with the third.
@@ -45,7 +45,7 @@ public:
 };
 
 // The layout of a block of vertex indices. m_type 8 means 32-bit, 16 8-bit, else 16-bit.
-class alignas(4) PIndexDataBlockBase : public PBase
+class PIndexDataBlockBase : public PBase
 {
 public:
     uint32_t m_minimumIndex = 0; // the range of vertices the indices use
@@ -58,14 +58,14 @@ public:
 };
 
 // One bone of a segment's palette: its matrix in the hierarchy and in the skeleton.
-class alignas(2) PSkinBoneRemap : public PBase
+class PSkinBoneRemap : public PBase
 {
 public:
     uint16_t m_hierarchyMatrixIndex;
     uint16_t m_skeletonMatrixIndex;
 };
 
-class alignas(4) PMeshSegmentBase : public PBase
+class PMeshSegmentBase : public PBase
 {
 public:
     static constexpr int32_t kNoPrimitive = 6; // a segment is given its primitive before it is drawn
