@@ -90,7 +90,3 @@ VUDAD_MATHS_WRAPPER(Vudad::Vectormath::Scalar::Aos::Matrix3, )
 VUDAD_MATHS_WRAPPER(Vudad::Vectormath::Scalar::Aos::Matrix4, )
 VUDAD_MATHS_WRAPPER(Vudad::PMatrix4, )
 VUDAD_MATHS_WRAPPER(Vudad::PMatrix4x3, VUDAD_TRANSLATION_SETTER)
-
-VUDAD_CLASS_BEGIN(Vudad::PRandom::PRandomGenerator, Vudad::PBase, WithoutDefaultConstructor)
-    VUDAD_FUNCTION("GenerateRandomFloat01", &Class::GenerateRandomFloat01)
-VUDAD_CLASS_END()

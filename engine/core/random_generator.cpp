@@ -2,6 +2,9 @@
 
 #include <bit>
 
+#include "engine/core/maths_reflection.h"
+#include "engine/core/reflection.h"
+
 namespace Vudad::PRandom {
 
 namespace {
@@ -32,3 +35,7 @@ float PRandomGenerator::unitFloatFromBits(uint32_t bits)
 }
 
 } // namespace Vudad::PRandom
+
+VUDAD_CLASS_BEGIN(Vudad::PRandom::PRandomGenerator, Vudad::PBase, WithoutDefaultConstructor)
+    VUDAD_FUNCTION("GenerateRandomFloat01", &Class::GenerateRandomFloat01)
+VUDAD_CLASS_END()

@@ -4,10 +4,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/core/reflection.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/timer.h"
+#include "engine/core/utility.h"
+#include "engine/framework/application_classes.h"
 #include "engine/framework/application_script.h"
 #include "engine/framework/application_viewport.h"
+#include "engine/framework/input_classes.h"
 #include "engine/framework/input_devices.h"
 #include "engine/framework/input_playback.h"
 #include "engine/core/thread_pool.h"
@@ -359,4 +363,25 @@ PResult PApplication::terminate()
     return first;
 }
 
+PTypedObject PApplication::GetApplicationForScript()
+{
+    return PTypedObject{PReflection::toHandle(getApplication()), getClassDescriptor<PApplication>()};
+}
+
+PResult PApplication::registerClasses()
+{
+    runClassRegistrations({getClassDescriptor<PApplication>(), getClassDescriptor<PApplicationViewport>()});
+    registerInputClasses();
+    return Result::Ok;
+}
+
 } // namespace Vudad::PFramework
+
+VUDAD_CLASS_BEGIN(Vudad::PFramework::PApplication, Vudad::PBase, Abstract)
+    VUDAD_FUNCTION("GetApplicationForScript", &Class::GetApplicationForScript)
+    VUDAD_METHOD("getTotalElapsedTime", &Class::getTotalElapsedTime)
+    VUDAD_METHOD("getElapsedTime", &Class::getElapsedTime)
+    VUDAD_METHOD("getFrameCount", &Class::getFrameCount)
+    VUDAD_MEMBER(m_world, 0)
+    VUDAD_METHOD("getInput", &Class::getInput)
+VUDAD_CLASS_END()

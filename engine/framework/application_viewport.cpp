@@ -1,6 +1,8 @@
 #include "engine/framework/application_viewport.h"
 
+#include "engine/core/reflection.h"
 #include "engine/framework/application.h"
+#include "engine/framework/application_classes.h"
 
 namespace Vudad::PFramework {
 
@@ -58,3 +60,30 @@ PResult PApplicationViewport::fit(uint32_t x, uint32_t y, uint32_t width, uint32
 }
 
 } // namespace Vudad::PFramework
+
+namespace Vudad {
+
+// A viewport built through its descriptor covers PApplication's default object. The image
+// of an abstract class was never constructed, so it is no application to read from: unless
+// a default object was set for the class, there is none.
+template <>
+struct PClassHooks<PFramework::PApplicationViewport>
+{
+    static bool construct(void* memory)
+    {
+        PClassDescriptor* applicationClass = getClassDescriptor<PFramework::PApplication>();
+        PBase* application = applicationClass->isAbstract() ? applicationClass->m_defaultObjectOverride
+                                                            : applicationClass->getDefaultObject();
+        if (!application)
+            return false;
+        using PFramework::PApplication;
+        if (memory)
+            new (memory) PFramework::PApplicationViewport(PReflection::fromHandle<PApplication>(application));
+        return true;
+    }
+};
+
+} // namespace Vudad
+
+VUDAD_CLASS_BEGIN(Vudad::PFramework::PApplicationViewport, Vudad::PBase, WithoutDefaultConstructor)
+VUDAD_CLASS_END()

@@ -1,6 +1,8 @@
 #include "engine/framework/input_action.h"
 
 #include "engine/core/memory.h"
+#include "engine/core/reflection.h"
+#include "engine/framework/input_classes.h"
 #include "engine/framework/input_source.h"
 
 namespace Vudad::PFramework {
@@ -64,3 +66,11 @@ PClassDescriptor* PInputAction::getInputType(uint32_t index) const
 }
 
 } // namespace Vudad::PFramework
+
+VUDAD_CLASS_BEGIN(Vudad::PFramework::PInputAction, Vudad::PBase, WithoutDefaultConstructor)
+VUDAD_MEMBER(m_name, 0)
+VUDAD_MEMBER(m_arraySize, 0)
+VUDAD_MEMBER(m_inputSources, 0)
+VUDAD_METHOD("getInputAt", &Class::getInputAt)
+VUDAD_METHOD("getInputType", &Class::getInputType)
+VUDAD_CLASS_END()

@@ -1,6 +1,8 @@
 #include "engine/framework/input_mapper.h"
 
+#include "engine/core/reflection.h"
 #include "engine/framework/input_action.h"
+#include "engine/framework/input_classes.h"
 #include "engine/framework/input_device_keyboard.h"
 #include "engine/framework/input_device_mouse.h"
 #include "engine/framework/input_device_pad.h"
@@ -212,4 +214,23 @@ float PInputMapper::getPadAxis(int axis, int padSlot) const
     return binding ? binding->m_value : 0.0f;
 }
 
+namespace {
+
+template <typename... T> void registerEach(PInputClassList<T...>)
+{
+    (getClassDescriptor<T>()->registerMembers(), ...);
+}
+
+} // namespace
+
+void registerInputClasses()
+{
+    registerEach(PInputClasses{});
+}
+
 } // namespace Vudad::PFramework
+
+VUDAD_CLASS_BEGIN(Vudad::PFramework::PInputMapper, Vudad::PBase, Concrete)
+VUDAD_MEMBER(m_arraySize, 0)
+VUDAD_MEMBER(m_inputActions, 0)
+VUDAD_CLASS_END()
