@@ -1,7 +1,7 @@
 # vudad_library(<target> <folder> <dependencies...>)
 # Builds every .cpp below <folder> into one static library, except folders that are
 # libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
-set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/rendering/gl engine/rendering/gl/cg app/data)
+set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/rendering/gl app/data)
 set(VUDAD_ALL_LIBRARIES "")
 
 # The layers, lowest first. A library stands only on libraries of lower layers; a folder below

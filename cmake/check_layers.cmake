@@ -1,8 +1,8 @@
 # cmake -DSOURCE_DIR=<repository> -DLAYER_TABLE=<file> -P check_layers.cmake
-# Fails when a library links a library of a higher layer, or when one of its files includes a
-# header of a library it does not stand on (its own folder and the libraries it links, directly
-# or through them). LAYER_TABLE (written at configure time) names each library's folder, rank in
-# the layer order and directly linked libraries.
+# Fails when a library links a library of a higher layer or, through others, itself, or when one
+# of its files includes a header of a library it does not stand on (its own folder and the
+# libraries it links, directly or through them). LAYER_TABLE (written at configure time) names
+# each library's folder, rank in the layer order and directly linked libraries.
 cmake_minimum_required(VERSION 3.25)
 include(${LAYER_TABLE})
 
@@ -47,6 +47,10 @@ foreach(library IN LISTS LIBRARIES)
   endforeach()
 
   stands_on(${library} below)
+  # A cycle needs a library repeated on every link line that holds it.
+  if(library IN_LIST below)
+    list(APPEND failures "${library} (${folder}) stands on itself through the libraries it links")
+  endif()
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(file IN LISTS files)
     owner_of(${file} file_owner)
