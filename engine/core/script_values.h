@@ -136,7 +136,8 @@ struct PScriptValue<C*, std::enable_if_t<std::is_same_v<std::remove_const_t<C>, 
     static void store(void* holder, C* value) { PReflection::storeResult(holder, value); }
 };
 
-// Pointers to objects: a handle, nil for null.
+// Pointers to objects: a handle, nil for null. A pointer to a maths value reads as its class
+// reads one (the "Vector" or "Matrix" userdata's own data; null for another kind).
 template <typename T>
 struct PScriptValue<T*, std::enable_if_t<std::is_class_v<T>>>
 {
@@ -144,7 +145,16 @@ struct PScriptValue<T*, std::enable_if_t<std::is_class_v<T>>>
     using Stored = T*;
 
     static PTypeTag tag() { return makeTypeTag(PReflection::classOf<Plain>(), true); }
-    static T* read(lua_State* state) { return PScripting::PScriptAccessors::PObjectAccessor<T*>::Get(state); }
+    static T* read(lua_State* state)
+    {
+        if constexpr (kIsScriptMathsValue<Plain>) {
+            Plain* pointer = nullptr;
+            PReflection::classOf<Plain>()->getPointerFromScriptContext(state, &pointer);
+            return pointer;
+        } else {
+            return PScripting::PScriptAccessors::PObjectAccessor<T*>::Get(state);
+        }
+    }
     static void push(lua_State* state, T* object)
     {
         if (object)

@@ -1,9 +1,6 @@
 #include "engine/core/reflection.h"
 #include "engine/extras/entity.h"
 
-VUDAD_CLASS_BEGIN(Vudad::PWorldMatrix, Vudad::PBase, Concrete)
-VUDAD_CLASS_END()
-
 VUDAD_CLASS_BEGIN(Vudad::PComponent, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_entity, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_next, Vudad::MemberFlags::Attribute10)

@@ -2,13 +2,10 @@
 
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
+#include "engine/extras/camera.h"
 
 // Entities: a placement plus a chain of components.
 namespace Vudad {
-
-class alignas(4) PWorldMatrix : public PBase
-{
-};
 
 class PEntity;
 
@@ -35,7 +32,6 @@ class PNameComponent : public PComponent
 
 } // namespace Vudad
 
-VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PWorldMatrix)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PComponent)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PEntity)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PInstancesComponent)
