@@ -126,6 +126,7 @@ void PInstanceList::clear()
         engineFree(m_storage);
     m_storage = nullptr;
     m_firstObject = nullptr;
+    m_instanceExtraData = nullptr;
     m_slotCount = 0;
     m_liveCount = 0;
 }

@@ -63,6 +63,8 @@ public:
     uint32_t m_slotCount = 0;
     uint32_t m_liveCount = 0;
     uint32_t m_spareBytes = 0; // storage length after the slots (array data of loaded objects)
+    // A loaded list's per-object extra data its class asked for, in the spare bytes; else null.
+    unsigned char* m_instanceExtraData = nullptr;
     uint8_t m_ownsStorage = 1;
     uint8_t m_objectsConstructed = 1;
 };

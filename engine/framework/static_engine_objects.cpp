@@ -20,6 +20,7 @@
 #include "engine/extras/mesh.h"
 #include "engine/extras/modifier_network.h"
 #include "engine/extras/occluder_geometry.h"
+#include "engine/extras/rendering_extras.h"
 #include "engine/extras/scene_node.h"
 #include "engine/extras/sprite.h"
 #include "engine/extras/utility_dynamic_geometry.h"
@@ -289,6 +290,12 @@ constexpr PStaticObjectConstructor kContextSwitches[] = {
     &PStaticObject<PRendering::PContextSwitchShaderOrthoCamera>::construct,
 };
 
+// Light types, then shadow caster types, each in index order.
+constexpr PStaticObjectConstructor kLightAndShadowCasterTypes[] = {
+    &PRendering::registerLightTypes,
+    &PRendering::registerShadowCasterTypes,
+};
+
 // Scene render pass types, each listed at the head: the text renderer's, then the engine's own,
 // so the list reads "NULL", "Opaque", then the text types in reverse.
 constexpr PStaticObjectConstructor kSceneRenderPassTypes[] = {
@@ -308,7 +315,9 @@ void constructStaticEngineObjects()
     constructStaticClasses(kStaticClasses);
     constructStaticObjects(kModules);
     PStaticObject<PRendering::PUtilityRendering>::get().setBackEndClasses(PRendering::glBackEndClasses());
+    PRendering::setExtrasInterface(getRenderingExtras());
     constructStaticObjects(kContextSwitches);
+    constructStaticObjects(kLightAndShadowCasterTypes);
     constructStaticObjects(kSceneRenderPassTypes);
 }
 

@@ -1,15 +1,26 @@
 #pragma once
 
-#include "engine/core/named_semantic.h"
-
 #include <cstdint>
 
+#include "engine/core/array.h"
+#include "engine/core/named_semantic.h"
+#include "engine/core/pstring.h"
+
 namespace Vudad::PRendering {
+
+class PEffect;
+class PMeshInstance;
+class PMeshSegmentContext;
+struct PParameterContext;
+struct PSceneContext;
+
+// The values a switch can take: one element per value, each the words the switch writes.
+using PSwitchValues = PArray<PArray<uint32_t>>;
 
 // A named, process-wide selector of shader variants. A switch whose name is not listed yet
 // joins the list and adds its key words (the 32-bit words it may write into an effect key) to
 // the list's total; a switch whose name is taken stays out and counts nothing. Switches that
-// effects name but the engine lacks are created on demand ("dynamic").
+// effects name but the engine lacks are created on demand ("dynamic") and yield their value.
 class PContextSwitch : public PNamedSemanticDynamic<PContextSwitch>
 {
 public:
@@ -17,6 +28,18 @@ public:
 
     PContextSwitch(const char* name, bool dynamic) : PNamedSemanticDynamic<PContextSwitch>(name, dynamic) {}
     virtual ~PContextSwitch();
+
+    // Every value the switch can take for the effect, replacing values' contents; 13 when
+    // storage cannot be had (what was written stays).
+    virtual PResult enumerateValues(const PEffect& effect, PSwitchValues& values);
+    // Writes the switch's current value at the cursor and moves the cursor past it. The mesh
+    // instance and the draw's parameter context may be null. Always 0.
+    virtual PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance,
+                                 const PSceneContext& sceneContext, uint32_t*& cursor,
+                                 PMeshSegmentContext& segmentContext, const PParameterContext* drawState);
+    // Reads the switch's value at the cursor, moves past it and writes its "-D" compiler
+    // arguments; a value of 0 writes none and leaves defines as they were. 13 without storage.
+    virtual PResult getDefines(const uint32_t*& cursor, PArray<PString>& defines);
 
     // Lists a switch created on demand, with one key word.
     static bool registerEntry(PContextSwitch* entry) { return entry->enterList(1); }
@@ -27,36 +50,61 @@ public:
 
 protected:
     bool enterList(uint32_t keyWords);
+    // One word: 0 or 1.
+    PResult writeFlag(uint32_t*& cursor, bool on);
 };
 
 class PContextSwitchLights final : public PContextSwitch
 {
 public:
     PContextSwitchLights() : PContextSwitch("NUM_LIGHTS", false) { enterList(3); }
+
+    PResult enumerateValues(const PEffect& effect, PSwitchValues& values) override;
+    PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance, const PSceneContext& sceneContext,
+                         uint32_t*& cursor, PMeshSegmentContext& segmentContext,
+                         const PParameterContext* drawState) override;
+    PResult getDefines(const uint32_t*& cursor, PArray<PString>& defines) override;
 };
 
 class PContextSwitchLODBlend final : public PContextSwitch
 {
 public:
     PContextSwitchLODBlend() : PContextSwitch("LOD_BLEND", false) { enterList(1); }
+
+    PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance, const PSceneContext& sceneContext,
+                         uint32_t*& cursor, PMeshSegmentContext& segmentContext,
+                         const PParameterContext* drawState) override;
 };
 
 class PContextSwitchInstancing final : public PContextSwitch
 {
 public:
     PContextSwitchInstancing() : PContextSwitch("INSTANCING_ENABLED", false) { enterList(1); }
+
+    PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance, const PSceneContext& sceneContext,
+                         uint32_t*& cursor, PMeshSegmentContext& segmentContext,
+                         const PParameterContext* drawState) override;
 };
 
 class PContextSwitchShaderLODLevel final : public PContextSwitch
 {
 public:
     PContextSwitchShaderLODLevel() : PContextSwitch("SHADER_LOD_LEVEL", false) { enterList(1); }
+
+    PResult enumerateValues(const PEffect& effect, PSwitchValues& values) override;
+    PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance, const PSceneContext& sceneContext,
+                         uint32_t*& cursor, PMeshSegmentContext& segmentContext,
+                         const PParameterContext* drawState) override;
 };
 
 class PContextSwitchShaderOrthoCamera final : public PContextSwitch
 {
 public:
     PContextSwitchShaderOrthoCamera() : PContextSwitch("ORTHO_CAMERA", false) { enterList(1); }
+
+    PResult computeValue(const PEffect& effect, const PMeshInstance* meshInstance, const PSceneContext& sceneContext,
+                         uint32_t*& cursor, PMeshSegmentContext& segmentContext,
+                         const PParameterContext* drawState) override;
 };
 
 } // namespace Vudad::PRendering

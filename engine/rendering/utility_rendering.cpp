@@ -5,6 +5,7 @@
 #include "engine/platform/assertion.h"
 #include "engine/rendering/context_switch.h"
 #include "engine/rendering/effect.h"
+#include "engine/rendering/extras_interface.h"
 #include "engine/rendering/gl_buffer_pool_lock.h"
 #include "engine/rendering/gpu_buffer_base.h"
 #include "engine/rendering/light.h"
@@ -19,6 +20,23 @@
 #include "engine/rendering/texture_format.h"
 
 namespace Vudad::PRendering {
+
+namespace {
+
+PExtrasInterface g_extras = {};
+
+} // namespace
+
+void setExtrasInterface(const PExtrasInterface& extras)
+{
+    g_extras = extras;
+}
+
+const PExtrasInterface& getExtrasInterface()
+{
+    VUDAD_ASSERT_MSG(g_extras.projectionW, "the extras are handed over before the engine starts");
+    return g_extras;
+}
 
 void PUtilityRendering::setBackEndClasses(const PBackEndClasses& classes)
 {
@@ -100,16 +118,24 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PMeshInstanceBounds>(),
         getClassDescriptor<PRenderTargetBase>(),
         m_backEnd.renderTarget,
+    });
+    registerClassDescriptor(getType<PShadowCasterType>());
+    runClassRegistrations({
         getClassDescriptor<PShadowCaster::PShadowSplit>(),
         getClassDescriptor<PShadowCaster>(),
         getClassDescriptor<PLight>(),
+    });
+    registerClassDescriptor(getType<PLightType>());
+    runClassRegistrations({
         getClassDescriptor<PStructuredBufferBase>(),
         m_backEnd.structuredBuffer,
         getClassDescriptor<PMeshInstanceSegmentContext>(),
     });
     if (PResult result = registerTextureFormats())
         return result;
-    return initializeGLBufferPoolLock();
+    if (PResult result = initializeGLBufferPoolLock())
+        return result;
+    return PEffectVariant::initializeSceneRenderPassLookup();
 }
 
 PResult PUtilityRendering::terminate()
@@ -123,3 +149,8 @@ PResult PUtilityRendering::terminate()
 }
 
 } // namespace Vudad::PRendering
+
+Vudad::PType* Vudad::PReflection::PTypeOf<Vudad::PWorldMatrix>::get()
+{
+    return Vudad::PRendering::getExtrasInterface().worldMatrix;
+}

@@ -241,7 +241,7 @@ uint32_t childBytes(const PInstanceListHeader& list, const PClassDescriptor& run
     return list.m_objectsSize > objects ? uint32_t(list.m_objectsSize - objects) : 0;
 }
 
-PResult placeBlockList(PClusterLoadState& state, uint32_t index, uint64_t& offset)
+PResult placeBlockList(PClusterLoadState& state, uint32_t index, uint64_t& offset, uint64_t& extraOffset)
 {
     const PInstanceListHeader& header = state.getListHeader(index);
     PLoadedClass& record = state.getClassRecord(index);
@@ -268,6 +268,12 @@ PResult placeBlockList(PClusterLoadState& state, uint32_t index, uint64_t& offse
     state.m_lists.m_els[index] = list;
     if (list->m_storage != expected)
         return refuseCorrupt("instance list %u does not fit its load block", index);
+    // The lists' extra data follow one another as the header check summed them.
+    if (runtime->m_instanceExtraSize) {
+        extraOffset = roundUp(extraOffset, runtime->m_instanceExtraAlignment ? runtime->m_instanceExtraAlignment : 1);
+        list->m_instanceExtraData = state.m_blockExtraData + extraOffset;
+        extraOffset += uint64_t(runtime->m_instanceExtraSize) * header.m_count;
+    }
     // A class changed only by runtime members the file lacks keeps its size: it is read into
     // the scratch buffer and converted into its place, so those members take the class default.
     placement = {list->m_storage, list->m_storage + header.m_size, list->m_storage + header.m_objectsSize, nullptr, 0,
@@ -293,8 +299,9 @@ PResult allocateBlockStorage(PClusterLoadState& state)
     state.m_blockExtraData = data + extra;
     std::memset(state.m_blockPointerSlots, 0, sizeof(void*) * size_t(header.m_pointersInArraysCount));
     uint64_t offset = 0;
+    uint64_t extraOffset = 0;
     for (uint32_t i = 0; i < state.getListCount(); ++i) {
-        if (PResult result = placeBlockList(state, i, offset))
+        if (PResult result = placeBlockList(state, i, offset, extraOffset))
             return result;
     }
     return Result::Ok;
@@ -331,6 +338,11 @@ PResult allocateListStorage(PClusterLoadState& state, uint32_t index)
     unsigned char* arrays = changed ? reinterpret_cast<unsigned char*>(roundUp(uintptr_t(storage + objectsEnd), 16))
                                     : storage + header.m_objectsSize;
     auto* slots = reinterpret_cast<unsigned char*>(roundUp(uintptr_t(arrays + header.m_arraysSize), sizeof(void*)));
+    if (runtime->m_instanceExtraSize) {
+        uint32_t alignment = runtime->m_instanceExtraAlignment ? runtime->m_instanceExtraAlignment : 1;
+        list->m_instanceExtraData = reinterpret_cast<unsigned char*>(
+            roundUp(uintptr_t(slots + uint64_t(sizeof(void*)) * header.m_pointersInArraysCount), alignment));
+    }
     state.m_placements.m_els[index] = {storage,
                                        storage + uint64_t(list->m_slotCount) * runtime->getSize() + list->m_spareBytes,
                                        arrays,

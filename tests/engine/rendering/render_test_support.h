@@ -4,10 +4,31 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/rendering/light.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/renderer.h"
 
 namespace vtest {
+
+// The built-in light and shadow caster types, listed as the start-up table lists them while
+// this lives.
+struct ListedLightTypes
+{
+    ListedLightTypes()
+    {
+        Vudad::PRendering::registerLightTypes();
+        Vudad::PRendering::registerShadowCasterTypes();
+    }
+    ~ListedLightTypes()
+    {
+        using namespace Vudad::PRendering;
+        for (PLightType* type : {&g_lightTypePoint, &g_lightTypeDirectional, &g_lightTypeAmbient, &g_lightTypeSpot})
+            PLightType::removeFromList(type);
+        for (PShadowCasterType* type : {&g_shadowCasterTypeNone, &g_shadowCasterTypePCF, &g_shadowCasterTypeCascaded,
+                                        &g_shadowCasterTypeCombinedCascaded})
+            PShadowCasterType::removeFromList(type);
+    }
+};
 
 // The render thread running without a graphics device (it then runs only callbacks and the frame
 // signal), and a renderer over the framework's block: 1 MiB of data, 512 KiB of commands.
