@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/platform/assertion.h"
@@ -103,6 +104,16 @@ struct alignas(void*) PBusyCounterList
 
     int32_t* const* counters() const { return reinterpret_cast<int32_t* const*>(this + 1); }
 };
+
+// A busy counter as the recording and render threads leave it.
+inline int32_t readBusyCount(const int32_t& counter)
+{
+    return std::atomic_ref<const int32_t>(counter).load();
+}
+
+// Sleeps 1 ms at a time while a recorded draw still uses the counter's owner. The caller holds
+// no lock: the render thread needs the render-context lock to execute the draws.
+void waitWhileBusy(const int32_t& counter);
 
 // What opcode 48 hands its function: the render interface and the record's word 3.
 struct PRenderCallbackContext

@@ -4,10 +4,17 @@
 
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/core/thread.h"
 #include "engine/platform/thread.h"
 #include "engine/rendering/render_device.h"
 
 namespace Vudad::PRendering {
+
+void waitWhileBusy(const int32_t& counter)
+{
+    while (readBusyCount(counter) > 0)
+        PThread::sleep(1);
+}
 
 PRenderThread& PRenderThread::getInstance()
 {

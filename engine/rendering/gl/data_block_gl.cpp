@@ -1,7 +1,5 @@
 #include "engine/rendering/gl/data_block_gl.h"
 
-#include <atomic>
-
 #include "engine/core/log.h"
 #include "engine/core/reflection.h"
 #include "engine/core/render_context_lock.h"
@@ -15,6 +13,7 @@ namespace Vudad::PGeometry {
 
 using PRendering::g_glExtensions;
 using PRendering::PRenderInterface;
+using PRendering::waitWhileBusy;
 
 namespace {
 
@@ -49,17 +48,6 @@ void* mapRecord(const PDataBlockGL& block, uint32_t name)
 void* mapRecord(const PIndexDataBlockGL&, uint32_t name)
 {
     return PRenderInterface::getInstance().mapElementBuffer(name, GL_WRITE_ONLY);
-}
-
-int32_t busyCount(const int32_t& count)
-{
-    return std::atomic_ref<const int32_t>(count).load();
-}
-
-void waitWhileBusy(const int32_t& count)
-{
-    while (busyCount(count) > 0)
-        PThread::sleep(1);
 }
 
 template <typename Block> void waitUntilIdleOf(const Block& block)

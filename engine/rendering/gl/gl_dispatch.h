@@ -41,7 +41,17 @@ namespace Vudad::PRendering {
     X(glDrawArrays)                                                                                          \
     X(glGetError)                                                                                            \
     X(glDrawElements)                                                                                        \
-    X(glBindTexture)
+    X(glBindTexture)                                                                                         \
+    X(glGenTextures)                                                                                         \
+    X(glDeleteTextures)                                                                                      \
+    X(glTexParameteri)                                                                                       \
+    X(glTexParameterf)                                                                                       \
+    X(glTexParameterfv)                                                                                      \
+    X(glTexImage2D)                                                                                          \
+    X(glTexSubImage2D)                                                                                       \
+    X(glCopyTexSubImage2D)                                                                                   \
+    X(glDrawBuffer)                                                                                          \
+    X(glReadBuffer)
 
 // The separable-program functions (GL 4.1) the Cg layer builds its programs and pipeline with.
 #define VUDAD_GL_PROGRAM_ENTRIES(X)                                                                          \

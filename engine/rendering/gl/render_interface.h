@@ -126,6 +126,13 @@ public:
     void* mapElementBuffer(uint32_t name, uint32_t access);
     void unmapArrayBuffer(uint32_t name);
     void unmapElementBuffer(uint32_t name);
+    // The staging buffers of texture uploads, through the pixel-unpack binding's cache.
+    void bindPixelUnpackBuffer(uint32_t name);
+    uint32_t createPixelUnpackBuffer(uint32_t size);
+    // Re-specifies the storage first, so the driver never waits for the previous upload.
+    void* orphanAndMapPixelUnpackBuffer(uint32_t name, uint32_t size);
+    void unmapPixelUnpackBuffer(uint32_t name);
+    void deletePixelUnpackBuffer(uint32_t name);
 
     // Draws of the render thread; primitive is the engine's index (0 points, 1 lines, 2
     // triangles, 3 strip, 4 fan, 5 point sprites). true when GL reports no error.

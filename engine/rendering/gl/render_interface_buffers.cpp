@@ -60,4 +60,42 @@ void PRenderInterface::unmapElementBuffer(uint32_t name)
     g_glExtensions.m_glUnmapBuffer(GL_ELEMENT_ARRAY_BUFFER);
 }
 
+void PRenderInterface::bindPixelUnpackBuffer(uint32_t name)
+{
+    if (name == m_boundPixelUnpackBuffer)
+        return;
+    g_glExtensions.m_glBindBuffer(GL_PIXEL_UNPACK_BUFFER, name);
+    m_boundPixelUnpackBuffer = name;
+}
+
+uint32_t PRenderInterface::createPixelUnpackBuffer(uint32_t size)
+{
+    uint32_t name = 0;
+    g_glExtensions.m_glGenBuffers(1, &name);
+    bindPixelUnpackBuffer(name);
+    g_glExtensions.m_glBufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STATIC_DRAW);
+    return name;
+}
+
+void* PRenderInterface::orphanAndMapPixelUnpackBuffer(uint32_t name, uint32_t size)
+{
+    bindPixelUnpackBuffer(name);
+    g_glExtensions.m_glBufferData(GL_PIXEL_UNPACK_BUFFER, size, nullptr, GL_STREAM_DRAW);
+    return g_glExtensions.m_glMapBuffer(GL_PIXEL_UNPACK_BUFFER, GL_WRITE_ONLY);
+}
+
+void PRenderInterface::unmapPixelUnpackBuffer(uint32_t name)
+{
+    bindPixelUnpackBuffer(name);
+    g_glExtensions.m_glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
+}
+
+// GL unbinds a deleted buffer, so the cache must forget it too.
+void PRenderInterface::deletePixelUnpackBuffer(uint32_t name)
+{
+    if (m_boundPixelUnpackBuffer == name)
+        m_boundPixelUnpackBuffer = 0;
+    g_glExtensions.m_glDeleteBuffers(1, &name);
+}
+
 } // namespace Vudad::PRendering

@@ -254,4 +254,46 @@ void GLWindowTest::TearDown()
     Platform::destroyWindow(window);
 }
 
+void GLDeviceTest::SetUp()
+{
+    GLWindowTest::SetUp();
+    m_dispatch = std::make_unique<TestDispatch>();
+    ASSERT_EQ(initializeRenderMutex(), 0u);
+    const PWindowContext context = windowContext();
+    PRenderContextLock lock;
+    ASSERT_EQ(device().initializeGLDevice(&context), 0u);
+}
+
+void GLDeviceTest::TearDown()
+{
+    {
+        PRenderContextLock lock;
+        device().terminate();
+    }
+    Platform::deleteGLContext(device().m_hglrc);
+    device().m_hglrc = nullptr;
+    m_dispatch.reset();
+    terminateRenderMutex();
+    GLWindowTest::TearDown();
+}
+
+PRenderInterface& GLDeviceTest::device()
+{
+    return PRenderInterface::getInstance();
+}
+
+void GLDeviceTest::startRecording()
+{
+    m_recordingLock = std::make_unique<PRenderContextLock>();
+    TestDispatch::calls.clear();
+    TestDispatch::recording = true;
+}
+
+std::vector<std::string> GLDeviceTest::stopRecording()
+{
+    TestDispatch::recording = false;
+    m_recordingLock.reset();
+    return TestDispatch::calls;
+}
+
 } // namespace vtest

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/core/render_context_lock.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/window_context.h"
 #include "tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -104,6 +106,32 @@ protected:
     int height = 48;
     Vudad::Platform::Window* window = nullptr;
     Vudad::Platform::GLContext* frameworkContext = nullptr;
+};
+
+// The process's device on the hidden window under a recording table, for objects that reach GL
+// through it.
+class GLDeviceTest : public GLWindowTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The GL calls of the work, made on this thread under the render-context lock.
+    template <typename Work> std::vector<std::string> calls(Work work)
+    {
+        startRecording();
+        work();
+        return stopRecording();
+    }
+
+    Vudad::PRendering::PRenderInterface& device();
+
+private:
+    void startRecording();
+    std::vector<std::string> stopRecording();
+
+    std::unique_ptr<TestDispatch> m_dispatch;
+    std::unique_ptr<Vudad::PRenderContextLock> m_recordingLock;
 };
 
 void resetBackEndState();
