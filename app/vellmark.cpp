@@ -1,23 +1,13 @@
 // The program's entry: the framework runs the one application object.
-#include "engine/framework/application.h"
+#include "app/application.h"
 #include "engine/framework/framework_main.h"
+#include "game/tables/constant_registration.h"
+#include "gml/simulation.h"
 
 namespace {
 
-// Until the game arrives, every frame is an empty scene in the device's clear colour.
-class VellmarkApplication : public Vudad::PFramework::PApplication
-{
-public:
-    Vudad::PResult render() override
-    {
-        Vudad::PRendering::PRenderer& renderer = getRenderer();
-        if (Vudad::PResult result = renderer.beginScene(Vudad::PRendering::ClearColor | Vudad::PRendering::ClearDepth))
-            return result;
-        return renderer.endScene();
-    }
-};
-
-VellmarkApplication g_application;
+// Built before main, as the shell expects: it opens the archive and starts the log.
+Application g_application;
 
 } // namespace
 
@@ -30,5 +20,8 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
-    return Vudad::PFramework::frameworkMain(argc, argv);
+    gml::installGameRegistrations(&GameConstantRegistrations());
+    const int result = Vudad::PFramework::frameworkMain(argc, argv);
+    // A start that failed (a missing table, no loading thread) ends the run with an error.
+    return result == 0 && g_application.HasStartFailed() ? 1 : result;
 }

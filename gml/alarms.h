@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/result.h"
+#include "gml/tickable.h"
 
 class ByteStreamWriter;
 class ByteStreamReader;
@@ -15,11 +16,15 @@ namespace gml {
 
 class InstanceAlarms;
 
-// One alarm of a list: its number and counter (-1 off, 0 and above counting down).
-class GMLAlarmInstance
+// One alarm of a list: its number and counter (-1 off, 0 and above counting down). The begin
+// step of its instance ticks it; the tick manager never holds one.
+class GMLAlarmInstance : public ITickable
 {
 public:
     GMLAlarmInstance(InstanceAlarms* owner, int32_t index) : m_owner(owner), m_index(index) {}
+
+    // One count down. The owner's firing of an alarm that reaches 0 comes with the event runners.
+    void tick() override { --m_counter; }
 
     InstanceAlarms* owner() const { return m_owner; }
     int32_t index() const { return m_index; }

@@ -44,6 +44,9 @@ public:
     // The phases, in slot order. A non-zero result is an error code.
     virtual void focusGained() {}
     virtual void focusLost() {}
+    // A fault of the program (the signal number and the platform's crash pointers), reported
+    // from inside the signal handler when no debugger is attached: signal-safe work only.
+    virtual void handleStructuredException(uint32_t code, void* exceptionPointers) {}
     virtual PResult registerClasses(); // the base enters the framework's reflected classes
     virtual PResult initApplication(char** arguments, int count) { return Result::Ok; }
     virtual PResult initScene() { return Result::Ok; }

@@ -10,6 +10,7 @@
 #include "engine/framework/input_devices.h"
 #include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
+#include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -147,6 +148,12 @@ int run(int argc, char** argv)
     return exitCode;
 }
 
+void reportCrash(uint32_t code, Platform::CrashPointers* pointers)
+{
+    if (PApplication* application = PApplication::getApplication())
+        application->handleStructuredException(code, pointers);
+}
+
 } // namespace
 
 int frameworkMain(int argc, char** argv)
@@ -155,6 +162,7 @@ int frameworkMain(int argc, char** argv)
     constructStaticEngineObjects();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);
+    Platform::installCrashHandler(reportCrash);
     try {
         return run(argc, argv);
     } catch (...) {

@@ -64,6 +64,20 @@ PRendering::PWindowContext& getWindowContextRecord()
     return record;
 }
 
+namespace {
+bool g_mainWindowFocused = false;
+}
+
+bool isMainWindowFocused()
+{
+    return g_mainWindowFocused;
+}
+
+void setMainWindowFocused(bool focused)
+{
+    g_mainWindowFocused = focused;
+}
+
 uint8_t& deviceReenumerationFlag()
 {
     static uint8_t flag = 0;
@@ -83,9 +97,25 @@ void getWindowClientRect(Platform::Window* window, Platform::Rect* rect, uint8_t
     *rect = {rect->left + dx, rect->top + dy, rect->right + dx, rect->bottom + dy};
 }
 
+namespace {
+PWindowWin32Base* g_frameworkWindow = nullptr;
+}
+
+PWindowWin32Base* getFrameworkWindow()
+{
+    return g_frameworkWindow;
+}
+
+PWindowWin32Base::PWindowWin32Base(PApplicationOptions* options) : m_options(options)
+{
+    g_frameworkWindow = this;
+}
+
 // Only a start that failed half-way leaves the context or the window behind.
 PWindowWin32Base::~PWindowWin32Base()
 {
+    if (g_frameworkWindow == this)
+        g_frameworkWindow = nullptr;
     if (m_glContext) {
         PRendering::gl().makeCurrent(g_mainWindow, nullptr);
         PRendering::gl().deleteContext(m_glContext);

@@ -24,7 +24,7 @@ struct PDisplayMode;
 class PWindowWin32Base
 {
 public:
-    explicit PWindowWin32Base(PApplicationOptions* options) : m_options(options) {}
+    explicit PWindowWin32Base(PApplicationOptions* options);
     ~PWindowWin32Base();
     PWindowWin32Base(const PWindowWin32Base&) = delete;
     PWindowWin32Base& operator=(const PWindowWin32Base&) = delete;
@@ -62,11 +62,16 @@ private:
 };
 
 // Process-wide window state.
+PWindowWin32Base* getFrameworkWindow(); // the one framework window while it exists, else null
 Platform::Window* getMainWindow();
 void setMainWindow(Platform::Window* window);
 PRendering::PWindowContext& getWindowContextRecord(); // zeroed on first use
 // Set when a device arrives; the input devices' poll clears it after re-enumerating.
 uint8_t& deviceReenumerationFlag();
+// Whether the main window holds the input focus, as its focus messages last said; a window that
+// never got a focus message (an offscreen one) does not.
+bool isMainWindowFocused();
+void setMainWindowFocused(bool focused);
 
 // The client area in screen coordinates: the window's origin plus, unless noFrame is set, the
 // frame and caption sizes.

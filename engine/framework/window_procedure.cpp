@@ -28,6 +28,7 @@ struct PWindowMessageHandlers
     {
         // Nothing may reach the window once it is gone.
         setMainWindow(nullptr);
+        setMainWindowFocused(false);
         getWindowContextRecord().m_window = nullptr;
         Platform::postQuitMessage(0);
     }
@@ -48,12 +49,14 @@ struct PWindowMessageHandlers
 
     static void onSetFocus(PWindowWin32Base&, Platform::Window*, uintptr_t)
     {
+        setMainWindowFocused(true);
         if (PApplication* application = PApplication::getApplication())
             application->focusGained();
     }
 
     static void onKillFocus(PWindowWin32Base&, Platform::Window*, uintptr_t)
     {
+        setMainWindowFocused(false);
         if (PApplication* application = PApplication::getApplication())
             application->focusLost();
     }

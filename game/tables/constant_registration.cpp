@@ -3,11 +3,13 @@
 #include "app/data/gmk_data_manager.h"
 #include "game/tables/backgrounds.h"
 #include "game/tables/fonts.h"
+#include "game/tables/objects.h"
 #include "game/tables/rooms.h"
 #include "game/tables/sounds.h"
 #include "game/tables/sprites.h"
 #include "gml/asset_tables.h"
 #include "gml/resource_handles.h"
+#include "gml/simulation.h"
 
 #include <span>
 
@@ -126,4 +128,29 @@ void FontConstantsInit()
 void FontConstantsFree()
 {
     releaseHolders(fnt::kConstants);
+}
+
+void ObjectHandleRegistryFree(bool)
+{
+    releaseHolders(obj::kConstants);
+}
+
+const gml::GameRegistrations& GameConstantRegistrations()
+{
+    // The object registry binds nothing until the game's objects exist.
+    static constexpr gml::GameRegistrations kRegistrations = {
+        .spriteConstantsInit = SpriteConstantsInit,
+        .backgroundConstantsInit = BackgroundConstantsInit,
+        .objectHandleRegistry = nullptr,
+        .initRoomRefs = InitRoomRefs,
+        .soundConstantsInit = SoundConstantsInit,
+        .fontConstantsInit = FontConstantsInit,
+        .objectHandleRegistryFree = ObjectHandleRegistryFree,
+        .spriteConstantsFree = SpriteConstantsFree,
+        .backgroundConstantsFree = BackgroundConstantsFree,
+        .freeRoomRefs = FreeRoomRefs,
+        .soundConstantsFree = SoundConstantsFree,
+        .fontConstantsFree = FontConstantsFree,
+    };
+    return kRegistrations;
 }

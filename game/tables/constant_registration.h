@@ -22,6 +22,9 @@ void BackgroundConstantsFree(bool clear);
 void InitRoomRefs();
 void FreeRoomRefs(bool clear);
 
+// Objects: the holders are released (they hold none until the objects are bound).
+void ObjectHandleRegistryFree(bool clear);
+
 // Sounds: each constant holds a sound value on an index record of its own, which the free
 // deletes.
 void SoundConstantsInit();
@@ -33,3 +36,9 @@ gml::GMLVarHandle MakeSoundConstant(int32_t index);
 void FontConstantsInit();
 void FontConstantsFree();
 gml::IndexRecord* NewFontRef(int32_t index);
+
+namespace gml {
+struct GameRegistrations;
+}
+// The bindings above for the simulation's start and stop, which the program installs.
+const gml::GameRegistrations& GameConstantRegistrations();

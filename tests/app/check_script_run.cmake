@@ -1,13 +1,16 @@
-# cmake -DPROGRAM=<vellmark> -DWORK_DIR=<empty folder to use> -DMODE=<screenshot|replay|playback>
+# cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
+#       [-DDATA_TOOL=<vellmark-data>] -DMODE=<screenshot|replay|playback|start|missing_table>
 #       -P check_script_run.cmake
-# Runs the program headless, driven by an application script (or by the playback of an input
-# log that a scripted run recorded), and checks its exit code and the files it wrote.
+# Runs the program headless in a copy of the demo data, driven by an application script (or by
+# the playback of an input log that a scripted run recorded), and checks its exit code and the
+# files it wrote.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS}) # the program's own sanitizer settings must hold on their own
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
+file(COPY ${DEMO_DIR}/Vellmark.wad DESTINATION ${WORK_DIR})
 
 # Runs the program in WORK_DIR with a small window; its output goes to <name>_OUTPUT.
 function(run_vellmark name)
@@ -18,6 +21,31 @@ function(run_vellmark name)
     message(FATAL_ERROR "${name}: exit code ${result}, expected 0; output:\n${output}")
   endif()
   set(${name}_OUTPUT "${output}" PARENT_SCOPE)
+endfunction()
+
+# Each text in order, each after the one before it.
+function(expect_in_order name text)
+  set(at 0)
+  foreach(line IN LISTS ARGN)
+    string(SUBSTRING "${text}" ${at} -1 rest)
+    string(FIND "${rest}" "${line}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${name}: no \"${line}\" after position ${at}:\n${text}")
+    endif()
+    math(EXPR at "${at} + ${found} + 1")
+  endforeach()
+endfunction()
+
+# Every pixel of a 720 x 480 screenshot has the colour, as the BMP stores it (blue, green, red).
+function(expect_pixels file colour)
+  file(READ ${WORK_DIR}/${file} pixels OFFSET 54 HEX)
+  string(LENGTH "${pixels}" length)
+  string(REPLACE "${colour}" "" other "${pixels}")
+  string(LENGTH "${other}" otherLength)
+  if(NOT length EQUAL 2073600 OR NOT otherLength EQUAL 0)
+    math(EXPR count "${otherLength} / 6")
+    message(FATAL_ERROR "${file}: ${count} pixels are not ${colour}")
+  endif()
 endfunction()
 
 function(expect_output name text)
@@ -44,13 +72,13 @@ if(MODE STREQUAL "screenshot")
   if(NOT header STREQUAL "424d00000000000000003600000028000000d0020000e0010000")
     message(FATAL_ERROR "shot.bmp header ${header}")
   endif()
-  # Every pixel is the device's clear colour (0.1, 0.1, 0.8), stored blue, green, red.
+  # The third frame is the splash screen's, whose image the demo data lacks: every pixel black.
   file(READ ${WORK_DIR}/shot.bmp pixels OFFSET 54 HEX)
-  string(REPLACE "cc1a1a" "" other "${pixels}")
+  string(REPLACE "000000" "" other "${pixels}")
   string(LENGTH "${other}" otherLength)
   if(NOT otherLength EQUAL 0)
     math(EXPR count "${otherLength} / 6")
-    message(FATAL_ERROR "shot.bmp has ${count} pixels that are not (26, 26, 204)")
+    message(FATAL_ERROR "shot.bmp has ${count} pixels that are not black")
   endif()
 elseif(MODE STREQUAL "replay")
   file(WRITE ${WORK_DIR}/run.txt "Frames(5)\nQuit()\n")
@@ -74,6 +102,65 @@ elseif(MODE STREQUAL "playback")
   file(WRITE ${WORK_DIR}/frames.log "${frames}2:Echo:framed\n")
   run_vellmark(FRAMES -input=frames.log)
   expect_output(FRAMES "framed\n")
+elseif(MODE STREQUAL "start")
+  # The whole start: the splash until the loading thread is done and 360 frames have passed,
+  # then the first room, cleared in its colour (room 16's 0x604020).
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(400)\nRenderFrame(room.bmp,1)\nQuit()\n")
+  # A file where the Steam client wants its folder: its warning reaches the log.
+  file(WRITE ${WORK_DIR}/Steam "")
+  run_vellmark(START -script=run.txt)
+  file(READ ${WORK_DIR}/debug.log log)
+  string(FIND "${log}" "Initializing ArchiveManager\nLoading Vellmark.wad\nInitializing GMLPools\n" first)
+  if(NOT first EQUAL 0)
+    message(FATAL_ERROR "debug.log does not start with the construction lines:\n${log}")
+  endif()
+  # The main thread's lines, then the loading thread's, each in its own order.
+  expect_in_order(MAIN_THREAD "${log}" "GPU Info: GPU: Mesa/X.org llvmpipe" "\nGL: " "CPU Info: CPU: "
+                  "Initializing VRAM Allocator\n" "Initializing ClusterManager\n" "Initializing FileManager\n"
+                  "Loading Localization Data\n" "Initializing Splashs Screen\n" "CSplashScreen::Initialize\n"
+                  "Initializing SurfaceManager\n" "CSplashScreen::Release\n")
+  expect_in_order(LOADING_THREAD "${log}" "Initializing RoomManager\n" "Initializing GMKDataManager\n"
+                  "Initializing AtlasManager\n" "Initializing SpriteManager\n" "Initializing ObjectManager\n"
+                  "Initializing InputManager\n" "Initializing CollisionManager\n" "Initializing ShapeDrawingManager\n"
+                  "Initializing FontManager\n" "Initializing TickManager\n" "Initializing SoundManager\n"
+                  "Loading Background Data\n" "Loading Room Data\n" "Loading Room Cluster Data\n"
+                  "Loading Sprite Data\n" "Loading Object Data\n" "Loading Font Data\n" "Loading Sound Data\n"
+                  "Loading Atlas Data\n" "Loading Collision Event Data\n" "Loading Collision Masks\n"
+                  "Initializing Fonts\n" "Initializing Sounds\n" "Initializing GML Simulation\n"
+                  "Initializing Room Manager\n" "Loading Clusters for initial room!\n"
+                  "Initialization TransitionRenderer!\n" "Initializing Steam API\n" "Initializing Steam Workshop\n"
+                  "Initializing User Stats\n" "Initialization Done!\n" "CSplashScreen::Release\n")
+  foreach(cluster "Assets/GL/splash.png" "Shaders/Icon.cgfx")
+    string(REGEX MATCHALL "Loading cluster GL/${cluster}.vudad from archive\n" lines "${log}")
+    list(LENGTH lines count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "${count} cluster lines for ${cluster}:\n${log}")
+    endif()
+  endforeach()
+  expect_in_order(STEAM_WARNING "${log}" "Initialization Done!\n" "Steam: cannot make the folder \"Steam\"")
+  # The log also reached the terminal.
+  expect_output(START "Initialization Done!\n")
+  expect_pixels(splash.bmp 000000)
+  expect_pixels(room.bmp 604020)
+elseif(MODE STREQUAL "missing_table")
+  # Demo data without its object table: a line naming the table, and the run ends with 1.
+  file(COPY ${DEMO_DIR}/data DESTINATION ${WORK_DIR})
+  file(REMOVE ${WORK_DIR}/data/GL/vellmark_objects.bin ${WORK_DIR}/Vellmark.wad)
+  execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed)
+  file(WRITE ${WORK_DIR}/run.txt "Frames(1000)\nQuit()\n")
+  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 60
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT packed EQUAL 0 OR NOT result EQUAL 1)
+    message(FATAL_ERROR "exit code ${result} (pack ${packed}), expected 1; output:\n${output}")
+  endif()
+  file(READ ${WORK_DIR}/debug.log log)
+  expect_in_order(MISSING "${log}" "Loading Object Data\n" "GL/vellmark_objects.bin"
+                  "Initialization failed: Loading Object Data\n")
+  string(FIND "${log}" "Loading Font Data" font)
+  if(NOT font EQUAL -1)
+    message(FATAL_ERROR "the start went on after the missing table:\n${log}")
+  endif()
 else()
-  message(FATAL_ERROR "MODE must be screenshot, replay or playback")
+  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start or missing_table")
 endif()

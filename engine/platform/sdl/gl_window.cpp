@@ -17,11 +17,48 @@ SDL_Window* sdl(Window* window)
 
 } // namespace
 
-bool initializeVideo()
+namespace {
+
+bool g_cursorVisible = true;
+
+bool startVideoSubsystem()
 {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+} // namespace
+
+bool initializeVideo()
+{
+    if (!startVideoSubsystem())
+        return false;
+    SDL_ShowCursor(g_cursorVisible ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+bool getDesktopSize(int* width, int* height)
+{
+    *width = *height = 0;
+    // SDL counts its starts, so this leaves a running video subsystem running.
+    if (!startVideoSubsystem())
+        return false;
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+    if (known) {
+        *width = mode.w;
+        *height = mode.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return known;
+}
+
+void showCursor(bool visible)
+{
+    g_cursorVisible = visible;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void terminateVideo()

@@ -42,6 +42,12 @@ struct Rect
 bool initializeVideo();
 void terminateVideo();
 
+// The primary display's desktop size; false (both 0) when no display can be asked. Usable before
+// initializeVideo.
+bool getDesktopSize(int* width, int* height);
+// The mouse cursor over the program's windows; a wish made before initializeVideo holds from then.
+void showCursor(bool visible);
+
 // The GL attributes must be known when the window is made, since they choose its pixel format.
 Window* createWindow(const char* title, int width, int height, unsigned flags, const GLAttributes& attributes);
 void destroyWindow(Window* window); // sends MessageDestroy first (see window_messages.h)

@@ -1,0 +1,431 @@
+#include "app/application.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/atlas_manager.h"
+#include "app/cluster_manager.h"
+#include "app/collision_manager.h"
+#include "app/data/archive_manager.h"
+#include "app/data/file_manager.h"
+#include "app/data/gmk_data_manager.h"
+#include "app/data/localisation_table.h"
+#include "app/font_manager.h"
+#include "app/input_manager.h"
+#include "app/master_tty_callback.h"
+#include "app/object_manager.h"
+#include "app/room_manager.h"
+#include "app/shape_drawing_manager.h"
+#include "app/sound_manager.h"
+#include "app/splash_screen.h"
+#include "app/sprite_manager.h"
+#include "app/steam_workshop.h"
+#include "app/surface_manager.h"
+#include "app/tick_manager.h"
+#include "app/transition_renderer.h"
+#include "engine/core/log.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/core/thread.h"
+#include "engine/framework/window.h"
+#include "engine/platform/assertion.h"
+#include "engine/platform/debugger.h"
+#include "engine/platform/processors.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/steam/steam_api.h"
+#include "engine/rendering/gl/gpu_information.h"
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/render_target.h"
+#include "engine/rendering/texture_format.h"
+#include "engine/rendering/vram_allocator.h"
+#include "gml/asset_tables.h"
+#include "gml/globals.h"
+#include "gml/pools.h"
+#include "gml/simulation.h"
+
+namespace {
+
+constexpr uint32_t kVRAMRegionSize = 0x400000;
+constexpr uint32_t kBuildNumber = 182;
+constexpr size_t kStatusCapacity = 256;
+constexpr size_t kCommentCapacity = 1024;
+
+Application* g_application = nullptr;
+std::unique_ptr<CMasterTTYCallback> g_logSink;
+
+// The crash report reads these from inside a signal handler: fixed storage, byte-wise atomics,
+// no allocation. The loading thread writes the status line while the main thread may crash.
+std::array<std::atomic<char>, kStatusCapacity> g_lastStatusLine{};
+std::atomic<char*> g_gpuInformation{nullptr};
+std::atomic<char*> g_cpuInformation{nullptr};
+
+LocalisationTable g_localisationTable;
+
+char* copyText(const std::string& text)
+{
+    char* copy = new char[text.size() + 1];
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+void freeText(std::atomic<char*>& text)
+{
+    delete[] text.exchange(nullptr);
+}
+
+// Appends text to the comment without allocating; cut at the end of the buffer.
+void appendComment(char (&comment)[kCommentCapacity], size_t& length, const char* text)
+{
+    while (*text && length + 1 < kCommentCapacity)
+        comment[length++] = *text++;
+    comment[length] = '\0';
+}
+
+void appendNumber(char (&comment)[kCommentCapacity], size_t& length, int32_t value)
+{
+    char digits[12];
+    size_t count = 0;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[sizeof(digits) - 2 - count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[sizeof(digits) - 2 - count++] = '-';
+    digits[sizeof(digits) - 1] = '\0';
+    appendComment(comment, length, digits + sizeof(digits) - 1 - count);
+}
+
+void logSteamWarning(int severity, const char* text)
+{
+    Vudad::printMessage(Vudad::MessageInfo, "%s", text);
+}
+
+} // namespace
+
+LocalisationTable& GetLocalisationTable()
+{
+    return g_localisationTable;
+}
+
+Application::Application()
+{
+    VUDAD_ASSERT_MSG(!g_application, "only one Application may exist at a time");
+    if (!Vudad::Platform::isDebuggerAttached()) {
+        g_logSink = std::make_unique<CMasterTTYCallback>();
+        Vudad::PTTYCallback::setCurrent(g_logSink.get());
+    }
+    g_application = this;
+    setApplicationName("Vellmark");
+    Vudad::Platform::getDesktopSize(&m_desktopWidth, &m_desktopHeight);
+    setWindowSize(m_windowWidth, m_windowHeight);
+    getOptions().m_msaaSamples = 0;
+    getOptions().m_swapInterval = 0;
+
+    LogStatus("Initializing ArchiveManager");
+    m_archiveManager = new ArchiveManager;
+    LogStatus("Loading Vellmark.wad");
+    m_archiveManager->Open("Vellmark.wad");
+    LogStatus("Initializing GMLPools");
+    gml::GMLPools::Initialize();
+
+    m_renderTargets.push_back({nullptr, &m_screenCamera, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
+    Vudad::Platform::showCursor(false);
+}
+
+Application::~Application()
+{
+    freeText(g_gpuInformation);
+    freeText(g_cpuInformation);
+    // exitApplication deletes the archive; a test's application that never ran it still owns it.
+    delete m_archiveManager;
+    m_archiveManager = nullptr;
+    m_frameTarget.reset();
+    m_cluster.deleteAllInstances();
+    g_lastStatusLine[0].store('\0');
+    g_application = nullptr;
+    if (g_logSink) {
+        Vudad::PTTYCallback::setCurrent(nullptr);
+        g_logSink.reset();
+    }
+}
+
+Application* Application::GetInstance()
+{
+    return g_application;
+}
+
+void Application::LogStatus(const char* text)
+{
+    size_t length = 0;
+    for (; text[length] && length + 1 < kStatusCapacity; ++length)
+        g_lastStatusLine[length].store(text[length], std::memory_order_relaxed);
+    g_lastStatusLine[length].store('\0', std::memory_order_release);
+    Vudad::printMessage(Vudad::MessageInfo, (std::string(text) + "\n").c_str());
+}
+
+std::string Application::GetLastStatusLine() const
+{
+    std::string line;
+    for (const std::atomic<char>& character : g_lastStatusLine) {
+        const char value = character.load(std::memory_order_acquire);
+        if (!value)
+            break;
+        line += value;
+    }
+    return line;
+}
+
+bool Application::IsLanguageNotEnglish() const
+{
+    return std::strcmp(g_localisationTable.GetLanguageName(), "English") != 0;
+}
+
+void Application::SetWindowSize(int32_t width, int32_t height)
+{
+    m_windowWidth = width;
+    m_windowHeight = height;
+    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
+        window->changeDisplayMode(width, height, m_fullscreen);
+}
+
+void Application::SetFullscreen(uint8_t fullscreen)
+{
+    if (fullscreen == m_fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    if (!fullscreen && (m_desktopWidth != m_windowWidth || m_desktopHeight != m_windowHeight)) {
+        if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
+            window->changeDisplayMode(m_windowWidth, m_windowHeight, 0);
+    }
+}
+
+Vudad::PResult Application::initApplication(char**, int)
+{
+    const std::string gpu = Vudad::PRendering::readGPUInformation();
+    if (!gpu.empty()) {
+        freeText(g_gpuInformation);
+        g_gpuInformation.store(copyText(gpu));
+    }
+    char brand[49];
+    Vudad::Platform::processorBrand(brand);
+    freeText(g_cpuInformation);
+    g_cpuInformation.store(copyText(std::string("CPU: ") + brand));
+    if (const char* text = g_gpuInformation.load())
+        Vudad::printMessage(Vudad::MessageInfo, "GPU Info: %s\n", text);
+    if (const char* text = g_cpuInformation.load())
+        Vudad::printMessage(Vudad::MessageInfo, "CPU Info: %s\n", text);
+
+    FitFrameToWindow();
+    LogStatus("Initializing VRAM Allocator");
+    m_vramAllocator = new Vudad::PRendering::VRAMAllocator(kVRAMRegionSize);
+    LogStatus("Initializing ClusterManager");
+    m_clusterManager = new ClusterManager(m_archiveManager);
+    LogStatus("Initializing FileManager");
+    m_fileManager = new FileManager;
+    LogStatus("Loading Localization Data");
+    g_localisationTable.Load("vellmark_localization.bin", m_archiveManager);
+    LogStatus("Initializing Splashs Screen");
+    if (Vudad::PResult result = GetSplashScreen().Initialize()) {
+        Vudad::printMessage(Vudad::MessageInfo, "LoadingThread cannot be started: %s\n", Vudad::describeResult(result));
+        m_startFailed.store(1, std::memory_order_release);
+        m_initializationDone.store(1, std::memory_order_release);
+        return result;
+    }
+    LogStatus("Initializing SurfaceManager");
+    m_surfaceManager = new SurfaceManager;
+    return Vudad::Result::Ok;
+}
+
+Vudad::PResult Application::initScene()
+{
+    using namespace Vudad::PRendering;
+    m_frameTexture = static_cast<PTexture2D*>(m_cluster.create(Vudad::getClassDescriptor<PTexture2D>(), 1));
+    if (m_frameTexture) {
+        setFrameTextureSize();
+        m_frameTarget = std::make_unique<PRenderTarget>(*m_frameTexture);
+        m_frameTargetBinding = new PRenderTargetBinding(m_frameTarget.get(), 0);
+    }
+    setOrthographicCamera(m_gameCamera, 1.0f, 40000.0f);
+    setOrthographicCamera(m_screenCamera, 1.0f, 4000.0f);
+    return Vudad::Result::Ok;
+}
+
+void Application::setFrameTextureSize()
+{
+    using namespace Vudad::PRendering;
+    m_frameTexture->setDimensionsAndFormat(static_cast<uint32_t>(m_frameWidth), static_cast<uint32_t>(m_frameHeight),
+                                           findTextureFormat("RGBA8"), 1);
+    m_frameTexture->m_textureFlags &= ~TextureFlags::FullMipChain;
+    m_frameTexture->updateMaxMipLevel();
+}
+
+void Application::stopLoading(const char* what)
+{
+    Vudad::printMessage(Vudad::MessageInfo, "Initialization failed: %s\n", what);
+    m_startFailed.store(1, std::memory_order_release);
+    m_quitRequested.store(1, std::memory_order_release);
+}
+
+void Application::initializeManagers()
+{
+    // Steps 1 to 25: each is skipped, and the rest with it, once quit has been requested; a step
+    // that fails names what failed and requests quit.
+    struct Step
+    {
+        const char* m_line;
+        bool (*m_run)(Application& application);
+    };
+    static constexpr Step kSteps[] = {
+        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager); }},
+        {"Initializing GMKDataManager",
+         [](Application& a) {
+             a.m_gmkDataManager = new GMKDataManager(a.m_archiveManager);
+             gml::installAssetTables(a.m_gmkDataManager);
+             return true;
+         }},
+        {"Initializing AtlasManager", [](Application& a) { return bool(a.m_atlasManager = new AtlasManager); }},
+        {"Initializing SpriteManager", [](Application& a) { return bool(a.m_spriteManager = new SpriteManager); }},
+        {"Initializing ObjectManager", [](Application& a) { return bool(a.m_objectManager = new ObjectManager); }},
+        {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
+        {"Initializing CollisionManager",
+         [](Application& a) { return bool(a.m_collisionManager = new CollisionManager); }},
+        {"Initializing ShapeDrawingManager",
+         [](Application& a) { return bool(a.m_shapeDrawingManager = new ShapeDrawingManager); }},
+        {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
+        {"Initializing TickManager", [](Application& a) { return bool(a.m_tickManager = new TickManager); }},
+        {"Initializing SoundManager", [](Application& a) { return bool(a.m_soundManager = new SoundManager); }},
+        {"Loading Background Data",
+         [](Application& a) { return !a.m_gmkDataManager->LoadBackgrounds("vellmark_backgrounds.bin"); }},
+        {"Loading Room Data", [](Application& a) { return !a.m_gmkDataManager->LoadRooms("vellmark_rooms.bin"); }},
+        // The rooms' cluster lists stay empty: no file of them is read.
+        {"Loading Room Cluster Data", [](Application&) { return true; }},
+        {"Loading Sprite Data", [](Application& a) { return !a.m_gmkDataManager->LoadSprites("vellmark_sprites.bin"); }},
+        {"Loading Object Data", [](Application& a) { return !a.m_gmkDataManager->LoadObjects("vellmark_objects.bin"); }},
+        {"Loading Font Data", [](Application& a) { return !a.m_gmkDataManager->LoadFonts("vellmark_fonts.bin"); }},
+        {"Loading Sound Data", [](Application& a) { return !a.m_gmkDataManager->LoadSounds("vellmark_sounds.bin"); }},
+        {"Loading Atlas Data", [](Application& a) { return !a.m_atlasManager->Load("vellmark_atlases.bin"); }},
+        {"Loading Collision Event Data",
+         [](Application& a) { return !a.m_collisionManager->LoadCollisionEvents("vellmark_collision_events.bin"); }},
+        {"Loading Collision Masks",
+         [](Application& a) { return !a.m_collisionManager->LoadCollisionMasks("vellmark_collision_masks.bin"); }},
+        {"Initializing Fonts", [](Application& a) { return !a.m_fontManager->LoadFonts(); }},
+        {"Initializing Sounds", [](Application& a) { return !a.m_soundManager->LoadSounds(); }},
+        {"Initializing GML Simulation",
+         [](Application&) {
+             gml::startGMLSimulation();
+             return true;
+         }},
+        {"Initializing Room Manager",
+         [](Application& a) {
+             a.m_roomManager->Init();
+             return true;
+         }},
+    };
+    for (const Step& step : kSteps) {
+        if (IsQuitRequested()) {
+            m_initializationDone.store(1, std::memory_order_release);
+            return;
+        }
+        LogStatus(step.m_line);
+        if (!step.m_run(*this)) {
+            stopLoading(step.m_line);
+            m_initializationDone.store(1, std::memory_order_release);
+            return;
+        }
+    }
+    LogStatus("Loading Clusters for initial room!");
+    m_roomManager->LoadRoomClusters(-1, gml::BuiltinGlobals::room.to_int());
+    LogStatus("Initialization TransitionRenderer!");
+    m_transitionRenderer = new TransitionRenderer;
+    Vudad::PRenderContextLock lock;
+    LogStatus("Initializing Steam API");
+    SteamAPI_Init();
+    LogStatus("Initializing Steam Workshop");
+    m_steamWorkshop = new SteamWorkshop;
+    LogStatus("Initializing User Stats");
+    SteamUserStats()->RequestCurrentStats();
+    SteamClient()->SetWarningMessageHook(logSteamWarning);
+    LogStatus("Initialization Done!");
+    m_initializationDone.store(1, std::memory_order_release);
+}
+
+Vudad::PResult Application::exitApplication()
+{
+    m_quitRequested.store(1, std::memory_order_release);
+    FlushPendingUnmaps();
+    CSplashScreen& splash = GetSplashScreen();
+    if (splash.IsLoading()) {
+        while (!IsInitializationDone())
+            Vudad::PThread::sleep(100);
+    }
+    splash.JoinLoadingThread();
+    if (!splash.IsFinished()) {
+        splash.Release();
+    }
+    m_frameTarget.reset();
+    m_cluster.deleteAllInstances();
+    m_frameTexture = nullptr;
+
+    const auto destroy = [](auto*& manager) {
+        delete manager;
+        manager = nullptr;
+    };
+    destroy(m_roomManager);
+    destroy(m_shapeDrawingManager);
+    destroy(m_fontManager);
+    destroy(m_collisionManager);
+    destroy(m_objectManager);
+    if (gml::simulationRunning())
+        gml::stopGMLSimulation();
+    destroy(m_tickManager);
+    destroy(m_soundManager);
+    gml::installAssetTables(nullptr);
+    destroy(m_gmkDataManager);
+    destroy(m_fileManager);
+    g_localisationTable.Clear();
+    destroy(m_atlasManager);
+    destroy(m_spriteManager);
+    destroy(m_transitionRenderer);
+    destroy(m_surfaceManager);
+    destroy(m_clusterManager);
+    destroy(m_frameTargetBinding);
+    destroy(m_steamWorkshop);
+    SteamAPI_Shutdown();
+    m_released = 1;
+    destroy(m_vramAllocator);
+    destroy(m_archiveManager);
+    return Vudad::Result::Ok;
+}
+
+void Application::handleStructuredException(uint32_t code, void* exceptionPointers)
+{
+    char comment[kCommentCapacity];
+    size_t length = 0;
+    comment[0] = '\0';
+    if (m_roomManager && m_roomManager->HasCurrentRoom()) {
+        appendComment(comment, length, "Room ID: ");
+        appendNumber(comment, length, m_roomManager->GetCurrentRoomIndex());
+        appendComment(comment, length, "\n");
+    } else {
+        char status[kStatusCapacity];
+        size_t at = 0;
+        for (; at + 1 < kStatusCapacity && (status[at] = g_lastStatusLine[at].load(std::memory_order_acquire)); ++at) {
+        }
+        status[at] = '\0';
+        appendComment(comment, length, status);
+        appendComment(comment, length, "\n");
+    }
+    for (const std::atomic<char*>* text : {&g_gpuInformation, &g_cpuInformation}) {
+        if (const char* information = text->load()) {
+            appendComment(comment, length, information);
+            appendComment(comment, length, "\n");
+        }
+    }
+    SteamAPI_SetMiniDumpComment(comment);
+    SteamAPI_WriteMiniDump(code, exceptionPointers, kBuildNumber);
+}

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/cluster.h"
+#include "engine/extras/camera.h"
+#include "engine/framework/application.h"
+
+namespace Vudad::PGeometry {
+class PDataBlockGL;
+class PIndexDataBlockGL;
+struct PBufferMapping;
+} // namespace Vudad::PGeometry
+
+namespace Vudad::PRendering {
+class PTexture2D;
+class PRenderTarget;
+struct PRenderTargetBinding;
+class VRAMAllocator;
+} // namespace Vudad::PRendering
+
+class ArchiveManager;
+class AtlasManager;
+class LocalisationTable;
+class ClusterManager;
+class CollisionManager;
+class FileManager;
+class FontManager;
+class GMKDataManager;
+class InputManager;
+class ObjectManager;
+class RoomManager;
+class ShapeDrawingManager;
+class SoundManager;
+class SpriteManager;
+class SteamWorkshop;
+class SurfaceManager;
+class TickManager;
+class TransitionRenderer;
+
+// The texts of the current language: a global object of its own, loaded by the start-up.
+LocalisationTable& GetLocalisationTable();
+
+// The game's engine application: the one object the framework starts, steps and stops. It owns
+// every manager of the shell, opens the data archive at construction, loads the asset tables on
+// "LoadingThread" behind the splash screen and draws every game frame through its frame target.
+// One exists at a time (a second is an asserted error); the program's lives in static storage.
+class Application : public Vudad::PFramework::PApplication
+{
+public:
+    // The working folder must hold the game's data ("Vellmark.wad", or "GL/..." on disk).
+    Application();
+    ~Application() override;
+
+    static Application* GetInstance();
+
+    // Framework phases.
+    void focusGained() override;
+    void focusLost() override;
+    void handleStructuredException(uint32_t code, void* exceptionPointers) override;
+    Vudad::PResult registerClasses() override { return Vudad::Result::Ok; }
+    // 0, or 9 when the loading thread cannot start.
+    Vudad::PResult initApplication(char** arguments, int count) override;
+    Vudad::PResult initScene() override;
+    Vudad::PResult animate() override;
+    Vudad::PResult exitScene() override { return Vudad::Result::Ok; }
+    Vudad::PResult exitApplication() override;
+    Vudad::PResult preAnimate() override { return Vudad::Result::Ok; }
+    Vudad::PResult render() override;
+    Vudad::PResult resize() override;
+
+    // The loading thread's body: creates the managers and loads the tables, testing the quit
+    // request between steps. A table or manager that fails logs a line naming it and requests
+    // quit. The initialisation-done flag is set however it ends.
+    void initializeManagers();
+
+    // Stores the line as the last status line and logs it (with "\n") at level 2; it is the
+    // message format, so it holds no "%".
+    static void LogStatus(const char* text);
+
+    ClusterManager* GetClusterManager() const { return m_clusterManager; }
+    RoomManager* GetRoomManager() const { return m_roomManager; }
+    GMKDataManager* GetGMKDataManager() const { return m_gmkDataManager; }
+    ObjectManager* GetObjectManager() const { return m_objectManager; }
+    SpriteManager* GetSpriteManager() const { return m_spriteManager; }
+    InputManager* GetInputManager() const { return m_inputManager; }
+    SurfaceManager* GetSurfaceManager() const { return m_surfaceManager; }
+    CollisionManager* GetCollisionManager() const { return m_collisionManager; }
+    ShapeDrawingManager* GetShapeDrawingManager() const { return m_shapeDrawingManager; }
+    FontManager* GetFontManager() const { return m_fontManager; }
+    TickManager* GetTickManager() const { return m_tickManager; }
+    SoundManager* GetSoundManager() const { return m_soundManager; }
+    FileManager* GetFileManager() const { return m_fileManager; }
+    AtlasManager* GetAtlasManager() const { return m_atlasManager; }
+    TransitionRenderer* GetTransitionRenderer() const { return m_transitionRenderer; }
+    ArchiveManager* GetArchiveManager() const { return m_archiveManager; }
+    Vudad::PRendering::VRAMAllocator* GetVRAMAllocator() const { return m_vramAllocator; }
+    SteamWorkshop* GetSteamWorkshop() const { return m_steamWorkshop; }
+
+    int32_t GetFrameWidth() const { return m_frameWidth; }
+    int32_t GetFrameHeight() const { return m_frameHeight; }
+    bool IsQuitRequested() const { return m_quitRequested.load(std::memory_order_acquire) != 0; }
+    bool IsInitializationDone() const { return m_initializationDone.load(std::memory_order_acquire) != 0; }
+    bool IsReleased() const { return m_released != 0; }
+    // A table or manager of the start failed, or the loading thread could not start: the program
+    // ends with an error.
+    bool HasStartFailed() const { return m_startFailed.load(std::memory_order_acquire) != 0; }
+    void RequestQuit() { m_quitRequested.store(1, std::memory_order_release); }
+    bool IsLanguageNotEnglish() const;
+    void SetWindowSize(int32_t width, int32_t height);
+    void SetFullscreen(uint8_t fullscreen);
+    bool IsFullscreen() const { return m_fullscreen != 0; }
+    int32_t GetDesktopWidth() const { return m_desktopWidth; }
+    int32_t GetDesktopHeight() const { return m_desktopHeight; }
+    std::string GetLastStatusLine() const;
+
+    // The render-target stack: the bottom entry is the window's back buffer with the screen
+    // camera. An entry is bound, and a scene opened for it, only when something applies it.
+    void PushRenderTarget(const Vudad::PRendering::PRenderTargetBinding* binding, Vudad::PCameraOrthographic* camera,
+                          int32_t x, int32_t y, int32_t width, int32_t height);
+    void PopRenderTarget();
+    void ApplyRenderTarget();
+    void EnsureRenderTargetApplied();
+    void ClearRenderTarget();
+    void SetRenderTargetClearColor(float red, float green, float blue, float alpha);
+    void PushViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+    void PopViewport();
+    int32_t GetSceneDepth() const { return m_sceneDepth; }
+    size_t GetRenderTargetDepth() const { return m_renderTargets.size(); }
+    size_t GetViewportDepth() const { return m_viewports.size(); }
+
+    // Text and shape drawing hand over the unmap of a block they mapped and filled; the mapping
+    // record is the caller's heap allocation, freed by the flush.
+    void QueueVertexUnmap(Vudad::PGeometry::PBufferMapping* mapping, Vudad::PGeometry::PDataBlockGL* block);
+    void QueueIndexUnmap(Vudad::PGeometry::PBufferMapping* mapping, Vudad::PGeometry::PIndexDataBlockGL* block);
+    void FlushPendingUnmaps();
+
+    void FitFrameToWindow();
+    // Paces the frames: returns once 1/fps seconds have passed since the previous call's target.
+    // A run driven by a script or by input playback never waits.
+    void limitFrameRate(int32_t framesPerSecond);
+    // The game-restart and game-end requests of GML.
+    void processRestartAndEnd();
+    // Clips the cursor to the window in game rooms while the window has the focus.
+    void confineCursor(int32_t room);
+
+    Vudad::PRendering::PTexture2D* GetFrameTexture() const { return m_frameTexture; }
+    Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
+    Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
+
+private:
+    struct RenderTargetEntry
+    {
+        const Vudad::PRendering::PRenderTargetBinding* m_target; // null: the window's back buffer
+        Vudad::PCameraOrthographic* m_camera;
+        uint8_t m_applied;
+        uint8_t m_clearPending;
+        float m_clearColor[4];
+    };
+
+    struct ViewportRect
+    {
+        int32_t m_x;
+        int32_t m_y;
+        int32_t m_width;
+        int32_t m_height;
+    };
+
+    template <typename Block>
+    struct PendingUnmap
+    {
+        Vudad::PGeometry::PBufferMapping* m_mapping;
+        Block* m_block;
+    };
+
+    Vudad::PResult renderSplash();
+    Vudad::PResult renderGameFrame();
+    void endScene();
+    void setViewportAndScissor(const ViewportRect& rect);
+    // A table load or a manager that could not be made: the start ends.
+    void stopLoading(const char* what);
+    void setFrameTextureSize();
+    bool isFrameRateLimited() const;
+    void setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane);
+
+    Vudad::PCameraOrthographic m_gameCamera;
+
+    ClusterManager* m_clusterManager = nullptr;
+    RoomManager* m_roomManager = nullptr;
+    GMKDataManager* m_gmkDataManager = nullptr;
+    ObjectManager* m_objectManager = nullptr;
+    SpriteManager* m_spriteManager = nullptr;
+    InputManager* m_inputManager = nullptr;
+    SurfaceManager* m_surfaceManager = nullptr;
+    CollisionManager* m_collisionManager = nullptr;
+    ShapeDrawingManager* m_shapeDrawingManager = nullptr;
+    FontManager* m_fontManager = nullptr;
+    TickManager* m_tickManager = nullptr;
+    SoundManager* m_soundManager = nullptr;
+    FileManager* m_fileManager = nullptr;
+    AtlasManager* m_atlasManager = nullptr;
+    TransitionRenderer* m_transitionRenderer = nullptr;
+    ArchiveManager* m_archiveManager = nullptr;
+    Vudad::PRendering::VRAMAllocator* m_vramAllocator = nullptr;
+
+    // The loading thread sets initialisation done (release) once every manager it made is
+    // complete; the main thread reads it (acquire) before touching them.
+    uint8_t m_released = 0;
+    std::atomic<uint8_t> m_initializationDone{0};
+    std::atomic<uint8_t> m_quitRequested{0};
+    std::atomic<uint8_t> m_startFailed{0};
+
+    int32_t m_frameWidth = 0;
+    int32_t m_frameHeight = 0;
+    float m_frameCentreX = 0.0f;
+    float m_frameCentreY = 0.0f;
+    float m_frameRectWidth = 0.0f;
+    float m_frameRectHeight = 0.0f;
+    float m_frameScale = 1.0f;
+    int32_t m_sceneDepth = 0;
+    int32_t m_windowWidth = 1024;
+    int32_t m_windowHeight = 600;
+    uint8_t m_fullscreen = 0;
+    int32_t m_desktopWidth = 0;
+    int32_t m_desktopHeight = 0;
+
+    std::deque<RenderTargetEntry> m_renderTargets;
+    std::deque<ViewportRect> m_viewports;
+    std::vector<PendingUnmap<Vudad::PGeometry::PDataBlockGL>> m_vertexUnmaps;
+    std::vector<PendingUnmap<Vudad::PGeometry::PIndexDataBlockGL>> m_indexUnmaps;
+    Vudad::PCluster m_cluster;
+    Vudad::PCameraOrthographic m_screenCamera;
+    Vudad::PRendering::PTexture2D* m_frameTexture = nullptr;             // in m_cluster
+    std::unique_ptr<Vudad::PRendering::PRenderTarget> m_frameTarget;
+    Vudad::PRendering::PRenderTargetBinding* m_frameTargetBinding = nullptr; // owned
+    SteamWorkshop* m_steamWorkshop = nullptr;
+
+    // The limiter's target time in seconds since the engine start; negative before the first call.
+    double m_frameTargetTime = -1.0;
+};

@@ -1,0 +1,422 @@
+// The per-frame work of the application: the splash and game frames, the render-target and
+// viewport stacks, the frame limiter and GML's restart and end requests.
+#include <ctime>
+
+#include "app/application.h"
+#include "app/collision_manager.h"
+#include "app/font_manager.h"
+#include "app/input_manager.h"
+#include "app/object_manager.h"
+#include "app/room_manager.h"
+#include "app/shape_drawing_manager.h"
+#include "app/sound_manager.h"
+#include "app/splash_screen.h"
+#include "app/sprite_manager.h"
+#include "app/steam_workshop.h"
+#include "app/surface_manager.h"
+#include "app/transition_renderer.h"
+#include "engine/core/thread.h"
+#include "engine/core/timer.h"
+#include "engine/framework/window.h"
+#include "engine/platform/clock.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/steam/steam_api.h"
+#include "engine/rendering/gl/data_block_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/render_target.h"
+#include "engine/rendering/scene_render_pass_type.h"
+#include "engine/rendering/vram_allocator.h"
+#include "gml/deferred_destroys.h"
+#include "gml/globals.h"
+#include "gml/payloads.h"
+#include "gml/simulation.h"
+
+namespace {
+
+using Vudad::PRendering::PSceneRenderPassType;
+
+void setPassType(Vudad::PRendering::PRenderer& renderer, const char* name)
+{
+    renderer.m_currentSceneRenderPassType = PSceneRenderPassType::find(name);
+}
+
+bool isTrue(gml::GMLVarHandle& value)
+{
+    return value.to_int() != 0;
+}
+
+} // namespace
+
+void Application::setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane)
+{
+    camera.m_nearPlane = nearPlane;
+    camera.m_farPlane = farPlane;
+}
+
+Vudad::PResult Application::render()
+{
+    if (HasStartFailed()) {
+        setQuit(1);
+        return Vudad::Result::Ok;
+    }
+    if (!GetSplashScreen().IsFinished())
+        return renderSplash();
+    if (!IsInitializationDone() || m_released)
+        return Vudad::Result::Ok;
+    return renderGameFrame();
+}
+
+Vudad::PResult Application::renderSplash()
+{
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    const Vudad::PFramework::PApplicationOptions& options = getOptions();
+    setViewportAndScissor({0, 0, options.m_width, options.m_height});
+    m_renderTargets.back().m_clearPending = 1;
+    ApplyRenderTarget();
+    endScene();
+    setViewportAndScissor({(options.m_width - m_frameWidth) / 2, (options.m_height - m_frameHeight) / 2,
+                           m_frameWidth, m_frameHeight});
+    renderer.setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    renderer.beginScene(Vudad::PRendering::ClearColor);
+    m_renderTargets.back().m_applied = 1;
+    renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+    GetSplashScreen().Draw(renderer);
+    if (Vudad::PResult result = renderer.endScene())
+        return result;
+    m_renderTargets.back().m_applied = 0;
+    limitFrameRate(30);
+    return Vudad::Result::Ok;
+}
+
+Vudad::PResult Application::renderGameFrame()
+{
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    const Vudad::PFramework::PApplicationOptions& options = getOptions();
+    m_shapeDrawingManager->ResetFrame();
+    m_spriteManager->SwapFrame();
+
+    PushRenderTarget(m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width, options.m_height);
+    ClearRenderTarget();
+    setPassType(renderer, "ZT_BlendNormal");
+
+    gml::BuiltinGlobals::current_time.assign_int(static_cast<int32_t>(Vudad::Platform::millisecondClock()));
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    gml::BuiltinGlobals::current_second.assign_int(local.tm_sec);
+
+    m_spriteManager->RemovePendingDynamic();
+    const bool roomChanged = m_roomManager->LoadRoom();
+    gml::processDeferredDestroys();
+    confineCursor(m_roomManager->GetCurrentRoomIndex());
+    m_roomManager->UpdateBackgrounds();
+
+    if (!(m_transitionRenderer->IsActive() && m_transitionRenderer->HasNewImage())) {
+        const double elapsed = getElapsedTime();
+        for (int32_t view = 0; view < 8; ++view) {
+            const bool drawn = view == 0 || (isTrue(gml::BuiltinGlobals::view_enabled) &&
+                                             gml::BuiltinGlobals::view_visible.element(view).to_int() != 0);
+            if (!drawn)
+                continue;
+            m_roomManager->SetView(view);
+            gml::BuiltinGlobals::view_current.assign_int(view);
+            m_roomManager->DrawBackgrounds();
+            m_objectManager->Draw();
+            gml::processDeferredDestroys();
+            processRestartAndEnd();
+            m_spriteManager->FlushBatch();
+            PopViewport();
+        }
+        m_roomManager->SetView(0);
+        m_inputManager->InputTiming(elapsed);
+        m_objectManager->Update(elapsed);
+        gml::processDeferredDestroys();
+        gml::processDeferredDestroys();
+        processRestartAndEnd();
+        if (!roomChanged && !m_roomManager->IsRoomChangePending())
+            m_collisionManager->DetectCollisions(elapsed);
+        m_inputManager->Update();
+        gml::processDeferredDestroys();
+    } else {
+        m_roomManager->SetView(0);
+    }
+    PopRenderTarget();
+    PopViewport();
+
+    // Composition: the frame texture is drawn into the window by the surface manager, which
+    // comes later; until then the window shows its cleared back buffer.
+    const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || m_transitionRenderer->IsActive();
+    if (!busy) {
+        PushViewport(0, 0, options.m_width, options.m_height);
+        ClearRenderTarget();
+        EnsureRenderTargetApplied();
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+        PopViewport();
+    } else {
+        EnsureRenderTargetApplied();
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+    }
+
+    RenderTargetEntry& top = m_renderTargets.back();
+    if (top.m_applied) {
+        top.m_applied = 0;
+        m_sceneDepth = 0;
+        renderer.endScene();
+    }
+    FlushPendingUnmaps();
+    m_vramAllocator->nextFrame();
+    m_surfaceManager->ResetDrawIndex();
+    const int32_t speed = gml::BuiltinGlobals::room_speed.to_int();
+    if (speed > 0)
+        limitFrameRate(speed);
+    m_surfaceManager->Tick();
+    m_fontManager->ExpireCachedTexts();
+    return renderer.setDepthStencilTarget(nullptr);
+}
+
+Vudad::PResult Application::animate()
+{
+    if (IsInitializationDone()) {
+        SteamAPI_RunCallbacks();
+        if (m_steamWorkshop)
+            m_steamWorkshop->ReleaseFinishedCalls();
+        if (m_soundManager)
+            m_soundManager->Update(getElapsedTime());
+    }
+    CSplashScreen& splash = GetSplashScreen();
+    if (!splash.IsFinished())
+        splash.Tick();
+    return Vudad::Result::Ok;
+}
+
+Vudad::PResult Application::resize()
+{
+    const Vudad::PResult result = PApplication::resize();
+    FitFrameToWindow();
+    return result;
+}
+
+void Application::focusGained()
+{
+    confineCursor(m_roomManager && m_roomManager->HasCurrentRoom() ? m_roomManager->GetCurrentRoomIndex() : -1);
+}
+
+void Application::focusLost()
+{
+    if (Vudad::Platform::Window* window = Vudad::PFramework::getMainWindow())
+        Vudad::Platform::confineCursor(window, nullptr);
+}
+
+void Application::FitFrameToWindow()
+{
+    m_frameScale = 1.0f;
+    m_frameWidth = getOptions().m_width;
+    m_frameHeight = getOptions().m_height;
+    m_frameCentreX = static_cast<float>(m_frameWidth / 2);
+    m_frameCentreY = static_cast<float>(m_frameHeight / 2);
+    m_frameRectWidth = static_cast<float>(m_frameWidth);
+    m_frameRectHeight = static_cast<float>(m_frameHeight);
+    if (m_frameTexture)
+        setFrameTextureSize();
+}
+
+void Application::endScene()
+{
+    if (m_sceneDepth > 0) {
+        --m_sceneDepth;
+        getRenderer().endScene();
+    }
+}
+
+void Application::setViewportAndScissor(const ViewportRect& rect)
+{
+    getRenderer().setViewport(rect.m_x, rect.m_y, rect.m_width, rect.m_height);
+    getRenderer().setScissor(rect.m_x, rect.m_y, rect.m_width, rect.m_height);
+}
+
+void Application::ApplyRenderTarget()
+{
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    RenderTargetEntry& entry = m_renderTargets.back();
+    if (m_sceneDepth < 1) {
+        if (m_transitionRenderer && m_transitionRenderer->IsActive()) {
+            entry.m_clearColor[0] = entry.m_clearColor[1] = entry.m_clearColor[2] = entry.m_clearColor[3] = 0.0f;
+        } else {
+            // A value that is not yet a colour counts as black.
+            const gml::GMLColor* colour = gml::BuiltinGlobals::background_color.as_color();
+            entry.m_clearColor[0] = colour ? static_cast<float>(colour->red) : 0.0f;
+            entry.m_clearColor[1] = colour ? static_cast<float>(colour->green) : 0.0f;
+            entry.m_clearColor[2] = colour ? static_cast<float>(colour->blue) : 0.0f;
+            entry.m_clearColor[3] = 1.0f;
+        }
+    } else {
+        endScene();
+    }
+    renderer.setColorTarget(entry.m_target, 0);
+    if (entry.m_clearPending) {
+        entry.m_clearPending = 0;
+        renderer.setClearColor(entry.m_clearColor[0], entry.m_clearColor[1], entry.m_clearColor[2],
+                               entry.m_clearColor[3]);
+        renderer.beginScene(Vudad::PRendering::ClearColor);
+    } else {
+        renderer.beginScene(0);
+    }
+    entry.m_applied = 1;
+    ++m_sceneDepth;
+}
+
+void Application::EnsureRenderTargetApplied()
+{
+    if (!m_renderTargets.back().m_applied)
+        ApplyRenderTarget();
+}
+
+void Application::ClearRenderTarget()
+{
+    m_renderTargets.back().m_clearPending = 1;
+    ApplyRenderTarget();
+}
+
+void Application::SetRenderTargetClearColor(float red, float green, float blue, float alpha)
+{
+    float* colour = m_renderTargets.back().m_clearColor;
+    colour[0] = red;
+    colour[1] = green;
+    colour[2] = blue;
+    colour[3] = alpha;
+}
+
+void Application::PushRenderTarget(const Vudad::PRendering::PRenderTargetBinding* binding,
+                                   Vudad::PCameraOrthographic* camera, int32_t x, int32_t y, int32_t width,
+                                   int32_t height)
+{
+    m_renderTargets.push_back({binding, camera, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
+    FlushPendingUnmaps();
+    PushViewport(x, y, width, height);
+}
+
+void Application::PopRenderTarget()
+{
+    VUDAD_ASSERT_MSG(m_renderTargets.size() > 1, "the back buffer's entry is never popped");
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    RenderTargetEntry& entry = m_renderTargets.back();
+    if (entry.m_applied) {
+        endScene();
+    } else if (entry.m_clearPending) {
+        // A target that was cleared but never drawn to is still cleared.
+        entry.m_clearPending = 0;
+        endScene();
+        renderer.setColorTarget(entry.m_target, 0);
+        renderer.setClearColor(entry.m_clearColor[0], entry.m_clearColor[1], entry.m_clearColor[2],
+                               entry.m_clearColor[3]);
+        renderer.beginScene(Vudad::PRendering::ClearColor);
+        renderer.endScene();
+    }
+    m_renderTargets.pop_back();
+    m_renderTargets.back().m_applied = 0;
+    FlushPendingUnmaps();
+    PopViewport();
+}
+
+void Application::PushViewport(int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    m_viewports.push_back({x, y, width, height});
+    setViewportAndScissor(m_viewports.back());
+}
+
+void Application::PopViewport()
+{
+    if (m_viewports.empty())
+        return;
+    m_viewports.pop_back();
+    if (!m_viewports.empty())
+        setViewportAndScissor(m_viewports.back());
+}
+
+void Application::QueueVertexUnmap(Vudad::PGeometry::PBufferMapping* mapping, Vudad::PGeometry::PDataBlockGL* block)
+{
+    m_vertexUnmaps.push_back({mapping, block});
+}
+
+void Application::QueueIndexUnmap(Vudad::PGeometry::PBufferMapping* mapping,
+                                  Vudad::PGeometry::PIndexDataBlockGL* block)
+{
+    m_indexUnmaps.push_back({mapping, block});
+}
+
+void Application::FlushPendingUnmaps()
+{
+    const auto flush = [](auto& queue) {
+        for (auto& pending : queue) {
+            pending.m_block->unmapNextBuffer();
+            delete pending.m_mapping;
+        }
+        queue.clear();
+    };
+    flush(m_vertexUnmaps);
+    flush(m_indexUnmaps);
+}
+
+bool Application::isFrameRateLimited() const
+{
+    return getApplicationScript() == nullptr;
+}
+
+// The wait sleeps until about a millisecond before the frame's time and yields only for the
+// rest, so a waiting game does not keep a processor busy.
+void Application::limitFrameRate(int32_t framesPerSecond)
+{
+    if (framesPerSecond <= 0 || !isFrameRateLimited())
+        return;
+    const auto now = [] { return Vudad::getElapsedSeconds() - Vudad::getEngineStartTime(); };
+    double current = now();
+    if (m_frameTargetTime < 0.0)
+        m_frameTargetTime = current;
+    double next = m_frameTargetTime + 1.0 / framesPerSecond;
+    if (next > current) {
+        for (; current < next; current = now()) {
+            const double remaining = next - current;
+            Vudad::PThread::sleep(remaining > 0.002 ? static_cast<uint32_t>((remaining - 0.001) * 1000.0) : 0);
+        }
+    } else {
+        next = current;
+    }
+    m_frameTargetTime = next;
+}
+
+void Application::processRestartAndEnd()
+{
+    if (isTrue(gml::BuiltinGlobals::game_restart_request)) {
+        gml::BuiltinGlobals::game_restart_request.assign_int(0);
+        gml::createGlobalVariableTable();
+        gml::initGlobalDefaults();
+        if (m_roomManager) {
+            m_roomManager->Restart();
+            m_roomManager->RequestRoom(1);
+        }
+        if (m_objectManager)
+            m_objectManager->ClearDeactivated();
+        if (m_spriteManager)
+            m_spriteManager->QueueAllDynamicForRemoval();
+        if (m_soundManager)
+            m_soundManager->StopAllSounds();
+    }
+    if (isTrue(gml::BuiltinGlobals::game_end_request)) {
+        gml::BuiltinGlobals::game_end_request.assign_int(0);
+        setQuit(1);
+    }
+}
+
+void Application::confineCursor(int32_t room)
+{
+    Vudad::Platform::Window* window = Vudad::PFramework::getMainWindow();
+    if (!window || !Vudad::PFramework::isMainWindowFocused())
+        return;
+    if (m_roomManager && !RoomManager::IsFrontEndRoom(room)) {
+        Vudad::Platform::Rect rect;
+        Vudad::PFramework::getWindowClientRect(window, &rect, 1);
+        Vudad::Platform::confineCursor(window, &rect);
+    } else {
+        Vudad::Platform::confineCursor(window, nullptr);
+    }
+}
