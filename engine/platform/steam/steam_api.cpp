@@ -98,7 +98,8 @@ bool SteamAPI_Init()
     if (g_started.load(std::memory_order_acquire))
         return false;
     g_commentPath[0] = '\0';
-    if (Vudad::Platform::createFolder("Steam") != Vudad::Result::Ok && !Vudad::Platform::folderExists("Steam")) {
+    Vudad::Platform::createFolder("Steam");
+    if (!Vudad::Platform::folderExists("Steam")) {
         queueWarning(1, "Steam: cannot make the folder \"Steam\"; no crash comment will be written\n");
     } else {
         char folder[kPathCapacity];
