@@ -169,6 +169,11 @@ void getWindowClientArea(Window* window, Rect* rect)
     *rect = {0, 0, width, height};
 }
 
+bool isCursorConfined(Window* window)
+{
+    return SDL_GetWindowMouseRect(sdl(window)) != nullptr;
+}
+
 void confineCursor(Window* window, const Rect* rect)
 {
     if (!rect) {

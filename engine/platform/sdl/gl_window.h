@@ -64,6 +64,7 @@ void getWindowOuterRect(Window* window, Rect* rect);
 void getWindowClientArea(Window* window, Rect* rect); // at 0, 0: the client size only
 // Keeps the mouse inside the screen rectangle; null lets it go.
 void confineCursor(Window* window, const Rect* rect);
+bool isCursorConfined(Window* window);
 
 // One pointer of the owner's that travels with the window.
 void setWindowUserData(Window* window, void* data);

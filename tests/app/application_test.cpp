@@ -1,0 +1,447 @@
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "app/application.h"
+#include "app/room_manager.h"
+#include "app/splash_screen.h"
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/framework/application_script.h"
+#include "engine/framework/window.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/crash_signals.h"
+#include "engine/platform/steam/steam_api.h"
+#include "engine/rendering/render_command.h"
+#include "engine/rendering/render_command_ring.h"
+#include "engine/rendering/render_target.h"
+#include "engine/rendering/render_thread.h"
+#include "gml/globals.h"
+#include "gml/resource_handles.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+
+namespace {
+
+// Sees every message; holds the loading thread at the gate line until opened, and runs an
+// action when a chosen line passes.
+class GateSink : public Vudad::PTTYCallback
+{
+public:
+    GateSink() : m_previous(setCurrent(this)) {}
+    ~GateSink() override
+    {
+        open();
+        setCurrent(m_previous);
+    }
+
+    void print(int, const char* text) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lines.push_back(text);
+        }
+        if (m_actionLine == text && m_action)
+            m_action();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_open || m_gateLine != text; });
+    }
+    void open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+    std::string m_gateLine; // set before the loading thread starts
+    std::string m_actionLine;
+    std::function<void()> m_action;
+
+    bool saw(const std::string& line)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::find(m_lines.begin(), m_lines.end(), line) != m_lines.end();
+    }
+
+private:
+    std::vector<std::string> m_lines;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    Vudad::PTTYCallback* m_previous;
+};
+
+// An application made in a folder of its own, with or without the demo data; stopped and
+// deleted at the end.
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void make(bool withDemoData)
+    {
+        std::filesystem::current_path(m_folder.path());
+        if (withDemoData)
+            std::filesystem::copy_file(VELLMARK_DEMO_DIR "/Vellmark.wad", "Vellmark.wad",
+                                       std::filesystem::copy_options::overwrite_existing);
+        app = std::make_unique<Application>();
+        sink = std::make_unique<GateSink>();
+    }
+    void TearDown() override
+    {
+        if (app && !app->IsReleased())
+            app->exitApplication();
+        sink.reset();
+        app.reset();
+        std::filesystem::current_path(m_previous);
+    }
+    void waitForLoading()
+    {
+        ASSERT_TRUE(vtest::waitUntil([&] { return app->IsInitializationDone(); }));
+        ASSERT_TRUE(vtest::waitUntil([&] { return !GetSplashScreen().IsLoading(); }));
+    }
+
+    std::filesystem::path m_previous = std::filesystem::current_path();
+    vtest::TempDir m_folder;
+    std::unique_ptr<Application> app;
+    std::unique_ptr<GateSink> sink;
+};
+
+// The splash lasts whole periods of 360 frames: the one in which loading ends is its last.
+TEST_F(ApplicationTest, TheSplashEndsWithThePeriodInWhichLoadingEnds)
+{
+    const struct
+    {
+        int loadedAtFrame;
+        int releasedAtFrame;
+    } cases[] = {{100, 360}, {400, 720}};
+    for (const auto& c : cases) {
+        make(false);
+        sink->m_gateLine = "Initializing RoomManager\n";
+        ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+        CSplashScreen& splash = GetSplashScreen();
+        // Without its cluster the image is empty: nothing to draw, size 0.
+        ASSERT_NE(splash.GetImage(), nullptr);
+        EXPECT_FALSE(splash.GetImage()->HasTexture());
+        EXPECT_EQ(splash.GetImage()->GetWidth(), 0u);
+        int frame = 0;
+        for (; frame < c.loadedAtFrame; ++frame)
+            splash.Tick();
+        sink->open();
+        waitForLoading();
+        while (!splash.IsFinished() && frame < 2000) {
+            splash.Tick();
+            ++frame;
+        }
+        EXPECT_EQ(frame, c.releasedAtFrame) << "loading done at " << c.loadedAtFrame;
+        EXPECT_EQ(splash.GetImage(), nullptr);
+        TearDown();
+    }
+}
+
+// A quit requested before step k of the loading leaves exactly the managers of steps 1 to k-1.
+TEST_F(ApplicationTest, AQuitBeforeALoadingStepLeavesOnlyTheManagersOfTheStepsBefore)
+{
+    const std::function<bool(Application&)> made[] = {
+        [](Application& a) { return a.GetRoomManager() != nullptr; },
+        [](Application& a) { return a.GetGMKDataManager() != nullptr; },
+        [](Application& a) { return a.GetAtlasManager() != nullptr; },
+        [](Application& a) { return a.GetSpriteManager() != nullptr; },
+        [](Application& a) { return a.GetObjectManager() != nullptr; },
+        [](Application& a) { return a.GetInputManager() != nullptr; },
+        [](Application& a) { return a.GetCollisionManager() != nullptr; },
+        [](Application& a) { return a.GetShapeDrawingManager() != nullptr; },
+        [](Application& a) { return a.GetFontManager() != nullptr; },
+        [](Application& a) { return a.GetTickManager() != nullptr; },
+        [](Application& a) { return a.GetSoundManager() != nullptr; },
+    };
+    const struct
+    {
+        int step;
+        const char* lineBefore; // the line of step k-1; null: quit before the thread starts
+    } cases[] = {{1, nullptr},
+                 {2, "Initializing RoomManager\n"},
+                 {6, "Initializing ObjectManager\n"},
+                 {12, "Initializing SoundManager\n"},
+                 {17, "Loading Object Data\n"},
+                 {24, "Initializing Sounds\n"}};
+    for (const auto& c : cases) {
+        make(true);
+        if (c.lineBefore) {
+            sink->m_actionLine = c.lineBefore;
+            sink->m_action = [&] { app->RequestQuit(); };
+        } else {
+            app->RequestQuit();
+        }
+        ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+        waitForLoading();
+        EXPECT_TRUE(app->IsInitializationDone());
+        EXPECT_FALSE(app->HasStartFailed());
+        for (int step = 1; step <= 11; ++step)
+            EXPECT_EQ(made[step - 1](*app), step < c.step) << "quit before step " << c.step << ", manager of step " << step;
+        EXPECT_EQ(app->GetTransitionRenderer(), nullptr);
+        TearDown();
+    }
+}
+
+TEST_F(ApplicationTest, AMissingTableEndsTheStartWithALineNamingIt)
+{
+    make(false);
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    waitForLoading();
+    EXPECT_TRUE(app->HasStartFailed());
+    EXPECT_TRUE(app->IsQuitRequested());
+    EXPECT_EQ(app->GetLastStatusLine(), "Loading Background Data");
+    EXPECT_TRUE(sink->saw("Initialization failed: Loading Background Data\n"));
+    EXPECT_EQ(app->GetRoomManager() != nullptr, true);
+    EXPECT_EQ(app->GetTransitionRenderer(), nullptr);
+}
+
+// A restart re-creates the game's globals with their start values; an end request quits.
+TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
+{
+    make(false);
+    gml::globalVar(100)->assign_int(5);
+    gml::globalVar(54)->assign_int(7);
+    gml::BuiltinGlobals::game_restart_request.assign_int(1);
+    app->processRestartAndEnd();
+    EXPECT_EQ(gml::globalVar(100)->type(), gml::GMLVarKind::None);
+    EXPECT_EQ(gml::globalVar(54)->to_int(), 1);
+    EXPECT_EQ(gml::globalVar(53)->to_int(), 1);
+    EXPECT_EQ(gml::BuiltinGlobals::game_restart_request.to_int(), 0);
+    EXPECT_EQ(app->getQuit(), 0);
+
+    gml::BuiltinGlobals::game_end_request.assign_int(1);
+    app->processRestartAndEnd();
+    EXPECT_EQ(gml::BuiltinGlobals::game_end_request.to_int(), 0);
+    EXPECT_EQ(app->getQuit(), 1);
+}
+
+double processorSeconds()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ApplicationTest, TheLimiterPacesFramesBySleepingMostOfTheWait)
+{
+    make(false);
+    const auto start = std::chrono::steady_clock::now();
+    const double processor = processorSeconds();
+    for (int i = 0; i < 60; ++i)
+        app->limitFrameRate(60);
+    EXPECT_GE(secondsSince(start), 1.0);
+    EXPECT_LT(processorSeconds() - processor, 0.3);
+}
+
+// Time lost in a stall is not caught up: the frames after it still come 1/fps apart.
+TEST_F(ApplicationTest, TheLimiterDoesNotCatchUpAfterAStall)
+{
+    make(false);
+    app->limitFrameRate(30);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    for (int i = 0; i < 30; ++i)
+        app->limitFrameRate(30);
+    // Catching up would end one second after the first call; pacing ends 29 frames after the stall.
+    EXPECT_GE(secondsSince(start), 1.1);
+}
+
+TEST_F(ApplicationTest, ARunDrivenByAScriptNeverWaits)
+{
+    make(false);
+    app->attachScript("Frames(1)\n", Vudad::PFramework::PScriptSource::Text);
+    ASSERT_NE(app->getApplicationScript(), nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i)
+        app->limitFrameRate(1);
+    EXPECT_LT(secondsSince(start), 2.0); // three frames at 1 fps would take three seconds
+}
+
+// The render-target stack records onto the application's renderer; the records are counted.
+class RenderTargetStackTest : public ApplicationTest
+{
+protected:
+    static constexpr uint32_t kDataBytes = 0x100000;
+    static constexpr uint32_t kCommandBytes = 0x80000;
+
+    void SetUp() override
+    {
+        make(false);
+        ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
+        ASSERT_EQ(Vudad::PRendering::PRenderThread::getInstance().initialize(), 0u);
+        memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
+        ASSERT_EQ(app->getRenderer().initialize(memory, kDataBytes, kCommandBytes), 0u);
+    }
+    void TearDown() override
+    {
+        Vudad::PRendering::PRenderThread::getInstance().terminate();
+        app->getRenderer().terminate();
+        Vudad::engineFree(memory);
+        ApplicationTest::TearDown();
+    }
+    // The opcodes recorded since the start, in order.
+    std::vector<uint32_t> recorded() const
+    {
+        const Vudad::PRendering::PRenderCommandRingBuffer& ring = app->getRenderer().getCommandRing();
+        std::vector<uint32_t> opcodes;
+        for (const uint8_t* at = ring.getStart(); at < ring.getWritePosition(); at += Vudad::PRendering::kRenderCommandSize)
+            opcodes.push_back(reinterpret_cast<const Vudad::PRendering::PRenderCommand*>(at)->m_opcode);
+        return opcodes;
+    }
+    static size_t count(const std::vector<uint32_t>& opcodes, uint32_t opcode)
+    {
+        return std::count(opcodes.begin(), opcodes.end(), opcode);
+    }
+
+    uint8_t* memory = nullptr;
+};
+
+TEST_F(RenderTargetStackTest, APushBindsNothingAndAClearedTargetPoppedUndrawnIsClearedOnce)
+{
+    using namespace Vudad::PRendering;
+    PRenderTargetBinding binding;
+    app->PushRenderTarget(&binding, nullptr, 0, 0, 64, 32);
+    std::vector<uint32_t> opcodes = recorded();
+    EXPECT_EQ(count(opcodes, OpcodeSetColorTarget), 0u);
+    EXPECT_EQ(count(opcodes, OpcodeBeginScene), 0u);
+    EXPECT_EQ(app->GetViewportDepth(), 1u);
+
+    app->SetRenderTargetClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    app->ClearRenderTarget();
+    app->PopRenderTarget();
+    opcodes = recorded();
+    EXPECT_EQ(count(opcodes, OpcodeSetColorTarget), 1u);
+    EXPECT_EQ(count(opcodes, OpcodeBeginScene), 1u);
+    EXPECT_EQ(count(opcodes, OpcodeEndScene), 1u);
+    EXPECT_EQ(app->GetSceneDepth(), 0);
+    EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
+    EXPECT_EQ(app->GetViewportDepth(), 0u);
+}
+
+TEST_F(RenderTargetStackTest, ApplyingAnAppliedEntryAgainEndsItsSceneFirst)
+{
+    app->EnsureRenderTargetApplied();
+    app->EnsureRenderTargetApplied();
+    EXPECT_EQ(app->GetSceneDepth(), 1);
+    app->ClearRenderTarget();
+    EXPECT_EQ(app->GetSceneDepth(), 1);
+    const std::vector<uint32_t> opcodes = recorded();
+    EXPECT_EQ(count(opcodes, Vudad::PRendering::OpcodeBeginScene), 2u);
+    EXPECT_EQ(count(opcodes, Vudad::PRendering::OpcodeEndScene), 1u);
+}
+
+// The crash report goes through the Steam stand-in's comment file; the process dies by the signal.
+class CrashReportTest : public ApplicationTest
+{
+protected:
+    // The child is forked, so it writes into this test's folder.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+
+    static void crash()
+    {
+        Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
+            Application::GetInstance()->handleStructuredException(code, pointers);
+        });
+        raise(SIGSEGV);
+    }
+    std::string comment() const { return vtest::readFileContents(m_folder.file("Steam/minidump_comment.txt")); }
+};
+
+TEST_F(CrashReportTest, BeforeTheStartTheCommentIsTheLastStatusLineAlone)
+{
+    EXPECT_EXIT(
+        {
+            make(false);
+            SteamAPI_Init();
+            crash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(comment(), "Initializing GMLPools\nException code: 11\nBuild: 182\n");
+}
+
+TEST_F(CrashReportTest, InARoomTheCommentNamesTheRoomThenTheProcessor)
+{
+    EXPECT_EXIT(
+        {
+            make(true);
+            app->initApplication(nullptr, 0);
+            waitForLoading();
+            gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(12));
+            app->GetRoomManager()->LoadRoom();
+            crash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(comment().rfind("Room ID: 12\nCPU: ", 0), 0u) << comment();
+}
+
+TEST_F(CrashReportTest, BeforeAnyRoomTheCommentIsTheLastStatusLineThenTheProcessor)
+{
+    EXPECT_EXIT(
+        {
+            make(true);
+            app->initApplication(nullptr, 0);
+            waitForLoading();
+            crash();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EQ(comment().rfind("Initialization Done!\nCPU: ", 0), 0u) << comment();
+}
+
+} // namespace
+
+namespace {
+
+// The cursor is held inside the window in game rooms while the window has the focus.
+TEST_F(ApplicationTest, TheCursorIsConfinedInGameRoomsOnlyWhileTheWindowHasTheFocus)
+{
+    make(false);
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    waitForLoading();
+    ASSERT_NE(app->GetRoomManager(), nullptr);
+    ASSERT_TRUE(Vudad::Platform::initializeVideo());
+    Vudad::Platform::Window* window =
+        Vudad::Platform::createWindow("test", 64, 48, Vudad::Platform::WindowHidden, Vudad::Platform::GLAttributes{});
+    ASSERT_NE(window, nullptr);
+    Vudad::PFramework::setMainWindow(window);
+    const struct
+    {
+        int32_t room;
+        bool focused;
+        bool confined;
+    } cases[] = {{16, true, true}, {39, true, false}, {12, true, true}, {16, false, false}};
+    for (const auto& c : cases) {
+        Vudad::Platform::confineCursor(window, nullptr);
+        Vudad::PFramework::setMainWindowFocused(c.focused);
+        app->confineCursor(c.room);
+        EXPECT_EQ(Vudad::Platform::isCursorConfined(window), c.confined) << "room " << c.room;
+    }
+    Vudad::PFramework::setMainWindowFocused(true);
+    app->confineCursor(16);
+    app->focusLost();
+    EXPECT_FALSE(Vudad::Platform::isCursorConfined(window));
+    Vudad::PFramework::setMainWindowFocused(false);
+    Vudad::PFramework::setMainWindow(nullptr);
+    Vudad::Platform::destroyWindow(window);
+    Vudad::Platform::terminateVideo();
+}
+
+} // namespace
