@@ -252,6 +252,7 @@ Vudad::PResult Application::initScene()
     }
     setOrthographicCamera(m_gameCamera, 1.0f, 40000.0f);
     setOrthographicCamera(m_screenCamera, 1.0f, 4000.0f);
+    m_screenCamera.updateViewMatrices();
     return Vudad::Result::Ok;
 }
 

@@ -187,6 +187,7 @@ private:
     void setFrameTextureSize();
     bool isFrameRateLimited() const;
     void setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane);
+    void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
 
     Vudad::PCameraOrthographic m_gameCamera;
 

@@ -49,8 +49,20 @@ bool isTrue(gml::GMLVarHandle& value)
 
 void Application::setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane)
 {
-    camera.m_nearPlane = nearPlane;
-    camera.m_farPlane = farPlane;
+    camera.setNearPlane(nearPlane);
+    camera.setFarPlane(farPlane);
+    fitCameraToFrame(camera);
+}
+
+// Half the frame's height, the frame's aspect: one world unit is one frame pixel.
+void Application::fitCameraToFrame(Vudad::PCameraOrthographic& camera)
+{
+    if (m_frameHeight <= 0)
+        return; // a minimised window keeps the last fit
+    camera.m_height = static_cast<float>(m_frameHeight) * 0.5f;
+    camera.updateProjectionMatrix();
+    camera.m_aspect = static_cast<float>(m_frameWidth) / static_cast<float>(m_frameHeight);
+    camera.updateProjectionMatrix();
 }
 
 Vudad::PResult Application::render()
@@ -94,6 +106,7 @@ Vudad::PResult Application::renderGameFrame()
     const Vudad::PFramework::PApplicationOptions& options = getOptions();
     m_shapeDrawingManager->ResetFrame();
     m_spriteManager->SwapFrame();
+    m_gameCamera.updateViewMatrices();
 
     PushRenderTarget(m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width, options.m_height);
     ClearRenderTarget();
@@ -140,6 +153,7 @@ Vudad::PResult Application::renderGameFrame()
     } else {
         m_roomManager->SetView(0);
     }
+    m_screenCamera.updateViewMatrices();
     PopRenderTarget();
     PopViewport();
 
@@ -218,6 +232,9 @@ void Application::FitFrameToWindow()
     m_frameRectHeight = static_cast<float>(m_frameHeight);
     if (m_frameTexture)
         setFrameTextureSize();
+    fitCameraToFrame(m_gameCamera);
+    fitCameraToFrame(m_screenCamera);
+    m_screenCamera.updateViewMatrices();
 }
 
 void Application::endScene()

@@ -445,3 +445,26 @@ TEST_F(ApplicationTest, TheCursorIsConfinedInGameRoomsOnlyWhileTheWindowHasTheFo
 }
 
 } // namespace
+
+namespace {
+
+// The frame fills the back buffer and both cameras show it one pixel to a unit.
+TEST_F(ApplicationTest, FittingTheFrameSizesItAndBothCamerasToTheBackBuffer)
+{
+    make(false);
+    app->getOptions().m_width = 720;
+    app->getOptions().m_height = 480;
+    app->FitFrameToWindow();
+    EXPECT_EQ(app->GetFrameWidth(), 720);
+    EXPECT_EQ(app->GetFrameHeight(), 480);
+    for (Vudad::PCameraOrthographic* camera : {&app->GetGameCamera(), &app->GetScreenCamera()}) {
+        EXPECT_FLOAT_EQ(camera->m_height, 240.0f);
+        EXPECT_FLOAT_EQ(camera->m_aspect, 1.5f);
+    }
+    // A minimised window (no back buffer) keeps the last fit of the cameras.
+    app->getOptions().m_height = 0;
+    app->FitFrameToWindow();
+    EXPECT_FLOAT_EQ(app->GetGameCamera().m_aspect, 1.5f);
+}
+
+} // namespace
