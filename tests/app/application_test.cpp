@@ -283,9 +283,10 @@ protected:
     static constexpr uint32_t kDataBytes = 0x100000;
     static constexpr uint32_t kCommandBytes = 0x80000;
 
+    virtual bool withDemoData() const { return false; }
     void SetUp() override
     {
-        make(false);
+        make(withDemoData());
         ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
         ASSERT_EQ(Vudad::PRendering::PRenderThread::getInstance().initialize(), 0u);
         memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
@@ -465,6 +466,48 @@ TEST_F(ApplicationTest, FittingTheFrameSizesItAndBothCamerasToTheBackBuffer)
     app->getOptions().m_height = 0;
     app->FitFrameToWindow();
     EXPECT_FLOAT_EQ(app->GetGameCamera().m_aspect, 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// Whole frames over the demo data, recorded: the simulation starts here, so this comes last.
+class GameFrameTest : public RenderTargetStackTest
+{
+protected:
+    bool withDemoData() const override { return true; }
+};
+
+TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
+{
+    using namespace Vudad::PRendering;
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    waitForLoading();
+    ASSERT_EQ(app->render(), 0u); // the splash
+    std::vector<uint32_t> opcodes = recorded();
+    EXPECT_EQ(count(opcodes, OpcodeBeginScene), 2u);
+    EXPECT_EQ(count(opcodes, OpcodeEndScene), 2u);
+    EXPECT_EQ(app->GetSceneDepth(), 0);
+
+    while (!GetSplashScreen().IsFinished())
+        app->animate();
+    ASSERT_EQ(app->render(), 0u); // the first game frame enters room 16
+    opcodes = recorded();
+    EXPECT_EQ(count(opcodes, OpcodeBeginScene), count(opcodes, OpcodeEndScene));
+    EXPECT_EQ(app->GetSceneDepth(), 0);
+    EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
+    EXPECT_EQ(app->GetViewportDepth(), 0u);
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 16);
+    EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
+    EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
+    EXPECT_FALSE(app->GetRoomManager()->IsRoomChangePending());
+
+    // A room assigned in GML is entered by the next frame.
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(12));
+    EXPECT_TRUE(app->GetRoomManager()->IsRoomChangePending());
+    ASSERT_EQ(app->render(), 0u);
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 12);
 }
 
 } // namespace
