@@ -141,6 +141,14 @@ public:
     void FlushPendingUnmaps();
 
     void FitFrameToWindow();
+    // Copies the window's back buffer into the texture (at most the texture's own size), once the
+    // render thread has executed everything submitted. 0, the back-buffer size query's error, or
+    // the map's or unmap's; a failed read-back or map leaves the texture as it was.
+    Vudad::PResult CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture);
+    // The copy of CaptureBackBuffer: tightly packed RGB rows (3 x width bytes apart) into RGBA
+    // rows pitch bytes apart, alpha 255, within width and height of both.
+    static void CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* rgba,
+                                   uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight);
     // Paces the frames: returns once 1/fps seconds have passed since the previous call's target.
     // A run driven by a script or by input playback never waits.
     void limitFrameRate(int32_t framesPerSecond);

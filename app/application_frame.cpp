@@ -1,5 +1,6 @@
 // The per-frame work of the application: the splash and game frames, the render-target and
 // viewport stacks, the frame limiter and GML's restart and end requests.
+#include <algorithm>
 #include <ctime>
 
 #include "app/application.h"
@@ -15,6 +16,8 @@
 #include "app/steam_workshop.h"
 #include "app/surface_manager.h"
 #include "app/transition_renderer.h"
+#include "engine/core/memory.h"
+#include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
 #include "engine/core/timer.h"
 #include "engine/framework/window.h"
@@ -22,6 +25,7 @@
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/rendering/gl/data_block_gl.h"
+#include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/render_target.h"
 #include "engine/rendering/scene_render_pass_type.h"
@@ -372,6 +376,49 @@ void Application::FlushPendingUnmaps()
     };
     flush(m_vertexUnmaps);
     flush(m_indexUnmaps);
+}
+
+Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
+{
+    using namespace Vudad::PRendering;
+    FlushPendingUnmaps();
+    getRenderer().finish();
+    uint32_t width = 0, height = 0, pitch = 0;
+    {
+        Vudad::PRenderContextLock lock;
+        if (Vudad::PResult result = PRenderInterface::getInstance().getBackBufferSize(&width, &height, &pitch))
+            return result;
+    }
+    PTextureMapInfo map = {};
+    const Vudad::PResult mapped = texture->mapNextBuffer(map);
+    uint8_t* pixels = static_cast<uint8_t*>(Vudad::engineAllocate(pitch * height, 4));
+    if (mapped == Vudad::Result::Ok && pixels) {
+        Vudad::PRenderContextLock lock;
+        if (PRenderInterface::getInstance().readBackBufferPixels(pixels) == Vudad::Result::Ok)
+            CopyBackBufferRows(pixels, width, height, map.m_levels[0].m_data, map.m_levels[0].m_pitch,
+                               texture->m_width, texture->m_height);
+    }
+    Vudad::engineFree(pixels);
+    return mapped == Vudad::Result::Ok ? texture->unmapNextBuffer(map) : mapped;
+}
+
+// A back buffer larger than the texture would write past its mapped rows: only the part that
+// both have is copied.
+void Application::CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* rgba,
+                                     uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight)
+{
+    const uint32_t columns = std::min(width, textureWidth);
+    const uint32_t rows = std::min(height, textureHeight);
+    for (uint32_t row = 0; row < rows; ++row) {
+        const uint8_t* from = rgb + static_cast<size_t>(row) * width * 3;
+        uint8_t* to = rgba + static_cast<size_t>(row) * pitch;
+        for (uint32_t column = 0; column < columns; ++column) {
+            to[column * 4 + 0] = from[column * 3 + 0];
+            to[column * 4 + 1] = from[column * 3 + 1];
+            to[column * 4 + 2] = from[column * 3 + 2];
+            to[column * 4 + 3] = 255;
+        }
+    }
 }
 
 bool Application::isFrameRateLimited() const

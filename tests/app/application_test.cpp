@@ -511,3 +511,40 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
 }
 
 } // namespace
+
+namespace {
+
+// The read-back rows are tightly packed RGB; the texture's rows RGBA at their own pitch. Only
+// what both hold is copied: a larger back buffer never writes past the texture's rows.
+TEST(CaptureBackBuffer, CopiesAtMostTheTexturesOwnSize)
+{
+    const struct
+    {
+        uint32_t width, height; // back buffer
+        uint32_t textureWidth, textureHeight;
+    } cases[] = {{3, 2, 3, 2}, {5, 4, 2, 2}, {2, 1, 3, 2}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rgb(c.width * c.height * 3);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = static_cast<uint8_t>(i + 1);
+        const uint32_t pitch = c.textureWidth * 4 + 4; // a padded row
+        std::vector<uint8_t> rgba(pitch * c.textureHeight, 0xEE);
+        Application::CopyBackBufferRows(rgb.data(), c.width, c.height, rgba.data(), pitch, c.textureWidth,
+                                        c.textureHeight);
+        for (uint32_t row = 0; row < c.textureHeight; ++row) {
+            for (uint32_t column = 0; column * 4 < pitch; ++column) {
+                const uint8_t* pixel = &rgba[row * pitch + column * 4];
+                const bool copied = row < c.height && column < c.width && column < c.textureWidth;
+                for (int channel = 0; channel < 4; ++channel) {
+                    const uint8_t expected = !copied ? 0xEE
+                                             : channel == 3 ? 255
+                                                            : rgb[(row * c.width + column) * 3 + channel];
+                    ASSERT_EQ(pixel[channel], expected) << c.width << "x" << c.height << " row " << row
+                                                        << " column " << column << " channel " << channel;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
