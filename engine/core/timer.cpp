@@ -41,6 +41,7 @@ void setClockSources(const Platform::ClockSources* sources)
 
 PResult initializeTimer()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     TimerState& timer = g_timer;
     timer.periodSet = g_sources->beginPeriod(kTimerPeriodMilliseconds);
     Platform::sleepMilliseconds(0);
@@ -65,6 +66,7 @@ PResult initializeTimer()
 
 double getElapsedSeconds()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     TimerState& timer = g_timer;
     uint32_t milliseconds = g_sources->milliseconds();
     if (milliseconds < timer.lastMilliseconds)
@@ -99,6 +101,7 @@ double getElapsedSeconds()
 
 void terminateTimer()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     g_sources->endPeriod(kTimerPeriodMilliseconds);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/framework/input_devices.h"
 #include "engine/framework/input_playback.h"
 #include "engine/core/thread_pool.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/preprocess_ring_buffer.h"
 #include "engine/rendering/render_thread.h"
@@ -54,6 +55,7 @@ void keepFirst(PResult& first, PResult result)
 
 PApplication::PApplication()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     m_name.assign("VudadFrameworkApplication");
     g_application = this;
 }
@@ -111,6 +113,7 @@ void PApplication::advanceClock()
 
 PResult PApplication::initialize(char** arguments, int count)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     m_totalElapsedTime = 0.0;
     m_quit = 0;
     m_frameCounter = 0;
@@ -245,6 +248,7 @@ PResult PApplication::renderViewports()
 
 PResult PApplication::step()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     advanceClock();
     if (m_quit)
         return Result::UnknownError;
@@ -280,6 +284,7 @@ PResult PApplication::step()
 
 PResult PApplication::scriptStep()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (m_quit)
         return Result::UnknownError;
     if (m_frameCounter == 0) {
@@ -319,6 +324,7 @@ PResult PApplication::resize()
 
 PResult PApplication::terminate()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     PResult first = Result::Ok;
     keepFirst(first, reportPhase(m_renderer.submit(), MessageError, "submit"));
     keepFirst(first, m_renderer.finish());

@@ -5,6 +5,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/framework/application.h"
 #include "engine/framework/bmp_image.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/serialization/stream_file.h"
 
@@ -30,6 +31,7 @@ PResult writeFile(const char* fileName, const uint8_t* image, uint32_t size)
 
 PResult PApplication::screenshot(const char* fileName)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     // The name ends at its first comma, unless that comma comes first.
     const char* comma = std::strchr(fileName[0] ? fileName + 1 : fileName, ',');
     const size_t length = comma ? static_cast<size_t>(comma - fileName) : std::strlen(fileName);

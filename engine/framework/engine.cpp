@@ -15,6 +15,7 @@
 #include "engine/extras/entity.h"
 #include "engine/framework/static_engine_objects.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/gl_classes.h"
 
 #include <cstdlib>
@@ -84,6 +85,7 @@ PResult startThreadPool()
 
 PResult initializeEngine()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     VUDAD_ASSERT_MSG(areStaticEngineObjectsConstructed(), "the static objects are built before the engine starts");
     if (g_engineRunning)
         return Result::Ok;
@@ -113,6 +115,7 @@ PResult initializeEngine()
 
 void terminateEngine()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (!g_engineRunning)
         return;
     for (PUtility* module = PUtility::getFirst(); module; module = module->next)

@@ -2,6 +2,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/framework/input_semantics.h"
+#include "engine/platform/thread.h"
 
 namespace Vudad::PFramework {
 
@@ -79,6 +80,7 @@ PResult PInputDevice::attachBinding(PInputBinding* binding, uint32_t semantic, c
 
 PInputDeviceList& inputDeviceList()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     static PInputDeviceList list;
     return list;
 }

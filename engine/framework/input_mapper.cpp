@@ -6,6 +6,7 @@
 #include "engine/framework/input_device_keyboard.h"
 #include "engine/framework/input_device_mouse.h"
 #include "engine/framework/input_device_pad.h"
+#include "engine/platform/thread.h"
 
 namespace Vudad::PFramework {
 
@@ -106,6 +107,7 @@ PResult PInputMapper::addAction(PInputAction* action)
 
 void PInputMapper::bindDevices()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     m_mouse = static_cast<PInputDeviceMouse*>(findInputDevice(InputDeviceMouse, 0));
     if (m_mouse) {
         m_mouse->m_cursorMode = m_cursorMode;
@@ -121,6 +123,7 @@ void PInputMapper::bindDevices()
 
 void PInputMapper::bindPads()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     for (uint32_t n = 0; n < kPadSlotCount; ++n) {
         PInputDevicePad* pad = findPad(n);
         if (!pad)
@@ -151,6 +154,7 @@ void PInputMapper::updateMouseAxis(const PInputBinding* binding, int32_t& positi
 
 void PInputMapper::updateInputState()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     bindPads();
     updateMouseAxis(m_mouseBindings[MouseX], m_mouseX, m_mouseMoveX);
     updateMouseAxis(m_mouseBindings[MouseY], m_mouseY, m_mouseMoveY);
@@ -163,6 +167,7 @@ void PInputMapper::updateInputState()
 
 void PInputMapper::latchInputState()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     for (PInputDeviceKeyboard* keyboard : m_keyboards) {
         if (keyboard)
             latch(*keyboard, InputValue::FirstKey, InputValue::KeyCount, keyboard->m_queryState,
@@ -177,6 +182,7 @@ void PInputMapper::latchInputState()
 
 void PInputMapper::terminate()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     releaseActions();
     if (m_mouse) {
         unbindFrom(m_mouse, m_mouse->m_records, MouseBindingCount);

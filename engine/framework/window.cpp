@@ -6,6 +6,7 @@
 #include "engine/framework/display_modes.h"
 #include "engine/platform/sdl/display_modes.h"
 #include "engine/platform/sdl/window_messages.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/window_context.h"
@@ -169,6 +170,7 @@ Platform::Window* PWindowWin32Base::createPlatformWindow(int width, int height, 
 
 PResult PWindowWin32Base::createWindow()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     collectDisplayModes();
     int width = m_options->m_width;
     int height = m_options->m_height;
@@ -200,6 +202,7 @@ PResult PWindowWin32Base::createWindow()
 
 PResult PWindowWin32Base::createGLContext()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     const PRendering::PGLDispatch& gl = PRendering::gl();
     m_glContext = gl.createContext(g_mainWindow);
     PRendering::PWindowContext& record = getWindowContextRecord();
@@ -236,6 +239,7 @@ PResult PWindowWin32Base::createGLContext()
 
 PResult PWindowWin32Base::initialize(char** arguments, int count)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (isFailure(createWindow()) || isFailure(createGLContext()))
         return Result::UnknownError;
     PApplication* application = PApplication::getApplication();
@@ -249,6 +253,7 @@ PResult PWindowWin32Base::initialize(char** arguments, int count)
 
 void PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscreen)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     Platform::Window* window = g_mainWindow;
     if (fullscreen) {
         chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &width, &height);

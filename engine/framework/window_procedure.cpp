@@ -2,6 +2,7 @@
 #include "engine/framework/application.h"
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/window_messages.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/window_context.h"
 
@@ -97,6 +98,7 @@ struct PWindowMessageHandlers
 intptr_t PWindowWin32Base::windowProc(Platform::Window* window, uint32_t message, uintptr_t firstParameter,
                                       intptr_t secondParameter)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (!window)
         return 1;
     auto* self = static_cast<PWindowWin32Base*>(message == Platform::MessageCreate

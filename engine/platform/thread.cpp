@@ -137,6 +137,11 @@ uint32_t currentThreadId()
     return id;
 }
 
+bool isMainThread()
+{
+    return gettid() == getpid();
+}
+
 void sleepMilliseconds(uint32_t milliseconds)
 {
     if (milliseconds == 0) {

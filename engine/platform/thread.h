@@ -3,6 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/assertion.h"
+
+// For the engine parts that only the main thread may use: windows, input, the application, the
+// engine start and stop, the clock.
+#define VUDAD_ASSERT_MAIN_THREAD() VUDAD_ASSERT_MSG(::Vudad::Platform::isMainThread(), "main thread only")
+
 namespace Vudad::Platform {
 
 struct WaitObject;
@@ -35,6 +41,10 @@ bool joinThread(WaitObject* thread, uint32_t* exitCode);
 
 // The kernel's id of the calling thread; never 0.
 uint32_t currentThreadId();
+
+// Whether the caller is the process's first thread, the one main() runs on. Asked of the kernel
+// every time: the one thread of a forked child is the child's first, whatever it inherited.
+bool isMainThread();
 
 // 0 only gives up the rest of the time slice.
 void sleepMilliseconds(uint32_t milliseconds);

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/platform/thread.h"
 
 namespace Vudad::PRendering {
 
@@ -24,6 +25,7 @@ VRAMAllocator::~VRAMAllocator()
 
 void* VRAMAllocator::allocate(uint32_t n)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     PRegion& region = m_regions[m_currentRegion];
     const uint64_t rounded = (uint64_t{n} + 3) & ~uint64_t{3};
     if (!region.m_storage || region.m_used + rounded > region.m_size) {
@@ -38,6 +40,7 @@ void* VRAMAllocator::allocate(uint32_t n)
 
 void VRAMAllocator::nextFrame()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     m_currentRegion = (m_currentRegion - 1) & 1;
     m_regions[m_currentRegion].m_used = 0;
 }

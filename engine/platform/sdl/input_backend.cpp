@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/platform/sdl/sdl_input_backend.h"
+#include "engine/platform/thread.h"
 
 namespace Vudad::Platform {
 
@@ -19,11 +20,13 @@ bool InputGuid::operator==(const InputGuid& other) const
 
 InputBackend& inputBackend()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     return g_installedBackend ? *g_installedBackend : sdlInputBackend();
 }
 
 InputBackend* setInputBackend(InputBackend* backend)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     InputBackend* previous = &inputBackend();
     g_installedBackend = backend;
     return previous;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <iterator>
 
-#include "engine/core/render_context_lock.h"
+#include "engine/platform/thread.h"
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -167,7 +167,7 @@ template <typename Block> void updateNextBuffer(Block* block, const PRenderComma
 
 void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 {
-    PRenderContextLock lock;
+    VUDAD_ASSERT_GL_THREAD();
     PRenderInterface& device = PRenderInterface::getInstance();
     PDrawBindingState binding;
     for (const PRenderCommand* record = first; record != end; ++record) {
@@ -199,6 +199,7 @@ void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 
 void getBackBufferSize(uint32_t* width, uint32_t* height)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     const PRenderInterface& device = PRenderInterface::getInstance();
     *width = device.m_backBufferColorSurface.m_width;
     *height = device.m_backBufferColorSurface.m_height;

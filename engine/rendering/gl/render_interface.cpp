@@ -12,6 +12,7 @@
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/stencil_routine.h"
 #include "engine/rendering/gl/window_context.h"
+#include "engine/rendering/render_thread.h"
 
 #include <cstdint>
 
@@ -23,9 +24,16 @@ namespace {
 struct PInstanceHolder
 {
     PRenderInterface device;
+    // PRenderContextLock calls them holding the render mutex, on the lock's outermost level.
     PRenderContextHooks hooks = {
-        [] { return PRenderInterface::getInstance().makeContextCurrent(); },
-        [] { return PRenderInterface::getInstance().releaseContext(); },
+        [] {
+            VUDAD_ASSERT_GL_THREAD();
+            return PRenderInterface::getInstance().makeContextCurrent();
+        },
+        [] {
+            VUDAD_ASSERT_GL_THREAD();
+            return PRenderInterface::getInstance().releaseContext();
+        },
     };
 
     PInstanceHolder() { setRenderContextHooks(&hooks); }

@@ -1,9 +1,12 @@
 #include "engine/core/thread.h"
 #include "engine/core/timer.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/thread.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Vudad;
 
@@ -187,4 +190,20 @@ TEST(EngineClockOnTheSystem, KeepsTheEngineStartTime)
     setEngineStartTime(12.5);
     EXPECT_EQ(getEngineStartTime(), 12.5);
     setEngineStartTime(0.0);
+}
+
+// The clock is one of the main-thread-only parts; a read from another thread is a caller's
+// error. A forked child's one thread is its main thread, though it inherited the parent's
+// thread-local values.
+TEST(EngineClockDeathTest, IsReadOnlyOnTheMainThread)
+{
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
+    ASSERT_TRUE(Platform::isMainThread());
+    EXPECT_EXIT(std::thread([] { std::_Exit(Platform::isMainThread() ? 1 : 0); }).join(),
+                testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(std::thread([] { getElapsedSeconds(); }).join(),
+                 "Assertion failed: .*isMainThread\\(\\) \\(main thread only\\) at .*timer.cpp:[0-9]+");
+    EXPECT_EXIT(std::exit(getElapsedSeconds() >= 0.0 && Platform::isMainThread() ? 0 : 1),
+                testing::ExitedWithCode(0), "");
 }
