@@ -165,7 +165,8 @@ void Application::LogStatus(const char* text)
     for (; text[length] && length + 1 < kStatusCapacity; ++length)
         g_lastStatusLine[length].store(text[length], std::memory_order_relaxed);
     g_lastStatusLine[length].store('\0', std::memory_order_release);
-    Vudad::printMessage(Vudad::MessageInfo, (std::string(text) + "\n").c_str());
+    // The line is printed as text, not as a format: a "%" in it prints as itself.
+    Vudad::printMessage(Vudad::MessageInfo, "%s\n", text);
 }
 
 std::string Application::GetLastStatusLine() const

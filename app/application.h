@@ -79,8 +79,7 @@ public:
     // quit. The initialisation-done flag is set however it ends.
     void initializeManagers();
 
-    // Stores the line as the last status line and logs it (with "\n") at level 2; it is the
-    // message format, so it holds no "%".
+    // Stores the line as the last status line (cut to 255 bytes) and logs it with "\n" at level 2.
     static void LogStatus(const char* text);
 
     ClusterManager* GetClusterManager() const { return m_clusterManager; }

@@ -548,3 +548,15 @@ TEST(CaptureBackBuffer, CopiesAtMostTheTexturesOwnSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplicationTest, AStatusLineIsLoggedAsItStandsAndKeptAsTheLastOne)
+{
+    make(false);
+    Application::LogStatus("100% loaded %s");
+    EXPECT_TRUE(sink->saw("100% loaded %s\n"));
+    EXPECT_EQ(app->GetLastStatusLine(), "100% loaded %s");
+}
+
+} // namespace
