@@ -17,8 +17,9 @@ using CrashHook = void (*)(uint32_t code, CrashPointers* pointers);
 
 // Catches SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGABRT on an alternate stack and calls the hook
 // with the signal number as the code; the signal is then raised again with its default action,
-// so the process still dies by it. A second fault inside the hook goes straight to the default
-// action. Installing again replaces the hook.
+// so the process still dies by it. A fault of the program itself (not a signal sent to it) is
+// first handed to the handler installed before, such as a sanitizer's reporter. A second fault
+// inside the hook goes straight on. Installing again replaces the hook.
 void installCrashHandler(CrashHook hook);
 
 } // namespace Vudad::Platform

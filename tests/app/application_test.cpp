@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -366,6 +367,27 @@ protected:
     }
     std::string comment() const { return vtest::readFileContents(m_folder.file("Steam/minidump_comment.txt")); }
 };
+
+// A fault of the program reaches the hook, then the handler that was there before (in the
+// sanitizer build, its reporter; here a stand-in that ends the process with 7).
+TEST_F(CrashReportTest, AFaultGoesToTheHookAndThenToTheHandlerInstalledBefore)
+{
+    EXPECT_EXIT(
+        {
+            struct sigaction previous = {};
+            previous.sa_handler = [](int) { _exit(7); };
+            sigemptyset(&previous.sa_mask);
+            sigaction(SIGSEGV, &previous, nullptr);
+            make(false);
+            SteamAPI_Init();
+            Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
+                Application::GetInstance()->handleStructuredException(code, pointers);
+            });
+            *reinterpret_cast<volatile int*>(16) = 1;
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(comment(), "Initializing GMLPools\nException code: 11\nBuild: 182\n");
+}
 
 TEST_F(CrashReportTest, BeforeTheStartTheCommentIsTheLastStatusLineAlone)
 {

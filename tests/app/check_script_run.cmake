@@ -105,7 +105,7 @@ elseif(MODE STREQUAL "playback")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
   # then the first room, cleared in its colour (room 16's 0x604020).
-  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(400)\nRenderFrame(room.bmp,1)\nQuit()\n")
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(800)\nRenderFrame(room.bmp,1)\nQuit()\n")
   # A file where the Steam client wants its folder: its warning reaches the log.
   file(WRITE ${WORK_DIR}/Steam "")
   run_vellmark(START -script=run.txt)
@@ -143,12 +143,13 @@ elseif(MODE STREQUAL "start")
   expect_pixels(splash.bmp 000000)
   expect_pixels(room.bmp 604020)
 elseif(MODE STREQUAL "missing_table")
-  # Demo data without its object table: a line naming the table, and the run ends with 1.
+  # Demo data without its object table: a line naming the table, and the run ends with 1 on its
+  # own.
   file(COPY ${DEMO_DIR}/data DESTINATION ${WORK_DIR})
   file(REMOVE ${WORK_DIR}/data/GL/vellmark_objects.bin ${WORK_DIR}/Vellmark.wad)
   execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed)
-  file(WRITE ${WORK_DIR}/run.txt "Frames(1000)\nQuit()\n")
-  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
+  # No script: the run ends by itself once the start has failed (a script could quit first).
+  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0
                   WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 60
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT packed EQUAL 0 OR NOT result EQUAL 1)
