@@ -21,11 +21,14 @@ namespace PReflection {
 template <typename C>
 struct PContainerTraits;
 
+// An array aligned above its element's own alignment is a type of its own, named with the
+// alignment ("PArray<PUInt8,4>" beside "PArray<PUInt8>").
 template <typename E, uint32_t A>
 struct PContainerTraits<PArray<E, A>>
 {
     using Element = E;
     static constexpr const char* kPrefix = "PArray<";
+    static constexpr uint32_t kNamedAlignment = A > alignof(E) ? A : 0;
 };
 
 template <typename E>
@@ -33,6 +36,7 @@ struct PContainerTraits<PSharray<E>>
 {
     using Element = E;
     static constexpr const char* kPrefix = "PSharray<";
+    static constexpr uint32_t kNamedAlignment = 0;
 };
 
 template <typename C>
@@ -120,9 +124,12 @@ public:
         const char* element = elementTypeOf<E>()->m_name;
         if (!element)
             return get();
+        char alignment[16] = "";
+        if (PContainerTraits<C>::kNamedAlignment)
+            std::snprintf(alignment, sizeof(alignment), ",%u", PContainerTraits<C>::kNamedAlignment);
         char name[256];
-        std::snprintf(name, sizeof(name), "%s%s%s>", PContainerTraits<C>::kPrefix, element,
-                      std::is_pointer_v<E> ? " *" : "");
+        std::snprintf(name, sizeof(name), "%s%s%s%s>", PContainerTraits<C>::kPrefix, element,
+                      std::is_pointer_v<E> ? " *" : "", alignment);
         return get(name);
     }
 

@@ -24,9 +24,9 @@ PResult PDataBlockBase::setStreams(PVertexStream* streams, int32_t count)
 } // namespace Vudad::PGeometry
 
 VUDAD_CLASS_BEGIN(Vudad::PGeometry::PVertexStream, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_type, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_offset, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_renderDataType, Vudad::MemberFlags::Attribute10)
-    VUDAD_MEMBER(m_type, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_streamSet, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
 

@@ -12,13 +12,18 @@
 namespace Vudad::PGeometry {
 
 // One stream of an interleaved vertex: where it lies in the vertex and what it carries.
+// A new stream has no type (52, which the size table counts as 0 bytes) and set 255, so
+// code that builds streams gives both before use.
 class PVertexStream : public PBase
 {
 public:
+    static constexpr uint8_t kNoType = 52;
+    static constexpr uint8_t kNoStreamSet = 255;
+
     uint32_t m_offset = 0; // bytes from the start of the vertex
     PRenderDataType* m_renderDataType = nullptr;
-    uint8_t m_type = 0; // element data type id
-    uint8_t m_streamSet = 0;
+    uint8_t m_type = kNoType; // element data type id
+    uint8_t m_streamSet = kNoStreamSet; // tells apart streams of one render data type
 };
 
 // The layout of one buffer of interleaved vertices. The back end adds the buffers themselves.
@@ -48,10 +53,12 @@ public:
 class PIndexDataBlockBase : public PBase
 {
 public:
+    static constexpr uint8_t kDefaultIndexType = 52; // 16-bit indices
+
     uint32_t m_minimumIndex = 0; // the range of vertices the indices use
     uint32_t m_maximumIndex = 0;
     uint32_t m_elementCount = 0; // indices
-    uint8_t m_type = 0;
+    uint8_t m_type = kDefaultIndexType;
     uint8_t m_memoryType = 0;
     uint8_t m_mapState = PDataBlockBase::kMapIdle;
     uint32_t m_currentBufferIndex = 0;

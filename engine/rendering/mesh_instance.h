@@ -72,8 +72,23 @@ class alignas(4) PMeshInstanceAttachPoint : public PBase
 {
 };
 
-class alignas(4) PMeshInstanceBounds : public PBase
+// The axis-aligned box of a mesh instance: from m_min to m_min + m_size.
+class PMeshInstanceBounds : public PBase
 {
+public:
+    // m_min = minimum, m_size = maximum - minimum; the pointers stay.
+    void setFromCorners(const float minimum[3], const float maximum[3])
+    {
+        for (int i = 0; i < 3; ++i) {
+            m_min[i] = minimum[i];
+            m_size[i] = maximum[i] - minimum[i];
+        }
+    }
+
+    float m_min[3] = {};
+    PWorldMatrix* m_worldMatrix = nullptr;
+    float m_size[3] = {};
+    PMeshInstance* m_meshInstance = nullptr;
 };
 
 class alignas(4) PMeshInstanceSegmentStreamBinding : public PBase

@@ -66,19 +66,48 @@ template <typename Block> void createBuffersOf(Block& block)
         bindFor(block, records[i].m_glName);
         g_glExtensions.m_glBufferData(targetOf(block), block.m_dataSize, nullptr, GL_STREAM_DRAW);
     }
-    block.m_createdFlags |= BlockBuffersExist;
+    block.m_createdFlags = (block.m_createdFlags | BlockBuffersExist) & ~uint32_t{BlockBorrowsBuffers};
 }
 
 template <typename Block> void deleteBuffersOf(Block& block)
 {
     VUDAD_ASSERT_GL_THREAD();
-    bindFor(block, 0);
+    const bool borrowed = block.m_createdFlags & BlockBorrowsBuffers;
+    if (!borrowed)
+        bindFor(block, 0);
     auto* records = block.m_buffers.getStorage();
     for (uint32_t i = 0; i < block.m_buffers.getCount(); ++i) {
-        g_glExtensions.m_glDeleteBuffers(1, &records[i].m_glName);
+        if (!borrowed)
+            g_glExtensions.m_glDeleteBuffers(1, &records[i].m_glName);
         records[i].m_glName = 0;
     }
-    block.m_createdFlags &= ~uint32_t{BlockBuffersExist};
+    block.m_createdFlags &= ~uint32_t{BlockBuffersExist | BlockBorrowsBuffers};
+}
+
+// A copy names the same buffers as its source; only the source may delete them.
+uint32_t copiedCreatedFlags(uint32_t flags)
+{
+    return flags & BlockBuffersExist ? flags | BlockBorrowsBuffers : flags;
+}
+
+template <typename Block> void releaseOwnBuffers(Block& block)
+{
+    if (block.isCreated() && !(block.m_createdFlags & BlockInSharedBuffer))
+        block.destroy();
+}
+
+// Field by field, the records included; the target's own buffers go first.
+template <typename Block, typename Base> void assignBlock(Block& target, const Block& source)
+{
+    if (&target == &source)
+        return;
+    releaseOwnBuffers(target);
+    static_cast<Base&>(target) = source;
+    target.m_buffers = source.m_buffers;
+    target.bufferOffset() = source.bufferOffset();
+    target.m_createdFlags = copiedCreatedFlags(source.m_createdFlags);
+    target.m_dataSize = source.m_dataSize;
+    target.m_mappedData = source.m_mappedData;
 }
 
 // A block's slice of its cluster's buffer cannot be changed on its own.
@@ -185,6 +214,19 @@ PDataBlockGL::PDataBlockGL()
     m_buffers.resize(1);
 }
 
+PDataBlockGL::PDataBlockGL(const PDataBlockGL& other)
+    : PDataBlockBase(other), m_buffers(other.m_buffers), m_offsetInVertexBuffer(other.m_offsetInVertexBuffer),
+      m_createdFlags(copiedCreatedFlags(other.m_createdFlags)), m_dataSize(other.m_dataSize),
+      m_mappedData(other.m_mappedData)
+{
+}
+
+PDataBlockGL& PDataBlockGL::operator=(const PDataBlockGL& other)
+{
+    assignBlock<PDataBlockGL, PDataBlockBase>(*this, other);
+    return *this;
+}
+
 PDataBlockGL::~PDataBlockGL()
 {
     waitUntilIdle();
@@ -282,8 +324,20 @@ PResult PDataBlockGL::setLayout(uint32_t stride, uint32_t elementCount, uint32_t
 
 PIndexDataBlockGL::PIndexDataBlockGL()
 {
-    m_type = kDefaultIndexType;
     m_buffers.resize(1);
+}
+
+PIndexDataBlockGL::PIndexDataBlockGL(const PIndexDataBlockGL& other)
+    : PIndexDataBlockBase(other), m_buffers(other.m_buffers), m_offsetInIndexBuffer(other.m_offsetInIndexBuffer),
+      m_createdFlags(copiedCreatedFlags(other.m_createdFlags)), m_dataSize(other.m_dataSize),
+      m_mappedData(other.m_mappedData)
+{
+}
+
+PIndexDataBlockGL& PIndexDataBlockGL::operator=(const PIndexDataBlockGL& other)
+{
+    assignBlock<PIndexDataBlockGL, PIndexDataBlockBase>(*this, other);
+    return *this;
 }
 
 PIndexDataBlockGL::~PIndexDataBlockGL()
@@ -354,6 +408,24 @@ void PIndexDataBlockGL::shareBuffer(uint32_t glName, uint32_t offset)
 void PIndexDataBlockGL::deleteBuffers()
 {
     deleteBuffersOf(*this);
+}
+
+void PMeshSegmentGL::releaseBuffers()
+{
+    releaseOwnBuffers(m_indexData);
+    for (uint32_t i = 0; i < m_vertexData.getCount(); ++i)
+        releaseOwnBuffers(m_vertexData.m_els[i]);
+}
+
+PMeshSegmentGL& PMeshSegmentGL::operator=(const PMeshSegmentGL& other)
+{
+    if (this != &other) {
+        releaseBuffers();
+        PMeshSegmentBase::operator=(other);
+        m_vertexData = other.m_vertexData;
+        m_indexData = other.m_indexData;
+    }
+    return *this;
 }
 
 } // namespace Vudad::PGeometry

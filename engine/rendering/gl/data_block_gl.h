@@ -44,13 +44,19 @@ enum PBlockCreatedFlags : uint32_t
     // Record 0 names a buffer that the block's cluster shares among all its blocks: the block
     // may be drawn, but mapping, re-specifying or deleting it would reach every other block.
     BlockInSharedBuffer = 2,
+    // The records name the buffers of the block this one was copied from: deleting the copy
+    // forgets them, so each buffer is deleted once, by its own block.
+    BlockBorrowsBuffers = 4,
 };
 
 class PDataBlockGL : public PDataBlockBase
 {
 public:
     PDataBlockGL();
-    PDataBlockGL(const PDataBlockGL&) = default;
+    // Borrows the source's buffers (see BlockBorrowsBuffers).
+    PDataBlockGL(const PDataBlockGL& other);
+    // Gives back its own buffers first, then borrows the source's.
+    PDataBlockGL& operator=(const PDataBlockGL& other);
     ~PDataBlockGL();
 
     bool isCreated() const { return m_createdFlags & BlockBuffersExist; }
@@ -100,10 +106,9 @@ public:
 class PIndexDataBlockGL : public PIndexDataBlockBase
 {
 public:
-    static constexpr uint8_t kDefaultIndexType = 52; // 16-bit indices
-
     PIndexDataBlockGL();
-    PIndexDataBlockGL(const PIndexDataBlockGL&) = default;
+    PIndexDataBlockGL(const PIndexDataBlockGL& other);
+    PIndexDataBlockGL& operator=(const PIndexDataBlockGL& other);
     ~PIndexDataBlockGL();
 
     bool isCreated() const { return m_createdFlags & BlockBuffersExist; }
@@ -137,6 +142,16 @@ public:
 class PMeshSegmentGL : public PMeshSegmentBase
 {
 public:
+    PMeshSegmentGL() = default;
+    // Every member in order; the copied blocks borrow the source's buffers.
+    PMeshSegmentGL(const PMeshSegmentGL&) = default;
+    PMeshSegmentGL& operator=(const PMeshSegmentGL& other);
+    ~PMeshSegmentGL() { releaseBuffers(); }
+
+    // The index block gives back its buffers, then the vertex blocks; a block in its cluster's
+    // shared buffer keeps them, a copied block forgets the ones it borrowed.
+    void releaseBuffers();
+
     PArray<PDataBlockGL, 4> m_vertexData;
     PIndexDataBlockGL m_indexData;
 };

@@ -50,7 +50,7 @@ TEST(GeometryBase, LayoutsAndRegisteredMembersInTheirOrder)
     EXPECT_EQ(registeredMembers<PDataBlockBase>(),
               (std::vector<std::string>{"m_memoryType:29", "m_stride:0", "m_elementCount:4", "m_streams:8"}));
     EXPECT_EQ(registeredMembers<PVertexStream>(),
-              (std::vector<std::string>{"m_offset:0", "m_renderDataType:8", "m_type:16", "m_streamSet:17"}));
+              (std::vector<std::string>{"m_type:16", "m_offset:0", "m_renderDataType:8", "m_streamSet:17"}));
     EXPECT_EQ(registeredMembers<PIndexDataBlockBase>(),
               (std::vector<std::string>{"m_memoryType:13", "m_elementCount:8", "m_type:12", "m_minimumIndex:0",
                                         "m_maximumIndex:4"}));
