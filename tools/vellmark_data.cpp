@@ -2,15 +2,22 @@
 //   vellmark-data build SOURCE FOLDER   the tables a text source describes, into FOLDER
 //   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
 //   vellmark-data dump FILE [ENTRY]     a data file, or one entry of an archive, as text
+//   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
+//   vellmark-data atlas NAME FOLDER PNG...
+//                                       the images packed into FOLDER/GL/AssetScripts/NAME.ags.vudad;
+//                                       "<sprite>_<i>.png" are sprite frames, other names
+//                                       backgrounds; prints the atlas table's line
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/dump.h"
+#include "tools/data_kit/image_clusters.h"
 
 namespace {
 
@@ -48,9 +55,59 @@ int dump(const char* file, const char* entry)
     return result == Vudad::Result::Ok ? 0 : 1;
 }
 
+bool readPng(const char* name, RgbaImage& image)
+{
+    std::string contents;
+    if (!readFile(name, contents))
+        return false;
+    return decodePng(Bytes(contents.begin(), contents.end()), name, image) == Vudad::Result::Ok;
+}
+
+int texture(const char* png, const char* cluster)
+{
+    RgbaImage image;
+    Bytes file;
+    if (!readPng(png, image) || startEngineClasses() != Vudad::Result::Ok || writeTextureCluster(image, file) != Vudad::Result::Ok)
+        return 1;
+    return saveFile(cluster, file) == Vudad::Result::Ok ? 0 : 1;
+}
+
+// "<folder>/<name>.png" -> "<name>".
+std::string imageName(const std::string& path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.rfind(".png");
+    return dot != std::string::npos && dot + 4 == name.size() ? name.substr(0, dot) : name;
+}
+
+int atlas(const char* name, const char* folder, char** pngs, int count)
+{
+    std::vector<AtlasImage> images(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        images[size_t(i)].m_name = imageName(pngs[i]);
+        if (!readPng(pngs[i], images[size_t(i)].m_image))
+            return 1;
+    }
+    PackedAtlas packed;
+    Bytes file;
+    if (packAtlas(images, packed) != Vudad::Result::Ok || startEngineClasses() != Vudad::Result::Ok ||
+        writeAtlasCluster(packed, file) != Vudad::Result::Ok ||
+        saveFile(std::string(folder) + "/" + atlasArchiveEntry(name), file) != Vudad::Result::Ok)
+        return 1;
+    // The atlas table's line; its sprite and background rows follow the data set's indices.
+    std::printf("atlas name=%s\n# %ux%u texels\n", name, packed.m_texture.m_width, packed.m_texture.m_height);
+    for (const PackedAtlas::Animation& animation : packed.m_animations)
+        std::printf("# sprite %s frames=%zu\n", animation.m_name.c_str() + std::strlen("Sprites/"),
+                    animation.m_frames.size());
+    for (const std::string& background : packed.m_backgrounds)
+        std::printf("# background %s\n", background.c_str());
+    return 0;
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: vellmark-data build SOURCE FOLDER | pack FOLDER ARCHIVE | dump FILE [ENTRY]\n");
+    std::fprintf(stderr, "usage: vellmark-data build SOURCE FOLDER | pack FOLDER ARCHIVE | dump FILE [ENTRY] |\n"
+                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG...\n");
     return 2;
 }
 
@@ -64,5 +121,9 @@ int main(int argc, char** argv)
         return packFolder(argv[2], argv[3]) == Vudad::Result::Ok ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 4 && std::strcmp(argv[1], "texture") == 0)
+        return texture(argv[2], argv[3]);
+    if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)
+        return atlas(argv[2], argv[3], argv + 4, argc - 4);
     return usage();
 }

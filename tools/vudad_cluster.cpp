@@ -12,7 +12,10 @@
 #include "engine/core/cluster.h"
 #include "engine/core/cluster_dependency_list.h"
 #include "engine/core/instance_list.h"
+#include "engine/core/type_registry.h"
 #include "engine/platform/result.h"
+#include "engine/rendering/texture_format.h"
+#include "engine/serialization/cluster_buffers.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
 #include "tools/cluster_writer/cluster_writer.h"
@@ -106,12 +109,43 @@ int info(const char* name)
     return 0;
 }
 
+// Without a device the GPU data after the objects is read past and its sizes reported, so a
+// check covers the whole file.
+struct SkippedGpuData
+{
+    static Vudad::PResult beginLoad(Vudad::PRendering::PClusterBuffersGL&, Vudad::PCluster&,
+                                    const Vudad::PSerialization::PBinary::PClusterHeader&)
+    {
+        return Vudad::Result::Ok;
+    }
+    static Vudad::PResult finishLoad(Vudad::PRendering::PClusterBuffersGL& buffers,
+                                     Vudad::PSerialization::PStreamReader& stream, Vudad::PCluster&)
+    {
+        const uint32_t indexAndVertex = buffers.m_indexSize + buffers.m_vertexSize;
+        if (stream.skipBytes(indexAndVertex) != indexAndVertex)
+            return Vudad::Result::InsufficientData;
+        const uint32_t textures = stream.getSize() - stream.getPosition();
+        if (buffers.m_textureSize && (textures < buffers.m_textureSize || stream.skipBytes(textures) != textures))
+            return Vudad::Result::InsufficientData;
+        std::printf("GPU data: %u index bytes, %u vertex bytes, %u texture bytes (largest level %u)\n",
+                    buffers.m_indexSize, buffers.m_vertexSize, textures, buffers.m_textureSize);
+        return Vudad::Result::Ok;
+    }
+    static void unmap(Vudad::PRendering::PClusterBuffersGL&) {}
+};
+
 // A data tool needs the loader, not the engine: classes of the engine's upper libraries that a
-// file holds are rebuilt from their stored layouts, as for any class the program lacks.
+// file holds are rebuilt from their stored layouts, as for any class the program lacks. Only
+// types a file names by value come from the engine: the texture formats.
 void startLoading()
 {
     static constexpr Vudad::PStaticClassEntry kClasses[] = {Vudad::classEntry<Vudad::PClusterDependencyList>()};
     Vudad::Tools::startClusterLoading(kClasses);
+    Vudad::registerClassDescriptor(Vudad::getType<Vudad::PRendering::PTextureFormatBase>());
+    Vudad::PRendering::registerTextureFormats();
+    static const Vudad::PRendering::PClusterBufferHooks hooks = {&SkippedGpuData::beginLoad,
+                                                                 &SkippedGpuData::finishLoad, &SkippedGpuData::unmap};
+    Vudad::PRendering::setClusterBufferHooks(&hooks);
 }
 
 int check(const char* name)

@@ -11,12 +11,7 @@ function(run)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-function(expect_contains text wanted)
-  string(FIND "${text}" "${wanted}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "Expected \"${wanted}\" in:\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/tool_checks.cmake)
 
 run(build ${SOURCE} ${WORK_DIR}/tree/GL)
 if(NOT code EQUAL 0)
