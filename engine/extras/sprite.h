@@ -106,9 +106,10 @@ class PSpriteCollection : public PBase
 public:
     PSpriteCollection() = default;
     // Every member, the arrays into new storage; the copy takes neither the mesh instance nor
-    // the second object (nor their cluster), which the source alone removes.
+    // the second object (nor their cluster), which the source alone removes, nor the sampler's
+    // GL object, which the source alone deletes.
     PSpriteCollection(const PSpriteCollection& other);
-    // As the copy; the target keeps its own mesh instance, second object and cluster.
+    // As the copy; the target keeps its own mesh instance, second object, cluster and sampler.
     PSpriteCollection& operator=(const PSpriteCollection& other);
     // Removes the mesh instance and then the second object from the cluster.
     ~PSpriteCollection();

@@ -10,6 +10,7 @@
 #include "engine/rendering/effect.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/mesh_instance.h"
+#include "engine/rendering/sampler_state_base.h"
 
 namespace Vudad::PSprite {
 
@@ -38,8 +39,11 @@ int compareSpriteDepth(const void* a, const void* b)
     return first > second ? 1 : 0;
 }
 
-PSpriteCollection::PSpriteCollection(const PSpriteCollection& other)
+PSpriteCollection::PSpriteCollection(const PSpriteCollection& other) : m_samplerState(other.m_samplerState)
 {
+    // The sampler object is the source's to delete; the copy makes its own when created.
+    m_samplerState.m_samplerObject = 0;
+    m_samplerState.m_flags &= ~uint32_t{PRendering::SamplerFlags::Created};
     copyEditableMembers(other);
 }
 
@@ -59,7 +63,6 @@ void PSpriteCollection::copyEditableMembers(const PSpriteCollection& other)
     m_currentSpriteCount = other.m_currentSpriteCount;
     m_instanceSegment = other.m_instanceSegment;
     m_textureAtlas = other.m_textureAtlas;
-    m_samplerState = other.m_samplerState;
     m_material = other.m_material;
     m_nextAvailableSpriteID = other.m_nextAvailableSpriteID;
     m_indexMap = other.m_indexMap;

@@ -61,8 +61,8 @@ TEST_F(SpriteData, ClassesRegisterTheirMembersAndMethodsInOrder)
                      "m_depth:44:0", "m_phi:48:0"}));
     EXPECT_EQ(memberTable<PSpriteCollection>(),
               (Table{"m_quadMaterialSet:40:8", "m_maxSpriteCount:56:8", "m_currentSpriteCount:60:8",
-                     "m_instanceSegment:64:8", "m_textureAtlas:176:a", "m_sprites:192:a", "m_material:200:a",
-                     "m_indexMap:216:8", "m_nextAvailableSpriteID:208:8", "m_mesh:24:a", "m_sort:8:8"}));
+                     "m_instanceSegment:64:8", "m_textureAtlas:176:a", "m_sprites:224:a", "m_material:232:a",
+                     "m_indexMap:248:8", "m_nextAvailableSpriteID:240:8", "m_mesh:24:a", "m_sort:8:8"}));
     EXPECT_EQ(methodNames<PSpriteCollection>(),
               (Table{"setPosition", "setRotation", "setSpriteSize", "setDepth", "setSpriteTextureSize",
                      "setSpriteTextureOrigin", "setSpriteTextureSizeNormalized", "setSpriteTextureOriginNormalized",

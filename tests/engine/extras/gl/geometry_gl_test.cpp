@@ -104,9 +104,10 @@ protected:
         bounds.m_size[0] = 123.0f;
         ASSERT_EQ(collection.map(), Result::Ok);
     }
+    // The collection's buffers and sampler object go while the device is up.
     void TearDown() override
     {
-        collection.m_instanceSegment.releaseBuffers();
+        owned.reset();
         GeometryGL::TearDown();
     }
     PDataBlockGL& block() { return collection.m_instanceSegment.m_vertexData.m_els[0]; }
@@ -128,7 +129,8 @@ protected:
         return records;
     }
 
-    PSpriteCollection collection;
+    std::unique_ptr<PSpriteCollection> owned = std::make_unique<PSpriteCollection>();
+    PSpriteCollection& collection = *owned;
     PRendering::PMeshInstance instance;
     PRendering::PMeshInstanceBounds bounds;
 };
@@ -204,4 +206,17 @@ TEST_F(SpriteCollectionGL, SettingTheBufferCountAlwaysMakesTheBuffersAgain)
 
     PSpriteCollection withoutBlock;
     EXPECT_EQ(withoutBlock.setBufferCount(2), Result::InvalidArgument);
+}
+
+TEST_F(SpriteCollectionGL, ACopyLeavesTheSamplerObjectToItsSource)
+{
+    ASSERT_EQ(collection.m_samplerState.create(), Result::Ok);
+    ASSERT_NE(collection.m_samplerState.m_samplerObject, 0u);
+    auto copy = std::make_unique<PSpriteCollection>(collection);
+    EXPECT_EQ(copy->m_samplerState.m_samplerObject, 0u);
+    EXPECT_FALSE(copy->m_samplerState.isFrozen());
+    const Calls dropped = calls([&] { copy.reset(); });
+    EXPECT_EQ(std::count_if(dropped.begin(), dropped.end(),
+                            [](const std::string& call) { return call.rfind("glDeleteSamplers", 0) == 0; }),
+              0);
 }
