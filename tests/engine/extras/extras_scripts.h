@@ -6,15 +6,18 @@
 
 #include "engine/core/reflection_handles.h"
 #include "engine/core/script_object.h"
+#include "engine/extras/rendering_extras.h"
+#include "engine/rendering/extras_interface.h"
 #include "tests/engine/core/script_test_support.h"
 
 namespace ExtrasTest {
 
 // Builds and registers the given classes, in order, with their handle offsets, as engine start-up
-// would.
+// would, the extras handed to rendering first.
 template <typename... T>
 void registerClasses()
 {
+    Vudad::PRendering::setExtrasInterface(Vudad::getRenderingExtras());
     ScriptTest::constructScriptClassDescriptors();
     (Vudad::constructClassDescriptor<T>(), ...);
     for (Vudad::PClassDescriptor* descriptor : {Vudad::getClassDescriptor<T>()...})

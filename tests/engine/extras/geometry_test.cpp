@@ -146,7 +146,7 @@ TEST_F(Geometry, BorrowedArraysAreNeverFreedButCopiesOwnTheirs)
     int32_t parents[2] = {-1, 0};
     PMeshSegment segments[1];
     segments[0].m_skinBones.setExternalStorage(bones, 2);
-    PRendering::PMaterial materials[2];
+    PRendering::PMaterial materials[2] = {{nullptr, nullptr}, {nullptr, nullptr}};
     PRendering::PMaterial* materialList[2] = {&materials[0], &materials[1]};
 
     PMesh copy;
@@ -212,7 +212,8 @@ TEST_F(Geometry, ClearEmptiesAllButTheSkeletonBounds)
 
 TEST_F(Geometry, MaterialSetsNeverGrowThroughTheirMethods)
 {
-    PRendering::PMaterial first, second, third, replacement;
+    PRendering::PMaterial first(nullptr, nullptr), second(nullptr, nullptr), third(nullptr, nullptr),
+        replacement(nullptr, nullptr);
     PMaterialSet two;
     ASSERT_EQ(two.m_materials.resize(2), Result::Ok);
     EXPECT_EQ(two.setMaterial(0, &first), Result::Ok);
