@@ -31,6 +31,7 @@ struct PClassInfo;
 //   static int pushObjectsOfType(T&, lua_State*, const char*); slot 13
 //   static PResult postLoadFixup(PInstanceList*);              slot 14
 //   static void visitChildren(void* object, PIChildClassVisitor&); header kinds
+//   static void beforeDestruct(T& object);                      before destructInPlace runs ~T
 // Wrappers also take getPointer / putPointer (slots 5 and 6) with T** / T* const*.
 template <typename T>
 struct PClassHooks
@@ -104,6 +105,8 @@ public:
     }
     bool destructInPlace(PBase* handle) override
     {
+        if constexpr (requires(T& object) { PClassHooks<T>::beforeDestruct(object); })
+            PClassHooks<T>::beforeDestruct(*PReflection::fromHandle<T>(handle));
         if constexpr (!std::is_trivially_destructible_v<T>)
             PReflection::fromHandle<T>(handle)->~T();
         return true;

@@ -7,6 +7,9 @@
 #include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
+#include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/sampler_state_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/render_thread.h"
@@ -153,6 +156,24 @@ constexpr PUniformSetter kUniformSetters[] = {
     {ParameterMatrix4, cgGLSetMatrixParameterfc, cgGLSetMatrixParameterArrayfc},
 };
 
+// Runs apply on each of the count records from records[first] on that the program has (k counts
+// from 0 over all count), stopping with false at the first Cg error; then updates the program.
+template <typename Apply>
+bool forEachLiveParameter(CGprogram program, const PCgParameterGL* records, uint32_t first, uint32_t count,
+                          Apply apply)
+{
+    for (uint32_t k = 0; k < count; ++k) {
+        const PCgParameterGL& record = records[first + k];
+        if (!record.m_parameter)
+            continue;
+        apply(record, k);
+        if (!drainCgErrors())
+            return false;
+    }
+    cgUpdateProgramParameters(program);
+    return true;
+}
+
 const PUniformSetter* uniformSetter(uint32_t typeId)
 {
     for (const PUniformSetter& setter : kUniformSetters) {
@@ -171,24 +192,93 @@ bool PCgBindingGL::setCgParameter(const uint8_t* groupData, const void* pass,
     VUDAD_ASSERT_GL_THREAD();
     if (!groupData || !pass || !entries || !m_cgProgram)
         return true;
-    for (uint32_t k = 0; k < count; ++k) {
-        const PCgParameterGL& record = m_uniformParameters[first + k];
-        if (!record.m_parameter)
-            continue;
-        const PShaderParameterCaptureBufferLocationType& entry = entries[k];
-        const auto* value = reinterpret_cast<const float*>(groupData + entry.m_offset);
-        const PUniformSetter* setter = uniformSetter(entry.m_type);
-        if (!setter)
-            printMessage(MessageInfo, "Unhandled PTypeID (%d) for setting Cg program parameter\n", entry.m_type);
-        else if (record.m_elementCount != 0)
-            setter->array(record.m_parameter, 0, record.m_elementCount, value);
-        else
-            setter->single(record.m_parameter, value);
-        if (!drainCgErrors())
-            return false;
+    return forEachLiveParameter(m_cgProgram, m_uniformParameters, first, count,
+                                [&](const PCgParameterGL& record, uint32_t k) {
+                                    const PShaderParameterCaptureBufferLocationType& entry = entries[k];
+                                    const auto* value = reinterpret_cast<const float*>(groupData + entry.m_offset);
+                                    const PUniformSetter* setter = uniformSetter(entry.m_type);
+                                    if (!setter)
+                                        printMessage(MessageInfo,
+                                                     "Unhandled PTypeID (%d) for setting Cg program parameter\n",
+                                                     entry.m_type);
+                                    else if (record.m_elementCount != 0)
+                                        setter->array(record.m_parameter, 0, record.m_elementCount, value);
+                                    else
+                                        setter->single(record.m_parameter, value);
+                                });
+}
+
+namespace {
+
+// A texture parameter's value in a group's data block (native size 24): its type, which of the
+// texture's records to sample, its sampler and the texture.
+struct PTextureSlot
+{
+    uint32_t m_parameterType;
+    uint32_t m_bufferIndex;
+    const PSamplerStateGL* m_sampler;
+    const void* m_texture;
+};
+
+struct PBoundTexture
+{
+    uint32_t name = 0;
+    uint32_t target = 0;
+};
+
+// The GL object and target the record's type names; no name for a null texture or another type.
+PBoundTexture resolveTexture(uint8_t parameterType, const PTextureSlot& slot)
+{
+    if (!slot.m_texture)
+        return {};
+    switch (parameterType) {
+    case ParameterTexture3D:
+        return {static_cast<const PTexture3DGL*>(slot.m_texture)->glNameOf(slot.m_bufferIndex), GL_TEXTURE_3D};
+    case ParameterTextureCubeMap:
+        return {static_cast<const PTextureCubeMapGL*>(slot.m_texture)->glNameOf(slot.m_bufferIndex),
+                GL_TEXTURE_CUBE_MAP};
+    default: {
+        if (!isTextureParameterType(parameterType))
+            return {};
+        const auto* texture = static_cast<const PTexture2DGL*>(slot.m_texture);
+        return {texture->glNameOf(slot.m_bufferIndex), texture->m_glTarget};
     }
-    cgUpdateProgramParameters(m_cgProgram);
-    return true;
+    }
+}
+
+void bindSampler(const PCgParameterGL& record, const PSamplerStateGL* sampler, uint32_t target)
+{
+    const uint32_t unit = record.m_register - GL_TEXTURE0;
+    if (!sampler) {
+        g_glExtensions.m_glBindSampler(unit, 0);
+    } else if (glSamplerObjectsAvailable()) {
+        g_glExtensions.m_glBindSampler(unit, sampler->m_samplerObject);
+    } else {
+        g_glExtensions.m_glActiveTexture(record.m_register);
+        sampler->applyToBoundTexture(target);
+    }
+}
+
+} // namespace
+
+bool PCgBindingGL::bindTextures(const uint8_t* groupData, const void* pass,
+                                const PShaderParameterCaptureBufferLocationType* entries, uint32_t first,
+                                uint32_t count)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!groupData || !pass || !entries || !m_cgProgram)
+        return true;
+    return forEachLiveParameter(m_cgProgram, m_textureParameters, first, count,
+                                [&](const PCgParameterGL& record, uint32_t k) {
+                                    PTextureSlot slot;
+                                    std::memcpy(&slot, groupData + entries[k].m_offset, sizeof slot);
+                                    const PBoundTexture texture = resolveTexture(record.m_shaderParameterType, slot);
+                                    if (texture.name == 0)
+                                        return;
+                                    cgGLSetTextureParameter(record.m_parameter, texture.name);
+                                    cgGLEnableTextureParameter(record.m_parameter);
+                                    bindSampler(record, slot.m_sampler, texture.target);
+                                });
 }
 
 bool PCgBindingGL::unbindTextures(const void* pass, uint32_t first, uint32_t count)
@@ -196,16 +286,10 @@ bool PCgBindingGL::unbindTextures(const void* pass, uint32_t first, uint32_t cou
     VUDAD_ASSERT_GL_THREAD();
     if (!pass || !m_cgProgram)
         return true;
-    for (uint32_t k = 0; k < count; ++k) {
-        const PCgParameterGL& record = m_textureParameters[first + k];
-        if (!record.m_parameter)
-            continue;
-        cgGLDisableTextureParameter(record.m_parameter);
-        if (!drainCgErrors())
-            return false;
-    }
-    cgUpdateProgramParameters(m_cgProgram);
-    return true;
+    return forEachLiveParameter(m_cgProgram, m_textureParameters, first, count,
+                                [](const PCgParameterGL& record, uint32_t) {
+                                    cgGLDisableTextureParameter(record.m_parameter);
+                                });
 }
 
 } // namespace Vudad::PRendering

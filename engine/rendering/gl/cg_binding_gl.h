@@ -75,6 +75,13 @@ public:
     // group block are passed directly.
     bool setCgParameter(const uint8_t* groupData, const void* pass,
                         const PShaderParameterCaptureBufferLocationType* entries, uint32_t first, uint32_t count);
+    // Attaches `count` textures, records from m_textureParameters[first], each with its sampler,
+    // from the texture slots of the group's data block: the sampler object bound to the unit, or
+    // the sampler's settings applied to the bound texture where sampler objects are missing, or
+    // no sampler object for a slot without one. A slot without a texture or GL object is passed
+    // over. Then updates the program; false at the first Cg error (the update skipped).
+    bool bindTextures(const uint8_t* groupData, const void* pass,
+                      const PShaderParameterCaptureBufferLocationType* entries, uint32_t first, uint32_t count);
     // Detaches `count` textures from m_textureParameters[first] on.
     bool unbindTextures(const void* pass, uint32_t first, uint32_t count);
 

@@ -230,28 +230,43 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
     case OpcodeSetClearStencil:
         gl().glClearStencil(record.word(2).i);
         break;
-    case OpcodeSetColorTarget:
-        device.selectColorTarget(static_cast<const PRenderTargetBinding*>(record.word(2).p), record.word(3).u);
+    case OpcodeSetColorTarget: {
+        const auto* binding = static_cast<const PRenderTargetBinding*>(record.word(2).p);
+        device.selectColorTarget(binding, record.word(3).u);
+        device.setColorTargetSlot(binding, record.word(3).u);
         break;
-    case OpcodeSetDepthStencilTarget:
-        device.selectDepthStencilTarget(static_cast<const PRenderTargetBinding*>(record.word(2).p));
+    }
+    case OpcodeSetDepthStencilTarget: {
+        const auto* binding = static_cast<const PRenderTargetBinding*>(record.word(2).p);
+        device.selectDepthStencilTarget(binding);
+        device.setDepthStencilTargetSlot(binding);
         break;
+    }
     case OpcodeReadBackBuffer:
         device.readBackBufferPixels(record.word(2).p);
         break;
+    case OpcodeCopyRenderTarget: {
+        const auto* source = static_cast<const PRenderTargetBinding*>(record.word(2).p);
+        if (record.word(5).u == 0)
+            device.copyRenderTarget(static_cast<const PRenderTargetBinding*>(record.word(3).p), source,
+                                    record.word(4).u);
+        else
+            device.copyRenderTargetToTexture(static_cast<PTexture2DGL*>(record.word(3).p), source, record.word(4).u);
+        break;
+    }
     case OpcodeBeginScene:
         // A refused scene sets nothing and clears nothing; what follows still runs.
         if (device.checkRenderTargets())
             break;
         device.m_flags |= 1;
-        device.clear(record.word(2).u);
+        device.applyRenderTargetsOrDefault(record.word(2).u);
         break;
     case OpcodeClear:
         device.clear(record.word(2).u);
         break;
     case OpcodeEndScene:
         device.m_flags &= ~1u;
-        device.restoreBackBuffer();
+        device.bindDefaultFramebuffer();
         break;
     case OpcodePresent:
         device.swapBuffers();

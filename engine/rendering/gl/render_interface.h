@@ -16,6 +16,17 @@ class PIndexDataBlockGL;
 namespace Vudad::PRendering {
 
 struct PWindowContext;
+class PRenderTarget;
+class PTexture2DGL;
+
+// One of the five places render targets attach to: colour 0 to 3 and the depth-stencil place 4.
+struct PTargetSlot
+{
+    PRenderTarget* m_target = nullptr; // null: empty
+    uint32_t m_face = 0;               // of a cube map, from GL_TEXTURE_CUBE_MAP_POSITIVE_X
+    uint32_t m_level = 0;
+    uint8_t m_applied = 0; // attached by the last successful applyRenderTargets
+};
 
 struct PRectangle
 {
@@ -109,8 +120,52 @@ public:
     // 2. 0 or 21.
     PResult checkRenderTargets() const;
 
-    // The default framebuffer with the device's viewport and scissor, uncompared.
-    bool restoreBackBuffer();
+    // Target slots of the render thread; every one of these runs inside the held render-context
+    // lock and leaves the GL context's own objects alone.
+    // Puts the binding's target (null: none) in colour slot 0 to 3: 5 for another index.
+    PResult setColorTargetSlot(const PRenderTargetBinding* binding, uint32_t index);
+    PResult setDepthStencilTargetSlot(const PRenderTargetBinding* binding);
+    // Replaces slot 0 to 4 (5 for another index). The target it held, when it was attached, is
+    // finished first: its multisampled contents resolved when its flags ask for it, its mipmaps
+    // regenerated when its texture keeps a full chain.
+    PResult setTargetSlot(const PRenderTargetBinding* binding, uint32_t index);
+    // Attaches the slots and clears with the flags; when they cannot be attached, the default
+    // framebuffer instead, uncleared, and false.
+    bool applyRenderTargetsOrDefault(uint32_t clearFlags);
+    // The occupied slots on the target framebuffer, with the viewport and scissor of the
+    // smallest colour target: 0; 5 for a slot that cannot take its target, targets that differ
+    // in size (colour), multisampling or bits per pixel, a GL enum error or an incomplete
+    // framebuffer; 7 for a texture of the "UNKNOWN" format; a texture's creation failure. With
+    // every slot empty, the default framebuffer.
+    PResult applyRenderTargets();
+    // The default framebuffer with the device's viewport and scissor, uncompared: 0.
+    PResult bindDefaultFramebuffer();
+    // Copies into the destination target's texture (kind 0): from the back buffer without a
+    // source (filter 0 only, else 23), by a resolve from a multisampled source, else by a blit
+    // with the magnification filter of the filter index (0 to 5). 5 during a scene or for a
+    // target of another kind or without a texture, 23 without the blit entry point.
+    PResult copyRenderTarget(const PRenderTargetBinding* destination, const PRenderTargetBinding* source,
+                             uint32_t filter);
+    // The same into a 2D texture, never resolving.
+    PResult copyRenderTargetToTexture(PTexture2DGL* destination, const PRenderTargetBinding* source, uint32_t filter);
+    // The source's multisample buffer into the destination's texture (the source itself
+    // allowed): 5 during a scene, without multisampling at the source or with it at another
+    // destination, for targets that are not 2D or differ in size or format, or an incomplete
+    // framebuffer; 23 when only one is a depth format.
+    PResult resolveMultisampleTarget(PRenderTarget& destination, PRenderTarget& source);
+    // 5 during a scene or for a filter index above 5, 23 when the formats differ in depth or a
+    // depth blit asks for a linear filter, 5 when either cannot be attached.
+    PResult blitTexture(PTexture2DGL& destination, PTexture2DGL& source, uint32_t filter);
+    // Level 0 of the texture from the read framebuffer: 5 during a scene, 23 unless the texture
+    // has the viewport's size and a colour format.
+    PResult copyBackBufferToTexture(PTexture2DGL& texture);
+    // The target's multisample renderbuffer, made on first use: 5 for a target that is not 2D
+    // or storage GL refuses with an enum error (made again at the next attach).
+    PResult attachMultisampleBuffer(PRenderTarget& target, uint32_t framebufferTarget, uint32_t attachment);
+    // 0, or 5 with the attachment undone and the framebuffer target unbound when incomplete.
+    PResult attachTextureChecked(uint32_t framebufferTarget, uint32_t attachment, uint32_t textureTarget,
+                                 uint32_t name, uint32_t level, bool withStencil);
+    bool isSceneOpen() const { return m_flags & 1; }
     // 1 for a null text, 23 without a marker entry point.
     PResult textMarker(const char* text);
     bool swapBuffers();
@@ -187,11 +242,14 @@ public:
     PRenderTargetBinding m_selectedDepthStencilTarget;
     uint8_t m_selectedColorMask = 0;
     uint8_t m_selectedDepthFlag = 0;
+    static constexpr uint32_t kDepthStencilSlot = 4;
+    PTargetSlot m_targetSlots[kDepthStencilSlot + 1];
 
 private:
     PResult attachToWindow(const PWindowContext& window);
     void createStreamBuffers();
     void setDefaultRenderState();
+    PResult refuseCopy() const; // 5 during a scene, 23 without blits
 };
 
 } // namespace Vudad::PRendering

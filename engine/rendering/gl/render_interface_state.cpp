@@ -294,15 +294,6 @@ bool PRenderInterface::clear(uint32_t flags)
     return true;
 }
 
-bool PRenderInterface::restoreBackBuffer()
-{
-    VUDAD_ASSERT_GL_THREAD();
-    g_glExtensions.m_glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    gl().glViewport(m_viewport.x, m_viewport.y, m_viewport.width, m_viewport.height);
-    gl().glScissor(m_scissor.x, m_scissor.y, m_scissor.width, m_scissor.height);
-    return true;
-}
-
 PResult PRenderInterface::textMarker(const char* text)
 {
     VUDAD_ASSERT_GL_THREAD();

@@ -5,11 +5,11 @@
 
 namespace Vudad::PRendering {
 
-PRenderTarget::PRenderTarget(PTexture2DBase& texture) : PRenderTargetGL(texture, TextureKind::Texture2D) {}
+PRenderTarget::PRenderTarget(PTexture2DGL& texture) : PRenderTargetGL(texture, TextureKind::Texture2D) {}
 
-PRenderTarget::PRenderTarget(PTexture3DBase& texture) : PRenderTargetGL(texture, TextureKind::Texture3D) {}
+PRenderTarget::PRenderTarget(PTexture3DGL& texture) : PRenderTargetGL(texture, TextureKind::Texture3D) {}
 
-PRenderTarget::PRenderTarget(PTextureCubeMapBase& texture) : PRenderTargetGL(texture, TextureKind::CubeMap) {}
+PRenderTarget::PRenderTarget(PTextureCubeMapGL& texture) : PRenderTargetGL(texture, TextureKind::CubeMap) {}
 
 } // namespace Vudad::PRendering
 

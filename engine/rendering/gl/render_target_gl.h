@@ -9,22 +9,27 @@ namespace Vudad::PRendering {
 
 class PRenderTargetGL : public PRenderTargetBase
 {
+public:
+    // The renderbuffer drawn into instead of the texture while multisampled, made when the target
+    // is first attached; it lives as long as the process.
+    uint32_t m_multisampleBuffer = 0;
+
 protected:
     using PRenderTargetBase::PRenderTargetBase;
 };
 
-class PTexture2DBase;
-class PTexture3DBase;
-class PTextureCubeMapBase;
+class PTexture2DGL;
+class PTexture3DGL;
+class PTextureCubeMapGL;
 
 // The render target of this build: a target over a texture of each kind, single-sampled,
 // resolving when unbound. The renderer draws only into 2D and cube-map targets.
 class PRenderTarget : public PRenderTargetGL
 {
 public:
-    explicit PRenderTarget(PTexture2DBase& texture);
-    explicit PRenderTarget(PTexture3DBase& texture);
-    explicit PRenderTarget(PTextureCubeMapBase& texture);
+    explicit PRenderTarget(PTexture2DGL& texture);
+    explicit PRenderTarget(PTexture3DGL& texture);
+    explicit PRenderTarget(PTextureCubeMapGL& texture);
 };
 
 } // namespace Vudad::PRendering

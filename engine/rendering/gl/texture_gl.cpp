@@ -560,6 +560,22 @@ void PTextureCubeMapGL::generateMipmaps()
 
 } // namespace Vudad::PRendering
 
+// A texture destroyed through its class (a cluster going) deletes its GL objects first; its
+// destructor alone leaves them alive.
+#define VUDAD_TEXTURE_DESTRUCT_HOOK(T)                                                                      \
+    template <>                                                                                              \
+    struct Vudad::PClassHooks<T>                                                                             \
+    {                                                                                                        \
+        static void beforeDestruct(T& texture) { texture.destroy(); }                                        \
+    };
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTexture2DGL)
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTexture3DGL)
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTextureCubeMapGL)
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTexture2D)
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTexture3D)
+VUDAD_TEXTURE_DESTRUCT_HOOK(Vudad::PRendering::PTextureCubeMap)
+#undef VUDAD_TEXTURE_DESTRUCT_HOOK
+
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PTextureBufferGL, Vudad::PBase, Concrete)
 VUDAD_CLASS_END()
 

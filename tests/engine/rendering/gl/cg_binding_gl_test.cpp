@@ -3,13 +3,19 @@
 #include "engine/rendering/gl/cg_binding_gl.h"
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
+#include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/sampler_state_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/texture_format.h"
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "gl_test_support.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,6 +297,131 @@ TEST_F(CgBinding, UniformsAreSetByTypeIdAndAnUnknownIdIsLoggedAndSkipped)
     vtest::TestDispatch::calls.clear();
     EXPECT_TRUE(binding.setCgParameter(nullptr, &pass, entries, 0, 1));
     EXPECT_TRUE(vtest::TestDispatch::calls.empty());
+}
+
+namespace {
+
+// A texture parameter's value in a data block: type, buffer index, sampler, texture.
+struct TextureSlot
+{
+    uint32_t type = ParameterTexture2DAlternate;
+    uint32_t bufferIndex = 0;
+    const PSamplerStateGL* sampler = nullptr;
+    const void* texture = nullptr;
+};
+static_assert(sizeof(TextureSlot) == 24);
+
+// A vertex program with the texture "t" resolved, and a 2D texture to bind to it.
+class CgTextureBinding : public CgBinding
+{
+protected:
+    void SetUp() override
+    {
+        CgBinding::SetUp();
+        dispatch = std::make_unique<vtest::TestDispatch>();
+        ASSERT_EQ(initGLExtensions(), 0u);
+        code.assign(kVertexSource);
+        program = std::make_unique<PShaderVertexProgramGL>(code);
+        ASSERT_EQ(program->m_binding.createProgram(context, program->m_source, CgProgramVertex), Result::Ok);
+        PShaderProgramParamsAndStreamsGL& table = program->m_paramsAndStreams;
+        table.m_parameterDefinitions.resize(1);
+        table.m_parameterDefinitions.m_els[0].m_name.assign("t");
+        table.m_parameterDefinitions.m_els[0].m_parameterType = ParameterTexture2DAlternate;
+        program->m_binding.m_streamsAndParameters.resize(1);
+        ASSERT_EQ(program->m_binding.resolveParameters(table), Result::Ok);
+        entry.m_offset = 0;
+        entry.m_type = ParameterTexture2DAlternate;
+        ASSERT_EQ(texture.setDimensionsAndFormat(2, 2, getTextureFormatRecord(TextureFormatId::RGBA8), 0), 0u);
+        ASSERT_EQ(texture.create(), 0u);
+    }
+
+    void TearDown() override
+    {
+        texture.destroy();
+        program.reset();
+        dispatch.reset();
+        CgBinding::TearDown();
+    }
+
+    // The calls of binding the slot.
+    std::vector<std::string> bind(const TextureSlot& slot)
+    {
+        vtest::TestDispatch::calls.clear();
+        vtest::TestDispatch::recording = true;
+        const int pass = 0;
+        EXPECT_TRUE(program->m_binding.bindTextures(reinterpret_cast<const uint8_t*>(&slot), &pass, &entry, 0, 1));
+        vtest::TestDispatch::recording = false;
+        return vtest::TestDispatch::calls;
+    }
+
+    static bool contains(const std::vector<std::string>& calls, const std::string& call)
+    {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+
+    std::unique_ptr<vtest::TestDispatch> dispatch;
+    std::unique_ptr<PShaderVertexProgramGL> program;
+    PShaderParameterCaptureBufferLocationType entry;
+    PTexture2D texture;
+};
+
+class CgTextureBindingWithoutSamplerObjects : public CgTextureBinding
+{
+protected:
+    void SetUp() override
+    {
+        vtest::TestDispatch::withheldEntries = {"glSamplerParameteri", "glSamplerParameterf", "glGenSamplers",
+                                                "glDeleteSamplers", "glBindSampler"};
+        LogCapture quiet;
+        CgTextureBinding::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(CgTextureBinding, ATextureIsBoundWithItsSamplerObjectOrNone)
+{
+    PSamplerState sampler;
+    ASSERT_EQ(sampler.create(), 0u);
+    TextureSlot slot;
+    slot.texture = &texture;
+    slot.sampler = &sampler;
+    const std::vector<std::string> calls = bind(slot);
+    EXPECT_TRUE(contains(calls, vtest::glCall("glBindTexture", GL_TEXTURE_2D, texture.currentGLName()))) << calls.size();
+    EXPECT_TRUE(contains(calls, vtest::glCall("glBindSampler", 16, sampler.m_samplerObject)));
+    EXPECT_EQ(vtest::glInteger(GL_ACTIVE_TEXTURE), GL_TEXTURE16);
+    EXPECT_EQ(vtest::glInteger(GL_SAMPLER_BINDING), static_cast<GLint>(sampler.m_samplerObject));
+
+    slot.sampler = nullptr;
+    EXPECT_TRUE(contains(bind(slot), vtest::glCall("glBindSampler", 16, 0)));
+
+    // No texture, or a buffer index past its records: nothing is bound.
+    for (const TextureSlot& nothing : {TextureSlot{}, TextureSlot{ParameterTexture2DAlternate, 1, &sampler, &texture}}) {
+        const std::vector<std::string> none = bind(nothing);
+        EXPECT_TRUE(std::none_of(none.begin(), none.end(), [](const std::string& call) {
+            return call.rfind("glBindSampler", 0) == 0 || call.rfind("glBindTexture", 0) == 0;
+        }));
+    }
+}
+
+TEST_F(CgTextureBindingWithoutSamplerObjects, TheSamplerGoesToTheBoundTexture)
+{
+    ASSERT_FALSE(glSamplerObjectsAvailable());
+    PSamplerState sampler;
+    sampler.m_minFilter = PSamplerStateBase::FilterNearest;
+    ASSERT_EQ(sampler.create(), 0u);
+    TextureSlot slot;
+    slot.texture = &texture;
+    slot.sampler = &sampler;
+    const std::vector<std::string> calls = bind(slot);
+    const auto active = std::find(calls.begin(), calls.end(), vtest::glCall("glActiveTexture", GL_TEXTURE16));
+    ASSERT_NE(active, calls.end());
+    EXPECT_NE(std::find(active, calls.end(),
+                        vtest::glCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST)),
+              calls.end());
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_NEAREST);
 }
 
 TEST(CgBindingLayout, RecordsAndBindingsHoldNativeHandles)

@@ -23,51 +23,9 @@ namespace {
 const void* const kNull = nullptr;
 const void* const kSome = &kNull; // any pointer that is not null
 
-// The process's device on a hidden window under a recording table; blocks reach GL through it.
-class DataBlockGL : public vtest::GLWindowTest
+// Blocks reach GL through the process's device.
+class DataBlockGL : public vtest::GLDeviceTest
 {
-protected:
-    void SetUp() override
-    {
-        vtest::GLWindowTest::SetUp();
-        dispatch = std::make_unique<TestDispatch>();
-        startDevice();
-    }
-
-    void startDevice()
-    {
-        ASSERT_EQ(initializeRenderMutex(), 0u);
-        const PWindowContext context = windowContext();
-        PRenderContextLock lock;
-        ASSERT_EQ(device.initializeGLDevice(&context), 0u);
-    }
-
-    void TearDown() override
-    {
-        {
-            PRenderContextLock lock;
-            device.terminate();
-        }
-        Platform::deleteGLContext(device.m_hglrc);
-        device.m_hglrc = nullptr;
-        dispatch.reset();
-        terminateRenderMutex();
-        vtest::GLWindowTest::TearDown();
-    }
-
-    // The GL calls of the work, made on this thread under the render-context lock.
-    template <typename Work> Calls calls(Work work)
-    {
-        PRenderContextLock lock;
-        TestDispatch::calls.clear();
-        TestDispatch::recording = true;
-        work();
-        TestDispatch::recording = false;
-        return TestDispatch::calls;
-    }
-
-    PRenderInterface& device = PRenderInterface::getInstance();
-    std::unique_ptr<TestDispatch> dispatch;
 };
 
 class DataBlockGLWithoutMapRange : public DataBlockGL

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "engine/core/memory.h"
+#include "engine/rendering/render_thread.h"
+
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/gl/shader_gl.h"
@@ -254,32 +257,34 @@ void GLWindowTest::TearDown()
     Platform::destroyWindow(window);
 }
 
+GLDeviceTest::GLDeviceTest() : device(PRenderInterface::getInstance()) {}
+
 void GLDeviceTest::SetUp()
 {
     GLWindowTest::SetUp();
-    m_dispatch = std::make_unique<TestDispatch>();
+    dispatch = std::make_unique<TestDispatch>();
+    startDevice();
+}
+
+void GLDeviceTest::startDevice()
+{
     ASSERT_EQ(initializeRenderMutex(), 0u);
     const PWindowContext context = windowContext();
     PRenderContextLock lock;
-    ASSERT_EQ(device().initializeGLDevice(&context), 0u);
+    ASSERT_EQ(device.initializeGLDevice(&context), 0u);
 }
 
 void GLDeviceTest::TearDown()
 {
     {
         PRenderContextLock lock;
-        device().terminate();
+        device.terminate();
     }
-    Platform::deleteGLContext(device().m_hglrc);
-    device().m_hglrc = nullptr;
-    m_dispatch.reset();
+    Platform::deleteGLContext(device.m_hglrc);
+    device.m_hglrc = nullptr;
+    dispatch.reset();
     terminateRenderMutex();
     GLWindowTest::TearDown();
-}
-
-PRenderInterface& GLDeviceTest::device()
-{
-    return PRenderInterface::getInstance();
 }
 
 void GLDeviceTest::startRecording()
@@ -294,6 +299,64 @@ std::vector<std::string> GLDeviceTest::stopRecording()
     TestDispatch::recording = false;
     m_recordingLock.reset();
     return TestDispatch::calls;
+}
+
+void RenderThreadTest::SetUp()
+{
+    GLDeviceTest::SetUp();
+    ASSERT_EQ(PRenderThread::getInstance().initialize(), 0u);
+    memory = engineAllocate(0x180000, 16);
+    ASSERT_EQ(renderer.initialize(memory, 0x100000, 0x80000), 0u);
+}
+
+void RenderThreadTest::TearDown()
+{
+    PRenderThread::getInstance().terminate();
+    renderer.terminate();
+    engineFree(memory);
+    GLDeviceTest::TearDown();
+}
+
+std::vector<std::string> RenderThreadTest::execute(std::initializer_list<PRenderCommand> records)
+{
+    std::vector<PRenderCommand> batch(records);
+    TestDispatch::calls.clear();
+    TestDispatch::recording = true;
+    PRenderThread::getInstance().submit(batch.data(), batch.data() + batch.size(), nullptr);
+    PRenderThread::getInstance().finish();
+    TestDispatch::recording = false;
+    return TestDispatch::calls;
+}
+
+std::vector<std::string> RenderThreadTest::record(const std::function<void(PRenderer&)>& recording)
+{
+    recording(renderer);
+    TestDispatch::calls.clear();
+    TestDispatch::recording = true;
+    renderer.submit();
+    renderer.finish();
+    TestDispatch::recording = false;
+    return TestDispatch::calls;
+}
+
+std::vector<uint8_t> RenderThreadTest::readBack()
+{
+    PRenderContextLock lock;
+    uint32_t width = 0, height = 0, pitch = 0;
+    device.getBackBufferSize(&width, &height, &pitch);
+    std::vector<uint8_t> pixels(pitch * height, 0xEE);
+    EXPECT_EQ(device.readBackBufferPixels(pixels.data()), 0u);
+    return pixels;
+}
+
+PRenderCommand command(uint32_t opcode, std::initializer_list<uint32_t> words)
+{
+    PRenderCommand record{};
+    record.m_opcode = opcode;
+    unsigned n = PRenderCommand::kFirstArgument;
+    for (uint32_t word : words)
+        record.word(n++).u = word;
+    return record;
 }
 
 } // namespace vtest

@@ -3,10 +3,14 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/render_command.h"
+#include "engine/rendering/renderer.h"
 #include "engine/rendering/gl/window_context.h"
 #include "tests/support/log_capture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -113,8 +117,9 @@ protected:
 class GLDeviceTest : public GLWindowTest
 {
 protected:
-    void SetUp() override;
+    void SetUp() override; // the window, the recording table, then startDevice
     void TearDown() override;
+    void startDevice();
 
     // The GL calls of the work, made on this thread under the render-context lock.
     template <typename Work> std::vector<std::string> calls(Work work)
@@ -124,15 +129,40 @@ protected:
         return stopRecording();
     }
 
-    Vudad::PRendering::PRenderInterface& device();
+    Vudad::PRendering::PRenderInterface& device;
+    std::unique_ptr<TestDispatch> dispatch;
+
+public:
+    GLDeviceTest();
 
 private:
     void startRecording();
     std::vector<std::string> stopRecording();
 
-    std::unique_ptr<TestDispatch> m_dispatch;
     std::unique_ptr<Vudad::PRenderContextLock> m_recordingLock;
 };
+
+// The device with the render thread running and a renderer over its rings.
+class RenderThreadTest : public GLDeviceTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The GL calls of the records, executed by the render thread.
+    std::vector<std::string> execute(std::initializer_list<Vudad::PRendering::PRenderCommand> records);
+    // The GL calls of what the renderer records, submitted and executed.
+    std::vector<std::string> record(const std::function<void(Vudad::PRendering::PRenderer&)>& recording);
+    // The back buffer's RGB rows, bottom first, at the device's pitch.
+    std::vector<uint8_t> readBack();
+
+    Vudad::PRendering::PSceneContext sceneContext;
+    Vudad::PRendering::PRenderer renderer{&sceneContext};
+    void* memory = nullptr;
+};
+
+// A record of the opcode with its argument words from word 2 on.
+Vudad::PRendering::PRenderCommand command(uint32_t opcode, std::initializer_list<uint32_t> words = {});
 
 void resetBackEndState();
 

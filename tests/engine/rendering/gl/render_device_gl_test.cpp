@@ -25,107 +25,17 @@ using namespace Vudad;
 using namespace Vudad::PRendering;
 using vtest::glCall;
 using vtest::TestDispatch;
+using vtest::command;
 using Calls = std::vector<std::string>;
 
 namespace {
 
-// The device on a hidden window under a recording table, the render thread running and the
-// framework's renderer over its rings.
-class RenderThreadGL : public vtest::GLWindowTest
+class RenderThreadGL : public vtest::RenderThreadTest
 {
 protected:
-    void SetUp() override
-    {
-        vtest::GLWindowTest::SetUp();
-        dispatch = std::make_unique<TestDispatch>();
-        ASSERT_EQ(initializeRenderMutex(), 0u);
-        const PWindowContext context = windowContext();
-        {
-            PRenderContextLock lock;
-            ASSERT_EQ(device.initializeGLDevice(&context), 0u);
-        }
-        ASSERT_EQ(PRenderThread::getInstance().initialize(), 0u);
-        memory = engineAllocate(0x180000, 16);
-        ASSERT_EQ(renderer.initialize(memory, 0x100000, 0x80000), 0u);
-    }
-
-    void TearDown() override
-    {
-        PRenderThread::getInstance().terminate();
-        renderer.terminate();
-        engineFree(memory);
-        {
-            PRenderContextLock lock;
-            device.terminate();
-        }
-        Platform::deleteGLContext(device.m_hglrc);
-        device.m_hglrc = nullptr;
-        dispatch.reset();
-        terminateRenderMutex();
-        vtest::GLWindowTest::TearDown();
-    }
-
-    // The GL calls of the records, executed by the render thread.
-    Calls execute(std::initializer_list<PRenderCommand> records)
-    {
-        std::vector<PRenderCommand> batch(records);
-        TestDispatch::calls.clear();
-        TestDispatch::recording = true;
-        PRenderThread::getInstance().submit(batch.data(), batch.data() + batch.size(), nullptr);
-        PRenderThread::getInstance().finish();
-        TestDispatch::recording = false;
-        return TestDispatch::calls;
-    }
-
-    // The GL calls of what the renderer records, submitted and executed.
-    Calls record(const std::function<void(PRenderer&)>& recording)
-    {
-        recording(renderer);
-        TestDispatch::calls.clear();
-        TestDispatch::recording = true;
-        renderer.submit();
-        renderer.finish();
-        TestDispatch::recording = false;
-        return TestDispatch::calls;
-    }
-
     // GL calls made on this thread under the render-context lock.
-    Calls onThisThread(const std::function<void()>& work)
-    {
-        PRenderContextLock lock;
-        TestDispatch::calls.clear();
-        TestDispatch::recording = true;
-        work();
-        TestDispatch::recording = false;
-        return TestDispatch::calls;
-    }
-
-    std::vector<uint8_t> readBack()
-    {
-        PRenderContextLock lock;
-        uint32_t width = 0, height = 0, pitch = 0;
-        device.getBackBufferSize(&width, &height, &pitch);
-        std::vector<uint8_t> pixels(pitch * height, 0xEE);
-        EXPECT_EQ(device.readBackBufferPixels(pixels.data()), 0u);
-        return pixels;
-    }
-
-    PRenderInterface& device = PRenderInterface::getInstance();
-    std::unique_ptr<TestDispatch> dispatch;
-    PSceneContext sceneContext;
-    PRenderer renderer{&sceneContext};
-    void* memory = nullptr;
+    template <typename Work> Calls onThisThread(Work work) { return calls(work); }
 };
-
-PRenderCommand command(uint32_t opcode, std::initializer_list<uint32_t> words = {})
-{
-    PRenderCommand record{};
-    record.m_opcode = opcode;
-    unsigned n = PRenderCommand::kFirstArgument;
-    for (uint32_t word : words)
-        record.word(n++).u = word;
-    return record;
-}
 
 PShaderPassStateGL blendingPass(uint16_t source, uint16_t destination)
 {
@@ -327,7 +237,8 @@ TEST_F(RenderThreadGL, APresentationSwapsAndReleasesTheNextFrame)
 
 namespace {
 
-// Targets over 2D textures of 256 x 128 and 128 x 128, and a multisampled one of 256 x 128.
+// Targets over 2D textures of 256 x 128 and 128 x 128, a multisampled one of 256 x 128 and a
+// depth target of 256 x 128.
 class RenderTargetChecks : public RenderThreadGL
 {
 protected:
@@ -337,6 +248,7 @@ protected:
         for (auto [texture, width] : {std::pair{&wide, 256u}, std::pair{&narrow, 128u}, std::pair{&samples, 256u}})
             ASSERT_EQ(texture->setDimensionsAndFormat(width, 128, getTextureFormatRecord(TextureFormatId::RGBA8), 0),
                       0u);
+        ASSERT_EQ(depth.setDimensionsAndFormat(256, 128, getTextureFormatRecord(TextureFormatId::DEPTH24), 0), 0u);
         multisampled.m_msaaType = 2;
     }
 
@@ -365,8 +277,8 @@ protected:
         return texts;
     }
 
-    PTexture2D wide, narrow, samples;
-    PRenderTarget wideTarget{wide}, narrowTarget{narrow}, multisampled{samples};
+    PTexture2D wide, narrow, samples, depth;
+    PRenderTarget wideTarget{wide}, narrowTarget{narrow}, multisampled{samples}, depthTarget{depth};
     vtest::LogCapture log;
 };
 
@@ -421,12 +333,17 @@ TEST_F(RenderTargetChecks, TargetedMipLevelsMustAgreeInSize)
                   "RTT Warning : Height of targeted mip of depth/stencil target (Height:64 Mip:1) is less than color "
                   "target 0 (Height:128 Mip:0)\n"}));
 
-    EXPECT_EQ(beginScene([&](PRenderer& r) {
-                  r.setColorTarget(&wide0, 0);
-                  r.setDepthStencilTarget(&wide0);
-              }),
-              kClearCalls);
+    // Targets that pass are attached, then cleared.
+    const PRenderTargetBinding depth0(&depthTarget, 0);
+    const Calls begun = beginScene([&](PRenderer& r) {
+        r.setColorTarget(&wide0, 0);
+        r.setDepthStencilTarget(&depth0);
+    });
+    ASSERT_GT(begun.size(), kClearCalls.size());
+    EXPECT_EQ(Calls(begun.end() - static_cast<std::ptrdiff_t>(kClearCalls.size()), begun.end()), kClearCalls);
     EXPECT_TRUE(logged().empty());
+    wide.destroy();
+    depth.destroy();
 }
 
 TEST(GLThreadContract, PassStateOutsideTheRenderContextLockIsAContractBreach)

@@ -1,3 +1,4 @@
+#include "engine/core/class_descriptor.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/sharray.h"
 #include "engine/rendering/gl/gl_capabilities.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 using namespace Vudad;
 using namespace Vudad::PRendering;
@@ -244,13 +246,13 @@ TEST_F(TextureGLDevice, ATextureFilledThroughItsMapReadsBackItsBytes)
     PTextureMapInfo info;
     ASSERT_EQ(texture.mapNextBuffer(info), 0u);
     EXPECT_NE(info.m_pixelBuffer, 0u);
-    EXPECT_EQ(device().m_boundPixelUnpackBuffer, 0u); // unbound while the CPU writes
+    EXPECT_EQ(device.m_boundPixelUnpackBuffer, 0u); // unbound while the CPU writes
     for (uint32_t row = 0; row < 2; ++row)
         std::memcpy(info.m_levels[0].m_data + row * info.m_levels[0].m_pitch, pixels + row * 8, 8);
     ASSERT_EQ(texture.unmapNextBuffer(info), 0u);
     EXPECT_EQ(info.m_pixelBuffer, 0u);
     EXPECT_EQ(texture.m_currentBufferIndex, 1u); // the record after the current one
-    EXPECT_EQ(device().m_boundPixelUnpackBuffer, 0u);
+    EXPECT_EQ(device.m_boundPixelUnpackBuffer, 0u);
 
     PRenderContextLock lock;
     uint8_t read[16] = {};
@@ -280,15 +282,15 @@ TEST_F(TextureGLDevice, ALoadedLevelComesFromTheBoundPixelBuffer)
     ASSERT_EQ(texture.create(), 0u);
     const uint8_t pixels[8] = {10, 20, 30, 40, 50, 60, 70, 80};
     PRenderContextLock lock;
-    const uint32_t buffer = device().createPixelUnpackBuffer(64);
+    const uint32_t buffer = device.createPixelUnpackBuffer(64);
     ASSERT_NE(buffer, 0u);
-    void* mapped = device().orphanAndMapPixelUnpackBuffer(buffer, 64);
+    void* mapped = device.orphanAndMapPixelUnpackBuffer(buffer, 64);
     ASSERT_NE(mapped, nullptr);
     std::memcpy(mapped, pixels, sizeof pixels);
-    device().unmapPixelUnpackBuffer(buffer);
+    device.unmapPixelUnpackBuffer(buffer);
     texture.uploadLevelFromPixelBuffer(0, 2, 1);
-    device().deletePixelUnpackBuffer(buffer);
-    EXPECT_EQ(device().m_boundPixelUnpackBuffer, 0u);
+    device.deletePixelUnpackBuffer(buffer);
+    EXPECT_EQ(device.m_boundPixelUnpackBuffer, 0u);
 
     uint8_t read[8] = {};
     glBindTexture(GL_TEXTURE_2D, texture.currentGLName());
@@ -326,4 +328,19 @@ TEST_F(TextureGLDevice, VolumesAndCubeMapsAllocateEveryLevelOfEveryFace)
     cube.destroy();
     EXPECT_FALSE(volume.isCreated());
     EXPECT_FALSE(cube.isCreated());
+}
+
+TEST_F(TextureGLDevice, ATextureDestroyedThroughItsClassDeletesItsObjects)
+{
+    (constructClassDescriptor<PBase>(), constructClassDescriptor<PTextureCommonBase>(),
+     constructClassDescriptor<PTexture2DBase>(), constructClassDescriptor<PTexture2DGL>(),
+     constructClassDescriptor<PTexture2D>());
+    alignas(PTexture2D) unsigned char storage[sizeof(PTexture2D)];
+    auto* texture = new (storage) PTexture2D;
+    describe(*texture, 2, 2, TextureFormatId::RGBA8, 0, false);
+    ASSERT_EQ(texture->create(), 0u);
+    const GLuint name = texture->currentGLName();
+    EXPECT_TRUE(getClassDescriptor<PTexture2D>()->destructInPlace(texture));
+    PRenderContextLock lock;
+    EXPECT_FALSE(glIsTexture(name));
 }
