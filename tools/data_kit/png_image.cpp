@@ -10,6 +10,12 @@ PResult decodePng(const Bytes& file, const std::string& what, RgbaImage& image)
     reader.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&reader, file.data(), file.size()))
         return refuse(Vudad::Result::CorruptData, what, "not a PNG image (%s)", reader.message);
+    // The header alone sizes the pixel block: a forged one must not reach the allocator.
+    if (reader.width > kMaxImageSide || reader.height > kMaxImageSide) {
+        png_image_free(&reader);
+        return refuse(Vudad::Result::InvalidArgument, what, "%ux%u pixels, at most %u a side", reader.width,
+                      reader.height, kMaxImageSide);
+    }
     reader.format = PNG_FORMAT_RGBA;
     image.m_width = reader.width;
     image.m_height = reader.height;

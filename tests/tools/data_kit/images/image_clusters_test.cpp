@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace Vellmark::DataKit;
 using namespace Vudad;
@@ -113,9 +114,22 @@ TEST_F(ImageClusters, PngImagesComeBackAsTheyWereWritten)
     EXPECT_EQ(decoded.m_pixels, original.m_pixels);
 
     vtest::LogCapture log;
-    file.resize(20);
-    EXPECT_EQ(decodePng(file, "cut.png", decoded), Result::CorruptData);
+    Bytes cut = file;
+    cut.resize(20);
+    EXPECT_EQ(decodePng(cut, "cut.png", decoded), Result::CorruptData);
     EXPECT_NE(logText(log).find("Refused cut.png: "), std::string::npos) << logText(log);
+
+    // A header claiming 100000 x 3 pixels (its checksum mended) is refused before any allocation.
+    Bytes huge = file;
+    const uint32_t width = 100000;
+    for (int i = 0; i < 4; ++i)
+        huge[16 + i] = uint8_t(width >> (24 - 8 * i));
+    const uint32_t crc = uint32_t(crc32(0, huge.data() + 12, 17));
+    for (int i = 0; i < 4; ++i)
+        huge[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    EXPECT_EQ(decodePng(huge, "huge.png", decoded), Result::InvalidArgument);
+    EXPECT_NE(logText(log).find("Refused huge.png: 100000x3 pixels, at most 16384 a side"), std::string::npos)
+        << logText(log);
 }
 
 TEST_F(ImageClusters, ATextureClusterHoldsOneRgba8TextureAndItsPixels)
