@@ -44,6 +44,7 @@
 #include "engine/rendering/vram_allocator.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
+#include "gml/instance_record.h"
 #include "gml/pools.h"
 #include "gml/simulation.h"
 
@@ -292,7 +293,12 @@ void Application::initializeManagers()
          }},
         {"Initializing AtlasManager", [](Application& a) { return bool(a.m_atlasManager = new AtlasManager); }},
         {"Initializing SpriteManager", [](Application& a) { return bool(a.m_spriteManager = new SpriteManager); }},
-        {"Initializing ObjectManager", [](Application& a) { return bool(a.m_objectManager = new ObjectManager); }},
+        {"Initializing ObjectManager",
+         [](Application& a) {
+             a.m_objectManager = new ObjectManager;
+             gml::installObjectManager(a.m_objectManager);
+             return true;
+         }},
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
          [](Application& a) { return bool(a.m_collisionManager = new CollisionManager); }},
@@ -382,6 +388,7 @@ Vudad::PResult Application::exitApplication()
     destroy(m_fontManager);
     destroy(m_collisionManager);
     destroy(m_objectManager);
+    gml::installObjectManager(nullptr);
     if (gml::simulationRunning())
         gml::stopGMLSimulation();
     destroy(m_tickManager);

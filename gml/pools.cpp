@@ -5,6 +5,8 @@
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/platform/assertion.h"
+#include "gml/instance.h"
+#include "gml/instance_record.h"
 
 namespace gml {
 
@@ -67,7 +69,7 @@ namespace {
 
 constexpr uint32_t kBlockSizes[GMLPools::PoolCount] = {
     GMLPools::kRefCountBlockSize, GMLPools::kValueBlockSize, GMLPools::kVariableSlotBlockSize,
-    GMLPools::kInstanceBlockSize, GMLPools::kRecordBlockSize};
+    uint32_t(sizeof(GMLObjectInstance)), uint32_t(sizeof(InstanceRecord))};
 constexpr const char* kPoolNames[GMLPools::PoolCount] = {"RefCounts", "Values", "VariableSlots", "Instances",
                                                          "Records"};
 

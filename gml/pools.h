@@ -67,9 +67,7 @@ public:
     static constexpr uint32_t kValueBlockSize = 24;
     // A variable slot is a handle: two pointers.
     static constexpr uint32_t kVariableSlotBlockSize = 16;
-    // Reserved for the instance and its record; their types assert that they fit.
-    static constexpr uint32_t kInstanceBlockSize = 4784;
-    static constexpr uint32_t kRecordBlockSize = 200;
+    // Pools 4 and 5 take blocks of sizeof(GMLObjectInstance) and sizeof(InstanceRecord).
 
     // Makes every pool that does not exist yet, in table order. Always true.
     static bool Initialize();

@@ -5,6 +5,9 @@
 #include "engine/core/log.h"
 #include "gml/alarms.h"
 #include "gml/arithmetic.h"
+#include "gml/instance.h"
+#include "gml/instance_record.h"
+#include "gml/object.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
@@ -239,6 +242,10 @@ int32_t GMLVar::to_int()
         const auto& elements = m_payload.array->elements;
         return elements.empty() ? 0 : elements[0].to_int();
     }
+    case GMLVarKind::Instance:
+        return m_payload.instance ? m_payload.instance->id() : -1;
+    case GMLVarKind::Object:
+        return m_payload.object ? m_payload.object->index() : -1;
     case GMLVarKind::Sprite:
     case GMLVarKind::Background:
         return resourceIndex(m_payload.resource);
@@ -306,14 +313,38 @@ bool GMLVar::is_true()
     }
 }
 
+// A number 0..699 is an object index; any other number is an instance id, whose instance's
+// object is taken.
 GMLObject* GMLVar::as_object()
 {
-    return m_kind == GMLVarKind::Object ? m_payload.object : nullptr;
+    switch (m_kind) {
+    case GMLVarKind::Int:
+    case GMLVarKind::Real: {
+        int32_t n = to_int();
+        if (n >= 0 && n < GMLObject::kObjectCount)
+            return getOrCreateGMLObject(n);
+        GMLObjectInstance* instance = findLiveInstance(n);
+        return instance ? instance->object() : nullptr;
+    }
+    case GMLVarKind::Instance:
+        return m_payload.instance ? m_payload.instance->object() : nullptr;
+    case GMLVarKind::Object:
+        return m_payload.object;
+    default:
+        return nullptr;
+    }
 }
 
 GMLObjectInstance* GMLVar::as_instance()
 {
-    return m_kind == GMLVarKind::Instance ? m_payload.instance : nullptr;
+    switch (m_kind) {
+    case GMLVarKind::Instance:
+        return m_payload.instance;
+    case GMLVarKind::Int:
+        return findLiveInstance(m_payload.i);
+    default:
+        return nullptr;
+    }
 }
 
 ResourceHandle* GMLVar::as_sprite()
@@ -447,8 +478,16 @@ GMLVarHandle GMLVar::Get(int32_t variable)
             return GMLVarHandle::from_type(GMLVarKind::None);
         return m_payload.globals->entries[variable];
     default:
-        return GMLVarHandle::from_int(0);
+        break;
     }
+    if (variable < 0 || variable >= GMLObjectInstance::kVariableCount)
+        return GMLVarHandle::from_int(0);
+    GMLObjectInstance* instance = m_kind == GMLVarKind::Int || m_kind == GMLVarKind::Instance ? as_instance() : nullptr;
+    if (instance)
+        return *instance->instanceVar(variable);
+    if (m_kind == GMLVarKind::Object && m_payload.object)
+        return *m_payload.object->objectVar(variable);
+    return GMLVarHandle::from_int(0);
 }
 
 GMLVar& GMLVar::assign_box(GMLBox* box)
@@ -543,7 +582,7 @@ GMLVar& GMLVar::assign_instance(GMLObjectInstance* instance)
 {
     reset();
     m_kind = GMLVarKind::Int;
-    m_payload.i = -1;
+    m_payload.i = instance ? instance->id() : -1;
     return *this;
 }
 

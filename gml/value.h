@@ -305,6 +305,8 @@ public:
     };
 
 private:
+    friend class GMLObjectInstance; // reads its variables at the depth of its own record
+
     union Payload
     {
         int32_t i;

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 
 #include "app/data/byte_stream.h"
 #include "gml/alarms.h"
+#include "gml/instance.h"
+#include "gml/object.h"
 #include "gml/payloads.h"
+#include "gml/pools.h"
 #include "gml/resource_handles.h"
 #include "gml/value.h"
 
@@ -75,6 +79,11 @@ void putHandles(ByteStreamWriter& out, const auto& handles)
 
 void GMLVar::serialize(ByteStreamWriter& out)
 {
+    // An instance value that designates no instance has no record to write.
+    if (m_kind == GMLVarKind::Instance && !m_payload.instance) {
+        put(out, GMLVarKind::None);
+        return;
+    }
     put(out, m_kind);
     switch (m_kind) {
     case GMLVarKind::Int:
@@ -94,6 +103,12 @@ void GMLVar::serialize(ByteStreamWriter& out)
     }
     case GMLVarKind::Array:
         putHandles(out, m_payload.array->elements);
+        break;
+    case GMLVarKind::Instance:
+        m_payload.instance->serialize(out);
+        break;
+    case GMLVarKind::Object:
+        put(out, m_payload.object ? m_payload.object->index() : -1);
         break;
     case GMLVarKind::Sprite:
     case GMLVarKind::Background:
@@ -354,9 +369,32 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         InstanceAlarms unowned;
         return unowned.deserialize(in);
     }
+    case GMLVarKind::Instance: {
+        // The record is read into an instance of its own, which goes again once read: the value
+        // keeps the id, as every variable keeps an instance, and finds the live one through it.
+        void* block = GMLPools::allocInstance();
+        if (!block)
+            return OutOfMemory;
+        GMLObjectInstance* loaded = new (block) GMLObjectInstance;
+        PResult result = loaded->deserializeAt(in, depth + 1);
+        int32_t id = loaded->id();
+        loaded->~GMLObjectInstance();
+        GMLPools::freeInstance(block);
+        if (result)
+            return result;
+        m_kind = GMLVarKind::Int;
+        m_payload.i = id;
+        return Vudad::Result::Ok;
+    }
+    case GMLVarKind::Object:
+        if (PResult result = readIndex(index))
+            return result;
+        if (!objectExists(index))
+            return CorruptData;
+        setPointer(GMLVarKind::Object, getOrCreateGMLObject(index));
+        return Vudad::Result::Ok;
     default:
-        // Instances and objects come back through their owners.
-        return Vudad::Result::NotSupported;
+        return CorruptData;
     }
 }
 

@@ -81,11 +81,11 @@ struct RoomTile
 };
 static_assert(sizeof(RoomTile) == 32);
 
-struct RoomInstance
+struct RoomPlacedInstance
 {
     int32_t id, object, x, y, reserved;
 };
-static_assert(sizeof(RoomInstance) == 20);
+static_assert(sizeof(RoomPlacedInstance) == 20);
 
 struct RoomBackground
 {
@@ -114,7 +114,7 @@ struct RoomRecord
 
     RoomHead head = {};
     std::vector<RoomTile> tiles;
-    std::vector<RoomInstance> instances;
+    std::vector<RoomPlacedInstance> instances;
     uint32_t backgroundCount = 0;
     RoomBackground backgrounds[kMaxBackgrounds] = {};
     // Clusters the room needs; nothing fills it yet.

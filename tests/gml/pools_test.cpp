@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gml/instance.h"
+#include "gml/instance_record.h"
 #include "gml/pools.h"
 #include "gml/value.h"
 #include "tests/support/log_capture.h"
@@ -47,13 +49,15 @@ TEST(FixedBlockPool, AnEmptyPoolAnswersNullAndLogsItsExhaustionOnce)
 
 // The blocks are those of a 32-bit build where they hold native pointers: a value is its
 // vtable pointer, the kind and the 8-byte payload (24 bytes natively, 16 on the original
-// platform), a handle two pointers (16, not 8). Reference counts keep 4-byte blocks, which is
-// why free blocks are linked by 32-bit block number rather than by address.
+// platform), a handle two pointers (16, not 8), an instance 1128 slot pointers and 29 handles
+// (9544 bytes natively, 4784 originally), an instance record its pointer fields (224, not 200).
+// Reference counts keep 4-byte blocks, which is why free blocks are linked by 32-bit block
+// number rather than by address.
 TEST(GMLPools, TheFivePoolsHaveTheirCountsAndNativeBlockSizes)
 {
     GMLPools::Initialize();
     const uint32_t counts[] = {850000, 800000, 200000, 2048, 2048};
-    const uint32_t sizes[] = {4, 24, 16, 4784, 200};
+    const uint32_t sizes[] = {4, 24, 16, 9544, 224};
     for (int which = 0; which < GMLPools::PoolCount; ++which) {
         FixedBlockPool* pool = GMLPools::pool(GMLPools::Pool(which));
         ASSERT_NE(pool, nullptr) << which;
@@ -62,6 +66,8 @@ TEST(GMLPools, TheFivePoolsHaveTheirCountsAndNativeBlockSizes)
     }
     EXPECT_EQ(sizeof(GMLVar), 24u);
     EXPECT_EQ(sizeof(GMLVarHandle), 16u);
+    EXPECT_EQ(sizeof(GMLObjectInstance), 9544u);
+    EXPECT_EQ(sizeof(InstanceRecord), 224u);
 }
 
 TEST(GMLPools, WithEveryValueBlockInUseAllocValueAnswersNull)

@@ -263,7 +263,10 @@ TEST(GMLVarSerialization, DamagedStreamsAreRefused)
         {"negative point count", concat({words({15}), {1, 0, 0, 0, 0, 0, 0, 0, 0}, words({-1})}), CorruptData},
         {"string count beyond the bytes", words({3, 0x7FFFFFFF}), InsufficientData},
         {"nesting 65 deep", nestedArrays(65), CorruptData},
-        {"an instance record", words({5, 0}), NotSupported},
+        // Without asset tables no object has a record.
+        {"an instance of an object without record", words({5, 120001, 0, int32_t(0xDEADBEEF)}), CorruptData},
+        {"an instance record cut short", words({5, 120001}), InsufficientData},
+        {"an object without record", words({6, 3}), CorruptData},
     };
     for (const Case& c : cases) {
         GMLVar value(u"kept?");

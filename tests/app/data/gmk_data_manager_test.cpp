@@ -180,7 +180,7 @@ TEST_F(Tables, EveryFieldOfTheTablesAndTextsReadsBackFromOneArchive)
     }
     ASSERT_EQ(r->instances.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        const RoomInstance& got = r->instances[i];
+        const RoomPlacedInstance& got = r->instances[i];
         const kit::PlacedInstance& want = expected.m_instances[i];
         EXPECT_EQ((std::vector<int32_t>{got.id, got.object, got.x, got.y}),
                   (std::vector<int32_t>{want.m_id, want.m_object, want.m_x, want.m_y}));

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <list>
+
+#include "gml/value.h"
+
+struct ObjectRecord;
+
+// GML objects: the class of a set of instances, keeping every live instance of itself and of
+// its descendants, creating and destroying them, and presenting the object-level variables.
+
+namespace gml {
+
+// Instances in the order they were linked.
+using InstanceList = std::list<GMLObjectInstance*>;
+
+// Every linked instance once, in linking order.
+extern InstanceList AllInstancesList;
+
+class GMLObject
+{
+public:
+    static constexpr int32_t kObjectCount = 700;
+    static constexpr int32_t kVariableCount = 1128;
+
+    // Binds the object-level variables and builds the parent chain from the asset tables. An
+    // object without record, or whose parent has none, has no parent (logged).
+    explicit GMLObject(int32_t index);
+    // Releases the variables; the instances are left to their owners.
+    virtual ~GMLObject();
+    GMLObject(const GMLObject&) = delete;
+    GMLObject& operator=(const GMLObject&) = delete;
+
+    // A new instance of this object with that id (-1: the object manager gives the next),
+    // registered and linked. Null, with nothing linked, when no instance block, slot or record
+    // is left.
+    virtual GMLObjectInstance* createInstance(int32_t id);
+    // Unlinks the instance, tears it down and returns its block.
+    virtual void destroyInstance(GMLObjectInstance* instance);
+    // Tears down an instance that was unlinked already and returns its block.
+    virtual void releaseInstance(GMLObjectInstance* instance);
+
+    // Appends the instance to this object's list, each ancestor's, and AllInstancesList.
+    void addInstance(GMLObjectInstance* instance);
+    // Removes every occurrence of it from those lists.
+    void removeInstance(GMLObjectInstance* instance);
+    GMLObjectInstance* firstInstance() const;
+    bool hasInstance(const GMLObjectInstance* instance) const;
+    const InstanceList& GetInstanceList() const { return m_instances; }
+
+    // Object-level variable n (0..1127, from generated code): reads go to the first instance,
+    // writes to every instance.
+    GMLVarHandle* objectVar(int32_t n) { return &m_variables[n]; }
+
+    GMLObject* parent() const { return m_parent; }
+    int32_t index() const { return m_index; }
+
+private:
+    InstanceList m_instances;
+    GMLVarHandle m_variables[kVariableCount];
+    GMLObject* m_parent = nullptr;
+    int32_t m_index;
+};
+
+// An object whose destroyed instances are kept, untouched, for reuse: the one released longest
+// ago comes back first, with every variable, built-in and alarm it had.
+class GMLObjectPooled final : public GMLObject
+{
+public:
+    explicit GMLObjectPooled(int32_t index) : GMLObject(index) {}
+    ~GMLObjectPooled() override;
+
+    GMLObjectInstance* createInstance(int32_t id) override;
+    void destroyInstance(GMLObjectInstance* instance) override;
+    void releaseInstance(GMLObjectInstance* instance) override;
+
+    // Tears down every kept instance and returns its block.
+    void clearPool();
+    int32_t pooledCount() const { return int32_t(m_freeList.size()); }
+
+private:
+    InstanceList m_freeList;
+};
+
+// An object-level variable: the object and a variable number.
+template <class Owner> class RefGMLVar;
+
+// The objects by index, null until first use.
+extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
+
+// The object of an index 0..699 (asserted), made on first use: pooled when its record asks
+// for it. An object without record is made too, without parent.
+GMLObject* getOrCreateGMLObject(int32_t index);
+// Destroys every object of the table and empties it.
+void freeObjectTable();
+
+// The record of an existing object, or null.
+const ObjectRecord* objectRecord(int32_t index);
+// The record, or for an object without one a record of that index with no sprite, mask or
+// parent and 0 in its other words.
+ObjectRecord objectRecordOrBlank(int32_t index);
+// True for an index 0..699 of an object in the asset tables.
+bool objectExists(int32_t index);
+
+} // namespace gml
