@@ -20,6 +20,7 @@ enum : uint32_t
     Abstract = 0x2,
     Header = 0x4,                  // trailing child data, visited by the child-visiting function
     NoDefaultConstructor = 0x8,
+    FixupAfterLoad = 0x10,         // the loader runs the post-load operation on every loaded list of the class
     HasSharedArray = 0x08000000,   // the class or an ancestor has a PSharray member
     NoPadding = 0x10000000,        // the validation image is all zero
     DefaultObjectHandedOut = 0x20000000,

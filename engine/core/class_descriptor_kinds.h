@@ -30,6 +30,7 @@ struct PClassInfo;
 //   static void putValue(lua_State*, const T& source);         slot 4
 //   static int pushObjectsOfType(T&, lua_State*, const char*); slot 13
 //   static PResult postLoadFixup(PInstanceList*);              slot 14
+//   static constexpr bool kFixupAfterLoad = true;              the loader runs slot 14 on loaded lists
 //   static void visitChildren(void* object, PIChildClassVisitor&); header kinds
 //   static void beforeDestruct(T& object);                      before destructInPlace runs ~T
 // Wrappers also take getPointer / putPointer (slots 5 and 6) with T** / T* const*.
@@ -123,6 +124,8 @@ protected:
     explicit PClassDescriptorAbstract(uint32_t alignment) : PClassDescriptorForType<T>(alignment)
     {
         this->m_flags |= ClassFlags::Abstract;
+        if constexpr (requires { requires PClassHooks<T>::kFixupAfterLoad; })
+            this->m_flags |= ClassFlags::FixupAfterLoad;
         PReflection::PClassBuffers<T>::install(*this);
     }
 

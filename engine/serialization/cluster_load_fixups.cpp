@@ -562,6 +562,20 @@ PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream)
                            PFixupUse::Array, apply);
 }
 
+namespace {
+
+// A class rebuilt from a differing stored layout runs its static ancestor's fix-up.
+bool fixesUpAfterLoad(const PClassDescriptor& descriptor)
+{
+    for (const PClassDescriptor* at = &descriptor; at; at = at->getParent()) {
+        if (at->getFlags() & ClassFlags::FixupAfterLoad)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 PResult runLoadHooks(PClusterLoadState& state)
 {
     PClassDescriptor* references = getClassDescriptor<PAssetReference>();
@@ -596,6 +610,13 @@ PResult runLoadHooks(PClusterLoadState& state)
         if (loaded->isDynamic() && record.m_defaultData && loaded->getSize() <= record.getStoredSize())
             static_cast<PClassDescriptorDynamic*>(loaded)->applyDefaults(record.m_defaultData);
         list->m_class = loaded;
+    }
+    for (uint32_t i = 0; i < state.getListCount(); ++i) {
+        PInstanceList* list = state.getList(i);
+        if (list && fixesUpAfterLoad(*list->m_class)) {
+            if (PResult result = list->m_class->postLoadFixup(list))
+                return result;
+        }
     }
     return Result::Ok;
 }

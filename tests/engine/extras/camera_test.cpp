@@ -4,7 +4,7 @@
 #include "engine/core/script_vector.h"
 #include "engine/extras/camera.h"
 #include "tests/engine/core/matrix_expect.h"
-#include "tests/engine/extras/extras_scripts.h"
+#include "tests/engine/extras/extras_test_support.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -151,8 +151,7 @@ TEST(Camera, LookingAtATargetTurnsTheMinusZAxisToItAndKeepsThePosition)
 
 TEST(Camera, DescriptorsConstructTheCamerasButNotTheAbstractProjection)
 {
-    ExtrasTest::registerClasses<PWorldMatrix, PCamera, PCameraProjection, PCameraPerspective,
-                                PCameraOrthographic>();
+    ExtrasTest::startExtrasClasses();
     alignas(16) unsigned char storage[sizeof(PCameraOrthographic)];
     EXPECT_FALSE(getClassDescriptor<PCameraProjection>()->constructInPlace(storage));
     PClassDescriptor* orthographic = getClassDescriptor<PCameraOrthographic>();
@@ -186,13 +185,11 @@ TEST(Camera, DescriptorsConstructTheCamerasButNotTheAbstractProjection)
 
 namespace {
 
-class CameraScripts : public ExtrasTest::Scripts
+class CameraScripts : public ExtrasTest::StartedScripts
 {
 protected:
     void SetUp() override
     {
-        ExtrasTest::registerClasses<PWorldMatrix, PCamera, PCameraProjection, PCameraPerspective,
-                                    PCameraOrthographic>();
         setGlobal("camera", &camera);
         setGlobal("placement", &placement);
         setGlobal("target", &target);

@@ -10,6 +10,10 @@
 #include "engine/serialization/stream_memory.h"
 #include "tools/cluster_writer/cluster_writer.h"
 
+#include "engine/core/reflection_handles.h"
+#include "engine/core/script_object.h"
+#include "tests/engine/core/script_test_support.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -67,3 +71,39 @@ inline void loadInto(const Vudad::Tools::PClusterWriter& writer, Vudad::PCluster
 }
 
 } // namespace extras_test
+
+namespace ExtrasTest {
+
+// The classes of the scene extras, built and registered as engine start would, with the
+// loader's environment (once per process).
+void startExtrasClasses();
+
+// Writes count objects of class T into a cluster file and loads that into the cluster; the
+// first loaded object of T, or null.
+Vudad::PBase* loadThroughCluster(Vudad::PClassDescriptor& descriptor, const void* first, uint32_t count,
+                                 Vudad::PCluster& cluster);
+template <typename T>
+T* loadThroughCluster(const T* first, uint32_t count, Vudad::PCluster& cluster)
+{
+    return Vudad::PReflection::fromHandle<T>(
+        loadThroughCluster(*Vudad::getClassDescriptor<T>(), first, count, cluster));
+}
+
+// Lua over the engine's scripting module and the extras classes, with objects handed to it
+// as globals.
+class StartedScripts : public testing::Test
+{
+protected:
+    template <typename T>
+    void setGlobal(const char* name, T* object)
+    {
+        Vudad::pushScriptObject(lua.L, Vudad::PReflection::toHandle(object), Vudad::getClassDescriptor<T>());
+        lua_setglobal(lua.L, name);
+    }
+
+    // Before the state: classes registered later have no globals in it.
+    bool m_started = (startExtrasClasses(), true);
+    ScriptTest::LuaState lua;
+};
+
+} // namespace ExtrasTest

@@ -1,0 +1,69 @@
+#include "tests/engine/extras/extras_test_support.h"
+
+#include <vector>
+
+#include "engine/core/instance_list.h"
+#include "engine/core/script.h"
+#include "engine/core/script_async.h"
+#include "engine/core/script_method.h"
+#include "engine/core/script_scheduler.h"
+#include "engine/core/static_registration.h"
+#include "engine/extras/camera.h"
+#include "engine/extras/entity.h"
+#include "engine/extras/rendering_extras.h"
+#include "engine/rendering/extras_interface.h"
+#include "engine/serialization/cluster_loader.h"
+#include "engine/serialization/stream_memory.h"
+#include "tools/cluster_writer/cluster_writer.h"
+#include "tools/cluster_writer/loader_environment.h"
+
+using namespace Vudad;
+
+namespace ExtrasTest {
+
+namespace {
+
+// Parents before children.
+constexpr PStaticClassEntry kExtrasClasses[] = {
+    classEntry<PScripting::PScriptCallbackHandler>(),
+    classEntry<PScripting::PScript>(),
+    classEntry<PScripting::PAsyncProcessHeader>(),
+    classEntry<PScripting::PScheduler>(),
+    classEntry<PScripting::PClassCallableMethodScript>(),
+    classEntry<PWorldMatrix>(),
+    classEntry<PCamera>(),
+    classEntry<PCameraProjection>(),
+    classEntry<PCameraPerspective>(),
+    classEntry<PCameraOrthographic>(),
+    classEntry<PComponent>(),
+    classEntry<PEntity>(),
+    classEntry<PInstancesComponent>(),
+    classEntry<PNameComponent>(),
+};
+
+} // namespace
+
+void startExtrasClasses()
+{
+    PRendering::setExtrasInterface(getRenderingExtras());
+    ScriptTest::constructScriptClassDescriptors();
+    Tools::startClusterLoading(kExtrasClasses);
+}
+
+PBase* loadThroughCluster(PClassDescriptor& descriptor, const void* first, uint32_t count, PCluster& cluster)
+{
+    Tools::PClusterWriter writer;
+    writer.addList(descriptor, first, count);
+    std::vector<unsigned char> file;
+    EXPECT_EQ(writer.write(file), Result::Ok);
+    PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
+    EXPECT_EQ(PSerialization::loadClusterFromStream(stream, cluster), Result::Ok);
+    for (PInstanceList* list : cluster.getInstanceLists()) {
+        if (list->m_class == &descriptor)
+            return list->m_firstObject;
+    }
+    ADD_FAILURE() << "nothing of " << descriptor.m_name << " loaded";
+    return nullptr;
+}
+
+} // namespace ExtrasTest
