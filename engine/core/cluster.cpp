@@ -30,6 +30,13 @@ bool holdsRunTimeClasses(const PInstanceList* list)
 
 } // namespace
 
+PCluster* PCluster::fromWorldLink(PDoubleLink* link)
+{
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+    return reinterpret_cast<PCluster*>(reinterpret_cast<char*>(link) - offsetof(PCluster, m_worldLink));
+    _Pragma("GCC diagnostic pop")
+}
+
 PCluster::PCluster() : m_nodePool(sizeof(PInstanceList), kNodesPerChunk, alignof(PInstanceList), "PInstanceList")
 {
 }

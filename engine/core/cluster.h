@@ -101,6 +101,8 @@ public:
 
     // The link in the owner world's list of clusters; points to itself while in none.
     PDoubleLink& getWorldLink() { return m_worldLink; }
+    // The cluster whose world link this is.
+    static PCluster* fromWorldLink(PDoubleLink* link);
 
 private:
     void appendInstanceList(PInstanceList* list);

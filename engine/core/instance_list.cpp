@@ -1,5 +1,6 @@
 #include "engine/core/instance_list.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/class_descriptor.h"
@@ -17,6 +18,13 @@ uintptr_t addressOf(const void* pointer)
 }
 
 } // namespace
+
+PInstanceList* PInstanceList::fromWorldLink(PDoubleLink* link)
+{
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")
+    return reinterpret_cast<PInstanceList*>(reinterpret_cast<char*>(link) - offsetof(PInstanceList, m_worldLink));
+    _Pragma("GCC diagnostic pop")
+}
 
 PInstanceList::PInstanceList(PCluster* cluster, PClassDescriptor* descriptor)
     : m_deletedSlots(descriptor->getSize(), 0, descriptor->getAlignment(), descriptor->getName()),

@@ -54,6 +54,9 @@ public:
     // Where the free chain of deleted slots starts (null when none is deleted).
     void* getFirstDeletedSlot() const { return m_deletedSlots.getFreeHead(); }
 
+    // The list whose world link this is.
+    static PInstanceList* fromWorldLink(PDoubleLink* link);
+
     PFreeList m_deletedSlots;
     PDoubleLink m_worldLink; // in the owner world's per-class list
     PCluster* m_cluster;

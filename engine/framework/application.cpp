@@ -180,6 +180,8 @@ PResult PApplication::initialize(char** arguments, int count)
 
     if (PResult result = reportPhase(initScene(), MessageError, "initScene"))
         return result;
+    if (PResult result = m_world.initializeClassTable())
+        return result;
 
     // The first frame measures its time from the end of the start-up.
     advanceClock();
@@ -345,6 +347,7 @@ PResult PApplication::terminate()
 
     keepFirst(first, reportPhase(exitScene(), MessageError, "exitScene"));
     keepFirst(first, reportPhase(exitApplication(), MessageError, "exitApplication"));
+    keepFirst(first, m_world.releaseClassTable());
 
     PRendering::PRenderThread::getInstance().terminate();
     m_renderer.terminate();

@@ -79,6 +79,7 @@ public:
     PApplicationOptions& getOptions() { return m_options; }
     PRendering::PRenderer& getRenderer() { return m_renderer; }
     PRendering::PSceneContext& getSceneContext() { return m_sceneContext; }
+    PWorld& getWorld() { return m_world; }
     // The application owns the viewport from then on; 13 when the array cannot grow.
     PResult addViewport(PApplicationViewport* viewport);
 

@@ -10,6 +10,8 @@
 #include "engine/core/static_registration.h"
 #include "engine/extras/camera.h"
 #include "engine/extras/entity.h"
+#include "engine/extras/scene_node.h"
+#include "engine/extras/world.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/rendering/extras_interface.h"
 #include "engine/serialization/cluster_loader.h"
@@ -39,6 +41,8 @@ constexpr PStaticClassEntry kExtrasClasses[] = {
     classEntry<PEntity>(),
     classEntry<PInstancesComponent>(),
     classEntry<PNameComponent>(),
+    classEntry<PWorld>(),
+    classEntry<PScene::PNode>(),
 };
 
 } // namespace
@@ -48,6 +52,8 @@ void startExtrasClasses()
     PRendering::setExtrasInterface(getRenderingExtras());
     ScriptTest::constructScriptClassDescriptors();
     Tools::startClusterLoading(kExtrasClasses);
+    if (getClassDescriptor<PWorld>()->getClassIndex() < 0)
+        PClassDescriptor::assignClassIndices();
 }
 
 PBase* loadThroughCluster(PClassDescriptor& descriptor, const void* first, uint32_t count, PCluster& cluster)

@@ -73,6 +73,26 @@ TEST(FrameworkMain, AQuitFromAStepClosesTheWindowAndTerminatesOnce)
     EXPECT_GT(PThreadPool::getWorkerCount(), 0u);
 }
 
+TEST(FrameworkMain, TheWorldAccountsEveryIndexedClassFromTheEndOfStartUpToTheTerminate)
+{
+    class WorldProbe : public vtest::RecordingApplication
+    {
+    public:
+        PResult animate() override
+        {
+            tableSize = getWorld().getClassTable().getCount();
+            return RecordingApplication::animate();
+        }
+        uint32_t tableSize = 0;
+    };
+    vtest::LogCapture log;
+    WorldProbe app;
+    app.quitAtFrame = 1;
+    EXPECT_EQ(runMain(kSmallWindow), 0);
+    EXPECT_EQ(app.tableSize, PClassDescriptor::getIndexedClassCount() + 1);
+    EXPECT_EQ(app.getWorld().getClassTable().getCount(), 0u);
+}
+
 TEST(FrameworkMain, AFailingStepStillEndsTheRunWith0)
 {
     vtest::LogCapture log;
