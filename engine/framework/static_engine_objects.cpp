@@ -296,6 +296,12 @@ constexpr PStaticObjectConstructor kLightAndShadowCasterTypes[] = {
     &PRendering::registerShadowCasterTypes,
 };
 
+// The extras' semantic values: level-of-detail metrics and blends, trigger kinds.
+constexpr PStaticObjectConstructor kExtrasTypes[] = {
+    &PLOD::registerLODTypes,
+    &PGameplay::registerTriggerTypes,
+};
+
 // Scene render pass types, each listed at the head: the text renderer's, then the engine's own,
 // so the list reads "NULL", "Opaque", then the text types in reverse.
 constexpr PStaticObjectConstructor kSceneRenderPassTypes[] = {
@@ -319,6 +325,7 @@ void constructStaticEngineObjects()
     constructStaticObjects(kContextSwitches);
     constructStaticObjects(kLightAndShadowCasterTypes);
     constructStaticObjects(kSceneRenderPassTypes);
+    constructStaticObjects(kExtrasTypes);
 }
 
 bool areStaticEngineObjectsConstructed()

@@ -10,7 +10,11 @@
 #include "engine/core/static_registration.h"
 #include "engine/extras/camera.h"
 #include "engine/extras/entity.h"
+#include "engine/extras/gameplay.h"
+#include "engine/extras/lod_group.h"
+#include "engine/extras/occluder_geometry.h"
 #include "engine/extras/scene_node.h"
+#include "engine/rendering/mesh_instance.h"
 #include "engine/extras/world.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/rendering/extras_interface.h"
@@ -43,6 +47,15 @@ constexpr PStaticClassEntry kExtrasClasses[] = {
     classEntry<PNameComponent>(),
     classEntry<PWorld>(),
     classEntry<PScene::PNode>(),
+    classEntry<PRendering::PMeshInstance>(),
+    classEntry<PLOD::PLODLevel>(),
+    classEntry<PLOD::PLODGroup>(),
+    classEntry<PGameplay::PTrigger>(),
+    classEntry<PGameplay::PQuarryComponent>(),
+    classEntry<PGameplay::PTriggerReceiverComponent>(),
+    classEntry<PGameplay::PTriggerReceiverTypeCallbackData>(),
+    classEntry<POccluderGeometry::POccluderGeometryObject>(),
+    classEntry<POccluderGeometry::POccluderGeometryInstance>(),
 };
 
 } // namespace
@@ -51,6 +64,10 @@ void startExtrasClasses()
 {
     PRendering::setExtrasInterface(getRenderingExtras());
     ScriptTest::constructScriptClassDescriptors();
+    if (!PLOD::PLODMetricType::getFirst()) {
+        PLOD::registerLODTypes();
+        PGameplay::registerTriggerTypes();
+    }
     Tools::startClusterLoading(kExtrasClasses);
     if (getClassDescriptor<PWorld>()->getClassIndex() < 0)
         PClassDescriptor::assignClassIndices();

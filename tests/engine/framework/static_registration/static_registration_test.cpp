@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -261,11 +262,14 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
     EXPECT_EQ(base->getFlags(), 0u);
 
     std::map<uint32_t, int> kinds;
+    std::set<std::string> fixedUpAfterLoad;
     for (const PStaticClassEntry& entry : getStaticClassTable()) {
         PClassDescriptor* descriptor = entry.get();
         SCOPED_TRACE(descriptor->getName());
-        EXPECT_EQ(descriptor->getFlags() & ~kKindFlags, 0u);
-        ++kinds[descriptor->getFlags()];
+        EXPECT_EQ(descriptor->getFlags() & ~(kKindFlags | ClassFlags::FixupAfterLoad), 0u);
+        ++kinds[descriptor->getFlags() & kKindFlags];
+        if (descriptor->getFlags() & ClassFlags::FixupAfterLoad)
+            fixedUpAfterLoad.insert(descriptor->getName());
         if (descriptor->isAbstract()) {
             EXPECT_EQ(descriptor->getAlignment(), 16u);
         }
@@ -274,6 +278,10 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
     // header without default constructor; the headers.
     const std::map<uint32_t, int> expected = {{0, 145}, {8, 36}, {2, 11}, {12, 1}, {4, 2}};
     EXPECT_EQ(kinds, expected);
+    // The components, which take their class from their loaded list.
+    EXPECT_EQ(fixedUpAfterLoad, (std::set<std::string>{"PComponent", "PInstancesComponent", "PNameComponent",
+                                                         "PQuarryComponent", "PTriggerReceiverComponent",
+                                                         "PScriptableComponent"}));
 
     auto descriptors = byName();
     const std::pair<const char*, uint32_t> alignments[] = {
