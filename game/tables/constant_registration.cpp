@@ -8,6 +8,7 @@
 #include "game/tables/sounds.h"
 #include "game/tables/sprites.h"
 #include "gml/asset_tables.h"
+#include "gml/object.h"
 #include "gml/resource_handles.h"
 #include "gml/simulation.h"
 
@@ -76,6 +77,26 @@ void BackgroundConstantsFree(bool clear)
     releaseWithTable(gml::IndexHandleTable, bg::kConstants, clear);
 }
 
+void ObjectHandleRegistry()
+{
+    gml::freeObjectTable();
+    for (const GameConstant& constant : obj::kConstants)
+        constant.holder->assign_object(gml::getOrCreateGMLObject(constant.index));
+    for (int32_t index = 0; index < gml::GMLObject::kObjectCount; ++index) {
+        if (gml::objectExists(index))
+            gml::getOrCreateGMLObject(index);
+    }
+}
+
+// The objects go with their table: nothing refers to them once the holders are released, and
+// their variables must go before the value pools do.
+void ObjectHandleRegistryFree(bool clear)
+{
+    if (clear)
+        gml::freeObjectTable();
+    releaseHolders(obj::kConstants);
+}
+
 void InitRoomRefs()
 {
     gml::RoomRefTable.clear();
@@ -130,18 +151,12 @@ void FontConstantsFree()
     releaseHolders(fnt::kConstants);
 }
 
-void ObjectHandleRegistryFree(bool)
-{
-    releaseHolders(obj::kConstants);
-}
-
 const gml::GameRegistrations& GameConstantRegistrations()
 {
-    // The object registry binds nothing until the game's objects exist.
     static constexpr gml::GameRegistrations kRegistrations = {
         .spriteConstantsInit = SpriteConstantsInit,
         .backgroundConstantsInit = BackgroundConstantsInit,
-        .objectHandleRegistry = nullptr,
+        .objectHandleRegistry = ObjectHandleRegistry,
         .initRoomRefs = InitRoomRefs,
         .soundConstantsInit = SoundConstantsInit,
         .fontConstantsInit = FontConstantsInit,

@@ -17,13 +17,16 @@ void SpriteConstantsFree(bool clear);
 void BackgroundConstantsInit();
 void BackgroundConstantsFree(bool clear);
 
+// Objects: every object of the asset tables gets its runtime object (a named one missing from
+// the tables too, built without record), and each named object's constant holds an object
+// value of it. The free with the flag set destroys the objects and empties their table.
+void ObjectHandleRegistry();
+void ObjectHandleRegistryFree(bool clear);
+
 // Rooms: each named room's constant holds a room value on the table's one record of the room;
 // other rooms get their record when first asked for.
 void InitRoomRefs();
 void FreeRoomRefs(bool clear);
-
-// Objects: the holders are released (they hold none until the objects are bound).
-void ObjectHandleRegistryFree(bool clear);
 
 // Sounds: each constant holds a sound value on an index record of its own, which the free
 // deletes.

@@ -5,7 +5,10 @@
 #include "game/tables/rooms.h"
 #include "game/tables/sounds.h"
 #include "game/tables/sprites.h"
+#include "gml/globals.h"
+#include "gml/object.h"
 #include "gml/pools.h"
+#include "gml/simulation.h"
 #include "gml/resource_handles.h"
 
 #include <gtest/gtest.h>
@@ -36,30 +39,26 @@ TEST(UnstartedConstants, AHolderReadBeforeTheStartIsNone)
     EXPECT_EQ(obj::kConstants[1].holder, &obj::constant::Player);
 }
 
-TEST(UnstartedConstants, ReleasingWithoutAStartLeavesTheTablesAndEmptiesEveryHolder)
+TEST(UnstartedConstants, AStopWithoutAStartLeavesTheTablesAndEmptiesEveryHolder)
 {
     gml::ResourceHandle* sprite = gml::GetSpriteHandle(20);
     gml::ResourceHandle* background = gml::GetBackgroundHandle(1);
     gml::IndexRecord* room = gml::GetRoomRef(16);
+    gml::GMLObject* object = gml::getOrCreateGMLObject(3);
 
-    SpriteConstantsFree(false);
-    BackgroundConstantsFree(false);
-    FreeRoomRefs(false);
-    SoundConstantsFree();
-    FontConstantsFree();
+    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::stopGMLSimulation();
 
     EXPECT_EQ(gml::SpriteHandleTable.at(20), sprite);
     EXPECT_EQ(sprite->refCount, 1);
     EXPECT_EQ(gml::IndexHandleTable.at(1), background);
     EXPECT_EQ(gml::RoomRefTable.at(16), room);
-    for (std::span<const GameConstant> kind : {kinds[0], kinds[1], kinds[3], kinds[4], kinds[5]})
+    EXPECT_EQ(gml::ObjectPointerTable[3], object);
+    for (std::span<const GameConstant> kind : kinds)
         for (const GameConstant& constant : kind)
             ASSERT_FALSE(constant.holder->holds_value()) << constant.index;
-
-    // The object constants are bound by the object registry; released here as the stop does.
-    for (const GameConstant& constant : obj::kConstants)
-        constant.holder->release();
-    gml::GMLPools::ReleaseValuePools();
+    EXPECT_EQ(gml::globalVariableTable(), nullptr);
+    EXPECT_EQ(gml::GMLPools::pool(gml::GMLPools::Values), nullptr);
 }
 
 } // namespace
