@@ -57,7 +57,7 @@ struct PLODLevelState
     uint32_t m_state = 4;
 };
 
-class alignas(4) PLODLevel : public PBase
+class PLODLevel : public PBase
 {
 public:
     PLODGroup* m_lodGroup = nullptr;
@@ -69,7 +69,7 @@ public:
     PLODLevel() { m_levelStates.resize(1); }
 };
 
-class alignas(4) PLODGroup : public PBase
+class PLODGroup : public PBase
 {
 public:
     using Vector3 = Vectormath::Scalar::Aos::Vector3;

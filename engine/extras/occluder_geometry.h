@@ -36,7 +36,7 @@ public:
 static_assert(sizeof(POccluderGeometryObject) == 48);
 
 // An occluder placed in the world. Owns neither.
-class alignas(4) POccluderGeometryInstance : public PBase
+class POccluderGeometryInstance : public PBase
 {
 public:
     POccluderGeometryObject* m_occluder = nullptr;

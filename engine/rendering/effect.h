@@ -29,7 +29,7 @@ struct PParameterContext;
 struct PSceneContext;
 
 // The key of one context variant. A one-word key is stored in place.
-class alignas(4) PNodeContext : public PBase
+class PNodeContext : public PBase
 {
 public:
     // -1, 0 or 1 as this key sorts before, with or after the given one: shorter keys first,
@@ -42,7 +42,7 @@ public:
 
 // A compiled shader effect: what its variants can handle, the switches that make up its key
 // and the sorted keys of its context variants. Owns none of the objects it points to.
-class alignas(4) PEffect : public PBase
+class PEffect : public PBase
 {
 public:
     // The index of the context variant whose key the effect's switches build for the draw,
@@ -69,7 +69,7 @@ public:
 };
 
 // Entry points and profiles of one shader pass's stages.
-class alignas(4) PShaderPassInfo : public PBase
+class PShaderPassInfo : public PBase
 {
 public:
     uint32_t m_unreflected = 0; // carried with the record, never read
@@ -94,7 +94,7 @@ public:
 };
 
 // The shaders of one pass type, element v for context variant v of the effect.
-class alignas(4) PSceneRenderPass : public PBase
+class PSceneRenderPass : public PBase
 {
 public:
     PSceneRenderPass();
@@ -107,7 +107,7 @@ public:
     bool m_platformsAreInclude = false;
 };
 
-class alignas(4) PMaterialSwitch : public PBase
+class PMaterialSwitch : public PBase
 {
 public:
     uint32_t m_unreflected = 0; // carried with the record, never read
@@ -117,7 +117,7 @@ public:
 
 // One compiled configuration of an effect: its pass records, found by pass type through a
 // table numbered at engine start, and its parameter definitions.
-class alignas(4) PEffectVariant : public PBase
+class PEffectVariant : public PBase
 {
 public:
     explicit PEffectVariant(PEffect* effect) : m_effect(effect) {}
@@ -148,7 +148,7 @@ public:
 
 // What a segment is drawn with: a variant for the shaders and a buffer of its parameter
 // values, and optionally one pass type drawn as another. Owns nothing.
-class alignas(4) PMaterial : public PBase
+class PMaterial : public PBase
 {
 public:
     PMaterial(PEffectVariant* effectVariant, PParameterBuffer* parameterBuffer)

@@ -51,7 +51,7 @@ bool isShadowCompatible(const PLightType* light, const PShadowCasterType* shadow
 
 class PLight;
 
-class alignas(4) PShadowCaster : public PBase
+class PShadowCaster : public PBase
 {
 public:
     class alignas(4) PShadowSplit : public PBase
@@ -74,7 +74,7 @@ public:
     float m_zbias = 1e-05f;
 };
 
-class alignas(4) PLight : public PBase
+class PLight : public PBase
 {
 public:
     using Vector4 = Vectormath::Scalar::Aos::Vector4;

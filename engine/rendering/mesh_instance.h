@@ -29,7 +29,7 @@ class PDynamicMeshInstance;
 
 // The lights a segment is drawn with: slots 0 to count - 1 hold the lights the "NUM_LIGHTS"
 // switch chose, in key order; slots past the count keep what they held.
-class alignas(4) PMeshSegmentContext : public PBase
+class PMeshSegmentContext : public PBase
 {
 public:
     static constexpr uint32_t kLightSlots = 4;
@@ -42,7 +42,7 @@ class PMeshInstanceSegmentContext : public PMeshSegmentContext
 {
 };
 
-class alignas(4) PMeshInstance : public PBase
+class PMeshInstance : public PBase
 {
 public:
     PGeometry::PMesh* m_mesh = nullptr;

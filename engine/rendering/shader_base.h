@@ -50,7 +50,7 @@ class alignas(4) PShaderProgramBase : public PBase
 {
 };
 
-class alignas(4) PShaderProgramParamsAndStreams : public PBase
+class PShaderProgramParamsAndStreams : public PBase
 {
 public:
     PArray<PShaderStreamDefinition> m_streamDefinitions;
