@@ -4,6 +4,7 @@
 
 #include "engine/core/array.h"
 #include "engine/core/event.h"
+#include "engine/core/memory_base.h"
 #include "engine/platform/result.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_command_ring.h"
@@ -55,7 +56,7 @@ enum PClearFlags : uint32_t
 // The recording side of rendering: every request becomes a record in the command ring, with its
 // variable-size data in the data ring, and a run of records is handed to the render thread as a
 // batch. Recording on one renderer happens on one thread only and never calls OpenGL.
-class PRendererBase
+class PRendererBase : public PMemoryBase
 {
 public:
     static constexpr uint32_t kWindowCount = 16;
