@@ -15,7 +15,7 @@ file(COPY ${DEMO_DIR}/Vellmark.wad DESTINATION ${WORK_DIR})
 # Runs the program in WORK_DIR with a small window; its output goes to <name>_OUTPUT.
 function(run_vellmark name)
   execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 ${ARGN}
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 60
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "${name}: exit code ${result}, expected 0; output:\n${output}")
@@ -105,7 +105,9 @@ elseif(MODE STREQUAL "playback")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
   # then the first room, cleared in its colour (room 16's 0x604020).
-  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(800)\nRenderFrame(room.bmp,1)\nQuit()\n")
+  # Scripted frames are not paced, so they race the loading thread: the frame count leaves it
+  # several times the frames a start takes here under the sanitizers.
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(10000)\nRenderFrame(room.bmp,1)\nQuit()\n")
   # A file where the Steam client wants its folder: its warning reaches the log.
   file(WRITE ${WORK_DIR}/Steam "")
   run_vellmark(START -script=run.txt)
@@ -150,7 +152,7 @@ elseif(MODE STREQUAL "missing_table")
   execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed)
   # No script: the run ends by itself once the start has failed (a script could quit first).
   execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 60
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT packed EQUAL 0 OR NOT result EQUAL 1)
     message(FATAL_ERROR "exit code ${result} (pack ${packed}), expected 1; output:\n${output}")
