@@ -64,7 +64,7 @@ public:
     void focusLost() override;
     void handleStructuredException(uint32_t code, void* exceptionPointers) override;
     Vudad::PResult registerClasses() override { return Vudad::Result::Ok; }
-    // 0, or 9 when the loading thread cannot start.
+    // Result::Ok, or Result::UnknownError when the loading thread cannot start.
     Vudad::PResult initApplication(char** arguments, int count) override;
     Vudad::PResult initScene() override;
     Vudad::PResult animate() override;

@@ -49,7 +49,7 @@ public:
     static constexpr int32_t kFramesPerScreen = 360;
 
     // Makes the image and starts "LoadingThread" running Application::initializeManagers.
-    // 0, or 9 when the thread cannot start (the splash is then over).
+    // Result::Ok, or Result::UnknownError when the thread cannot start (the splash is then over).
     Vudad::PResult Initialize();
     // Once per frame while not finished: counts the frame, and at the end of a period releases
     // the image when loading is over. Joins the loading thread once it has ended.

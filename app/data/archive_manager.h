@@ -31,9 +31,10 @@ public:
     ArchiveManager(const ArchiveManager&) = delete;
     ArchiveManager& operator=(const ArchiveManager&) = delete;
 
-    // Reads the directory of the archive file name (a game name). A missing archive is no error
-    // for the game: the archive stays empty (10). A directory that claims more than the file holds
-    // leaves it empty too (6, or 17 for a short read), with a log line.
+    // Reads the directory of the archive file name (a game name). A missing archive is no error for
+    // the game: the archive stays empty (Result::FileNotFound). A directory that claims more than
+    // the file holds leaves it empty too (Result::CorruptData, or Result::InsufficientData for a
+    // short read), with a log line.
     Vudad::PResult Open(const char* name);
 
     bool Contains(std::string_view name) const;

@@ -18,7 +18,8 @@ struct ByteStream
     uint8_t owns = 0;
 
     // Makes the buffer own size zero bytes, position 0, open (anything owned before is freed).
-    // 0, 5 for a negative size, or 13 when memory runs out (the buffer is then left empty).
+    // Result::Ok, Result::InvalidArgument for a negative size, or Result::OutOfMemory when memory
+    // runs out (the buffer is then left empty).
     Vudad::PResult Allocate(int32_t size);
     // Frees owned data (data null, size 0); position 0, closed. A borrowed buffer keeps its data
     // and size.
@@ -38,11 +39,12 @@ public:
     bool WriteAt(int32_t offset, const void* source, int32_t length);
     int32_t GetPosition() const { return m_stream.position; }
     // Cuts the buffer at the position: size := position, and an owning buffer is reallocated to
-    // exactly that many bytes. 0, or 13 when memory runs out (the buffer is left as it was).
+    // exactly that many bytes. Result::Ok, or Result::OutOfMemory when memory runs out (the buffer
+    // is left as it was).
     Vudad::PResult Trim();
     // Writes the bytes before the position to path through the file manager (binary, missing
-    // folders created). 0, or 10 when the file cannot be opened, 9 when the bytes cannot be
-    // written; both are logged.
+    // folders created). Result::Ok, or Result::FileNotFound when the file cannot be opened,
+    // Result::UnknownError when the bytes cannot be written; both are logged.
     Vudad::PResult WriteToFile(const char* path, FileManager& files);
 
     bool HasError() const { return m_error; }
@@ -71,8 +73,9 @@ public:
     // Refers to stream from now on (a record of its own is released first).
     void Attach(ByteStream& stream);
     // Reads the whole file at path (binary) into a new owning record of the reader's own. A file
-    // that does not exist changes nothing: 10. 0, or 13 when memory runs out, 9 when the file
-    // cannot be read whole or is larger than a record can hold.
+    // that does not exist changes nothing: Result::FileNotFound. Result::Ok, or Result::OutOfMemory
+    // when memory runs out, Result::UnknownError when the file cannot be read whole or is larger
+    // than a record can hold.
     Vudad::PResult LoadFile(const char* path);
     // A record of the reader's own is freed (with its data); an attached one is left alone.
     void Release();

@@ -78,7 +78,7 @@ public:
     void CloseFile(int32_t id);
     // True when name can be opened for binary reading.
     bool FileExists(const char* name) const;
-    // 0, or the file layer's code when name cannot be removed.
+    // Result::Ok, or the file layer's code when name cannot be removed.
     Vudad::PResult DeleteFile(const char* name) const;
 
 private:

@@ -33,8 +33,9 @@ public:
     GMKDataManager& operator=(const GMKDataManager&) = delete;
 
     // Each reads one table; the old contents of that table are replaced only by a complete load.
-    // 0; or 10 for a missing table, 17 for one that ends early, 6 for counts or map entries it
-    // cannot hold (LoadObjects also for a parent cycle), each with a log line naming the file.
+    // Result::Ok; or Result::FileNotFound for a missing table, Result::InsufficientData for one
+    // that ends early, Result::CorruptData for counts or map entries it cannot hold (LoadObjects
+    // also for a parent cycle), each with a log line naming the file.
     Vudad::PResult LoadSounds(const char* fileName);
     Vudad::PResult LoadFonts(const char* fileName);
     Vudad::PResult LoadRooms(const char* fileName);

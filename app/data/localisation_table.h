@@ -14,9 +14,10 @@ class ArchiveManager;
 class LocalisationTable
 {
 public:
-    // Replaces the table. 0; 10 for a missing or empty file (the table stays empty); 6 for a
-    // language block that lies behind the language list, 17 for a file that ends before the end
-    // marker: these keep what was read, with a log line.
+    // Replaces the table. Result::Ok; Result::FileNotFound for a missing or empty file (the table
+    // stays empty); Result::CorruptData for a language block that lies behind the language list,
+    // Result::InsufficientData for a file that ends before the end marker: these keep what was
+    // read, with a log line.
     Vudad::PResult Load(const char* fileName, ArchiveManager* archive);
     void Clear();
     const char* GetLanguageName() const { return "English"; }

@@ -17,12 +17,12 @@ class TableInput
 public:
     explicit TableInput(const char* fileName);
 
-    // 10 when neither the archive (may be null) nor the disk has the table.
+    // Result::FileNotFound when neither the archive (may be null) nor the disk has the table.
     Vudad::PResult open(ArchiveManager* archive);
-    // 17 when fewer than length bytes are left.
+    // Result::InsufficientData when fewer than length bytes are left.
     Vudad::PResult read(void* destination, size_t length);
     Vudad::PResult skip(uint32_t length);
-    // 17 when the rest of the file cannot hold count items of itemSize bytes each.
+    // Result::InsufficientData when the rest of the file cannot hold count items of itemSize bytes each.
     Vudad::PResult checkFits(uint32_t count, size_t itemSize, const char* what);
 
     // count stored items, which the rest of the file must hold.
@@ -35,7 +35,8 @@ public:
         return read(items.data(), count * sizeof(Item));
     }
 
-    // A map count of at most Capacity (else 6) and that many entries; the rest stay as they are.
+    // A map count of at most Capacity (else Result::CorruptData) and that many entries; the rest
+    // stay as they are.
     template <size_t Capacity>
     Vudad::PResult readMap(std::array<int32_t, Capacity>& map)
     {
@@ -47,7 +48,7 @@ public:
         return read(map.data(), count * sizeof(int32_t));
     }
 
-    // Every map entry names one of the records or is -1 (else 6).
+    // Every map entry names one of the records or is -1 (else Result::CorruptData).
     template <size_t Capacity>
     Vudad::PResult checkMap(const std::array<int32_t, Capacity>& map, size_t recordCount)
     {

@@ -52,10 +52,10 @@ public:
         return Result::Ok;
     }
 
-    // Keeps the first min(old, new) elements and default-constructs the rest. The same
-    // count word returns at once, so a borrowed array of the same count becomes owned.
-    // 13 when the block cannot be allocated (the array unchanged); 5 for a count that
-    // does not fit in 31 bits.
+    // Keeps the first min(old, new) elements and default-constructs the rest. The same count word
+    // returns at once, so a borrowed array of the same count becomes owned. Result::OutOfMemory
+    // when the block cannot be allocated (the array unchanged); Result::InvalidArgument for a count
+    // that does not fit in 31 bits.
     PResult resize(uint32_t count)
     {
         if (count == m_count)

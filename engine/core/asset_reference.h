@@ -26,8 +26,8 @@ public:
     // Leaves the registry when it is in it.
     ~PAssetReference();
 
-    // Enters the reference under its id: 21 without an id, 18 when a live reference has
-    // the same id (this one stays out), else 0.
+    // Enters the reference under its id: Result::NotInitialized without an id,
+    // Result::AlreadyExists when a live reference has the same id (this one stays out), else 0.
     PResult registerReference();
     bool isRegistered() const { return m_keyText && isInTree(); }
 
@@ -70,16 +70,17 @@ public:
 // A sequence cut short by the terminating zero ends the hash there.
 uint32_t hashAssetId(const char* id);
 
-// A reference to an import is stored as its index in the import list, two bytes
-// big-endian. The context is the loader's array of instance lists (PArray of
-// PInstanceList pointers); 7 when it holds no PAssetReferenceImport list. Writing hands
-// out a 2-byte engine block with length 0x80000002; 5 for an object outside that list or
-// beyond index 0xFFFF. Resolving chains the slot onto the import (17 for data shorter
-// than two bytes, 3 for an index past the list).
+// A reference to an import is stored as its index in the import list, two bytes big-endian. The
+// context is the loader's array of instance lists (PArray of PInstanceList pointers);
+// Result::InsufficientInformation when it holds no PAssetReferenceImport list. Writing hands out a
+// 2-byte engine block with length 0x80000002; Result::InvalidArgument for an object outside that
+// list or beyond index 0xFFFF. Resolving chains the slot onto the import (Result::InsufficientData
+// for data shorter than two bytes, Result::OutOfRange for an index past the list).
 PResult writeImportReference(const void* object, const void** data, uint32_t* length, void* context);
 PResult resolveImportReference(void** slot, const void* data, uint32_t length, void* context);
 
-// Engine start and stop: the registry lock. 22 when already initialised; 21 when not.
+// Engine start and stop: the registry lock. Result::SetOnce when already initialised;
+// Result::NotInitialized when not.
 PResult initialiseAssetRegistry();
 PResult terminateAssetRegistry();
 

@@ -46,8 +46,9 @@ public:
 
     PClassDescriptor* getClassDescriptorView() override;
 
-    // 5 when the member ends beyond the class, 21 without a name, 18 for a name the class
-    // or an ancestor already has; else appends it.
+    // Result::InvalidArgument when the member ends beyond the class, Result::NotInitialized without
+    // a name, Result::AlreadyExists for a name the class or an ancestor already has; else appends
+    // it.
     virtual PResult addDataMember(PClassDataMember* member, uint32_t footprint);
     virtual void removeDataMember(PClassDataMember* member);
     // Constructs a default instance at memory (the object's start); false when it cannot.
@@ -102,7 +103,7 @@ public:
     // class's members first to last, false last to first.
     void swapEndianness(PBase* handle, bool direction);
 
-    // Numbers every class of the global namespace in pre-order (engine start); 13 when
+    // Numbers every class of the global namespace in pre-order (engine start); Result::OutOfMemory when
     // the work records cannot be allocated.
     static PResult assignClassIndices();
     static uint32_t getClassCounter();

@@ -169,7 +169,8 @@ public:
     uint32_t getCount(PBase* handle) override;                          // 0 without callback
     PResult resizeArray(PBase*, uint32_t) override { return Result::NotSupported; }
     void* getData(PBase* handle) override;                               // else the storage word
-    PResult setData(PBase* handle, void* data, int count) override;      // 21 without callback
+    // Result::NotInitialized without callback.
+    PResult setData(PBase* handle, void* data, int count) override;
 
     PElementStorageAccess m_access;
 

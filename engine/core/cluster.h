@@ -43,10 +43,10 @@ public:
     // Destroys every list, leaves the world, then the namespace deletes the cluster's classes.
     ~PCluster();
 
-    // One block for a loaded file: total data bytes, of which the first capacity bytes are
-    // handed out by allocateFromLoadBlock, and nodeCount instance-list nodes. 5 for a
-    // total of 0 or a capacity above it, 22 when the cluster already has a block, 13 when
-    // the allocation fails.
+    // One block for a loaded file: total data bytes, of which the first capacity bytes are handed
+    // out by allocateFromLoadBlock, and nodeCount instance-list nodes. 5 for a total of 0 or a
+    // capacity above it, Result::SetOnce when the cluster already has a block, Result::OutOfMemory
+    // when the allocation fails.
     PResult reserveLoadBlock(uint32_t total, uint32_t capacity, uint32_t nodeCount);
     // A bump allocation from the first block (alignment a power of two); null without a
     // block or without room.
@@ -65,10 +65,10 @@ public:
     // Script method "create": one object with its class (the object null on failure).
     PTypedObject create(PClassDescriptor& descriptor);
 
-    // 19 when no list holds the pointer, else the list's result; see the class comment
+    // Result::NotFound when no list holds the pointer, else the list's result; see the class comment
     // for what happens to an emptied list.
     PResult removeObject(PBase* object);
-    // Script method "deleteObject": 1 for null, else removeObject.
+    // Script method "deleteObject": Result::NullPointer for null, else removeObject.
     PResult deleteObject(PBase* object);
     // Script method: destroys every list of exactly this class with its objects.
     void deleteInstancesOfType(PClassDescriptor& descriptor);

@@ -57,8 +57,9 @@ public:
     // Member flag 0x2 makes a pointer member.
     PClassDataMemberDynamic* addDynamicDataMember(const char* name, PType* type, uint32_t flags,
                                                   PIDynamicLayoutProvider* layout = nullptr);
-    // The default-instance marker adds nothing (0); else the base addition (5, 21, 18),
-    // then the counts and images follow.
+    // The default-instance marker adds nothing (Result::Ok); else the base addition
+    // (Result::InvalidArgument, Result::NotInitialized, Result::AlreadyExists), then the counts and
+    // images follow.
     PResult addDataMember(PClassDataMember* member, uint32_t footprint) override;
     // Places the remaining members again; the alignment does not shrink, the images stay.
     void removeDataMember(PClassDataMember* member) override;
@@ -71,7 +72,7 @@ public:
     // The matcher's default merge: a scratch copy of the default image is handed to
     // convert (its class part: image + m_offsetToBaseInAllocatedBlock - m_offsetToBase)
     // and merged back. Nothing without a converter (no stored defaults) or for size 0;
-    // 13 when the scratch copy cannot be allocated.
+    // Result::OutOfMemory when the scratch copy cannot be allocated.
     using PConvertDefaults = void (*)(void* context, void* destination);
     PResult mergeConvertedDefaults(PConvertDefaults convert, void* context);
     // Grows the three storages to the class size and rebuilds the images.

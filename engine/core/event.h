@@ -23,12 +23,13 @@ public:
 
     PEvent() = default;
 
-    PResult initialize(uint32_t flags); // 0, or 9 when the event cannot be created
-    PResult set();                      // 0 or 9
-    PResult reset();                    // 0 or 9
+    // Result::Ok, or Result::UnknownError when the event cannot be created.
+    PResult initialize(uint32_t flags);
+    PResult set();                      // Result::Ok or Result::UnknownError
+    PResult reset();                    // Result::Ok or Result::UnknownError
 
-    // Waits without time-out. Only an abandoned object gives 9, and these never are; a failed wait
-    // (such as one on a handle never created) returns 0 at once.
+    // Waits without time-out. Only an abandoned object gives Result::UnknownError, and these never
+    // are; a failed wait (such as one on a handle never created) returns Result::Ok at once.
     PResult wait();
 
     // Takes the object when it is signalled at this moment; never blocks.
@@ -43,11 +44,12 @@ protected:
 class PSemaphore : public PEvent
 {
 public:
-    // The maximum is limited to 0x7fffffff. 0, or 9 when the semaphore cannot be created.
+    // The maximum is limited to 0x7fffffff. Result::Ok, or Result::UnknownError when the semaphore
+    // cannot be created.
     PResult initialize(int32_t initialCount, uint32_t maximumCount);
 
-    // Releases count; previousCount, when not null, receives the count before. 0 or 9 (too many
-    // releases for the maximum change nothing).
+    // Releases count; previousCount, when not null, receives the count before. Result::Ok or
+    // Result::UnknownError (too many releases for the maximum change nothing).
     PResult signal(int32_t count, int32_t* previousCount);
 };
 

@@ -41,7 +41,7 @@ public:
     // Frees every chunk, newest first, and empties the free list; elements in use die with them.
     void releaseAll();
     // Takes over every chunk and free element of the other pool, which is left empty.
-    // 5 when the element sizes differ (nothing moves).
+    // Result::InvalidArgument when the element sizes differ (nothing moves).
     PResult absorb(PFreeList& other);
     // Links element after predecessor in the free chain (null predecessor: at the head),
     // so an owner can keep the chain in address order.

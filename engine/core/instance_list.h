@@ -35,9 +35,10 @@ public:
     // first. False when the slots do not fit in length, a header class is given more than
     // one slot, or the allocation fails.
     bool setStorage(uint32_t count, uint32_t length, void* block);
-    // 1 for null; 5 outside the slots; 20 not at an object's start; 18 already removed;
-    // 23 for a class too small to chain its slot. Otherwise destructs the object (when
-    // objects are constructed), chains its slot and returns 0.
+    // Result::NullPointer for null; Result::InvalidArgument outside the slots; Result::WrongType
+    // not at an object's start; Result::AlreadyExists already removed; Result::NotSupported for a
+    // class too small to chain its slot. Otherwise destructs the object (when objects are
+    // constructed), chains its slot and returns 0.
     PResult removeObject(PBase* object);
     // The object of slot index; null past the slots or for a removed slot.
     PBase* getObject(uint32_t index) const;

@@ -18,12 +18,13 @@ public:
     PMutex(const PMutex&) = delete;
     PMutex& operator=(const PMutex&) = delete;
 
-    PResult initialize(); // creates the event once; 0, or 9 when it cannot be created
-    PResult terminate();  // closes the event; 0
+    // Creates the event once; Result::Ok, or Result::UnknownError when it cannot be created.
+    PResult initialize();
+    PResult terminate(); // closes the event; Result::Ok
     bool isInitialized() const { return m_initialized; }
 
     void lock();
-    PResult unlock(); // 0, or 9 when waking a waiter failed
+    PResult unlock(); // Result::Ok, or Result::UnknownError when waking a waiter failed
 
 protected:
     uint8_t m_initialized = 0;

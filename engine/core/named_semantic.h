@@ -39,7 +39,7 @@ bool isTerminatedName(const void* data, uint32_t length);
 // block or a pool cannot provide.
 void* allocateDynamicEntry(PFreeList& entries, PFreeList& names, const char* name, char** nameBlock);
 
-// A find callback's work: the entry find gives for the stored name, or 19 with a null slot.
+// A find callback's work: the entry find gives for the stored name, or Result::NotFound with a null slot.
 template <typename Find>
 PResult resolveStoredName(void** slot, const void* data, uint32_t length, Find find)
 {
@@ -121,8 +121,8 @@ public:
         return nullptr;
     }
 
-    // 17 without a name, 18 when the name is listed (the entry itself included), else 0
-    // with the entry at the head.
+    // Result::InsufficientData without a name, Result::AlreadyExists when the name is listed (the
+    // entry itself included), else Result::Ok with the entry at the head.
     static PResult add(T* entry)
     {
         PNamedSemantic* base = entry;
@@ -155,7 +155,7 @@ public:
         return Result::Ok;
     }
 
-    // The find callback of the type's descriptor: the listed entry of the stored name, or 19.
+    // The find callback of the type's descriptor: the listed entry of the stored name, or Result::NotFound.
     static PResult findCallback(void** slot, const void* data, uint32_t length, void*)
     {
         return NamedSemantic::resolveStoredName(slot, data, length, &T::find);
@@ -259,7 +259,7 @@ public:
         return entry;
     }
 
-    // The find callback of the dynamic descriptor: finds or creates; 19 when that fails.
+    // The find callback of the dynamic descriptor: finds or creates; Result::NotFound when that fails.
     static PResult findOrCreateCallback(void** slot, const void* data, uint32_t length, void*)
     {
         return NamedSemantic::resolveStoredName(slot, data, length, &FindOrCreateDynamic);
@@ -304,7 +304,7 @@ private:
 
 // The type of a named semantic: a PType whose values are pointers to entries. Its reference
 // callbacks are the name callback (entry -> name with its zero) and the find callback (stored
-// name -> entry, or 19), so stored pointers to entries travel as names. Every descriptor is
+// name -> entry, or Result::NotFound), so stored pointers to entries travel as names. Every descriptor is
 // linked at the head of one global list while it exists.
 class PNamedSemanticDescriptor : public PType
 {
@@ -319,7 +319,7 @@ public:
     virtual const char* getEntryName(const void* entry) const;
     // The entry of that name or null.
     virtual void* findEntry(const char* name) = 0;
-    // Every entry in list order (13 when the array's storage cannot be had).
+    // Every entry in list order (Result::OutOfMemory when the array's storage cannot be had).
     virtual PResult listEntries(PArray<void*, 4>& entries) = 0;
 
     static PNamedSemanticDescriptor* getFirst();

@@ -15,11 +15,12 @@ bool callProtected(lua_State* state, int arguments, int results, const char* sou
 // Logs (level 2) the value on top of the stack when it converts to text.
 void logTextOnTop(lua_State* state);
 
-// Pushes onto destination a copy of each of count values of source from index first: nil,
-// booleans, light userdata, numbers, strings, and the "Vector", "Matrix" and engine-object
-// userdata (as new userdata of the same contents). Other values are logged (level 1) and
-// not pushed; an index without a value is skipped. The source stack is left as it was.
-// 1 for a null state, 5 for the same state or first 0, 9 when the destination has no room.
+// Pushes onto destination a copy of each of count values of source from index first: nil, booleans,
+// light userdata, numbers, strings, and the "Vector", "Matrix" and engine-object userdata (as new
+// userdata of the same contents). Other values are logged (level 1) and not pushed; an index
+// without a value is skipped. The source stack is left as it was. Result::NullPointer for a null
+// state, Result::InvalidArgument for the same state or first 0, Result::UnknownError when the
+// destination has no room.
 PResult copyScriptValues(lua_State* source, lua_State* destination, int first, int count);
 
 } // namespace Vudad::PScripting

@@ -22,11 +22,12 @@ namespace Vudad::PScripting {
 // One scheduled call: a function of a script on an object, every m_interval frames.
 struct PScheduledScript
 {
-    // Calls the function in the entry's own state. 7 without a script, 1 without a state;
-    // script errors are logged and give 0.
+    // Calls the function in the entry's own state. Result::InsufficientInformation without a
+    // script, Result::NullPointer without a state; script errors are logged and give 0.
     PResult execute(int32_t functionIndex);
-    // Loads and runs the script's chunk in the state, then calls the function. 7 without a
-    // script, 1 without a state, 9 when the chunk does not load; script errors give 0.
+    // Loads and runs the script's chunk in the state, then calls the function. 7 without a script,
+    // Result::NullPointer without a state, Result::UnknownError when the chunk does not load;
+    // script errors give Result::Ok.
     PResult executeInContext(lua_State* state, int32_t functionIndex);
 
     PScheduledScript* m_next;
@@ -57,12 +58,12 @@ public:
     virtual void clear();
 
     // Script method "addScript": schedules the script's function entryPoint on the object.
-    // 1 for a null entry point, 19 when the script has no function of that name, 13 when no
-    // record can be had.
+    // Result::NullPointer for a null entry point, Result::NotFound when the script has no function
+    // of that name, Result::OutOfMemory when no record can be had.
     PResult addScript(PScript& script, PTypedObject object, const char* entryPoint, uint32_t interval);
-    // Script method "removeScript": every entry of that script and object, and of that
-    // function when entryPoint is not empty. 0 when one matched, else 19. While a scheduler
-    // runs, the entries are only marked and go after its pass.
+    // Script method "removeScript": every entry of that script and object, and of that function
+    // when entryPoint is not empty. Result::Ok when one matched, else Result::NotFound. While a
+    // scheduler runs, the entries are only marked and go after its pass.
     PResult removeScript(PScript& script, PBase& object, const char* entryPoint);
     // Script functions: the running scheduler, the script of its running entry (or null).
     static PScheduler* GetCurrentScheduler();

@@ -34,8 +34,9 @@ struct PThreadDescription
 class PThread : public PEvent
 {
 public:
-    PResult create(const PThreadDescription& description); // 0, or 9 when no thread was started
-    PResult join(uint32_t* exitCode);                      // 0; waits for the end, stores the exit code
+    // Result::Ok, or Result::UnknownError when no thread was started.
+    PResult create(const PThreadDescription& description);
+    PResult join(uint32_t* exitCode); // Result::Ok; waits for the end, stores the exit code
     static void sleep(uint32_t milliseconds);
 };
 

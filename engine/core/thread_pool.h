@@ -70,7 +70,8 @@ protected:
     // Zeroed; null when out of memory.
     static PThreadPoolJob** allocateJobList(uint32_t capacity);
 
-    // 0, 13, or 9 from the first worker that cannot be created (those before it keep running).
+    // Result::Ok, Result::OutOfMemory, or Result::UnknownError from the first worker that cannot be
+    // created (those before it keep running).
     PResult startThreads(uint32_t scratchSize, uint32_t stackSize);
     void stopThreads(); // joins the workers and frees what startThreads allocated
 

@@ -14,7 +14,7 @@ public:
     static PThreadPoolImmediate* getInstance();
 
     uint32_t workerMain(PWorkerRecord* worker) override; // 0; there are no workers
-    PResult start() override;                            // 0 or 13
+    PResult start() override;                            // Result::Ok or Result::OutOfMemory
     void stop() override;
     PResult addJob(PThreadPoolJob* job) override;                // runs the job; 0
     PResult addJobAndKickWhenFull(PThreadPoolJob* job) override; // runs the job; its result

@@ -17,9 +17,12 @@ public:
     ~PThreadPoolWorkStealing() override;
 
     uint32_t workerMain(PWorkerRecord* worker) override;
-    PResult start() override; // 0, 7 (no workers or no capacity), 13 or 9
-    void stop() override;     // first lets every kicked batch finish
-    PResult addJob(PThreadPoolJob* job) override; // 0, or 14 when the batch is full (the job is not added)
+    // Result::Ok, Result::InsufficientInformation (no workers or no capacity), Result::OutOfMemory or
+    // Result::UnknownError.
+    PResult start() override;
+    void stop() override; // first lets every kicked batch finish
+    // Result::Ok, or Result::ResourceUnavailable when the batch is full (the job is not added).
+    PResult addJob(PThreadPoolJob* job) override;
     PResult addJobAndKickWhenFull(PThreadPoolJob* job) override; // kicks a full batch before and after adding
     void kick() override;
     void waitForJob(PThreadPoolJob* job) override;

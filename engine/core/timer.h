@@ -9,7 +9,9 @@ struct ClockSources;
 }
 
 // The engine clock: the high-resolution counter, held onto the millisecond clock. Main thread only.
-PResult initializeTimer();  // 0, or 23 when neither the timer period nor the counter is available
+// initializeTimer gives Result::Ok, or Result::NotSupported when neither the timer period nor the
+// counter is available.
+PResult initializeTimer();
 double getElapsedSeconds(); // never smaller than the previous result
 void terminateTimer();
 

@@ -58,7 +58,7 @@ public:
     uint32_t getSize() const { return uint32_t(m_size); }
     uint32_t getAlignment() const { return m_alignment; }
 
-    // Calls the resolve callback; 21 when the type has none.
+    // Calls the resolve callback; Result::NotInitialized when the type has none.
     PResult resolveReference(void** slot, const void* data, uint32_t length, void* context) const;
 
     const char* m_name;

@@ -80,7 +80,7 @@ public:
     PRendering::PRenderer& getRenderer() { return m_renderer; }
     PRendering::PSceneContext& getSceneContext() { return m_sceneContext; }
     PWorld& getWorld() { return m_world; }
-    // The application owns the viewport from then on; 13 when the array cannot grow.
+    // The application owns the viewport from then on; Result::OutOfMemory when the array cannot grow.
     PResult addViewport(PApplicationViewport* viewport);
 
     double getTotalElapsedTime() const { return m_totalElapsedTime; }
@@ -105,7 +105,7 @@ public:
     // Replaces the script (initialise does this for the command line); once the new script has
     // text, it drives the run in place of the ordinary step.
     void attachScript(const char* source, PScriptSource kind);
-    // This frame's key changes into the input log; 19 when no input is logged.
+    // This frame's key changes into the input log; Result::NotFound when no input is logged.
     PResult writeInputLog();
 
 private:

@@ -57,7 +57,7 @@ public:
     PApplicationScript(PApplication* application, const char* source, PScriptSource kind);
     ~PApplicationScript() override;
 
-    // Appends a command (the name cut to 63 characters); 13 when the table cannot grow.
+    // Appends a command (the name cut to 63 characters); Result::OutOfMemory when the table cannot grow.
     PResult addCommand(PApplicationScriptHandler handler, const char* name);
     // The first command of that name, compared without case: its index, or -1.
     int findCommandIndex(const char* name) const;

@@ -22,7 +22,7 @@ public:
     virtual ~PApplicationViewport() = default;
 
     virtual PResult terminate() { return Result::Ok; }
-    virtual PResult render(); // 21 without an application
+    virtual PResult render(); // Result::NotInitialized without an application
     virtual PResult resized() { return Result::Ok; }
 
     // Stores the rectangle, fitted to the aspect ratio unless that is exactly 1: the window is

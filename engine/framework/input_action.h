@@ -15,7 +15,7 @@ namespace Vudad::PFramework {
 
 class PInputSource;
 
-// Appends an element to an array of pointers; 13 when the array cannot grow.
+// Appends an element to an array of pointers; Result::OutOfMemory when the array cannot grow.
 template <typename T> PResult appendPointer(PArray<T*>& array, T* element)
 {
     const uint32_t count = array.getCount();
@@ -39,7 +39,7 @@ public:
     PInputAction(const PInputAction&) = delete;
     PInputAction& operator=(const PInputAction&) = delete;
 
-    // Appends a source, which the action owns from then on; 13 when the array cannot grow
+    // Appends a source, which the action owns from then on; Result::OutOfMemory when the array cannot grow
     // (the source is then still the caller's).
     PResult addSource(PInputSource* source);
     // An action of the same name with copies of the sources; null when memory runs out.

@@ -67,7 +67,8 @@ public:
     PInputDevice& operator=(const PInputDevice&) = delete;
 
     virtual uint32_t getDeviceKind() const = 0;
-    // 5 for an input the device does not have, 18 for a binding that is bound already.
+    // Result::InvalidArgument for an input the device does not have, Result::AlreadyExists for a
+    // binding that is bound already.
     virtual PResult bindInput(PInputBinding* binding, uint32_t semantic) = 0;
     virtual uint8_t getButtonState(uint32_t semantic) const = 0; // 0 or 1
     virtual float getAxisValue(uint32_t semantic) const = 0;

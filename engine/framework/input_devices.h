@@ -5,7 +5,7 @@
 namespace Vudad::PFramework {
 
 // Opens the input system and creates a device for every keyboard, mouse and pad attached.
-// 9 when the input system or the device list cannot be had.
+// Result::UnknownError when the input system or the device list cannot be had.
 PResult initInputDevices();
 // Once per idle pass: after a device arrival the pads are enumerated again (only new ones are
 // created), then every device reads its hardware, in list order. 9 when that enumeration fails.

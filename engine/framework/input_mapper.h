@@ -59,7 +59,7 @@ public:
     // Stick axis 0 to 3 (left X, left Y, right X, right Y; Y grows downward) of a pad slot.
     float getPadAxis(int axis, int padSlot) const;
 
-    // Appends an action, which the mapper owns from then on; 13 when the array cannot grow.
+    // Appends an action, which the mapper owns from then on; Result::OutOfMemory when the array cannot grow.
     PResult addAction(PInputAction* action);
     // The value of the first action of exactly that name; 0 when there is none.
     float getActionValue(const char* name) const;

@@ -32,7 +32,8 @@ void releaseEvents()
     g_cursor = 0;
 }
 
-// The whole file as [begin, end), a NUL after it; 19 (with the message) when it cannot be opened.
+// The whole file as [begin, end), a NUL after it; Result::NotFound (with the message) when it
+// cannot be opened.
 PResult readLog(const char* fileName, PArray<unsigned char, 1>& text, char*& begin, char*& end)
 {
     PSerialization::PStreamReaderFile reader(fileName);

@@ -46,10 +46,10 @@ struct PInputPlaybackEvent
 };
 
 // Replaces the loaded events (process-wide) with the lines of an input log; the playback cursor
-// stays where an earlier playback left it. 0; 19 when the file cannot be opened; 13 when
-// memory runs out.
+// stays where an earlier playback left it. Result::Ok; Result::NotFound when the file cannot be
+// opened; Result::OutOfMemory when memory runs out.
 PResult loadInputLog(PApplication* application, const char* fileName);
-// The frame number of the log's last line that starts with one; 0 for none; 19 when the file
+// The frame number of the log's last line that starts with one; 0 for none; Result::NotFound when the file
 // cannot be opened.
 int countInputLogFrames(const char* fileName);
 // Applies one event as of the given frame; whether keyboard or action input changed.

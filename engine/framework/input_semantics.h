@@ -109,7 +109,7 @@ void registerInputSemantics();
 // The operations of each of the five record classes (T is one of them).
 template <typename T> T* findInputSemantic(const char* name); // the first record of that exact name, or null
 // The records in list order; the array keeps its storage when it already has the count.
-// 13 when new storage cannot be had, the array unchanged.
+// Result::OutOfMemory when new storage cannot be had, the array unchanged.
 template <typename T> PResult listInputSemantics(PArray<T*, 4>& records);
 template <typename T> T* getFirstInputSemantic(); // the head of the list; each record's getNext leads on
 

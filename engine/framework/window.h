@@ -30,10 +30,10 @@ public:
     PWindowWin32Base& operator=(const PWindowWin32Base&) = delete;
 
     // Window, context, then the application's initialise (the application is terminated when
-    // that fails, and its code returned); 9 when the window or the context cannot be had.
+    // that fails, and its code returned); Result::UnknownError when the window or the context cannot be had.
     PResult initialize(char** arguments, int count);
     PResult createWindow();
-    // 0, or 0x80004002 (negative as an HRESULT) when the OpenGL extensions are missing.
+    // Result::Ok, or 0x80004002 (negative as an HRESULT) when the OpenGL extensions are missing.
     PResult createGLContext();
 
     static intptr_t windowProc(Platform::Window* window, uint32_t message, uintptr_t firstParameter,

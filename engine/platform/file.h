@@ -29,8 +29,9 @@ std::string nativePath(std::string_view name);
 // so a file about to be created keeps its name.
 std::string resolvePath(std::string_view name);
 
-// Opens a UTF-8 name (not null). 0, or 10 (no such file or folder), 11 (access denied), 12 (write-protected)
-// or 9 (anything else); the handle is only written on success.
+// Opens a UTF-8 name (not null). Result::Ok, or Result::FileNotFound (no such file or folder),
+// Result::AccessDenied, Result::WriteProtected or Result::UnknownError (anything else); the handle
+// is only written on success.
 PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
 
 // Reads up to count bytes, stopping early only at the end of the file or on an error; the number
@@ -53,11 +54,13 @@ void closeFile(PFileHandle handle);
 // True when the name, resolved as for reading, is an existing folder.
 bool folderExists(std::string_view name);
 
-// Makes one folder whose parent exists. 0, or 18 (something of that name exists), 10 (the parent
-// is missing), 11 (access denied), 12 (write-protected) or 9.
+// Makes one folder whose parent exists. Result::Ok, or Result::AlreadyExists (something of that
+// name exists), Result::FileNotFound (the parent is missing), Result::AccessDenied,
+// Result::WriteProtected or Result::UnknownError.
 PResult createFolder(std::string_view name);
 
-// Removes a file; folders are left alone (11). 0, or 10, 11, 12 or 9.
+// Removes a file; folders are left alone (Result::AccessDenied). Result::Ok, or
+// Result::FileNotFound, Result::AccessDenied, Result::WriteProtected or Result::UnknownError.
 PResult removeFile(std::string_view name);
 
 } // namespace Vudad::Platform

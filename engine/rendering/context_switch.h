@@ -29,7 +29,7 @@ public:
     PContextSwitch(const char* name, bool dynamic) : PNamedSemanticDynamic<PContextSwitch>(name, dynamic) {}
     virtual ~PContextSwitch();
 
-    // Every value the switch can take for the effect, replacing values' contents; 13 when
+    // Every value the switch can take for the effect, replacing values' contents; Result::OutOfMemory when
     // storage cannot be had (what was written stays).
     virtual PResult enumerateValues(const PEffect& effect, PSwitchValues& values);
     // Writes the switch's current value at the cursor and moves the cursor past it. The mesh

@@ -128,10 +128,10 @@ public:
     PSceneRenderPass* findSceneRenderPass(const PSceneRenderPassType* type) const;
 
     // Numbers the registered pass types 0, 1, 2 ... in list order and declares the lookup
-    // tables' room on the class; 18 once a lookup has been built.
+    // tables' room on the class; Result::AlreadyExists once a lookup has been built.
     static PResult initializeSceneRenderPassLookup();
-    // Builds the lookup of every variant of a loaded list in the list's instance data; 7 when
-    // types are numbered but the list has none.
+    // Builds the lookup of every variant of a loaded list in the list's instance data;
+    // Result::InsufficientInformation when types are numbered but the list has none.
     static PResult fixupSceneRenderPassLookup(PInstanceList* list);
     static uint32_t getSceneRenderPassTypeCount();
 

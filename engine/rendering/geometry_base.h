@@ -35,10 +35,11 @@ public:
     static constexpr uint8_t kMapWriting = 2;
     static constexpr uint8_t kMapDynamic = 4;
 
-    // Resizes the stream list (kept streams keep their contents) and then sets stride and
-    // count whatever the resize gave: 0, or 13 when the new list cannot be allocated.
+    // Resizes the stream list (kept streams keep their contents) and then sets stride and count
+    // whatever the resize gave: Result::Ok, or Result::OutOfMemory when the new list cannot be
+    // allocated.
     PResult setup(uint32_t stride, uint32_t elementCount, uint32_t streamCount);
-    // Uses the caller's streams without ever freeing them; 5 for a negative count.
+    // Uses the caller's streams without ever freeing them; Result::InvalidArgument for a negative count.
     PResult setStreams(PVertexStream* streams, int32_t count);
 
     uint32_t m_stride = 0;

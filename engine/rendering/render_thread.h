@@ -53,9 +53,10 @@ public:
     // Semaphores, slot events, then the thread; the first error is returned (9). 0 at once when
     // the thread runs already.
     PResult initialize();
-    // Waits for a free slot and hands the batch over; 0, or 21 when the thread is not running.
+    // Waits for a free slot and hands the batch over; Result::Ok, or Result::NotInitialized when
+    // the thread is not running.
     PResult submit(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion);
-    // Fills a slot reserved in advance and forgets it; 5 when *slot is null.
+    // Fills a slot reserved in advance and forgets it; Result::InvalidArgument when *slot is null.
     PResult fillReservedSlot(PRenderCommandSlot** slot, PSemaphore* completion, const PRenderCommand* first,
                              const PRenderCommand* end);
     // Returns once everything submitted before the call has executed; at once unless running.

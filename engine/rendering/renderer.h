@@ -78,7 +78,8 @@ public:
     PResult initializeRings(void* dataStart, void* commandStart, uint32_t dataBytes, uint32_t commandBytes,
                             uint32_t windowCount);
 
-    // Each returns 0, or 13 when the record or its data cannot be had even after a submit.
+    // Each returns Result::Ok, or Result::OutOfMemory when the record or its data cannot be had
+    // even after a submit.
     PResult setClearColor(float red, float green, float blue, float alpha);
     PResult setViewport(int x, int y, int width, int height); // the viewport changes once recorded
     PResult setScissor(int x, int y, int width, int height);
@@ -87,9 +88,10 @@ public:
     // The data pointer is read now; the data must live until the command has executed.
     PResult updateIndexBuffer(PGeometry::PIndexDataBlockGL* block, void* const* data, uint32_t bytes);
     PResult updateVertexBuffer(PGeometry::PDataBlockGL* block, void* const* data, uint32_t bytes);
-    // 22 when a scene is open; the scene counts as open even when 13 is returned.
+    // Result::SetOnce when a scene is open; the scene counts as open even when Result::OutOfMemory
+    // is returned.
     PResult beginScene(uint32_t clearFlags);
-    PResult endScene(); // 22 when none is open
+    PResult endScene(); // Result::SetOnce when none is open
 
     bool isSceneOpen() const { return m_flags & kSceneOpen; }
     const PViewportRect& getViewport() const { return m_viewport; }
@@ -140,9 +142,10 @@ public:
     // 22 inside a scene; otherwise waits for the previous presentation's swap, then records one.
     PResult present();
 
-    // Selects a copy of the binding (null: none) for colour slot 0 to 3 and takes the viewport
-    // from its target, or the back buffer's when it has none or no target is left. 22 inside a
-    // scene, then 3 for a slot above 3; the target's size error (20, 21) changes nothing.
+    // Selects a copy of the binding (null: none) for colour slot 0 to 3 and takes the viewport from
+    // its target, or the back buffer's when it has none or no target is left. 22 inside a scene,
+    // then Result::OutOfRange for a slot above 3; the target's size error (Result::WrongType,
+    // Result::NotInitialized) changes nothing.
     PResult setColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
     // The same for the one depth-stencil slot.
     PResult setDepthStencilTarget(const PRenderTargetBinding* binding);
@@ -170,7 +173,7 @@ private:
 };
 
 // A renderer for a worker thread. Nothing reserves render-thread slots or ring memory for it, so
-// its recording returns 13 and its submit does nothing.
+// its recording returns Result::OutOfMemory and its submit does nothing.
 class PRendererForJobs : public PRendererBase
 {
 public:

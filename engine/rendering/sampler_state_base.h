@@ -45,8 +45,8 @@ public:
         WrapCount = 5,
     };
 
-    // Each 0 after its change; 22 on a frozen state and 5 for a value outside its table, the
-    // state unchanged.
+    // Each Result::Ok after its change; Result::SetOnce on a frozen state and
+    // Result::InvalidArgument for a value outside its table, the state unchanged.
     PResult setMinFilter(PSamplerStateFilterFormatType filter);
     PResult setMagFilter(PSamplerStateFilterFormatType filter);
     PResult setWrapS(PSamplerStateWrapFormatType wrap);

@@ -164,7 +164,8 @@ inline PTextureFormatBase* findTextureFormat(const char* name)
 {
     return PTextureFormatBase::find(name);
 }
-// 17 without a name, 18 when the name is registered, else 0 with the format at the head.
+// Result::InsufficientData without a name, Result::AlreadyExists when the name is registered, else
+// Result::Ok with the format at the head.
 inline PResult addTextureFormat(PTextureFormatBase* format)
 {
     return PTextureFormatBase::add(format);

@@ -107,8 +107,8 @@ void convertObjects(const PLoadedClass& record, const PObjectRun& run, const uns
 // size), member by member by their stored types; pointers and members whose stored size
 // is not their type's are left alone.
 void swapStoredObjects(const PLoadedClass& record, unsigned char* first, uint32_t count);
-// Creates the creatable classes the runtime lacks in the cluster's namespace: 0, 19 when
-// one stays missing, 13 without memory.
+// Creates the creatable classes the runtime lacks in the cluster's namespace: Result::Ok,
+// Result::NotFound when one stays missing, Result::OutOfMemory without memory.
 PResult createDynamicClasses(PClassLayoutMatch& match, PCluster& cluster);
 void computeDeepResults(PClassLayoutMatch& match);
 

@@ -27,11 +27,11 @@ inline uint32_t getClusterPlatformID()
 class PClusterBuffersGL;
 
 // How the GPU data of a loading cluster reaches the device; the GL back end installs them.
-// beginLoad runs before the objects are read, with some size of the header non-zero: it
-// creates and maps the buffers (13 when it cannot). finishLoad runs after every fix-up and
-// reads the index, vertex and texture data from the stream (21 for a missing buffer, 9 for
-// a staging buffer it cannot map, 7 for a texture format it cannot upload, or the
-// stream's code). unmap unmaps what is still mapped.
+// beginLoad runs before the objects are read, with some size of the header non-zero: it creates and
+// maps the buffers (Result::OutOfMemory when it cannot). finishLoad runs after every fix-up and
+// reads the index, vertex and texture data from the stream (Result::NotInitialized for a missing
+// buffer, Result::UnknownError for a staging buffer it cannot map, Result::InsufficientInformation
+// for a texture format it cannot upload, or the stream's code). unmap unmaps what is still mapped.
 struct PClusterBufferHooks
 {
     PResult (*beginLoad)(PClusterBuffersGL& buffers, PCluster& cluster,
@@ -40,7 +40,7 @@ struct PClusterBufferHooks
     void (*unmap)(PClusterBuffersGL& buffers);
 };
 
-// null = no device: a cluster with GPU data then fails in finishLoad with 21. The hooks
+// null = no device: a cluster with GPU data then fails in finishLoad with Result::NotInitialized. The hooks
 // must stay valid while they are installed.
 void setClusterBufferHooks(const PClusterBufferHooks* hooks);
 

@@ -99,7 +99,7 @@ struct PClusterLoadState
     const PListPlacement& getPlacement(uint32_t index) const { return m_placements.m_els[index]; }
 };
 
-// Logs why a file is refused; 6.
+// Logs why a file is refused; Result::CorruptData.
 PResult refuseCorrupt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The runtime type a stored type ID names, or null.
 PType* runtimeTypeOf(const PClassLayoutMatch& match, uint32_t typeID);

@@ -62,9 +62,9 @@ public:
     PFixupTableReader& operator=(const PFixupTableReader&) = delete;
     ~PFixupTableReader();
 
-    // Unpacks the records of one list of objectCount objects and appends them. 0; 6 (logged
-    // at level 3) for an unknown kind, a table that ends early or gives other counts; 13
-    // without memory.
+    // Unpacks the records of one list of objectCount objects and appends them. Result::Ok;
+    // Result::CorruptData (logged at level 3) for an unknown kind, a table that ends early or gives
+    // other counts; Result::OutOfMemory without memory.
     PResult unpackList(uint32_t objectCount, uint32_t recordCount);
 
     uint32_t getRecordCount() const { return m_count; }

@@ -32,7 +32,7 @@ public:
     virtual bool open(const char* name) = 0;
     virtual bool rewind() = 0;
 
-    // The result of the last open; 11 until the first one.
+    // The result of the last open; Result::AccessDenied until the first one.
     PResult getStatus() const { return m_status; }
     const char* getName() const { return m_name.c_str(); }
 
@@ -53,7 +53,7 @@ public:
     // The number of bytes read.
     uint32_t read(void* buffer, uint32_t count);
     void skip(uint32_t count);
-    // 0 when all count bytes arrived, else 9; what did arrive stays read.
+    // Result::Ok when all count bytes arrived, else Result::UnknownError; what did arrive stays read.
     PResult readExact(void* buffer, uint32_t count);
 
     // The rest of the stream in a new engine block (alignment 1) that the caller frees with
@@ -62,9 +62,9 @@ public:
     void* readAll(uint32_t* outLength, bool terminate);
 
     // The rest of the stream into a byte array, NUL included when asked for. The array gets new
-    // storage of its own only when its count is too small; borrowed storage that is large enough
-    // is written in place and stays borrowed. The count becomes the length. 0, or 13 when memory
-    // runs out.
+    // storage of its own only when its count is too small; borrowed storage that is large enough is
+    // written in place and stays borrowed. The count becomes the length. Result::Ok, or
+    // Result::OutOfMemory when memory runs out.
     PResult readAllInto(PArray<unsigned char, 1>& array, bool terminate);
 
     uint32_t getPosition() const { return m_position; }
@@ -83,7 +83,7 @@ public:
 
     virtual bool writeBytes(const void* buffer, uint32_t count) = 0;
 
-    // 0, or 9 when the bytes could not be written.
+    // Result::Ok, or Result::UnknownError when the bytes could not be written.
     PResult write(const void* buffer, uint32_t count);
 
     uint32_t getWritten() const { return m_written; }

@@ -14,9 +14,10 @@ class PStreamFile
 class PStreamFileWin32 : public PStreamFile
 {
 public:
-    // 0; 1 for no name (the handle is left as it is); 10 when the file cannot be opened for
-    // reading, or neither created nor opened for writing; 12 when it exists but cannot be written.
-    // A file still open is closed first.
+    // Result::Ok; Result::NullPointer for no name (the handle is left as it is);
+    // Result::FileNotFound when the file cannot be opened for reading, or neither created nor
+    // opened for writing; Result::WriteProtected when it exists but cannot be written. A file still
+    // open is closed first.
     PResult open(const char* name, bool forReading);
     // Cuts a written file after its last byte, then closes it.
     void close();

@@ -67,7 +67,8 @@ public:
     void forgeFixup(PForgedTable table, uint32_t list, const PFixupRecord& record,
                     const PClassDataMember* member = nullptr);
 
-    // The whole file. 0; 5 for a list of no objects or of a class without name.
+    // The whole file. Result::Ok; Result::InvalidArgument for a list of no objects or of a class
+    // without name.
     PResult write(std::vector<unsigned char>& file, const PClusterWriteOptions& options = {}) const;
 
     struct PList

@@ -62,10 +62,11 @@ public:
     PCgBindingGL(const PCgBindingGL&) = delete;
     PCgBindingGL& operator=(const PCgBindingGL&) = delete;
 
-    // 0; 1 empty source text; 7 no usable profile; 9 a Cg error (its code in g_cgLastError).
-    // A supported-profile check that fails resets the source's profile to CG_PROFILE_UNKNOWN.
+    // Result::Ok; Result::NullPointer empty source text; Result::InsufficientInformation no usable
+    // profile; Result::UnknownError a Cg error (its code in g_cgLastError). A supported-profile
+    // check that fails resets the source's profile to CG_PROFILE_UNKNOWN.
     PResult createProgram(CGcontext context, PShaderSource& source, int type);
-    // Enables the profile and binds the program: 0, or 9 on a Cg error.
+    // Enables the profile and binds the program: Result::Ok, or Result::UnknownError on a Cg error.
     PResult bindProgram();
     // Looks every name up; the array already holds one record per stream and definition.
     PResult resolveParameters(const PShaderProgramParamsAndStreamsGL& table);
@@ -101,7 +102,8 @@ class PCgBindingFpGL : public PCgBindingGL
 };
 
 // Compiles the source into *program (null on a Cg error, left in the queue) with the profile's
-// arguments and the source's own options; effect null for a plain program. 0, 1 or 7.
+// arguments and the source's own options; effect null for a plain program. Result::Ok,
+// Result::NullPointer or Result::InsufficientInformation.
 PResult createCgProgram(const PShaderSource& source, CGcontext context, CGprogram* program, int type,
                         CGeffect effect);
 

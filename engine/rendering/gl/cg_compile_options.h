@@ -21,7 +21,7 @@ struct PCgCompileOption
     uint8_t m_enabled = 1;
 };
 
-// Appends the record to the profile's list unless it is there already; 19 for a profile
+// Appends the record to the profile's list unless it is there already; Result::NotFound for a profile
 // without a list.
 PResult addCgCompileOption(int profile, PCgCompileOption* option);
 // The first record of the profile's list; null when it has none or no list.
@@ -29,7 +29,7 @@ PCgCompileOption* getCgCompileOptions(int profile);
 
 // The length of the compiler's argument list for the profile, terminating null included: the
 // four texture-depth defines, the enabled records and "-profileopts" when one is a profile
-// option; 5 for a profile without a list.
+// option; Result::InvalidArgument for a profile without a list.
 int countCompileArguments(int profile);
 // Fills n slots: profile options from the front (after "-profileopts"), plain options from the
 // back down, then the four defines and a null at the end. 17 when the slots run out.

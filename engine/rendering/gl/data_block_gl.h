@@ -62,10 +62,11 @@ public:
     bool isCreated() const { return m_createdFlags & BlockBuffersExist; }
     // Under the render-context lock; 0.
     PResult create();
-    // Waits until no record is busy, then deletes the buffers under the lock; 0, or 22 for a
-    // block in its cluster's shared buffer.
+    // Waits until no record is busy, then deletes the buffers under the lock; Result::Ok, or
+    // Result::SetOnce for a block in its cluster's shared buffer.
     PResult destroy();
-    // Under the lock; 0, 9 when GL gives no pointer, 22 for a block in a shared buffer.
+    // Under the lock; Result::Ok, Result::UnknownError when GL gives no pointer, Result::SetOnce
+    // for a block in a shared buffer.
     PResult mapBuffer(uint32_t index, PBufferMapping* mapping);
     PResult unmapBuffer(uint32_t index);
     // The record after the current one, once no draw uses it; creates the buffers first when
@@ -76,7 +77,8 @@ public:
     // block's data size becomes size. 22 for a block in a shared buffer.
     PResult updateBuffer(uint32_t index, const void* data, uint32_t size);
     // At least one record; deletes the buffers of a created block even for the same count.
-    // 0, or 13 when the records cannot be allocated. The caller then resets the current index.
+    // Result::Ok, or Result::OutOfMemory when the records cannot be allocated. The caller then
+    // resets the current index.
     PResult setBufferCount(uint32_t count);
     // setup, then the buffers go when stride x count changes their size.
     PResult setLayout(uint32_t stride, uint32_t elementCount, uint32_t streamCount);
@@ -112,7 +114,7 @@ public:
     ~PIndexDataBlockGL();
 
     bool isCreated() const { return m_createdFlags & BlockBuffersExist; }
-    PResult create(); // 13 when the array cannot get its first record
+    PResult create(); // Result::OutOfMemory when the array cannot get its first record
     PResult destroy();
     PResult mapBuffer(uint32_t index, PBufferMapping* mapping);
     PResult unmapBuffer(uint32_t index);

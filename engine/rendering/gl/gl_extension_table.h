@@ -117,8 +117,8 @@ extern PGLExtensionTable g_glExtensions;
 extern bool g_glExtensionsLoaded;
 extern bool g_glHasATITextureFloat;
 
-// Fills the table from the current context: 0, or 23 when the buffer or framebuffer set is
-// incomplete. Leaves the loaded flag alone.
+// Fills the table from the current context: Result::Ok, or Result::NotSupported when the buffer or
+// framebuffer set is incomplete. Leaves the loaded flag alone.
 PResult loadGLExtensions();
 
 // Loads the table unless it is loaded, then records the ATI float extension and sets the flag.

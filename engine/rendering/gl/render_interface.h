@@ -58,20 +58,22 @@ public:
     // Built on first use; from then on PRenderContextLock makes this device's context current.
     static PRenderInterface& getInstance();
 
-    // Brings the device up on the window's client area; null runs the GL set-up on whatever
-    // context is current. 0, the extension loader's code, or 9 when the device's context cannot
-    // be created or made current.
+    // Brings the device up on the window's client area; null runs the GL set-up on whatever context
+    // is current. Result::Ok, the extension loader's code, or Result::UnknownError when the
+    // device's context cannot be created or made current.
     PResult initializeGLDevice(const PWindowContext* window);
     // At framework exit, under the render-context lock. The context itself is left alone.
     void terminate();
 
-    PResult makeContextCurrent(); // 0 also before there is a context; 9 when it never succeeds
+    // Result::Ok also before there is a context; Result::UnknownError when it never succeeds.
+    PResult makeContextCurrent();
     PResult releaseContext();
 
     // The viewport's size and the row pitch of an 8-bit RGB read-back rounded to 4 bytes.
     PResult getBackBufferSize(uint32_t* width, uint32_t* height, uint32_t* rgbPitch) const;
     void setBackBufferSize(uint32_t width, uint32_t height); // the surfaces, not the viewport
-    // The viewport as RGB rows, bottom row first, 3 x width bytes each; 1 for a null buffer.
+    // The viewport as RGB rows, bottom row first, 3 x width bytes each; Result::NullPointer for a
+    // null buffer.
     PResult readBackBufferPixels(void* destination) const;
 
     // Calls GL only for what differs from the cached rectangles; a viewport also sets the
@@ -106,18 +108,19 @@ public:
         uint32_t m_compare, m_reference, m_compareMask, m_fail, m_depthFail, m_pass, m_writeMask;
     };
     PResult setStencil(bool enable, const PStencilFace& front, const PStencilFace& back);
-    PResult setDepthBounds(bool enable, float minimum, float maximum); // 23 without the extension
+    // Result::NotSupported without the extension.
+    PResult setDepthBounds(bool enable, float minimum, float maximum);
 
     // Clears colour (bit 0), depth (bit 1) and stencil (bit 3) through open write masks, then
     // closes the masks again as the current record has them.
     bool clear(uint32_t flags);
     // Selects a copy of the binding (null: none) for colour slot 0 to 3, or for the depth-stencil
-    // slot; 5 for a colour slot above 3.
+    // slot; Result::InvalidArgument for a colour slot above 3.
     PResult selectColorTarget(const PRenderTargetBinding* binding, uint32_t slot);
     void selectDepthStencilTarget(const PRenderTargetBinding* binding);
     // Whether the selected targets agree in multisampling and in the size of their targeted mip
     // levels (the depth-stencil target at least as large); every difference is written at level
-    // 2. 0 or 21.
+    // 2. Result::Ok or Result::NotInitialized.
     PResult checkRenderTargets() const;
 
     // Target slots of the render thread; every one of these runs inside the held render-context
@@ -166,7 +169,7 @@ public:
     PResult attachTextureChecked(uint32_t framebufferTarget, uint32_t attachment, uint32_t textureTarget,
                                  uint32_t name, uint32_t level, bool withStencil);
     bool isSceneOpen() const { return m_flags & 1; }
-    // 1 for a null text, 23 without a marker entry point.
+    // Result::NullPointer for a null text, Result::NotSupported without a marker entry point.
     PResult textMarker(const char* text);
     bool swapBuffers();
     void bindArrayBuffer(uint32_t name); // GL_ARRAY_BUFFER through the cache
@@ -199,8 +202,8 @@ public:
     // Sets up the per-instance streams bound for the draw; true when the instanced entry point
     // (hardware) takes them.
     bool prepareInstancedStreams(bool hardware);
-    // Places the frame's dynamic blocks in the mapped streaming pair, each on 16 bytes: 0, or 13
-    // when they do not fit (then nothing moves).
+    // Places the frame's dynamic blocks in the mapped streaming pair, each on 16 bytes: Result::Ok,
+    // or Result::OutOfMemory when they do not fit (then nothing moves).
     PResult allocateStreamBlocks(PGeometry::PDataBlockGL* blocks, uint32_t count, PGeometry::PIndexDataBlockGL* indexBlock);
 
     // Maps streaming pair 0 or 1 for writing and resets the write cursors; unmapping makes the

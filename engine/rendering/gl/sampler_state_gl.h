@@ -21,11 +21,12 @@ public:
     ~PSamplerStateGL();
 
     // Creates the sampler object once, freezing the state, and applies the settings to it: 0,
-    // 14 when GL gives no name (the state stays frozen), 5 with a level-3 line for a filter or
-    // wrap byte outside its table (nothing made, the state still editable).
+    // Result::ResourceUnavailable when GL gives no name (the state stays frozen),
+    // Result::InvalidArgument with a level-3 line for a filter or wrap byte outside its table
+    // (nothing made, the state still editable).
     PResult create();
     // The settings on the sampler object, or on the texture object bound to the target of the
-    // active unit. 0, or 5 for a byte outside its table (no GL call).
+    // active unit. Result::Ok, or Result::InvalidArgument for a byte outside its table (no GL call).
     PResult applyToSamplerObject() const;
     PResult applyToBoundTexture(uint32_t target) const;
 

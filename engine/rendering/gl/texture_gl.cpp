@@ -101,7 +101,7 @@ template <typename Texture> void waitUntilIdle(const Texture& texture)
         waitWhileBusy(records[i].m_busyCount);
 }
 
-// 13 when the records cannot be allocated.
+// Result::OutOfMemory when the records cannot be allocated.
 template <typename Texture> PResult ensureFirstRecord(Texture& texture)
 {
     return texture.m_buffers.getCount() == 0 ? texture.m_buffers.resize(1) : Result::Ok;
@@ -164,8 +164,9 @@ void allocateLevels(const PTextureCubeMapGL& texture, const PTextureFormatGL& fo
                  });
 }
 
-// An object for every record that has none, its parameters set and its levels allocated: 0, or
-// 9 (nothing made) for a format without a row GL could take or a 2D texture without a target.
+// An object for every record that has none, its parameters set and its levels allocated: Result::Ok, or
+// Result::UnknownError (nothing made) for a format without a row GL could take or a 2D texture
+// without a target.
 template <typename Texture> PResult createTextureObjects(Texture& texture)
 {
     VUDAD_ASSERT_GL_THREAD();

@@ -68,16 +68,18 @@ public:
     ~PTexture2DGL();
 
     bool isCreated() const { return m_glTarget != 0; }
-    // Chooses the target and creates every record's object with all its levels: 0, 13 when the
-    // records cannot be allocated, 9 for a format GL cannot take (the texture stays uncreated).
+    // Chooses the target and creates every record's object with all its levels: Result::Ok,
+    // Result::OutOfMemory when the records cannot be allocated, Result::UnknownError for a format
+    // GL cannot take (the texture stays uncreated).
     PResult create();
-    // 7 for the "UNKNOWN" format; else creates the objects when missing.
+    // Result::InsufficientInformation for the "UNKNOWN" format; else creates the objects when missing.
     PResult ensureCreated();
-    // A pixel-unpack buffer holding every level, mapped for writing: 0, 3 for more than 12
-    // levels, 9 when GL gives no buffer or no pointer (the buffer's name stays in info).
+    // A pixel-unpack buffer holding every level, mapped for writing: Result::Ok, Result::OutOfRange
+    // for more than 12 levels, Result::UnknownError when GL gives no buffer or no pointer (the
+    // buffer's name stays in info).
     PResult mapBuffer(uint32_t index, PTextureMapInfo& info);
-    // Uploads the mapped levels into record index and deletes the buffer: 0, 3 for more than 12
-    // levels, 21 when info holds no buffer.
+    // Uploads the mapped levels into record index and deletes the buffer: Result::Ok,
+    // Result::OutOfRange for more than 12 levels, Result::NotInitialized when info holds no buffer.
     PResult unmapBuffer(uint32_t index, PTextureMapInfo& info);
     // The record after the current one, once no draw samples it; creates the objects first.
     // The matching unmap makes that record current.
@@ -108,7 +110,7 @@ public:
     ~PTexture3DGL();
 
     bool isCreated() const;
-    PResult create(); // 0, or 13 when the records cannot be allocated
+    PResult create(); // Result::Ok, or Result::OutOfMemory when the records cannot be allocated
     PResult destroy();
     void uploadLevelFromPixelBuffer(uint32_t level, uint32_t width, uint32_t height, uint32_t depth);
     uint32_t glNameOf(uint32_t index) const;
@@ -125,7 +127,7 @@ public:
     ~PTextureCubeMapGL();
 
     bool isCreated() const;
-    PResult create(); // 0, or 13 when the records cannot be allocated
+    PResult create(); // Result::Ok, or Result::OutOfMemory when the records cannot be allocated
     PResult destroy();
     // Face 0 to 5, from GL_TEXTURE_CUBE_MAP_POSITIVE_X on.
     void uploadFaceLevelFromPixelBuffer(uint32_t face, uint32_t level, uint32_t size);
