@@ -24,6 +24,7 @@ namespace Vudad::PRendering {
 namespace {
 
 PExtrasInterface g_extras = {};
+PBackEndClasses g_backEndClasses = {};
 
 } // namespace
 
@@ -38,21 +39,26 @@ const PExtrasInterface& getExtrasInterface()
     return g_extras;
 }
 
+const PBackEndClasses& backEndClasses()
+{
+    return g_backEndClasses;
+}
+
 void PUtilityRendering::setBackEndClasses(const PBackEndClasses& classes)
 {
-    m_backEnd = classes;
+    g_backEndClasses = classes;
 }
 
 PResult PUtilityRendering::initialize()
 {
-    VUDAD_ASSERT_MSG(m_backEnd.texture2D, "the back end's classes are handed over before the engine starts");
+    VUDAD_ASSERT_MSG(g_backEndClasses.texture2D, "the back end's classes are handed over before the engine starts");
     if (PResult result = initializeRenderMutex())
         return result;
     runClassRegistrations({
         getClassDescriptor<PParameterBufferBase>(),
         getClassDescriptor<PParameterBuffer>(),
         getClassDescriptor<PConstantBufferBase>(),
-        m_backEnd.constantBuffer,
+        g_backEndClasses.constantBuffer,
         getClassDescriptor<PSceneWideParameterBuffer>(),
         getClassDescriptor<PMaterial>(),
         getClassDescriptor<PMaterialSwitch>(),
@@ -74,20 +80,20 @@ PResult PUtilityRendering::initialize()
     runClassRegistrations({
         getClassDescriptor<PShaderPassBase>(),
         getClassDescriptor<PShaderPassStateBase>(),
-        m_backEnd.shaderPass,
-        getClassDescriptor<PShader>(),
+        g_backEndClasses.shaderPass,
+        g_backEndClasses.shader,
     });
     registerClassDescriptor(getType<PTextureFormatBase>());
     runClassRegistrations({
         getClassDescriptor<PTextureCommonBase>(),
         getClassDescriptor<PTexture2DBase>(),
-        m_backEnd.texture2D,
+        g_backEndClasses.texture2D,
         getClassDescriptor<PTexture3DBase>(),
-        m_backEnd.texture3D,
+        g_backEndClasses.texture3D,
         getClassDescriptor<PTextureCubeMapBase>(),
-        m_backEnd.textureCubeMap,
+        g_backEndClasses.textureCubeMap,
         getClassDescriptor<PSamplerStateBase>(),
-        m_backEnd.samplerState,
+        g_backEndClasses.samplerState,
         getClassDescriptor<PShaderParameterCaptureBufferLocation>(),
         getClassDescriptor<PShaderParameterCaptureBufferLocationSize>(),
         getClassDescriptor<PShaderParameterCaptureBufferLocationType>(),
@@ -108,8 +114,8 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PShaderSource>(),
         getClassDescriptor<PShaderProgramParamsAndStreams>(),
         getClassDescriptor<PShaderProgramBase>(),
-        m_backEnd.shaderVertexProgram,
-        m_backEnd.shaderFragmentProgram,
+        g_backEndClasses.shaderVertexProgram,
+        g_backEndClasses.shaderFragmentProgram,
         getClassDescriptor<PShaderGeometryProgram>(),
         getClassDescriptor<PShaderComputeProgram>(),
         getClassDescriptor<PShaderStreamDefinition>(),
@@ -117,7 +123,7 @@ PResult PUtilityRendering::initialize()
         getClassDescriptor<PModifierNetworkDynamicMeshInstance>(),
         getClassDescriptor<PMeshInstanceBounds>(),
         getClassDescriptor<PRenderTargetBase>(),
-        m_backEnd.renderTarget,
+        g_backEndClasses.renderTarget,
     });
     registerClassDescriptor(getType<PShadowCasterType>());
     runClassRegistrations({
@@ -128,7 +134,7 @@ PResult PUtilityRendering::initialize()
     registerClassDescriptor(getType<PLightType>());
     runClassRegistrations({
         getClassDescriptor<PStructuredBufferBase>(),
-        m_backEnd.structuredBuffer,
+        g_backEndClasses.structuredBuffer,
         getClassDescriptor<PMeshInstanceSegmentContext>(),
     });
     if (PResult result = registerTextureFormats())

@@ -23,7 +23,18 @@ struct PBackEndClasses
     PClassDescriptor* renderTarget;
     PClassDescriptor* constantBuffer;
     PClassDescriptor* structuredBuffer;
+    PClassDescriptor* shader; // its passes are the back end's
 };
+
+// What the back end handed over; all null before. Reflection tables of this library type their
+// members that point at the build's classes by it, so they are registered after the hand-over.
+const PBackEndClasses& backEndClasses();
+
+// A pointer member to one of the build's back-end classes, inside a reflection table.
+#define VUDAD_BACK_END_POINTER_MEMBER(member, flags, which)                                                        \
+    static ::Vudad::PClassDataMember vudad_member_##member(                                                        \
+        &vudadDescriptor, ::Vudad::PRendering::backEndClasses().which, #member, int32_t(offsetof(Class, member)),  \
+        (flags) | ::Vudad::MemberFlags::Pointer, ::Vudad::ArrayKind::None);
 
 // The "Rendering" module: the render mutex, the rendering classes, the texture formats and the
 // named-semantic types; its stop drops the pass types and context switches made on demand.
@@ -36,9 +47,6 @@ public:
 
     PResult initialize() override;
     PResult terminate() override;
-
-private:
-    PBackEndClasses m_backEnd = {};
 };
 
 } // namespace Vudad::PRendering

@@ -213,6 +213,11 @@ bool makeGLContextCurrent(Window* window, GLContext* context)
     return SDL_GL_MakeCurrent(sdl(window), reinterpret_cast<SDL_GLContext>(context)) == 0;
 }
 
+GLContext* currentGLContext()
+{
+    return reinterpret_cast<GLContext*>(SDL_GL_GetCurrentContext());
+}
+
 void swapGLBuffers(Window* window)
 {
     SDL_GL_SwapWindow(sdl(window));

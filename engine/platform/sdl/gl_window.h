@@ -73,6 +73,7 @@ void* getWindowUserData(Window* window);
 GLContext* createGLContext(Window* window); // current on the calling thread afterwards
 void deleteGLContext(GLContext* context);
 bool makeGLContextCurrent(Window* window, GLContext* context); // context null: release
+GLContext* currentGLContext(); // null when none is current on the calling thread
 void swapGLBuffers(Window* window);
 bool setGLSwapInterval(int interval);
 void* getGLProcAddress(const char* name);

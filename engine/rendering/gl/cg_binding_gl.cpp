@@ -7,13 +7,16 @@
 #include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
+#include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/render_thread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -290,6 +293,61 @@ bool PCgBindingGL::unbindTextures(const void* pass, uint32_t first, uint32_t cou
                                 [](const PCgParameterGL& record, uint32_t) {
                                     cgGLDisableTextureParameter(record.m_parameter);
                                 });
+}
+
+uint32_t PCgBindingGL::streamCount() const
+{
+    return m_uniformParameters ? static_cast<uint32_t>(m_uniformParameters - m_streamsAndParameters.m_els) : 0;
+}
+
+namespace {
+
+// The stream entries of a draw: entry i at the pass's i-th stream location in group 3's block.
+template <typename Visit> bool forEachStream(const PCgBindingGL& binding, const PDrawBinding& draw, Visit visit)
+{
+    const uint8_t* block = draw.m_groupData[3];
+    const PArray<PShaderParameterCaptureBufferLocation, 2>& locations = draw.m_pass->m_streamLocations;
+    // A program that was never created has no records to bind.
+    const uint32_t count = std::min(locations.getCount(), binding.streamCount());
+    for (uint32_t i = 0; i < count; ++i) {
+        const PCgParameterGL& record = binding.m_streamsAndParameters.m_els[i];
+        if (!record.m_parameter)
+            continue;
+        const auto* entry = block ? reinterpret_cast<const PShaderParameterCaptureBufferStream*>(
+                                        block + locations.m_els[i].m_offset)
+                                  : nullptr;
+        if (!visit(record, entry))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PCgBindingGL::bindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!draw.m_groupData[3] || !draw.m_pass)
+        return true;
+    return forEachStream(*this, draw, [&](const PCgParameterGL& record, const PShaderParameterCaptureBufferStream* entry) {
+        if (!entry->m_dataBlock || !entry->m_streamElement)
+            return true;
+        if (!static_cast<const PGeometry::PDataBlockGL*>(entry->m_dataBlock)->isCreated())
+            return false;
+        context.m_renderInterface->bindVertexStreamDeferred(record.m_parameter, *entry);
+        return drainCgErrors();
+    });
+}
+
+bool PCgBindingGL::unbindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw)
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (draw.m_pass)
+        forEachStream(*this, draw, [&](const PCgParameterGL& record, const PShaderParameterCaptureBufferStream*) {
+            context.m_renderInterface->disableVertexStream(record.m_parameter);
+            return true;
+        });
+    return drainCgErrors();
 }
 
 } // namespace Vudad::PRendering

@@ -14,6 +14,8 @@ namespace Vudad::PRendering {
 class PShaderParameterCaptureBufferLocationType;
 class PShaderSource;
 class PShaderProgramParamsAndStreamsGL;
+struct PRenderContextGL;
+struct PDrawBinding;
 
 // Engine type ids of shader parameters that the binding acts on.
 enum PShaderParameterTypeId : uint8_t
@@ -85,6 +87,15 @@ public:
                       const PShaderParameterCaptureBufferLocationType* entries, uint32_t first, uint32_t count);
     // Detaches `count` textures from m_textureParameters[first] on.
     bool unbindTextures(const void* pass, uint32_t first, uint32_t count);
+    // Binds stream record i to the stream entry at the draw's i-th stream location for each
+    // entry with data, per-instance streams deferred to the draw. true without a group 3 block or
+    // pass; false at a block that is not created or a Cg error (the streams bound so far stay).
+    bool bindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw);
+    // Disables the stream records of the draw's stream locations; false when a Cg error was
+    // pending.
+    bool unbindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw);
+    // The number of vertex-input records, the first run of m_streamsAndParameters.
+    uint32_t streamCount() const;
 
     PArray<PCgParameterGL> m_streamsAndParameters;
     PCgParameterGL* m_uniformParameters = nullptr;

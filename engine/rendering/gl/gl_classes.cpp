@@ -65,6 +65,7 @@ PBackEndClasses glBackEndClasses()
         .renderTarget = getClassDescriptor<PRenderTarget>(),
         .constantBuffer = getClassDescriptor<PConstantBuffer>(),
         .structuredBuffer = getClassDescriptor<PStructuredBuffer>(),
+        .shader = getClassDescriptor<PShader>(),
     };
 }
 

@@ -51,7 +51,10 @@ namespace Vudad::PRendering {
     X(glTexSubImage2D)                                                                                       \
     X(glCopyTexSubImage2D)                                                                                   \
     X(glDrawBuffer)                                                                                          \
-    X(glReadBuffer)
+    X(glReadBuffer)                                                                                          \
+    X(glEnableClientState)                                                                                   \
+    X(glDisableClientState)                                                                                  \
+    X(glNormalPointer)
 
 // The separable-program functions (GL 4.1) the Cg layer builds its programs and pipeline with.
 #define VUDAD_GL_PROGRAM_ENTRIES(X)                                                                          \
@@ -81,7 +84,8 @@ namespace Vudad::PRendering {
     X(glActiveTexture, PFNGLACTIVETEXTUREPROC)                                                               \
     X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                                                   \
     X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)                                           \
-    X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)
+    X(glDisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC)                                         \
+    X(glVertexAttrib4fv, PFNGLVERTEXATTRIB4FVPROC)
 
 // Every OpenGL and window-system call of the engine goes through the installed table, so a test
 // can put a recording or failing table in its place. The extension table is filled through

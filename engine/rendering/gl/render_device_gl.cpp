@@ -121,13 +121,12 @@ void releaseBusyCounters(const PBusyCounterList* list)
         std::atomic_ref<int32_t>(*list->counters()[i]).fetch_sub(1);
 }
 
-// Draw records of a mesh segment (opcodes 1 and 2). Binding a pass's programs, parameters and
-// streams comes with the shader passes; until then a draw uses what the context has bound.
+// Draw records of a mesh segment (opcodes 1 and 2).
 void drawMesh(PRenderInterface& device, const PRenderCommand& record, PDrawBindingState& binding)
 {
     const auto* segment = static_cast<const PGeometry::PMeshSegmentGL*>(record.word(7).p);
     VUDAD_ASSERT_MSG(segment, "a draw record names its segment");
-    binding.m_currentDraw = &record;
+    binding.bind(record);
     auto* indexBlock = static_cast<PGeometry::PIndexDataBlockGL*>(record.word(14).p);
     uint32_t count = record.word(15).u;
     // A dynamic mesh's index record knows how many indices this frame wrote.
@@ -170,6 +169,7 @@ void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
     VUDAD_ASSERT_GL_THREAD();
     PRenderInterface& device = PRenderInterface::getInstance();
     PDrawBindingState binding;
+    binding.m_context.m_renderInterface = &device;
     for (const PRenderCommand* record = first; record != end; ++record) {
         switch (record->m_opcode) {
         case OpcodeDrawMesh:
@@ -181,8 +181,7 @@ void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
             releaseBusyCounters(static_cast<const PBusyCounterList*>(record->word(7).p));
             break;
         case OpcodeCallback: {
-            binding.m_currentDraw = nullptr;
-            binding.m_currentPassState = nullptr;
+            binding.unbindCurrent();
             const PRenderCallbackContext context{&device, record->word(3).p};
             reinterpret_cast<PRenderCallback>(record->word(2).p)(&context);
             break;
@@ -192,8 +191,7 @@ void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
             break;
         }
     }
-    binding.m_currentDraw = nullptr;
-    binding.m_currentPassState = nullptr;
+    binding.unbindCurrent();
     binding.m_context.resetRenderState();
 }
 
@@ -301,11 +299,62 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
             executeStateCommand(device, record);
             // A bound pass keeps priority over the command for the groups it sets.
             const uint32_t group = kStateGroupOfCommand[record.m_opcode - OpcodeBlendFunc];
-            if (binding.m_currentDraw && binding.m_currentPassState && (binding.m_context.m_changedState & group))
-                binding.m_context.applyPassState(*binding.m_currentPassState);
+            if (binding.m_currentDraw && (binding.m_context.m_changedState & group))
+                binding.m_current.m_pass->applyRenderState(binding.m_context);
         }
         break;
     }
+}
+
+void PDrawBindingState::bind(const PRenderCommand& record)
+{
+    PDrawBinding draw;
+    draw.m_pass = static_cast<const PShaderPassGL*>(record.word(6).p);
+    if (!draw.m_pass)
+        return;
+    for (uint32_t group = 0; group < PDrawBinding::kGroupCount; ++group)
+        draw.m_groupData[group] = static_cast<const uint8_t*>(record.word(9 + group).p);
+    const PShaderPassGL* pass = draw.m_pass;
+    const PShaderPassGL* previous = m_currentDraw ? m_current.m_pass : nullptr;
+    bool changed[PDrawBinding::kGroupCount];
+    for (uint32_t group = 0; group < PDrawBinding::kGroupCount; ++group)
+        changed[group] = pass != previous || draw.m_groupData[group] != m_current.m_groupData[group];
+
+    for (uint32_t group = 0; previous && group < PDrawBinding::kGroupCount; ++group) {
+        if (!changed[group])
+            continue;
+        previous->unbindParameters(m_context, m_current, group);
+        previous->unbindTextures(m_context, m_current, group);
+        if (group == 3)
+            previous->unbindVertexStreams(m_context, m_current);
+    }
+    if (!previous) {
+        pass->bindPrograms(m_context);
+        pass->applyRenderState(m_context);
+    } else if (pass != previous) {
+        pass->applyRenderState(m_context);
+        previous->unbindPrograms(m_context);
+        pass->bindPrograms(m_context);
+    }
+    m_context.m_currentEffectVariant = record.word(5).p;
+    for (uint32_t group = 0; group < PDrawBinding::kGroupCount; ++group) {
+        if (!changed[group])
+            continue;
+        pass->bindParameters(m_context, draw, group);
+        pass->bindTextures(m_context, draw, group);
+        if (group == 3)
+            pass->bindVertexStreams(m_context, draw);
+    }
+    m_currentDraw = &record;
+    m_current = draw;
+}
+
+void PDrawBindingState::unbindCurrent()
+{
+    if (m_currentDraw)
+        static_cast<const PShaderPass*>(m_current.m_pass)->unbind(m_context, m_current);
+    m_currentDraw = nullptr;
+    m_current = {};
 }
 
 const PRenderDeviceHooks& glRenderDeviceHooks()

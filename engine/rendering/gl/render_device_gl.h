@@ -8,12 +8,19 @@ namespace Vudad::PRendering {
 
 class PRenderInterface;
 
-// The binding state of one batch: the last bound draw and its pass's render state (null when
-// none), and the context whose changed-state mask the state commands consult.
+// The binding state of one batch: the last bound draw (null when none) with what it bound, and
+// the context whose changed-state mask the state commands consult.
 struct PDrawBindingState
 {
+    // Binds the draw record's pass and parameter groups: a new pass takes down the previous
+    // draw's groups and programs and binds all of its own; the same pass rebinds only the groups
+    // whose data block changed. A record without a pass binds nothing.
+    void bind(const PRenderCommand& record);
+    // Takes down what the current draw bound and forgets it.
+    void unbindCurrent();
+
     const PRenderCommand* m_currentDraw = nullptr;
-    const PShaderPassStateGL* m_currentPassState = nullptr;
+    PDrawBinding m_current;
     PRenderContextGL m_context;
 };
 

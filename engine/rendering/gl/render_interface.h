@@ -9,8 +9,10 @@
 #include <cstdint>
 
 namespace Vudad::PGeometry {
+class PDataBlockBase;
 class PDataBlockGL;
 class PIndexDataBlockGL;
+class PVertexStream;
 } // namespace Vudad::PGeometry
 
 namespace Vudad::PRendering {
@@ -44,6 +46,41 @@ struct PColor4
     float g;
     float b;
     float a;
+};
+
+class PShaderParameterCaptureBufferStream;
+
+// A per-instance vertex stream held back from binding until the instanced draw knows whether it
+// feeds the stream as an array with a divisor or instance by instance as a uniform.
+struct PDeferredStreamBinding
+{
+    PDeferredStreamBinding* m_next;
+    // The stream reference it was made from.
+    PGeometry::PDataBlockBase* m_dataBlock;
+    const PGeometry::PVertexStream* m_streamElement;
+    uint32_t m_bufferIndex;
+    CGparameter m_parameter;
+    uint8_t* m_mappedData;   // the buffer's mapping, or null
+    const uint8_t* m_cursor; // the next instance's element
+    int32_t m_attributeIndex; // generic attribute, -1 when none
+    uint32_t m_buffer;
+    uint32_t m_stride;
+    uint32_t m_offset; // bytes into the buffer
+    uint8_t m_mapped;  // this record mapped the buffer
+    uint8_t m_divisorSet;
+};
+
+// A fixed pool: binding streams allocates nothing. Records move between the free list and the
+// active list, each pushed at the front.
+struct PDeferredStreamPool
+{
+    static constexpr uint32_t kRecordCount = 16;
+
+    PDeferredStreamPool(); // every record free, in order
+
+    PDeferredStreamBinding m_records[kRecordCount];
+    PDeferredStreamBinding* m_free;
+    PDeferredStreamBinding* m_active = nullptr;
 };
 
 // The engine's one OpenGL device: the context, the buffer-binding caches, viewport and scissor,
@@ -199,9 +236,20 @@ public:
     bool drawArraysInstanced(uint32_t primitive, uint32_t first, uint32_t count, uint32_t instances);
     bool drawIndexedInstanced(uint32_t primitive, uint32_t count, PGeometry::PIndexDataBlockGL& block,
                               uint32_t bufferIndex, uint32_t instances);
-    // Sets up the per-instance streams bound for the draw; true when the instanced entry point
-    // (hardware) takes them.
+    // Sets up the per-instance streams bound for the draw: true when the instanced entry point
+    // (hardware) takes them as arrays with divisor 1, which needs every one on a generic
+    // attribute; otherwise their buffers are mapped for feeding them instance by instance.
     bool prepareInstancedStreams(bool hardware);
+
+    // Render thread. Enables the stream's vertex array at once; a CG_NORMAL0 input takes 3
+    // components whatever the data type says.
+    void bindVertexStream(CGparameter parameter, const PShaderParameterCaptureBufferStream& entry);
+    // A per-vertex stream is bound at once; a per-instance one waits in the pool for the draw.
+    // No more than 16 wait at a time.
+    void bindVertexStreamDeferred(CGparameter parameter, const PShaderParameterCaptureBufferStream& entry);
+    // Releases the parameter's deferred records (unmapping and resetting the divisor) and
+    // disables its array unless it was fed as a uniform.
+    void disableVertexStream(CGparameter parameter);
     // Places the frame's dynamic blocks in the mapped streaming pair, each on 16 bytes: Result::Ok,
     // or Result::OutOfMemory when they do not fit (then nothing moves).
     PResult allocateStreamBlocks(PGeometry::PDataBlockGL* blocks, uint32_t count, PGeometry::PIndexDataBlockGL* indexBlock);
@@ -238,6 +286,7 @@ public:
     uint8_t* m_mappedStreamVertexData = nullptr;
     uint8_t* m_mappedStreamIndexData = nullptr;
     uint32_t m_currentStreamPair = 0;
+    PDeferredStreamPool m_deferredStreams;
     PBackBufferSurface m_backBufferColorSurface;
     PBackBufferSurface m_backBufferDepthSurface;
     // The targets selected by the render thread's target commands, read when a scene begins.
@@ -253,6 +302,7 @@ private:
     void createStreamBuffers();
     void setDefaultRenderState();
     PResult refuseCopy() const; // 5 during a scene, 23 without blits
+    void feedInstanceUniforms();
 };
 
 } // namespace Vudad::PRendering

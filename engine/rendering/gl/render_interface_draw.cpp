@@ -110,13 +110,6 @@ bool PRenderInterface::drawIndexed(uint32_t primitive, uint32_t count, PIndexDat
     return noGLError();
 }
 
-// No per-instance stream is bound to a generic attribute yet, so the hardware path takes the
-// draw whenever the instanced entry point exists.
-bool PRenderInterface::prepareInstancedStreams(bool hardware)
-{
-    return hardware;
-}
-
 bool PRenderInterface::drawArraysInstanced(uint32_t primitive, uint32_t first, uint32_t count, uint32_t instances)
 {
     if (prepareInstancedStreams(g_glExtensions.m_glDrawArraysInstancedARB != nullptr)) {
@@ -125,10 +118,11 @@ bool PRenderInterface::drawArraysInstanced(uint32_t primitive, uint32_t first, u
         });
         return noGLError();
     }
-    // One draw per instance.
     bool result = true;
-    for (uint32_t i = 0; i < instances; ++i)
+    for (uint32_t i = 0; i < instances; ++i) {
+        feedInstanceUniforms();
         result = drawArrays(primitive, first, count) && result;
+    }
     return result;
 }
 
@@ -145,8 +139,10 @@ bool PRenderInterface::drawIndexedInstanced(uint32_t primitive, uint32_t count, 
         return noGLError();
     }
     bool result = true;
-    for (uint32_t i = 0; i < instances; ++i)
+    for (uint32_t i = 0; i < instances; ++i) {
+        feedInstanceUniforms();
         result = drawIndexed(primitive, count, block, bufferIndex) && result;
+    }
     return result;
 }
 

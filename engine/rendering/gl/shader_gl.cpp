@@ -5,9 +5,6 @@
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderVertexProgramGL)
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderFragmentProgramGL)
 
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPassGL, Vudad::PRendering::PShaderPassBase, Concrete)
-VUDAD_CLASS_END()
-
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderParameterDefinitionGL, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_arrayElementCount, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_parameterType, Vudad::MemberFlags::Attribute10)
@@ -35,9 +32,6 @@ VUDAD_CLASS_END()
 
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderVertexProgram)
 VUDAD_CONSTRUCT_ON_DEFAULT_STRING(Vudad::PRendering::PShaderFragmentProgram)
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderPass, Vudad::PRendering::PShaderPassGL, Concrete)
-VUDAD_CLASS_END()
 
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PShaderVertexProgram,
                   Vudad::PRendering::PShaderVertexProgramGL, WithoutDefaultConstructor)

@@ -5,16 +5,15 @@
 #include "engine/core/basic_types.h"
 #include "engine/core/vectormath.h"
 #include "engine/rendering/gl/cg_binding_gl.h"
+#include "engine/platform/result.h"
 #include "engine/rendering/shader_base.h"
+#include "engine/rendering/shader_parameter_capture.h"
 
 #include <cstdint>
 
 // Shader passes, pass state, programs and parameter definitions on OpenGL and Cg.
 namespace Vudad::PRendering {
 
-class PShaderPassGL : public PShaderPassBase
-{
-};
 
 // The stencil settings of one face. Comparisons are GL comparison enums minus GL_NEVER;
 // operations are full GL enums.
@@ -117,8 +116,11 @@ struct PDepthBoundsState
 };
 extern PDepthBoundsState g_currentDepthBounds;
 
+class PRenderInterface;
+class PShaderPassGL;
+
 // The render thread's binding context for one batch: which state groups the bound pass set, so
-// they differ from the current record.
+// they differ from the current record, and which programs are bound.
 struct PRenderContextGL
 {
     // The previous pass's groups that this one leaves alone return to the current record, then
@@ -127,8 +129,23 @@ struct PRenderContextGL
     // The changed groups return to the current record.
     void resetRenderState();
 
-    void* m_effectVariant = nullptr;
+    PRenderInterface* m_renderInterface = nullptr;
     uint32_t m_changedState = 0;
+    void* m_currentEffectVariant = nullptr; // of the material of the draw being bound
+    const PShaderPassGL* m_currentPass = nullptr; // whose programs are bound
+    PCgBindingVpGL* m_vertexBinding = nullptr;
+    PCgBindingFpGL* m_fragmentBinding = nullptr;
+};
+
+// What a draw hands the pass it binds: the pass and the data blocks of parameter groups 0 to 3
+// (null for a group that carries nothing). Group 3's block also holds the vertex-stream entries
+// at the pass's stream locations.
+struct PDrawBinding
+{
+    static constexpr uint32_t kGroupCount = 4;
+
+    const PShaderPassGL* m_pass = nullptr;
+    const uint8_t* m_groupData[kGroupCount] = {};
 };
 
 // One uniform or texture of a program, by name.
@@ -170,9 +187,43 @@ public:
     PShaderProgramParamsAndStreamsGL m_paramsAndStreams;
 };
 
+// A pass on OpenGL: its render state and, per program, where each uniform and texture of a
+// parameter group is found in the group's data block. Binding is done group by group, so a draw
+// that changes only some groups' blocks rebinds only those. Render thread only.
+class PShaderPassGL : public PShaderPassBase
+{
+public:
+    // Creates the vertex and fragment programs on first use (a failed creation is tried again at
+    // the next bind), binds them and records them in the context. 0.
+    PResult bindPrograms(PRenderContextGL& context) const;
+    // Unbinds the programs the context names, whichever pass bound them. 0.
+    PResult unbindPrograms(PRenderContextGL& context) const;
+    PResult applyRenderState(PRenderContextGL& context) const;
+    // Group g's uniforms of both programs from the draw's block g, by the draw's pass's tables.
+    PResult bindParameters(PRenderContextGL& context, const PDrawBinding& draw, uint32_t group) const;
+    PResult unbindParameters(PRenderContextGL& context, const PDrawBinding& draw, uint32_t group) const;
+    // Group g's textures and samplers of both programs, by the draw's pass's texture tables.
+    PResult bindTextures(PRenderContextGL& context, const PDrawBinding& draw, uint32_t group) const;
+    PResult unbindTextures(PRenderContextGL& context, const PDrawBinding& draw, uint32_t group) const;
+    // The vertex program's stream inputs from the stream entries in the draw's group 3 block.
+    PResult bindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw) const;
+    PResult unbindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw) const;
+
+    PShaderPassStateGL m_state;
+    PShaderPassParameterLocationTypes m_vertexParameterLocation;
+    PShaderPassParameterLocationTypes m_fragmentParameterLocation;
+    PShaderPassParameterLocationTypes m_vertexTexParameterLocation;
+    PShaderPassParameterLocationTypes m_fragmentTexParameterLocation;
+};
+
 // The shader pass and the vertex and fragment programs of this build.
 class PShaderPass : public PShaderPassGL
 {
+public:
+    // Takes down what the pass bound for the draw: each group's parameters and textures in turn,
+    // then the streams, then the programs. The first step that fails ends it, leaving the rest
+    // bound, and its code is returned.
+    PResult unbind(PRenderContextGL& context, const PDrawBinding& draw) const;
 };
 
 class PShaderVertexProgram : public PShaderVertexProgramGL

@@ -32,13 +32,17 @@ constexpr PCg::PUniformShape kShapes[] = {
 constexpr PCg::PUniformShape kOtherShape{0, PParameterKind::Other, 0, 0, nullptr, nullptr};
 constexpr PCg::PUniformShape kVertexInputShape{0, PParameterKind::VertexInput, 0, 0, nullptr, nullptr};
 
-// One pipeline object carries the bound stages; the render thread's context owns it.
+// One pipeline object carries the bound stages; the render thread's context owns it. Pipelines
+// are not shared between GL contexts, so a context made later (the device brought up again)
+// gets its own.
 GLuint g_pipeline = 0;
+Vudad::Platform::GLContext* g_pipelineContext = nullptr;
 CGbool g_debugMode = CG_FALSE;
 
 GLuint pipeline()
 {
-    if (g_pipeline == 0) {
+    if (g_pipeline == 0 || g_pipelineContext != Vudad::Platform::currentGLContext()) {
+        g_pipelineContext = Vudad::Platform::currentGLContext();
         gl().glGenProgramPipelines(1, &g_pipeline);
         // A program made current with glUseProgram would hide the pipeline.
         gl().glUseProgram(0);
@@ -110,7 +114,16 @@ void bindTexture(CGparameter parameter, GLuint texture)
 
 void setClientState(CGparameter parameter, bool enabled)
 {
-    if (!validParameter(parameter, PParameterKind::VertexInput) || parameter->location < 0)
+    if (!validParameter(parameter, PParameterKind::VertexInput))
+        return;
+    if (parameter->clientArray) {
+        if (enabled)
+            gl().glEnableClientState(parameter->clientArray);
+        else
+            gl().glDisableClientState(parameter->clientArray);
+        return;
+    }
+    if (parameter->location < 0)
         return;
     const GLuint location = static_cast<GLuint>(parameter->location);
     if (enabled)
@@ -173,9 +186,11 @@ void uploadParameter(_CGparameter& parameter)
 
 void releasePipeline()
 {
-    if (g_pipeline != 0)
+    // A pipeline of a context no longer current went with it or is not this one's to delete.
+    if (g_pipeline != 0 && g_pipelineContext == Vudad::Platform::currentGLContext())
         gl().glDeleteProgramPipelines(1, &g_pipeline);
     g_pipeline = 0;
+    g_pipelineContext = nullptr;
 }
 
 } // namespace Vudad::PRendering::PCg
@@ -257,8 +272,14 @@ void cgGLSetParameter3fv(CGparameter parameter, const float* v)
     store(parameter, PParameterKind::Vector, 0, 1, 3, v);
 }
 
+// A vertex input takes the four floats as its current value, the value it has while its array
+// is disabled.
 void cgGLSetParameter4fv(CGparameter parameter, const float* v)
 {
+    if (parameter && parameter->shape->kind == PParameterKind::VertexInput && parameter->location >= 0) {
+        gl().glVertexAttrib4fv(static_cast<GLuint>(parameter->location), v);
+        return;
+    }
     store(parameter, PParameterKind::Vector, 0, 1, 4, v);
 }
 
@@ -317,7 +338,17 @@ void cgGLDisableTextureParameter(CGparameter parameter)
 
 void cgGLSetParameterPointer(CGparameter parameter, GLint fsize, GLenum type, GLsizei stride, const GLvoid* pointer)
 {
-    if (!validParameter(parameter, PParameterKind::VertexInput) || parameter->location < 0)
+    if (!validParameter(parameter, PParameterKind::VertexInput))
+        return;
+    // The normal array has three components and no size of its own.
+    if (parameter->clientArray == GL_NORMAL_ARRAY) {
+        if (fsize != 3)
+            PCg::queueError(CG_INVALID_PARAMETER_ERROR);
+        else
+            gl().glNormalPointer(type, stride, pointer);
+        return;
+    }
+    if (parameter->clientArray || parameter->location < 0)
         return;
     // Integer data reaches the program as 0..1, as colours packed in bytes expect.
     const GLboolean normalized = type == GL_FLOAT || type == GL_HALF_FLOAT || type == GL_DOUBLE ? GL_FALSE : GL_TRUE;

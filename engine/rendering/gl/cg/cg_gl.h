@@ -39,7 +39,9 @@ GLenum cgGLGetTextureEnum(CGparameter parameter); // GL_TEXTURE0 + unit
 void cgGLEnableTextureParameter(CGparameter parameter);
 void cgGLDisableTextureParameter(CGparameter parameter);
 
-// Vertex inputs are generic attributes (resource CG_ATTR0 + location).
+// Vertex inputs are generic attributes (resource CG_ATTR0 + location); the built-ins gl_Normal
+// and gl_SecondaryColor are CG_NORMAL0 (three components) and CG_COLOR1 on their conventional
+// arrays. Setting four floats on a generic input gives it its current value.
 void cgGLSetParameterPointer(CGparameter parameter, GLint fsize, GLenum type, GLsizei stride,
                              const GLvoid* pointer);
 void cgGLEnableClientState(CGparameter parameter);

@@ -45,6 +45,7 @@ struct _CGparameter
     GLint location;
     GLint elements;            // array length; 1 for a single value
     GLint unit = -1;           // samplers
+    GLenum clientArray = 0;    // a built-in vertex input fed by its conventional array
     GLuint texture = 0;        // samplers: set by cgGLSetTextureParameter
     std::vector<float> values; // uniforms: what GL gets at the next upload
     bool dirty = false;

@@ -90,6 +90,17 @@ struct PActiveSet
     GLint (*locate)(GLuint, const GLchar*);
 };
 
+// The built-in inputs a Cg program reaches through their semantics: gl_Normal is NORMAL
+// (CG_NORMAL0), gl_SecondaryColor COLOR1 (CG_COLOR1); each is fed by its conventional array.
+GLenum conventionalArrayOf(const std::string& name)
+{
+    if (name == "gl_Normal")
+        return GL_NORMAL_ARRAY;
+    if (name == "gl_SecondaryColor")
+        return GL_SECONDARY_COLOR_ARRAY;
+    return 0;
+}
+
 void reflect(_CGprogram& program, const PActiveSet& set, const PCg::PUniformShape* (*shapeOf)(GLenum type))
 {
     const GLuint glProgram = program.glProgram;
@@ -100,7 +111,8 @@ void reflect(_CGprogram& program, const PActiveSet& set, const PCg::PUniformShap
         GLint size = 0;
         GLenum type = 0;
         std::string name = activeName(set.query, glProgram, static_cast<GLuint>(i), &size, &type);
-        if (name.compare(0, 3, "gl_") == 0)
+        const GLenum clientArray = conventionalArrayOf(name);
+        if (name.compare(0, 3, "gl_") == 0 && (clientArray == 0 || set.count != GL_ACTIVE_ATTRIBUTES))
             continue;
         auto parameter = std::make_unique<_CGparameter>();
         parameter->program = &program;
@@ -108,6 +120,7 @@ void reflect(_CGprogram& program, const PActiveSet& set, const PCg::PUniformShap
         parameter->location = set.locate(glProgram, name.c_str());
         parameter->elements = size;
         parameter->name = std::move(name);
+        parameter->clientArray = set.count == GL_ACTIVE_ATTRIBUTES ? clientArray : 0;
         parameter->values.assign(static_cast<size_t>(parameter->shape->floats * size), 0.0f);
         if (parameter->shape->kind == PCg::PParameterKind::Sampler) {
             parameter->unit = nextUnit++;
@@ -211,7 +224,11 @@ CGresource cgGetParameterResource(CGparameter parameter)
         PCg::queueError(CG_INVALID_PARAM_HANDLE_ERROR);
         return CG_UNDEFINED;
     }
-    if (parameter->shape->kind != PCg::PParameterKind::VertexInput || parameter->location < 0)
+    if (parameter->shape->kind != PCg::PParameterKind::VertexInput)
+        return CG_UNDEFINED;
+    if (parameter->clientArray)
+        return parameter->clientArray == GL_NORMAL_ARRAY ? CG_NORMAL0 : CG_COLOR1;
+    if (parameter->location < 0)
         return CG_UNDEFINED;
     return static_cast<CGresource>(CG_ATTR0 + parameter->location);
 }

@@ -4,6 +4,7 @@
 #include "engine/rendering/gl/cg_compile_options.h"
 #include "engine/rendering/gl/cg_errors.h"
 #include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/gpu_buffer_gl.h"
 #include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/texture_format.h"
@@ -432,4 +433,21 @@ TEST(CgBindingLayout, RecordsAndBindingsHoldNativeHandles)
     PCgBindingFpGL binding;
     EXPECT_EQ(binding.m_cgProfile, CG_PROFILE_UNKNOWN);
     EXPECT_EQ(binding.m_cgProgram, nullptr);
+}
+
+TEST(GpuBufferGL, ConstantAndStructuredBuffersKeepOneInlineNameAndNoGLObject)
+{
+    PConstantBufferGL constants;
+    EXPECT_EQ(constants.m_bufferNames.getCount(), 1u);
+    EXPECT_EQ(static_cast<void*>(constants.m_bufferNames.getStorage()), static_cast<void*>(constants.m_bufferNames.m_u));
+    EXPECT_EQ(constants.m_bufferNames.getStorage()[0], 0u);
+    EXPECT_EQ(constants.m_created, 0u);
+    constants.m_created = 1;
+    EXPECT_EQ(constants.destroyBuffer(), Result::Ok);
+    EXPECT_EQ(constants.m_created, 0u);
+    const PStructuredBufferGL structured;
+    EXPECT_EQ(structured.m_bufferNames.getCount(), 1u);
+    EXPECT_EQ(structured.m_created, 0u);
+    // Native sizes: the inline name slot is pointer-sized.
+    static_assert(sizeof(PConstantBufferGL) == sizeof(PConstantBufferBase) + 24);
 }

@@ -112,13 +112,14 @@ TEST_F(RenderThreadGL, PassesReapplyWhatThePreviousPassChangedFromTheCurrentReco
 
 TEST_F(RenderThreadGL, AStateCommandGivesWayToTheBoundPassForItsGroups)
 {
-    const PShaderPassStateGL pass = blendingPass(GL_ONE, GL_ONE);
+    PShaderPass pass;
+    pass.m_state = blendingPass(GL_ONE, GL_ONE);
     PDrawBindingState binding;
     const PRenderCommand draw = command(OpcodeDrawMesh);
     const Calls calls = onThisThread([&] {
-        binding.m_context.applyPassState(pass);
+        binding.m_context.applyPassState(pass.m_state);
         binding.m_currentDraw = &draw;
-        binding.m_currentPassState = &pass;
+        binding.m_current.m_pass = &pass;
         TestDispatch::calls.clear();
         executeCommand(device, command(OpcodeBlendFunc, {1, 6, 7}), binding);   // the pass's group
         executeCommand(device, command(OpcodeDepthTest, {1, 4}), binding);      // not the pass's
