@@ -278,10 +278,11 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
     // header without default constructor; the headers.
     const std::map<uint32_t, int> expected = {{0, 145}, {8, 36}, {2, 11}, {12, 1}, {4, 2}};
     EXPECT_EQ(kinds, expected);
-    // The components, which take their class from their loaded list.
+    // The components, which take their class from their loaded list, and the parameter buffers,
+    // which take their variant's count word.
     EXPECT_EQ(fixedUpAfterLoad, (std::set<std::string>{"PComponent", "PInstancesComponent", "PNameComponent",
                                                          "PQuarryComponent", "PTriggerReceiverComponent",
-                                                         "PScriptableComponent"}));
+                                                         "PScriptableComponent", "PParameterBuffer"}));
 
     auto descriptors = byName();
     const std::pair<const char*, uint32_t> alignments[] = {
@@ -310,7 +311,7 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
         EXPECT_EQ(descriptors[name]->getAlignment(), alignment);
     }
     EXPECT_EQ(descriptors["PParameterBuffer"]->getFlags(),
-              ClassFlags::Header | ClassFlags::NoDefaultConstructor);
+              ClassFlags::Header | ClassFlags::NoDefaultConstructor | ClassFlags::FixupAfterLoad);
     EXPECT_EQ(descriptors["POccluderGeometryObject"]->getFlags(), uint32_t(ClassFlags::Header));
 }
 
