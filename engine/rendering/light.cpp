@@ -3,6 +3,7 @@
 #include "engine/core/maths_reflection.h"
 #include "engine/core/reflection.h"
 #include "engine/rendering/extras_interface.h"
+#include "engine/rendering/utility_rendering.h"
 
 namespace Vudad::PRendering {
 
@@ -37,6 +38,63 @@ bool isShadowCompatible(const PLightType* light, const PShadowCasterType* shadow
     if (shadow == &g_shadowCasterTypeCascaded || shadow == &g_shadowCasterTypeCombinedCascaded)
         return light == &g_lightTypeDirectional;
     return false;
+}
+
+namespace {
+
+PClassDescriptor& samplerClass()
+{
+    return *backEndClasses().samplerState;
+}
+
+// A fresh back-end sampler state with the given base settings, never with a GL object.
+void constructSampler(unsigned char* storage, const PSamplerStateBase* settings)
+{
+    samplerClass().constructInPlace(storage);
+    auto& sampler = *reinterpret_cast<PSamplerStateBase*>(storage);
+    if (!settings)
+        return;
+    const uint32_t created = sampler.m_flags & SamplerFlags::Created;
+    sampler = *settings;
+    sampler.m_flags = (sampler.m_flags & ~SamplerFlags::Created) | created;
+}
+
+} // namespace
+
+PShadowCaster::PShadowCaster()
+{
+    constructSampler(m_samplerState, nullptr);
+    PSamplerStateBase& sampler = getSamplerState();
+    sampler.setMinFilter(PSamplerStateBase::FilterLinear);
+    sampler.setMagFilter(PSamplerStateBase::FilterLinear);
+    sampler.setWrapS(PSamplerStateBase::WrapClampToEdge);
+    sampler.setWrapT(PSamplerStateBase::WrapClampToEdge);
+    sampler.setEnableCompare(true);
+}
+
+PShadowCaster::PShadowCaster(const PShadowCaster& other)
+    : PBase(other), m_light(other.m_light), m_shadowCasterType(other.m_shadowCasterType), m_splits(other.m_splits),
+      m_zbias(other.m_zbias)
+{
+    constructSampler(m_samplerState, &other.getSamplerState());
+}
+
+PShadowCaster& PShadowCaster::operator=(const PShadowCaster& other)
+{
+    if (this == &other)
+        return *this;
+    m_light = other.m_light;
+    m_shadowCasterType = other.m_shadowCasterType;
+    m_splits = other.m_splits;
+    m_zbias = other.m_zbias;
+    samplerClass().destructInPlace(samplerClass().handleOf(m_samplerState));
+    constructSampler(m_samplerState, &other.getSamplerState());
+    return *this;
+}
+
+PShadowCaster::~PShadowCaster()
+{
+    samplerClass().destructInPlace(samplerClass().handleOf(m_samplerState));
 }
 
 void PLight::setConeAnglesFromFalloffAndPenumbra(float falloff, float penumbra)

@@ -7,6 +7,7 @@
 #include "engine/core/class_descriptor.h"
 #include "engine/core/named_semantic.h"
 #include "engine/core/vectormath.h"
+#include "engine/rendering/sampler_state_base.h"
 
 namespace Vudad {
 class PWorldMatrix;
@@ -68,10 +69,32 @@ public:
         float m_depthFar = 10.0f;
     };
 
+    // Room for the back end's sampler state, whose base sits at its start.
+    static constexpr uint32_t kSamplerStorageSize = 64;
+
+    // The sampler reads shadow maps linearly, clamped to the edge, comparing depths.
+    PShadowCaster();
+    // Every field; the copy's sampler takes the settings but no GL object of its own yet.
+    PShadowCaster(const PShadowCaster& other);
+    PShadowCaster& operator=(const PShadowCaster& other);
+    // Releases the sampler's GL part.
+    ~PShadowCaster();
+
+    PSamplerStateBase& getSamplerState() { return *reinterpret_cast<PSamplerStateBase*>(m_samplerState); }
+    const PSamplerStateBase& getSamplerState() const
+    {
+        return *reinterpret_cast<const PSamplerStateBase*>(m_samplerState);
+    }
+
     PLight* m_light = nullptr;
     PShadowCasterType* m_shadowCasterType = &g_shadowCasterTypeNone;
     PArray<PShadowSplit> m_splits;
     float m_zbias = 1e-05f;
+
+private:
+    // The back end's PSamplerState, built and destroyed through its class descriptor: this layer
+    // lies below the back end and knows only the state's base.
+    alignas(8) unsigned char m_samplerState[kSamplerStorageSize];
 };
 
 class PLight : public PBase

@@ -43,7 +43,7 @@ class PUtilityRendering final : public PUtility
 public:
     PUtilityRendering() : PUtility("Rendering", 255) {}
 
-    void setBackEndClasses(const PBackEndClasses& classes);
+    static void setBackEndClasses(const PBackEndClasses& classes);
 
     PResult initialize() override;
     PResult terminate() override;

@@ -9,6 +9,9 @@
 #include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/light.h"
+
+#include <type_traits>
 
 namespace Vudad::PRendering {
 
@@ -51,6 +54,11 @@ PResult registerGLClasses()
     getClassDescriptor<PRenderTargetGL>()->registerMembers();
     return Result::Ok;
 }
+
+// Shadow casters hold a sampler state in place of a size they fix, reaching it through its base,
+// which a class without virtual functions keeps at its start.
+static_assert(sizeof(PSamplerState) <= PShadowCaster::kSamplerStorageSize && alignof(PSamplerState) <= 8 &&
+              !std::is_polymorphic_v<PSamplerState>);
 
 PBackEndClasses glBackEndClasses()
 {

@@ -63,6 +63,7 @@ class ContextSwitchValues : public testing::Test
 protected:
     void SetUp() override
     {
+        vtest::prepareShadowCasters();
         effect.m_supportedLightMask = g_lightTypePoint.m_mask | g_lightTypeSpot.m_mask;
         effect.m_supportedShadowCasterMask = g_shadowCasterTypePCF.m_mask;
         effect.m_maxLightCount = 4;

@@ -1,4 +1,5 @@
 #include "engine/rendering/light.h"
+
 #include "tests/engine/rendering/render_test_support.h"
 
 #include <bit>
@@ -116,6 +117,7 @@ TEST(Light, DefaultsAndSetters)
 
 TEST(ShadowCaster, DefaultsAndGrownSplits)
 {
+    vtest::prepareShadowCasters();
     PShadowCaster caster;
     EXPECT_EQ(caster.m_shadowCasterType, &g_shadowCasterTypeNone);
     EXPECT_EQ(caster.m_splits.getCount(), 0u);
@@ -124,4 +126,23 @@ TEST(ShadowCaster, DefaultsAndGrownSplits)
     EXPECT_EQ(caster.m_splits.m_els[1].m_farPlane, 10.0f);
     EXPECT_EQ(caster.m_splits.m_els[1].m_depthFar, 10.0f);
     EXPECT_EQ(caster.m_splits.m_els[1].m_nearDistance, 0.0f);
+
+    const PSamplerStateBase& sampler = caster.getSamplerState();
+    EXPECT_EQ(sampler.m_minFilter, PSamplerStateBase::FilterLinear);
+    EXPECT_EQ(sampler.m_magFilter, PSamplerStateBase::FilterLinear);
+    EXPECT_EQ(sampler.m_wrapS, PSamplerStateBase::WrapClampToEdge);
+    EXPECT_EQ(sampler.m_wrapT, PSamplerStateBase::WrapClampToEdge);
+    EXPECT_EQ(sampler.m_wrapR, PSamplerStateBase::WrapRepeat);
+    EXPECT_NE(sampler.m_flags & SamplerFlags::Compare, 0u);
+
+    // A copy takes the settings and the splits but never the original's GL object.
+    caster.m_zbias = 0.5f;
+    caster.getSamplerState().m_flags |= SamplerFlags::Created;
+    PShadowCaster copy(caster);
+    caster.getSamplerState().m_flags &= ~SamplerFlags::Created;
+    EXPECT_EQ(copy.m_zbias, 0.5f);
+    EXPECT_EQ(copy.m_splits.getCount(), 2u);
+    EXPECT_NE(copy.m_splits.m_els, caster.m_splits.m_els);
+    EXPECT_EQ(copy.getSamplerState().m_flags, SamplerFlags::Compare);
+    EXPECT_EQ(copy.getSamplerState().m_wrapS, PSamplerStateBase::WrapClampToEdge);
 }

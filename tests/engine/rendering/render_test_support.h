@@ -4,11 +4,28 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/core/namespace.h"
+#include "engine/rendering/gl/gl_classes.h"
+#include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/light.h"
+#include "engine/rendering/utility_rendering.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/renderer.h"
 
 namespace vtest {
+
+// Shadow casters build their sampler state through the back end's class, which needs its
+// descriptor and the back end's classes handed over.
+inline void prepareShadowCasters()
+{
+    using namespace Vudad;
+    using namespace Vudad::PRendering;
+    for (auto construct : {&constructClassDescriptor<PBase>, &constructClassDescriptor<PClassDescriptor>,
+                           &constructClassDescriptor<PNamespace>, &constructClassDescriptor<PSamplerStateBase>,
+                           &constructClassDescriptor<PSamplerStateGL>, &constructClassDescriptor<PSamplerState>})
+        construct();
+    PUtilityRendering::setBackEndClasses(glBackEndClasses());
+}
 
 // The built-in light and shadow caster types, listed as the start-up table lists them while
 // this lives.
