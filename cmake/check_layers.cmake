@@ -54,9 +54,8 @@ foreach(library IN LISTS LIBRARIES)
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
   foreach(file IN LISTS files)
     owner_of(${file} file_owner)
-    # Nested folders that are libraries of their own, and the program's entry file, are not
-    # part of this library.
-    if(NOT file_owner STREQUAL library OR file STREQUAL "app/vellmark.cpp")
+    # Nested folders that are libraries of their own are not part of this library.
+    if(NOT file_owner STREQUAL library)
       continue()
     endif()
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")

@@ -1,4 +1,5 @@
-// The program's entry: the framework runs the one application object.
+// The program's entry, at the top of every layer: it installs the game's registrations and the
+// framework runs the one application object.
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/tables/constant_registration.h"
