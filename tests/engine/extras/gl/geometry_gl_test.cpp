@@ -1,11 +1,13 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/extras/mesh.h"
 #include "engine/extras/sprite.h"
+#include "engine/extras/utility_sprite.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/mesh_instance.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -35,7 +37,7 @@ class GeometryGL : public vtest::GLDeviceTest
 {
 protected:
     // The bytes of a block's current buffer.
-    std::vector<uint8_t> currentContents(PDataBlockGL& block, uint32_t size)
+    template <typename Block> std::vector<uint8_t> currentContents(Block& block, uint32_t size)
     {
         std::vector<uint8_t> bytes(size);
         PRenderContextLock lock;
@@ -81,6 +83,51 @@ TEST_F(GeometryGL, EveryBufferOfACopiedSegmentIsDeletedOnce)
         const Calls secondCalls = calls([&] { second.reset(); });
         EXPECT_EQ(deletes(firstCalls) + deletes(secondCalls), 3) << sourceFirst;
         EXPECT_EQ(deletes(sourceFirst ? firstCalls : secondCalls), 3) << sourceFirst;
+        for (uint32_t name : names)
+            EXPECT_FALSE(isBuffer(name)) << name;
+    }
+}
+
+template <typename T> std::vector<uint8_t> bytesOf(std::initializer_list<T> values)
+{
+    std::vector<uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+// The quad is built once, with its data in its own buffers, and built again after a release.
+TEST_F(GeometryGL, TheSpriteQuadIsOneStripOfFourCornersBuiltOnce)
+{
+    PUtilitySprite sprites;
+    for (int round = 0; round < 2; ++round) {
+        PMesh* mesh = sprites.buildSpriteQuad();
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->m_meshSegments.getCount(), 1u);
+        PMeshSegment& segment = mesh->m_meshSegments.m_els[0];
+        EXPECT_EQ(segment.m_primitiveType, 3);
+        ASSERT_EQ(segment.m_vertexData.getCount(), 1u);
+        PDataBlockGL& vertices = segment.m_vertexData.m_els[0];
+        EXPECT_EQ(vertices.m_stride, 8u);
+        EXPECT_EQ(vertices.m_elementCount, 4u);
+        ASSERT_EQ(vertices.m_streams.getCount(), 1u);
+        const PVertexStream& corner = vertices.m_streams.m_els[0];
+        EXPECT_EQ(corner.m_offset, 0u);
+        EXPECT_EQ(corner.m_type, 1); // two floats
+        ASSERT_NE(corner.m_renderDataType, nullptr);
+        EXPECT_STREQ(corner.m_renderDataType->getName(), "Vertex");
+        EXPECT_EQ(currentContents(vertices, 32),
+                  bytesOf<float>({-0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f, -0.5f}));
+        PIndexDataBlockGL& indices = segment.m_indexData;
+        EXPECT_EQ(indices.m_elementCount, 4u);
+        EXPECT_EQ(indices.m_type, PIndexDataBlockBase::kDefaultIndexType); // 16-bit
+        EXPECT_EQ(indices.m_maximumIndex, 3u);
+        EXPECT_EQ(currentContents(indices, 8), bytesOf<uint16_t>({0, 1, 2, 3}));
+
+        const Calls again = calls([&] { EXPECT_EQ(sprites.buildSpriteQuad(), mesh); });
+        EXPECT_TRUE(again.empty());
+        const uint32_t names[] = {vertices.buffer(0).m_glName, indices.buffer(0).m_glName};
+        sprites.releaseQuadMesh();
+        EXPECT_EQ(mesh->m_meshSegments.getCount(), 0u);
         for (uint32_t name : names)
             EXPECT_FALSE(isBuffer(name)) << name;
     }
