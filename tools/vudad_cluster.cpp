@@ -14,6 +14,8 @@
 #include "engine/core/instance_list.h"
 #include "engine/core/type_registry.h"
 #include "engine/platform/result.h"
+#include "engine/rendering/render_data_type.h"
+#include "engine/rendering/scene_render_pass_type.h"
 #include "engine/rendering/texture_format.h"
 #include "engine/serialization/cluster_buffers.h"
 #include "engine/serialization/cluster_loader.h"
@@ -135,14 +137,19 @@ struct SkippedGpuData
 };
 
 // A data tool needs the loader, not the engine: classes of the engine's upper libraries that a
-// file holds are rebuilt from their stored layouts, as for any class the program lacks. Only
-// types a file names by value come from the engine: the texture formats.
+// file holds are rebuilt from their stored layouts, as for any class the program lacks. From the
+// engine come the types a file names by value: texture formats, render data types and pass
+// types (made on demand).
 void startLoading()
 {
+    using namespace Vudad::PRendering;
     static constexpr Vudad::PStaticClassEntry kClasses[] = {Vudad::classEntry<Vudad::PClusterDependencyList>()};
     Vudad::Tools::startClusterLoading(kClasses);
-    Vudad::registerClassDescriptor(Vudad::getType<Vudad::PRendering::PTextureFormatBase>());
-    Vudad::PRendering::registerTextureFormats();
+    Vudad::registerClassDescriptor(Vudad::getType<PTextureFormatBase>());
+    registerTextureFormats();
+    Vudad::registerClassDescriptor(Vudad::getType<Vudad::PGeometry::PRenderDataType>());
+    Vudad::PGeometry::listBuiltInRenderDataTypes();
+    Vudad::registerClassDescriptor(Vudad::getType<PSceneRenderPassType>());
     static const Vudad::PRendering::PClusterBufferHooks hooks = {&SkippedGpuData::beginLoad,
                                                                  &SkippedGpuData::finishLoad, &SkippedGpuData::unmap};
     Vudad::PRendering::setClusterBufferHooks(&hooks);

@@ -7,46 +7,6 @@
 
 namespace Vudad::PGeometry {
 
-namespace {
-
-// Entered in this order, each at the head of the list. "VertexIndexWithRestart" stays out.
-constexpr const char* kListedRenderDataTypes[] = {
-    "ScreenVertex",
-    "WorldVertex",
-    "WorldNormal",
-    "SkinnableVertex",
-    "SkinnableNormal",
-    "SkinnableTangent",
-    "SkinnableBinormal",
-    "SkinWeights",
-    "SkinIndices",
-    "Vertex",
-    "Normal",
-    "LightMapST",
-    "ST",
-    "Color",
-    "Tangent",
-    "Binormal",
-    "TriangleVertexIndex",
-    "TriangleEdgeIndex",
-    "EdgeVertexIndex",
-    "EdgeFaceIndex",
-    "BoundaryTriangleVertexIndex",
-    "VertexIndex",
-    "InstanceTransform0",
-    "InstanceTransform1",
-    "InstanceTransform2",
-    "NULL",
-    "ZT_ColorMask",
-    "ZT_InstancePivot",
-    "ZT_InstanceColor0",
-    "ZT_InstanceColor1",
-    "ZT_InstanceColor2",
-    "ZT_InstanceColor3",
-};
-
-} // namespace
-
 PResult PUtilityGeometry::initialize()
 {
     runClassRegistrations({
@@ -65,16 +25,13 @@ PResult PUtilityGeometry::initialize()
     registerClassDescriptor(getType<PRenderDataType>());
     runClassRegistrations(
         {getClassDescriptor<PDynamicMesh::PDynamicSegmentDesc>(), getClassDescriptor<PDynamicMesh>()});
-    // A refused entry (already listed) changes nothing, so the results are not needed.
-    for (const char* name : kListedRenderDataTypes)
-        PRenderDataType::add(findBuiltInRenderDataType(name));
+    listBuiltInRenderDataTypes();
     return Result::Ok;
 }
 
 PResult PUtilityGeometry::terminate()
 {
-    for (const char* name : kListedRenderDataTypes)
-        PRenderDataType::removeFromList(findBuiltInRenderDataType(name));
+    unlistBuiltInRenderDataTypes();
     return Result::Ok;
 }
 

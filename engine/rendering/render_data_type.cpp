@@ -42,6 +42,42 @@ constinit PRenderDataType g_builtInRenderDataTypes[] = {
     {"ZT_InstanceColor3", 1},
 };
 
+// Entered in this order, each at the head of the list. "VertexIndexWithRestart" stays out.
+constexpr const char* kListedRenderDataTypes[] = {
+    "ScreenVertex",
+    "WorldVertex",
+    "WorldNormal",
+    "SkinnableVertex",
+    "SkinnableNormal",
+    "SkinnableTangent",
+    "SkinnableBinormal",
+    "SkinWeights",
+    "SkinIndices",
+    "Vertex",
+    "Normal",
+    "LightMapST",
+    "ST",
+    "Color",
+    "Tangent",
+    "Binormal",
+    "TriangleVertexIndex",
+    "TriangleEdgeIndex",
+    "EdgeVertexIndex",
+    "EdgeFaceIndex",
+    "BoundaryTriangleVertexIndex",
+    "VertexIndex",
+    "InstanceTransform0",
+    "InstanceTransform1",
+    "InstanceTransform2",
+    "NULL",
+    "ZT_ColorMask",
+    "ZT_InstancePivot",
+    "ZT_InstanceColor0",
+    "ZT_InstanceColor1",
+    "ZT_InstanceColor2",
+    "ZT_InstanceColor3",
+};
+
 } // namespace
 
 PRenderDataType* findBuiltInRenderDataType(const char* name)
@@ -50,6 +86,19 @@ PRenderDataType* findBuiltInRenderDataType(const char* name)
         if (std::strcmp(type.m_name, name) == 0)
             return &type;
     return nullptr;
+}
+
+void listBuiltInRenderDataTypes()
+{
+    // A refused entry (already listed) changes nothing, so the results are not needed.
+    for (const char* name : kListedRenderDataTypes)
+        PRenderDataType::add(findBuiltInRenderDataType(name));
+}
+
+void unlistBuiltInRenderDataTypes()
+{
+    for (const char* name : kListedRenderDataTypes)
+        PRenderDataType::removeFromList(findBuiltInRenderDataType(name));
 }
 
 } // namespace Vudad::PGeometry

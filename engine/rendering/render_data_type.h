@@ -22,6 +22,11 @@ public:
 // The engine's own records, listed or not; null for a name that is none of them.
 PRenderDataType* findBuiltInRenderDataType(const char* name);
 
+// Lists the engine's records that clusters may name (all but "VertexIndexWithRestart"), each at
+// the head of the list, and takes them off again.
+void listBuiltInRenderDataTypes();
+void unlistBuiltInRenderDataTypes();
+
 } // namespace Vudad::PGeometry
 
 // "PRenderDataType": stored streams name their type by its text.
