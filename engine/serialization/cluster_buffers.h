@@ -31,7 +31,9 @@ class PClusterBuffersGL;
 // maps the buffers (Result::OutOfMemory when it cannot). finishLoad runs after every fix-up and
 // reads the index, vertex and texture data from the stream (Result::NotInitialized for a missing
 // buffer, Result::UnknownError for a staging buffer it cannot map, Result::InsufficientInformation
-// for a texture format it cannot upload, or the stream's code). unmap unmaps what is still mapped.
+// for a texture format it cannot upload, Result::CorruptData for a block without records or past
+// its shared buffer and a texture level larger than the largest the header gives, or the
+// stream's code). unmap unmaps what is still mapped.
 struct PClusterBufferHooks
 {
     PResult (*beginLoad)(PClusterBuffersGL& buffers, PCluster& cluster,

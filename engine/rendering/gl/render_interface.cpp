@@ -5,6 +5,7 @@
 #include "engine/core/thread.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/cg/cg_gl.h"
+#include "engine/rendering/gl/cluster_buffers_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -13,6 +14,7 @@
 #include "engine/rendering/gl/stencil_routine.h"
 #include "engine/rendering/gl/window_context.h"
 #include "engine/rendering/render_thread.h"
+#include "engine/serialization/cluster_buffers.h"
 
 #include <cstdint>
 
@@ -91,6 +93,7 @@ PResult PRenderInterface::initializeGLDevice(const PWindowContext* window)
     const uint32_t height = static_cast<uint32_t>(m_viewport.height);
     setBackBufferSize(width, height);
     setRenderDeviceHooks(&glRenderDeviceHooks());
+    setClusterBufferHooks(&glClusterBufferHooks());
     return Result::Ok;
 }
 
@@ -148,6 +151,7 @@ void PRenderInterface::setDefaultRenderState()
 void PRenderInterface::terminate()
 {
     setRenderDeviceHooks(nullptr);
+    setClusterBufferHooks(nullptr);
     // Also reached after a start-up that failed before the buffer entries were loaded.
     if (streamBuffersSupported()) {
         const PGLExtensionTable& t = g_glExtensions;
