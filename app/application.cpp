@@ -301,7 +301,11 @@ void Application::initializeManagers()
          }},
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
-         [](Application& a) { return bool(a.m_collisionManager = new CollisionManager); }},
+         [](Application& a) {
+             a.m_collisionManager = new CollisionManager(a.m_archiveManager);
+             gml::installCollisionBodies(a.m_collisionManager);
+             return true;
+         }},
         {"Initializing ShapeDrawingManager",
          [](Application& a) { return bool(a.m_shapeDrawingManager = new ShapeDrawingManager); }},
         {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
@@ -386,6 +390,7 @@ Vudad::PResult Application::exitApplication()
     destroy(m_roomManager);
     destroy(m_shapeDrawingManager);
     destroy(m_fontManager);
+    gml::installCollisionBodies(nullptr);
     destroy(m_collisionManager);
     destroy(m_objectManager);
     gml::installObjectManager(nullptr);

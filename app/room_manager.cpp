@@ -4,7 +4,9 @@
 #include <array>
 
 #include "app/application.h"
+#include "app/collision_manager.h"
 #include "app/data/gmk_data_manager.h"
+#include "engine/core/log.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
@@ -36,6 +38,7 @@ bool RoomManager::LoadRoom()
         return false;
     const int32_t target = m_pendingRoom;
     StartRoom(target);
+    Vudad::printMessage(Vudad::MessageInfo, "Loaded Room %i\n", target);
     if (m_pendingRoom == m_currentRoom)
         m_pendingRoom = -1;
     return true;
@@ -59,6 +62,8 @@ void RoomManager::StartRoom(int32_t room)
     const gml::GMLColor colour = gml::GMLColor::fromInteger(record->head.backgroundColour);
     gml::BuiltinGlobals::background_color.assign_color(&colour);
     gml::BuiltinGlobals::view_angle.assign_int(0);
+    if (CollisionManager* collisions = Application::GetInstance()->GetCollisionManager())
+        collisions->SetupGrid(float(record->head.width), float(record->head.height));
 }
 
 void RoomManager::RequestRoom(int32_t room)

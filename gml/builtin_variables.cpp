@@ -7,6 +7,7 @@
 #include "app/data/byte_stream.h"
 #include "engine/platform/assertion.h"
 #include "gml/alarms.h"
+#include "gml/collision_bodies.h"
 #include "gml/forwarding_value.h"
 #include "gml/instance.h"
 #include "gml/instance_record.h"
@@ -270,14 +271,23 @@ GMLVarHandle* GMLObjectInstance::builtinHandle(int32_t number)
     case builtin::bbox_left:
     case builtin::bbox_right:
     case builtin::bbox_top:
-    case builtin::bbox_bottom:
-        // Without a collision body the box is the position; a body's edges are stored into the
-        // built-in by the collision manager, which owns the bodies.
-        if (!m_record || !m_record->collisionBody) {
+    case builtin::bbox_bottom: {
+        // Without a collision body the box is the position. Game code reads the box right after
+        // moving or re-scaling, so the body is brought up to date first.
+        ICollisionBodies* bodies = collisionBodies();
+        if (!m_record || !m_record->collisionBody || !bodies) {
             bool horizontal = number == builtin::bbox_left || number == builtin::bbox_right;
             return &m_builtins[valueOf(horizontal ? builtin::x : builtin::y)];
         }
+        int32_t box[4]; // left, top, right, bottom
+        bodies->WorldBox(*m_record->collisionBody, box);
+        const int32_t edge = number == builtin::bbox_left    ? 0
+                             : number == builtin::bbox_top   ? 1
+                             : number == builtin::bbox_right ? 2
+                                                             : 3;
+        m_builtins[store].assign_int(box[edge]);
         break;
+    }
     default:
         break;
     }

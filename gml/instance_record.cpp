@@ -1,6 +1,7 @@
 #include "gml/instance_record.h"
 
 #include "app/data/asset_records.h"
+#include "gml/collision_bodies.h"
 #include "gml/instance.h"
 
 void InstanceRecord::Fill(const ObjectRecord& object, RoomInstance* inRoom, gml::GMLObjectInstance* of)
@@ -20,8 +21,10 @@ void InstanceRecord::Fill(const ObjectRecord& object, RoomInstance* inRoom, gml:
 
 void InstanceRecord::MarkCollisionDirty()
 {
-    // No record holds a collision body until the collision manager makes them; its list of
-    // bodies to re-test comes with it.
+    if (collisionBody) {
+        if (gml::ICollisionBodies* bodies = gml::collisionBodies())
+            bodies->MarkDirty(*collisionBody);
+    }
 }
 
 namespace gml {

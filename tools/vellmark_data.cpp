@@ -1,5 +1,7 @@
 // vellmark-data: builds, packs and shows the game's data files.
-//   vellmark-data build SOURCE FOLDER   the tables a text source describes, into FOLDER
+//   vellmark-data build [--forge] SOURCE FOLDER
+//                                       the tables a text source describes, into FOLDER;
+//                                       --forge writes records the game must refuse, for tests
 //   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
 //   vellmark-data dump FILE [ENTRY]     a data file, or one entry of an archive, as text
 //   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
@@ -34,13 +36,15 @@ bool readFile(const char* name, std::string& bytes)
     return true;
 }
 
-int build(const char* source, const char* folder)
+int build(const char* source, const char* folder, bool forge)
 {
     std::string text;
     DataSet data;
     if (!readFile(source, text) || parseDataSource(text, source, data) != Vudad::Result::Ok)
         return 1;
-    return writeDataSet(data, folder) == Vudad::Result::Ok ? 0 : 1;
+    WriteOptions options;
+    options.m_forge = forge;
+    return writeDataSet(data, folder, options) == Vudad::Result::Ok ? 0 : 1;
 }
 
 int dump(const char* file, const char* entry)
@@ -106,7 +110,8 @@ int atlas(const char* name, const char* folder, char** pngs, int count)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vellmark-data build SOURCE FOLDER | pack FOLDER ARCHIVE | dump FILE [ENTRY] |\n"
+    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE FOLDER | pack FOLDER ARCHIVE |\n"
+                         "       dump FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG...\n");
     return 2;
 }
@@ -116,7 +121,9 @@ int usage()
 int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "build") == 0)
-        return build(argv[2], argv[3]);
+        return build(argv[2], argv[3], false);
+    if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[2], "--forge") == 0)
+        return build(argv[3], argv[4], true);
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
         return packFolder(argv[2], argv[3]) == Vudad::Result::Ok ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)

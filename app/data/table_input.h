@@ -25,6 +25,15 @@ public:
     // Result::InsufficientData when the rest of the file cannot hold count items of itemSize bytes each.
     Vudad::PResult checkFits(uint32_t count, size_t itemSize, const char* what);
 
+    // A 32-bit count of items of itemSize bytes each or more, which the rest of the file must
+    // hold (else Result::InsufficientData).
+    Vudad::PResult readCount(uint32_t& count, size_t itemSize, const char* what)
+    {
+        if (Vudad::PResult result = read(&count, sizeof(count)))
+            return result;
+        return checkFits(count, itemSize, what);
+    }
+
     // count stored items, which the rest of the file must hold.
     template <typename Item>
     Vudad::PResult readArray(std::vector<Item>& items, uint32_t count, const char* what)

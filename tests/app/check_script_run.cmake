@@ -1,5 +1,5 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
-#       [-DDATA_TOOL=<vellmark-data>] -DMODE=<screenshot|replay|playback|start|missing_table>
+#       [-DDATA_TOOL=<vellmark-data>] -DMODE=<screenshot|replay|playback|start|missing_table|bad_mask>
 #       -P check_script_run.cmake
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
@@ -139,16 +139,37 @@ elseif(MODE STREQUAL "start")
       message(FATAL_ERROR "${count} cluster lines for ${cluster}:\n${log}")
     endif()
   endforeach()
+  # The collision tables come from the archive; the first room is entered.
+  expect_in_order(COLLISION_TABLES "${log}"
+                  "Loading Collision Event Data\nLoading file GL/vellmark_collision_events.bin from archive\n"
+                  "Loading Collision Masks\nLoading file GL/vellmark_collision_masks.bin from archive\n"
+                  "Initialization Done!\n" "Loaded Room 16\n")
   expect_in_order(STEAM_WARNING "${log}" "Initialization Done!\n" "Steam: cannot make the folder \"Steam\"")
   # The log also reached the terminal.
   expect_output(START "Initialization Done!\n")
   expect_pixels(splash.bmp 000000)
   expect_pixels(room.bmp 604020)
-elseif(MODE STREQUAL "missing_table")
-  # Demo data without its object table: a line naming the table, and the run ends with 1 on its
-  # own.
+elseif(MODE STREQUAL "missing_table" OR MODE STREQUAL "bad_mask")
+  # Demo data without its object table, or with a collision mask of a sprite beyond the table: a
+  # line naming the table, and the run ends with 1 on its own.
   file(COPY ${DEMO_DIR}/data DESTINATION ${WORK_DIR})
-  file(REMOVE ${WORK_DIR}/data/GL/vellmark_objects.bin ${WORK_DIR}/Vellmark.wad)
+  file(REMOVE ${WORK_DIR}/Vellmark.wad)
+  if(MODE STREQUAL "missing_table")
+    file(REMOVE ${WORK_DIR}/data/GL/vellmark_objects.bin)
+    set(failed "Loading Object Data")
+    set(named "GL/vellmark_objects.bin")
+    set(later "Loading Font Data")
+  else()
+    file(WRITE ${WORK_DIR}/mask.txt "mask sprite=900 width=1 height=1 rows=#\n")
+    execute_process(COMMAND ${DATA_TOOL} build --forge ${WORK_DIR}/mask.txt ${WORK_DIR}/forged RESULT_VARIABLE built)
+    file(COPY ${WORK_DIR}/forged/vellmark_collision_masks.bin DESTINATION ${WORK_DIR}/data/GL)
+    if(NOT built EQUAL 0)
+      message(FATAL_ERROR "the forged mask table was not built")
+    endif()
+    set(failed "Loading Collision Masks")
+    set(named "Failed to load GL/vellmark_collision_masks.bin: record 0: sprite 900 is outside 0..843")
+    set(later "Initialization Done!")
+  endif()
   execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed)
   # No script: the run ends by itself once the start has failed (a script could quit first).
   execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0
@@ -158,12 +179,11 @@ elseif(MODE STREQUAL "missing_table")
     message(FATAL_ERROR "exit code ${result} (pack ${packed}), expected 1; output:\n${output}")
   endif()
   file(READ ${WORK_DIR}/debug.log log)
-  expect_in_order(MISSING "${log}" "Loading Object Data\n" "GL/vellmark_objects.bin"
-                  "Initialization failed: Loading Object Data\n")
-  string(FIND "${log}" "Loading Font Data" font)
-  if(NOT font EQUAL -1)
-    message(FATAL_ERROR "the start went on after the missing table:\n${log}")
+  expect_in_order(FAILED_START "${log}" "${failed}\n" "${named}" "Initialization failed: ${failed}\n")
+  string(FIND "${log}" "${later}" found)
+  if(NOT found EQUAL -1)
+    message(FATAL_ERROR "the start went on after the bad table:\n${log}")
   endif()
 else()
-  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start or missing_table")
+  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start, missing_table or bad_mask")
 endif()

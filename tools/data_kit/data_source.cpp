@@ -1,5 +1,6 @@
 #include "tools/data_kit/data_source.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -195,6 +196,46 @@ PResult parseEvents(const SourceLine& line, DataSet& data)
     return Ok;
 }
 
+// The rows give the frames: height rows each, pixels "#" (solid) or ".".
+PResult parseMask(const SourceLine& line, DataSet& data)
+{
+    CollisionMask mask;
+    std::vector<std::string> rows;
+    PResult result = line.eachValue(0, [&](const std::string& key, const std::string& value) {
+        if (key == "rows") {
+            for (size_t start = 0; start <= value.size();) {
+                size_t end = std::min(value.find('/', start), value.size());
+                rows.push_back(value.substr(start, end - start));
+                start = end + 1;
+            }
+            return true;
+        }
+        int32_t* field = key == "sprite"   ? &mask.m_sprite
+                         : key == "width"  ? &mask.m_width
+                         : key == "height" ? &mask.m_height
+                                           : nullptr;
+        return field && parseNumber(value, *field);
+    });
+    if (result)
+        return result;
+    if (mask.m_height <= 0 ? !rows.empty() : rows.size() % size_t(mask.m_height) != 0)
+        return line.error(std::to_string(rows.size()) + " rows make no whole frames of " +
+                          std::to_string(mask.m_height));
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].size() != size_t(mask.m_width) || rows[row].find_first_not_of(".#") != std::string::npos)
+            return line.error("row " + std::to_string(row) + " is not " + std::to_string(mask.m_width) +
+                              " pixels of \".\" and \"#\"");
+        if (row % size_t(mask.m_height) == 0)
+            mask.m_frames.emplace_back();
+        for (char pixel : rows[row])
+            mask.m_frames.back().push_back(pixel == '#');
+    }
+    if (!data.m_collisionMasks)
+        data.m_collisionMasks.emplace();
+    data.m_collisionMasks->push_back(std::move(mask));
+    return Ok;
+}
+
 using LineParser = PResult (*)(const SourceLine&, DataSet&);
 
 struct LineKind
@@ -222,6 +263,7 @@ const LineKind kLineKinds[] = {
     {"spriteatlases", parseAtlasLine},
     {"backgroundatlases", parseAtlasLine},
     {"events", parseEvents},
+    {"mask", parseMask},
 };
 
 } // namespace
@@ -312,6 +354,8 @@ PResult writeDataSet(const DataSet& data, const std::string& folder, const Write
         {kAtlasesFile, bool(data.m_atlases), [&](Bytes& b) { return writeAtlasTable(*data.m_atlases, b, options); }},
         {kCollisionEventsFile, bool(data.m_collisionEvents),
          [&](Bytes& b) { return writeCollisionEvents(*data.m_collisionEvents, b, options); }},
+        {kCollisionMasksFile, bool(data.m_collisionMasks),
+         [&](Bytes& b) { return writeCollisionMasks(*data.m_collisionMasks, b, options); }},
     };
     // Every table is made before any is saved, so a refused record leaves the folder as it was.
     std::vector<std::pair<const char*, Bytes>> files;

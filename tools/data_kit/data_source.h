@@ -24,6 +24,7 @@ struct DataSet
     std::optional<LocalisationTable> m_localisation = std::nullopt;
     std::optional<AtlasTable> m_atlases = std::nullopt;
     std::optional<std::vector<CollisionEventList>> m_collisionEvents = std::nullopt;
+    std::optional<std::vector<CollisionMask>> m_collisionMasks = std::nullopt;
 };
 
 // The text source of `vellmark-data build`, one record a line, "#" starting a comment:
@@ -37,13 +38,14 @@ struct DataSet
 //     text id=1 text="Hello"                      (to the last language)
 //   atlas name=Sprites01   spriteatlases 0 -1 0   backgroundatlases 0
 //   events 3 4 5                                   (object 3 has collision events with 4 and 5)
+//   mask sprite=3 width=4 height=1 rows=.#../#..#   (rows of every frame, "/" apart, "#" solid)
 // Values are integers (decimal or 0x hex) or texts, quoted when they hold spaces ("\"" and
 // "\\" escape inside quotes). Fields left out keep the defaults of the kit's structs.
 // Result::InvalidArgument with a log line "<source>:<line>: ..." on the first error.
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data);
 
 // The tables of the set into the folder: the six asset tables always, the localisation, atlas
-// and collision event tables when the source has them. The first writer's refusal stops it.
+// and both collision tables when the source has them. The first writer's refusal stops it.
 PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options = {});
 
 // Quoting and splitting shared with the dump: a token list of a line, and a text as a value.

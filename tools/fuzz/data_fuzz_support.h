@@ -47,6 +47,19 @@ inline void writeSeed(const char* folder, const std::string& name, const Vellmar
     writeBytes(std::string(folder) + "/" + name, bytes.data(), bytes.size());
 }
 
+// Each seed written by the data kit's writer, forging, under the seed's name.
+template <typename Seeds, typename Write>
+void writeForgedSeeds(const char* folder, const Seeds& seeds, Write write)
+{
+    Vellmark::DataKit::WriteOptions forge;
+    forge.m_forge = true;
+    for (const auto& seed : seeds) {
+        Vellmark::DataKit::Bytes bytes;
+        write(seed, bytes, forge);
+        writeSeed(folder, seed.name, bytes);
+    }
+}
+
 // Opens an archive holding the input as the one entry "GL/<fileName>", as the game finds its
 // tables. False when the input is too large for an archive.
 inline bool openAsTable(ArchiveManager& archive, const char* fileName, const uint8_t* data, size_t size)

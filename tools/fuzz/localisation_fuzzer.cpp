@@ -21,13 +21,9 @@ void writeSeeds(const char* folder)
         {"odd", {4, {{u"English", {{1, u"abc", "x"}, {9, u"outside"}}}}}},
         {"behind", {4, {{u"English", {{1, u"one"}}, 4u}}}},
     };
-    kit::WriteOptions forge;
-    forge.m_forge = true;
-    for (const auto& seed : seeds) {
-        kit::Bytes bytes;
+    DataFuzz::writeForgedSeeds(folder, seeds, [](const auto& seed, kit::Bytes& bytes, const kit::WriteOptions& forge) {
         kit::writeLocalisation(seed.table, bytes, forge);
-        DataFuzz::writeSeed(folder, seed.name, bytes);
-    }
+    });
 }
 
 } // namespace

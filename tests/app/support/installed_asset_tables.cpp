@@ -22,7 +22,7 @@ InstalledAssetTables::InstalledAssetTables(const Tables& tables)
                          {tables.backgrounds, kit::kBackgroundsFile, &GMKDataManager::LoadBackgrounds},
                          {tables.objects, kit::kObjectsFile, &GMKDataManager::LoadObjects},
                          {tables.rooms, kit::kRoomsFile, &GMKDataManager::LoadRooms}};
-    std::vector<kit::ArchiveEntry> entries;
+    std::vector<kit::ArchiveEntry> entries = tables.others;
     for (const Table& table : all) {
         if (!table.bytes.empty())
             entries.push_back({.m_name = kit::tableEntryName(table.file), .m_bytes = table.bytes});

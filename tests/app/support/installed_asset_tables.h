@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "app/data/archive_manager.h"
 #include "app/data/gmk_data_manager.h"
 #include "tests/support/temp_dir.h"
+#include "tools/data_kit/archive.h"
 #include "tools/data_kit/byte_emitter.h"
 
 namespace vtest {
@@ -21,12 +23,15 @@ public:
         Vellmark::DataKit::Bytes backgrounds;
         Vellmark::DataKit::Bytes objects;
         Vellmark::DataKit::Bytes rooms;
+        // Further tables, stored in the archive as they are and not loaded.
+        std::vector<Vellmark::DataKit::ArchiveEntry> others{};
     };
 
     explicit InstalledAssetTables(const Tables& tables);
     ~InstalledAssetTables();
 
     GMKDataManager& tables() { return *m_tables; }
+    ArchiveManager& archive() { return m_archive; }
 
 private:
     TempDir m_dir;

@@ -36,6 +36,7 @@ atlas name="one two"
 spriteatlases 0 -1
 backgroundatlases -1
 events 4 4 2
+mask sprite=3 width=2 height=1 rows=#./.#
 )";
 
 TEST(DataSource, EveryLineKindFillsItsRecord)
@@ -64,6 +65,11 @@ TEST(DataSource, EveryLineKindFillsItsRecord)
     EXPECT_EQ(data.m_atlases->m_spriteAtlases, (std::vector<int32_t>{0, -1}));
     ASSERT_TRUE(data.m_collisionEvents);
     EXPECT_EQ(data.m_collisionEvents->at(0).m_others, (std::vector<int32_t>{4, 2}));
+    ASSERT_TRUE(data.m_collisionMasks);
+    ASSERT_EQ(data.m_collisionMasks->size(), 1u);
+    const CollisionMask& mask = data.m_collisionMasks->at(0);
+    EXPECT_EQ(mask.m_sprite, 3);
+    EXPECT_EQ(mask.m_frames, (std::vector<std::vector<uint8_t>>{{1, 0}, {0, 1}}));
 }
 
 TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
@@ -86,6 +92,11 @@ TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
         {"order 1 x", "s.txt:1: \"x\" is no number\n"},
         {"text id=1", "s.txt:1: no localisation line before this text\n"},
         {"events", "s.txt:1: events need the object first\n"},
+        {"mask width=2 height=2 rows=##/##/##", "s.txt:1: 3 rows make no whole frames of 2\n"},
+        {"mask width=2 height=0 rows=##", "s.txt:1: 1 rows make no whole frames of 0\n"},
+        {"mask width=2 height=1 rows=#", "s.txt:1: row 0 is not 2 pixels of \".\" and \"#\"\n"},
+        {"mask width=2 height=1 rows=##/#x", "s.txt:1: row 1 is not 2 pixels of \".\" and \"#\"\n"},
+        {"mask colour=1", "s.txt:1: bad key or value in \"colour=1\" for mask\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+struct CollisionBody;
+
+namespace gml {
+
+// The shell's collision manager as the runtime reaches it: records list their bodies for
+// re-registration and read their bounding boxes through it. The shell installs it at start;
+// without it bodies are never listed and have no box.
+class ICollisionBodies
+{
+public:
+    virtual ~ICollisionBodies() = default;
+    // Lists the body for re-registration in the grid; a body already listed stays listed once.
+    virtual void MarkDirty(CollisionBody& body) = 0;
+    // Brings the body up to date with its record's sprite, position, angle and scales and gives
+    // its integer world box: left, top, right, bottom.
+    virtual void WorldBox(CollisionBody& body, int32_t box[4]) = 0;
+    // The body leaves the game: reset, and listed so that the grid forgets it.
+    virtual void ReleaseBody(CollisionBody& body) = 0;
+};
+
+void installCollisionBodies(ICollisionBodies* bodies); // null uninstalls
+ICollisionBodies* collisionBodies();
+
+} // namespace gml

@@ -1,0 +1,171 @@
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/collision/collision_fixture.h"
+#include "tests/support/log_capture.h"
+
+using vtest::CollisionWorld;
+
+namespace {
+
+// The grid columns and rows the body is listed in.
+std::vector<std::pair<int32_t, int32_t>> cellsOf(CollisionManager& manager, const CollisionBody& body)
+{
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    const int32_t columns = manager.GetGrid().GetColumns();
+    for (int32_t m = 0; m < body.cellCount; ++m) {
+        const int32_t index = manager.GetGrid().GetCellAt(body.cells[size_t(m)]).index;
+        cells.emplace_back(index % columns, index / columns);
+    }
+    return cells;
+}
+
+std::vector<CollisionBody*> gatheredAround(CollisionManager& manager, const CollisionBody& body)
+{
+    std::vector<CollisionBody*> found(CollisionManager::kBodyCount);
+    found.resize(size_t(
+        manager.GatherAround(body, 0, 0, found.data(), int32_t(found.size()), [](const CollisionBody&) { return true; })));
+    return found;
+}
+
+} // namespace
+
+TEST_F(CollisionWorld, TheGridHasHalfRoundedCellCountsAndAtLeastOneOfEach)
+{
+    const struct
+    {
+        float width, height;
+        int32_t columns, rows;
+    } cases[] = {{980, 600, 15, 9}, {1024, 600, 16, 9}, {20, 20, 1, 1}, {31, 96, 1, 2}, {0, 0, 1, 1}};
+    for (const auto& c : cases) {
+        manager->SetupGrid(c.width, c.height);
+        EXPECT_EQ(manager->GetGrid().GetColumns(), c.columns) << c.width;
+        EXPECT_EQ(manager->GetGrid().GetRows(), c.rows) << c.height;
+    }
+    manager->SetupGrid(980, 600);
+    EXPECT_EQ(manager->GetGrid().ColumnOf(990), 14);
+    EXPECT_EQ(manager->GetGrid().ColumnOf(-70), 0);
+    const CollisionGrid::Cell& last = manager->GetGrid().GetCell(14, 8);
+    EXPECT_EQ((std::array<int32_t, 4>{last.left, last.top, last.right, last.bottom}),
+              (std::array<int32_t, 4>{896, 512, 960, 576}));
+}
+
+TEST_F(CollisionWorld, BodiesAreListedInTheCellsTheirReachCovers)
+{
+    manager->SetupGrid(980, 600);
+    CollisionBody& beyond = body(2, 4, 990, 100); // reach 990 +- 12.7: past the last column
+    EXPECT_EQ(cellsOf(*manager, beyond), (std::vector<std::pair<int32_t, int32_t>>{{14, 1}}));
+    CollisionBody& corner = body(2, 4, 60, 60);
+    EXPECT_EQ(cellsOf(*manager, corner), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+
+    manager->SetupGrid(20, 20); // one cell, never -1
+    EXPECT_EQ(manager->GetDirtyCount(), 2);
+    manager->UpdateDirtyBodies();
+    EXPECT_EQ(cellsOf(*manager, corner), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+    EXPECT_EQ(gatheredAround(*manager, beyond).size(), 2u);
+}
+
+TEST_F(CollisionWorld, ABodyReachingTooManyCellsTakesTheFirstOnesLoggedOncePerObject)
+{
+    manager->SetupGrid(64 * 40, 64 * 40);
+    vtest::LogCapture log;
+    CollisionBody& huge = body(2, 5, 0, 0);
+    body(2, 5, 100, 100);
+    body(3, 5, 0, 0);
+    EXPECT_EQ(huge.cellCount, CollisionBody::kMaxCells);
+    EXPECT_EQ(cellsOf(*manager, huge).back(), (std::pair<int32_t, int32_t>{767 % 40, 767 / 40}));
+    size_t lines = 0;
+    for (const auto& line : log.lines)
+        lines += line.second.find("reaches more than 768 cells") != std::string::npos;
+    EXPECT_EQ(lines, 2u);
+    EXPECT_TRUE(log.contains(Vudad::MessageWarning, "CollisionGrid: a body of object 3 reaches more than 768 "
+                                                    "cells; it is registered in the first 768\n"));
+}
+
+TEST_F(CollisionWorld, ReleasedBodiesLeaveTheGridAndAListedBodyStaysListedOnce)
+{
+    CollisionBody& first = body(2, 4, 100, 100);
+    CollisionBody& second = body(2, 4, 105, 100);
+    EXPECT_EQ(gatheredAround(*manager, first).size(), 2u);
+    manager->ReleaseBody(second);
+    manager->ReleaseBody(second);
+    manager->MarkDirty(first);
+    manager->MarkDirty(first);
+    EXPECT_EQ(manager->GetDirtyCount(), 2);
+    EXPECT_EQ(second.record, nullptr);
+    EXPECT_EQ(records[1].collisionBody, nullptr);
+    manager->UpdateDirtyBodies();
+    EXPECT_EQ(gatheredAround(*manager, first), std::vector<CollisionBody*>{&first});
+    EXPECT_EQ(second.cellCount, 0);
+}
+
+TEST_F(CollisionWorld, WithEveryBodyActiveNoneIsMadeAndARemadeBodyIsListedOnce)
+{
+    for (int32_t i = 0; i < CollisionManager::kBodyCount; ++i)
+        ASSERT_NE(manager->CreateBody(record(2, 4, 10, 10)), nullptr);
+    EXPECT_EQ(manager->CreateBody(record(2, 4, 10, 10)), nullptr);
+    manager->UpdateDirtyBodies();
+
+    // Released and made again before the grid took it up: the same body, listed once.
+    CollisionBody& fifth = manager->GetBody(5);
+    InstanceRecord* owner = fifth.record;
+    manager->ReleaseBody(fifth);
+    EXPECT_EQ(manager->CreateBody(*owner), &fifth);
+    EXPECT_EQ(manager->GetDirtyCount(), 1);
+    EXPECT_EQ(owner->collisionBody, &fifth);
+}
+
+TEST_F(CollisionWorld, ABodyMovedButNotRegisteredIsFoundInItsOldCells)
+{
+    CollisionBody& still = body(2, 4, 100, 100);
+    CollisionBody& moved = body(2, 4, 500, 300);
+    moved.record->x = 100; // onto the other, without MarkDirty
+    moved.record->y = 100;
+    EXPECT_EQ(gatheredAround(*manager, still), std::vector<CollisionBody*>{&still});
+    moved.record->x = 500;
+    moved.record->y = 300;
+    CollisionBody& there = body(2, 4, 500, 300);
+    EXPECT_EQ(gatheredAround(*manager, there).size(), 2u);
+    // The query of a body registers what is listed first.
+    moved.record->x = 100;
+    moved.record->y = 100;
+    manager->MarkDirty(moved);
+    EXPECT_EQ(manager->FindCollisionForBody(still, false), &moved);
+}
+
+TEST_F(CollisionWorld, QueriesSkipTheBodyItselfAndInactiveAndOptionallyNonSolidBodies)
+{
+    CollisionBody& self = body(2, 4, 100, 100);
+    CollisionBody& soft = body(2, 4, 102, 100);
+    CollisionBody& solid = body(1, 4, 104, 100);
+    EXPECT_EQ(solid.solid, 1);
+    CollisionBody* candidates[] = {&self, nullptr, &soft, &solid};
+    EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false), &soft);
+    EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, true), &solid);
+    EXPECT_EQ(manager->FindCollisionForBody(self, true), &solid);
+    // A test of the caller's own.
+    EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false,
+                                          [](const CollisionBody&, const CollisionBody& other) { return other.solid != 0; }),
+              &solid);
+    manager->ReleaseBody(soft);
+    EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false), &solid);
+
+    EXPECT_EQ(manager->FindBodyAtPoint(candidates, 4, 111, 105, false), &solid);
+    EXPECT_EQ(manager->FindBodyAtPoint(candidates, 4, 105, 105, false), &self);
+    EXPECT_EQ(manager->FindBodyAtPoint(candidates, 4, 120, 105, false), nullptr);
+    // A segment with ends that coincide is a point, which a segment test would never find.
+    EXPECT_EQ(manager->FindBodyOnLine(candidates, 4, 111, 105, 111, 105, false), &solid);
+    EXPECT_EQ(manager->FindBodyOnLine(candidates + 1, 3, 90, 105, 120, 105, false), &solid);
+}
+
+TEST_F(CollisionWorld, TheBoxOfTheBuiltInsFollowsTheRecord)
+{
+    CollisionBody& one = body(2, 1, 100, 50);
+    int32_t box[4];
+    one.record->x = 0;
+    one.record->imageXscale = 2;
+    manager->WorldBox(one, box);
+    EXPECT_EQ((std::array<int32_t, 4>{box[0], box[1], box[2], box[3]}), (std::array<int32_t, 4>{-28, 46, 26, 55}));
+}
