@@ -4,13 +4,17 @@
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/shader_gl.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/render_data_type.h"
+#include "engine/rendering/texture_format.h"
 #include "gl_test_support.h"
 
 #include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Vudad;
 using namespace Vudad::PRendering;
@@ -150,6 +154,22 @@ protected:
         return record;
     }
 
+    // Two frames in one batch, each a scene of one draw read back after it: rows bottom first at
+    // the pitch.
+    std::vector<std::string> drawTwoFrames(const PRenderCommand& first, const PRenderCommand& second,
+                                           std::vector<uint8_t> (&frames)[2])
+    {
+        PRenderCommand readBacks[2];
+        for (int i = 0; i < 2; ++i) {
+            frames[i].assign(pitch * size_t(height), 0xEE);
+            readBacks[i] = command(OpcodeReadBackBuffer);
+            readBacks[i].word(2).p = frames[i].data();
+        }
+        return execute({command(OpcodeBeginScene, {3}), first, command(OpcodeEndScene), readBacks[0],
+                        command(OpcodeBeginScene, {3}), second, command(OpcodeEndScene), readBacks[1]});
+    }
+
+    const size_t pitch = (size_t(width) * 3 + 3) & ~size_t{3};
     PString vertexCode, fragmentCode;
     PShaderVertexProgram vertexProgram{vertexCode};
     PShaderFragmentProgram fragmentProgram{fragmentCode};
@@ -346,17 +366,8 @@ TEST_F(PassBinding, AQuadDrawnThroughTheRenderThreadTakesItsColourFromItsGroups)
 {
     const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    const size_t pitch = (size_t(width) * 3 + 3) & ~size_t{3};
     std::vector<uint8_t> frames[2];
-    PRenderCommand readBacks[2];
-    for (int i = 0; i < 2; ++i) {
-        frames[i].assign(pitch * size_t(height), 0xEE);
-        readBacks[i] = command(OpcodeReadBackBuffer);
-        readBacks[i].word(2).p = frames[i].data();
-    }
-    const Calls calls =
-        execute({command(OpcodeBeginScene, {3}), draw(white, red), command(OpcodeEndScene), readBacks[0],
-                 command(OpcodeBeginScene, {3}), draw(white, blue), command(OpcodeEndScene), readBacks[1]});
+    const Calls calls = drawTwoFrames(draw(white, red), draw(white, blue), frames);
     const Calls between = callsAfterDraw(calls, 1);
     EXPECT_EQ(std::count_if(between.begin(), between.end(),
                             [](const std::string& c) { return c.rfind("glProgramUniform", 0) == 0; }),
@@ -373,6 +384,115 @@ TEST_F(PassBinding, AQuadDrawnThroughTheRenderThreadTakesItsColourFromItsGroups)
         EXPECT_EQ(inside[0], uint8_t(colour[0] * 255));
         EXPECT_EQ(inside[1], uint8_t(colour[1] * 255));
         EXPECT_EQ(inside[2], uint8_t(colour[2] * 255));
+        vtest::expectClearColour(&frames[i][2 * pitch + 2 * 3]);
+    }
+}
+
+namespace {
+
+// The strip again, with each corner's place in the quad as its texture coordinate; the fragment
+// program multiplies the picture's texel by group 2's colour.
+constexpr const char* kTexturedVertexSource = R"(
+layout(location = 0) in vec2 position;
+layout(location = 3) in vec4 shift;
+uniform vec4 tint;
+layout(location = 0) out vec4 vertexTint;
+layout(location = 1) out vec2 place;
+void main()
+{
+    gl_Position = vec4(position + shift.xy, 0.0, 1.0);
+    vertexTint = tint;
+    place = position + vec2(0.5);
+}
+)";
+
+constexpr const char* kTexturedFragmentSource = R"(
+layout(location = 0) in vec4 vertexTint;
+layout(location = 1) in vec2 place;
+uniform vec4 colour;
+uniform sampler2D picture;
+out vec4 fragmentColour;
+void main()
+{
+    fragmentColour = texture(picture, place) * colour * vertexTint;
+}
+)";
+
+// Group 1's block names a 2x2 RGBA8 picture, magnified by a nearest sampler.
+class TexturedPassBinding : public PassBinding
+{
+protected:
+    void SetUp() override
+    {
+        PassBinding::SetUp();
+        vertexCode.assign(kTexturedVertexSource);
+        fragmentCode.assign(kTexturedFragmentSource);
+        picture.m_textureFlags &= ~TextureFlags::FullMipChain;
+        ASSERT_EQ(picture.setDimensionsAndFormat(2, 2, getTextureFormatRecord(TextureFormatId::RGBA8), 0), 0u);
+        PTextureMapInfo info;
+        ASSERT_EQ(picture.mapNextBuffer(info), 0u);
+        for (uint32_t row = 0; row < 2; ++row)
+            std::memcpy(info.m_levels[0].m_data + row * info.m_levels[0].m_pitch, kTexels[row], 8);
+        ASSERT_EQ(picture.unmapNextBuffer(info), 0u);
+        nearest.emplace();
+        ASSERT_EQ(nearest->setMinFilter(PSamplerStateBase::FilterNearest), 0u);
+        ASSERT_EQ(nearest->setMagFilter(PSamplerStateBase::FilterNearest), 0u);
+        ASSERT_EQ(nearest->create(), 0u);
+        capture.m_texture = &picture;
+        capture.m_samplerState = &*nearest;
+    }
+
+    void TearDown() override
+    {
+        {
+            PRenderContextLock lock;
+            picture.destroy();
+        }
+        nearest.reset(); // its sampler object goes while the device lives
+        PassBinding::TearDown();
+    }
+
+    PRenderCommand texturedDraw(const float* colour)
+    {
+        PRenderCommand record = draw(white, colour);
+        record.word(10).p = &capture;
+        return record;
+    }
+
+    // Rows bottom first: texel rows 0 and 1 of four distinct RGBA colours.
+    static constexpr uint8_t kTexels[2][8] = {{200, 40, 0, 255, 0, 120, 240, 255}, {16, 255, 64, 255, 250, 2, 128, 255}};
+    PTexture2D picture;
+    std::optional<PSamplerState> nearest;
+    PShaderParameterCaptureBufferTexture2D capture;
+};
+
+} // namespace
+
+// Each texel of the picture covers a quarter of the quad, 16 by 12 pixels; the read-back pixel at
+// each quarter's middle is the texel times the colour, exactly. The second frame changes only the
+// colour, so only its group is bound again.
+TEST_F(TexturedPassBinding, AQuadShowsEachNearestTexelTimesTheColour)
+{
+    const float halves[4] = {0.5f, 1.0f, 0.5f, 1.0f};
+    const float greenless[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    std::vector<uint8_t> frames[2];
+    const Calls calls = drawTwoFrames(texturedDraw(halves), texturedDraw(greenless), frames);
+    EXPECT_TRUE(contains(calls, glCall("glBindSampler", 0, nearest->m_samplerObject))) << testing::PrintToString(calls);
+    const Calls between = callsAfterDraw(calls, 1);
+    for (const std::string& call : between) {
+        EXPECT_EQ(call.find("BindTexture"), std::string::npos) << call;
+        EXPECT_EQ(call.find("BindSampler"), std::string::npos) << call;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const float* colour = i == 0 ? halves : greenless;
+        for (uint32_t row = 0; row < 2; ++row) {
+            for (uint32_t column = 0; column < 2; ++column) {
+                SCOPED_TRACE(testing::Message() << "frame " << i << ", texel " << column << "," << row);
+                const uint8_t* pixel = &frames[i][(18 + 12 * row) * pitch + (24 + 16 * column) * 3];
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(pixel[c], uint8_t(kTexels[row][column * 4 + c] * colour[c] + 0.5f)) << c;
+            }
+        }
         vtest::expectClearColour(&frames[i][2 * pitch + 2 * 3]);
     }
 }
