@@ -1,8 +1,11 @@
 #include "engine/rendering/effect.h"
 
 #include <cstring>
+#include <new>
 
+#include "engine/core/cluster.h"
 #include "engine/core/instance_list.h"
+#include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/reflection.h"
 #include "engine/rendering/context_switch.h"
@@ -116,6 +119,47 @@ PSceneRenderPass* PEffectVariant::getSceneRenderPass(const PSceneRenderPassType*
     return findSceneRenderPass(type);
 }
 
+PMaterial* PEffectVariant::createMaterial(PCluster& cluster)
+{
+    const uint32_t size = m_tweakableParameterBufferSize;
+    PClassDescriptor* bufferClass = getClassDescriptor<PParameterBuffer>();
+    const uint32_t header = bufferClass->getSize();
+    // Stored offsets place values after the header; a smaller block would put the header past it.
+    if (size != 0 && size < header) {
+        printMessage(MessageError, "Parameter buffer size %u is smaller than its %u-byte header\n", size, header);
+        return nullptr;
+    }
+    PInstanceList* buffers = cluster.allocateInstances(1, bufferClass, size ? size - header : 0);
+    if (!buffers || !buffers->m_firstObject)
+        return nullptr;
+    std::memset(bufferClass->objectOf(buffers->m_firstObject), 0, size ? size : header);
+    PBase* buffer = buffers->m_firstObject;
+    new (bufferClass->objectOf(buffer)) PParameterBuffer(this);
+    PClassDescriptor* materialClass = getClassDescriptor<PMaterial>();
+    PInstanceList* materials = cluster.allocateInstances(1, materialClass);
+    if (!materials || !materials->m_firstObject) {
+        cluster.removeObject(buffer);
+        return nullptr;
+    }
+    return new (materialClass->objectOf(materials->m_firstObject))
+        PMaterial(this, PReflection::fromHandle<PParameterBuffer>(buffer));
+}
+
+PShaderParameterDefinition* PEffectVariant::findParameterDefinition(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (PArray<PShaderParameterDefinition>* definitions :
+         {&m_tweakableShaderParameterDefinitions, &m_untweakableShaderParameterDefinitions}) {
+        for (uint32_t i = 0; i < definitions->getCount(); ++i) {
+            const char* candidate = definitions->m_els[i].m_name.c_str();
+            if (candidate && std::strcmp(candidate, name) == 0)
+                return &definitions->m_els[i];
+        }
+    }
+    return nullptr;
+}
+
 PResult PEffectVariant::initializeSceneRenderPassLookup()
 {
     if (s_sceneRenderPassLookupBuilt)
@@ -185,6 +229,8 @@ struct Vudad::PClassHooks<Vudad::PRendering::PEffectVariant>
             new (memory) PRendering::PEffectVariant(PReflection::fromHandle<PRendering::PEffect>(effect));
         return true;
     }
+    // Stored lookup tables hold the writing process's numbering; every loaded list builds its own.
+    static constexpr bool kFixupAfterLoad = true;
     static PResult postLoadFixup(PInstanceList* list)
     {
         return PRendering::PEffectVariant::fixupSceneRenderPassLookup(list);

@@ -20,6 +20,7 @@ namespace Vudad::PRendering {
 class PContextSwitch;
 class PEffectVariant;
 class PLightType;
+class PMaterial;
 class PMeshInstance;
 class PMeshSegmentContext;
 class PParameterBuffer;
@@ -126,6 +127,15 @@ public:
     // of the type; null when the variant lacks it.
     PSceneRenderPass* getSceneRenderPass(const PSceneRenderPassType* type) const;
     PSceneRenderPass* findSceneRenderPass(const PSceneRenderPassType* type) const;
+
+    // A material of this variant in the cluster, with a cleared parameter buffer of
+    // m_tweakableParameterBufferSize bytes (the bare header for 0) that borrows the tweakable
+    // definitions; both go with the cluster, and the variant must outlive them. Null when either
+    // cannot be allocated (nothing is left in the cluster), or, with a level-3 line, for a size
+    // too small to hold the buffer's header.
+    PMaterial* createMaterial(PCluster& cluster);
+    // The first definition of that exact name, tweakable ones first; null for null or none.
+    PShaderParameterDefinition* findParameterDefinition(const char* name);
 
     // Numbers the registered pass types 0, 1, 2 ... in list order and declares the lookup
     // tables' room on the class; Result::AlreadyExists once a lookup has been built.

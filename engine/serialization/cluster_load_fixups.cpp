@@ -586,8 +586,7 @@ PResult runLoadHooks(PClusterLoadState& state)
         if (!list)
             continue;
         list->m_objectsConstructed = 1;
-        // Classes that keep extra data per loaded object build it in their fix-up.
-        if (list->m_class == references || list->m_class == classes || list->m_class->m_instanceExtraSize) {
+        if (list->m_class == references || list->m_class == classes) {
             if (PResult result = list->m_class->postLoadFixup(list))
                 return result;
         }

@@ -5,10 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/cluster.h"
+#include "engine/core/instance_list.h"
 #include "engine/rendering/context_switch.h"
 #include "engine/rendering/mesh_instance.h"
+#include "engine/rendering/parameter_buffer.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/scene_render_pass_type.h"
+#include "tests/support/log_capture.h"
 
 using namespace Vudad;
 using namespace Vudad::PRendering;
@@ -154,4 +158,104 @@ TEST_F(PassLookup, AMaterialDrawsItsRemappedPassWhenTheCurrentOneIsItsSource)
     EXPECT_EQ(material.remapPassType(&g_sceneRenderPassTypeNull), &g_sceneRenderPassTypeNull);
     material.m_remapFrom = nullptr;
     EXPECT_EQ(material.remapPassType(nullptr), &game);
+}
+
+namespace {
+
+// A variant of two tweakable parameters and one untweakable one, over the classes a material
+// is made of.
+class MaterialCreation : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        constructClassDescriptor<PBase>();
+        constructClassDescriptor<PParameterBufferBase>();
+        constructClassDescriptor<PParameterBuffer>();
+        constructClassDescriptor<PMaterial>();
+        define(variant.m_tweakableShaderParameterDefinitions, {"UVOffset", "BlendColor", nullptr});
+        define(variant.m_untweakableShaderParameterDefinitions, {"Tiling", "UVOffset"});
+    }
+
+    static void define(PArray<PShaderParameterDefinition>& definitions, std::initializer_list<const char*> names)
+    {
+        ASSERT_EQ(definitions.resize(uint32_t(names.size())), Result::Ok);
+        uint32_t i = 0;
+        for (const char* name : names) {
+            if (name)
+                definitions.m_els[i].m_name.assign(name);
+            definitions.m_els[i].m_bufferLoc.m_offset = uint16_t(32 + 16 * i);
+            ++i;
+        }
+    }
+
+    static uint32_t listCount(const PCluster& cluster)
+    {
+        uint32_t count = 0;
+        for (PInstanceList* list : cluster.getInstanceLists()) {
+            (void)list;
+            ++count;
+        }
+        return count;
+    }
+
+    PEffect effect;
+    PEffectVariant variant{&effect};
+};
+
+} // namespace
+
+// The buffer borrows the variant's definitions: the cluster's teardown frees none of them, and
+// the variant frees them once after it (ASan).
+TEST_F(MaterialCreation, TheBufferIsTheHeaderThenClearedValuesOrNothingBelowTheHeader)
+{
+    static_assert(sizeof(PParameterBuffer) == 32);
+    struct Case
+    {
+        uint16_t size;
+        bool made;
+    };
+    for (const Case c : {Case{64, true}, Case{0, true}, Case{1, false}, Case{31, false}, Case{32, true}}) {
+        SCOPED_TRACE(c.size);
+        variant.m_tweakableParameterBufferSize = c.size;
+        PCluster cluster;
+        vtest::LogCapture log;
+        PMaterial* material = variant.createMaterial(cluster);
+        if (!c.made) {
+            EXPECT_EQ(material, nullptr);
+            EXPECT_EQ(listCount(cluster), 0u);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0].first, MessageError);
+            continue;
+        }
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(listCount(cluster), 2u);
+        EXPECT_EQ(material->m_effectVariant, &variant);
+        EXPECT_EQ(material->m_remapFrom, nullptr);
+        EXPECT_EQ(material->m_remapTo, nullptr);
+        const PParameterBuffer* buffer = material->m_parameterBuffer;
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_EQ(buffer->m_parameterBufferSize, c.size);
+        EXPECT_EQ(buffer->m_effectVariant, &variant);
+        EXPECT_EQ(buffer->m_tweakableShaderParameterDefinitions.m_els,
+                  variant.m_tweakableShaderParameterDefinitions.m_els);
+        EXPECT_EQ(buffer->m_tweakableShaderParameterDefinitions.m_count, 3u | kArrayNotOwned);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
+        for (uint32_t i = 32; i < c.size; ++i)
+            ASSERT_EQ(bytes[i], 0u) << i;
+        EXPECT_TRUE(log.lines.empty());
+    }
+}
+
+TEST_F(MaterialCreation, ParametersAreFoundByTheirExactNameTweakableOnesFirst)
+{
+    PShaderParameterDefinition* tweakable = variant.m_tweakableShaderParameterDefinitions.m_els;
+    PShaderParameterDefinition* untweakable = variant.m_untweakableShaderParameterDefinitions.m_els;
+    const std::pair<const char*, PShaderParameterDefinition*> cases[] = {
+        {"UVOffset", &tweakable[0]}, {"BlendColor", &tweakable[1]}, {"Tiling", &untweakable[0]},
+        {"uvoffset", nullptr},       {"UVOffse", nullptr},          {"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& [name, found] : cases)
+        EXPECT_EQ(variant.findParameterDefinition(name), found) << (name ? name : "null");
 }

@@ -278,11 +278,13 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
     // header without default constructor; the headers.
     const std::map<uint32_t, int> expected = {{0, 145}, {8, 36}, {2, 11}, {12, 1}, {4, 2}};
     EXPECT_EQ(kinds, expected);
-    // The components, which take their class from their loaded list, and the parameter buffers,
-    // which take their variant's count word.
+    // The components, which take their class from their loaded list, the parameter buffers,
+    // which take their variant's count word, and the effect variants, which build their pass
+    // lookup.
     EXPECT_EQ(fixedUpAfterLoad, (std::set<std::string>{"PComponent", "PInstancesComponent", "PNameComponent",
                                                          "PQuarryComponent", "PTriggerReceiverComponent",
-                                                         "PScriptableComponent", "PParameterBuffer"}));
+                                                         "PScriptableComponent", "PParameterBuffer",
+                                                         "PEffectVariant"}));
 
     auto descriptors = byName();
     const std::pair<const char*, uint32_t> alignments[] = {
