@@ -74,7 +74,7 @@ PShadowCaster::PShadowCaster()
 
 PShadowCaster::PShadowCaster(const PShadowCaster& other)
     : PBase(other), m_light(other.m_light), m_shadowCasterType(other.m_shadowCasterType), m_splits(other.m_splits),
-      m_zbias(other.m_zbias)
+      m_unreflected(other.m_unreflected), m_zbias(other.m_zbias)
 {
     constructSampler(m_samplerState, &other.getSamplerState());
 }
@@ -86,6 +86,7 @@ PShadowCaster& PShadowCaster::operator=(const PShadowCaster& other)
     m_light = other.m_light;
     m_shadowCasterType = other.m_shadowCasterType;
     m_splits = other.m_splits;
+    m_unreflected = other.m_unreflected;
     m_zbias = other.m_zbias;
     samplerClass().destructInPlace(samplerClass().handleOf(m_samplerState));
     constructSampler(m_samplerState, &other.getSamplerState());

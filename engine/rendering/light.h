@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/core/array.h"
@@ -67,6 +68,7 @@ public:
         float m_farPlane = 10.0f;
         float m_depthNear = 0.0f;
         float m_depthFar = 10.0f;
+        std::array<uint32_t, 4> m_trailing{}; // carried with the split, never read
     };
 
     // Room for the back end's sampler state, whose base sits at its start.
@@ -89,6 +91,7 @@ public:
     PLight* m_light = nullptr;
     PShadowCasterType* m_shadowCasterType = &g_shadowCasterTypeNone;
     PArray<PShadowSplit> m_splits;
+    std::array<uint32_t, 4> m_unreflected{}; // carried with the caster, never read
     float m_zbias = 1e-05f;
 
 private:

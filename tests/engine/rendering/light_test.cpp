@@ -2,6 +2,7 @@
 
 #include "tests/engine/rendering/render_test_support.h"
 
+#include <array>
 #include <bit>
 #include <gtest/gtest.h>
 #include <string>
@@ -126,6 +127,12 @@ TEST(ShadowCaster, DefaultsAndGrownSplits)
     EXPECT_EQ(caster.m_splits.m_els[1].m_farPlane, 10.0f);
     EXPECT_EQ(caster.m_splits.m_els[1].m_depthFar, 10.0f);
     EXPECT_EQ(caster.m_splits.m_els[1].m_nearDistance, 0.0f);
+    EXPECT_EQ(caster.m_splits.m_els[1].m_trailing, (std::array<uint32_t, 4>{}));
+    // Native sizes: three matrices, four floats and the trailing block; the caster's block lies
+    // between the splits and the bias.
+    EXPECT_EQ(sizeof(PShadowCaster::PShadowSplit), 224u);
+    EXPECT_EQ(reinterpret_cast<const char*>(&caster.m_zbias),
+              reinterpret_cast<const char*>(&caster.m_unreflected) + 16);
 
     const PSamplerStateBase& sampler = caster.getSamplerState();
     EXPECT_EQ(sampler.m_minFilter, PSamplerStateBase::FilterLinear);
@@ -137,10 +144,17 @@ TEST(ShadowCaster, DefaultsAndGrownSplits)
 
     // A copy takes the settings and the splits but never the original's GL object.
     caster.m_zbias = 0.5f;
+    caster.m_unreflected = {1, 2, 3, 4};
+    caster.m_splits.m_els[1].m_trailing = {5, 6, 7, 8};
     caster.getSamplerState().m_flags |= SamplerFlags::Created;
     PShadowCaster copy(caster);
     caster.getSamplerState().m_flags &= ~SamplerFlags::Created;
     EXPECT_EQ(copy.m_zbias, 0.5f);
+    EXPECT_EQ(copy.m_unreflected, caster.m_unreflected);
+    EXPECT_EQ(copy.m_splits.m_els[1].m_trailing, caster.m_splits.m_els[1].m_trailing);
+    PShadowCaster assigned;
+    assigned = caster;
+    EXPECT_EQ(assigned.m_unreflected, caster.m_unreflected);
     EXPECT_EQ(copy.m_splits.getCount(), 2u);
     EXPECT_NE(copy.m_splits.m_els, caster.m_splits.m_els);
     EXPECT_EQ(copy.getSamplerState().m_flags, SamplerFlags::Compare);
