@@ -18,6 +18,7 @@
 #include "app/input_manager.h"
 #include "app/master_tty_callback.h"
 #include "app/object_manager.h"
+#include "app/render_pass_types.h"
 #include "app/room_manager.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sound_manager.h"
@@ -30,6 +31,7 @@
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
+#include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
 #include "engine/platform/assertion.h"
 #include "engine/platform/debugger.h"
@@ -121,6 +123,7 @@ Application::Application()
         Vudad::PTTYCallback::setCurrent(g_logSink.get());
     }
     g_application = this;
+    Vudad::setProgramSceneRenderPassTypes(&registerGameRenderPassTypes);
     setApplicationName("Vellmark");
     Vudad::Platform::getDesktopSize(&m_desktopWidth, &m_desktopHeight);
     setWindowSize(m_windowWidth, m_windowHeight);

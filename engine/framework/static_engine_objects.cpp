@@ -302,8 +302,10 @@ constexpr PStaticObjectConstructor kExtrasTypes[] = {
     &PGameplay::registerTriggerTypes,
 };
 
-// Scene render pass types, each listed at the head: the text renderer's, then the engine's own,
-// so the list reads "NULL", "Opaque", then the text types in reverse.
+// Scene render pass types, each listed at the head: the program's, the text renderer's, then the
+// engine's own, so the list reads "NULL", "Opaque", the text types, then the program's, each
+// family in reverse.
+PStaticObjectConstructor g_programSceneRenderPassTypes = nullptr;
 constexpr PStaticObjectConstructor kSceneRenderPassTypes[] = {
     &PText::registerTextRenderPassTypes,
     &PRendering::registerEngineSceneRenderPassTypes,
@@ -324,8 +326,16 @@ void constructStaticEngineObjects()
     PRendering::setExtrasInterface(getRenderingExtras());
     constructStaticObjects(kContextSwitches);
     constructStaticObjects(kLightAndShadowCasterTypes);
+    if (g_programSceneRenderPassTypes)
+        g_programSceneRenderPassTypes();
     constructStaticObjects(kSceneRenderPassTypes);
     constructStaticObjects(kExtrasTypes);
+}
+
+void setProgramSceneRenderPassTypes(PStaticObjectConstructor registration)
+{
+    VUDAD_ASSERT_MSG(!g_constructed, "pass types installed after the static objects were built");
+    g_programSceneRenderPassTypes = registration;
 }
 
 bool areStaticEngineObjectsConstructed()

@@ -14,6 +14,11 @@ namespace Vudad {
 void constructStaticEngineObjects();
 bool areStaticEngineObjectsConstructed();
 
+// The program's own scene render pass types: the registration runs before the engine lists its
+// own, so they are numbered with them at engine start. Installed before the static objects are
+// built; null for none.
+void setProgramSceneRenderPassTypes(PStaticObjectConstructor registration);
+
 // The descriptor table in construction order.
 std::span<const PStaticClassEntry> getStaticClassTable();
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/render_pass_types.h"
 #include "app/room_manager.h"
 #include "app/splash_screen.h"
 #include "engine/core/log.h"
@@ -30,6 +31,7 @@
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_target.h"
 #include "engine/rendering/render_thread.h"
+#include "engine/rendering/scene_render_pass_type.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
 #include "tests/support/file_contents.h"
@@ -584,3 +586,25 @@ TEST_F(ApplicationTest, AStatusLineIsLoggedAsItStandsAndKeptAsTheLastOne)
 }
 
 } // namespace
+
+// Each type goes to the head of the list, so the list reads them backwards; a second
+// registration lists nothing again. The shell selects its blends from them by name.
+TEST(GameRenderPassTypes, AreListedInDeclarationOrderOnce)
+{
+    using Vudad::PRendering::PSceneRenderPassType;
+    registerGameRenderPassTypes();
+    registerGameRenderPassTypes();
+    const char* const declared[kGameRenderPassTypeCount] = {
+        "ZT_OpaquePassCowMask",         "ZT_OpaquePassNormal",          "ZT_BlendNormalDepth",
+        "ZT_BlendAdditiveDepth",        "ZT_BlendSubtractiveDepth",     "ZT_BlendNormal",
+        "ZT_BlendAdditive",             "ZT_BlendSubtractive",          "ZT_CowMaskBlendNormalDepth",
+        "ZT_CowMaskBlendAdditiveDepth", "ZT_CowMaskBlendSubtractiveDepth", "ZT_CowMaskBlendNormal",
+        "ZT_CowMaskBlendAdditive",      "ZT_CowMaskBlendSubtractive",
+    };
+    const PSceneRenderPassType* type = PSceneRenderPassType::find(declared[kGameRenderPassTypeCount - 1]);
+    for (unsigned i = kGameRenderPassTypeCount; i-- > 0; type = type->getNext()) {
+        ASSERT_NE(type, nullptr) << declared[i];
+        EXPECT_STREQ(type->m_name, declared[i]);
+        EXPECT_FALSE(type->m_dynamic);
+    }
+}

@@ -36,16 +36,28 @@ std::vector<PEffectVariant*> loadVariants(const std::vector<PEffectVariant*>& va
     return loaded;
 }
 
+// The program's own pass types, listed before the engine's.
+constinit PSceneRenderPassType g_programTypes[2] = {{"ZT_ProgramFirst", false}, {"ZT_ProgramSecond", false}};
+
+void registerProgramTypes()
+{
+    for (PSceneRenderPassType& type : g_programTypes)
+        PSceneRenderPassType::registerEntry(&type);
+}
+
 } // namespace
 
 TEST(EffectVariantLookup, StartNumbersThePassTypesAndLoadedVariantsBuildTheirTablesFromIt)
 {
+    setProgramSceneRenderPassTypes(&registerProgramTypes);
     constructStaticEngineObjects();
     ASSERT_EQ(initializeEngine(), Result::Ok);
-    // List order: "NULL", "Opaque", then the text renderer's seven.
+    // List order: "NULL", "Opaque", the text renderer's seven, then the program's, newest first.
     EXPECT_EQ(g_sceneRenderPassTypeNull.m_index, 0);
     EXPECT_EQ(g_sceneRenderPassTypeOpaque.m_index, 1);
-    EXPECT_EQ(PEffectVariant::getSceneRenderPassTypeCount(), 9u);
+    EXPECT_EQ(g_programTypes[1].m_index, 9);
+    EXPECT_EQ(g_programTypes[0].m_index, 10);
+    EXPECT_EQ(PEffectVariant::getSceneRenderPassTypeCount(), 11u);
 
     // Before any table is built, numbering again takes types listed since.
     PSceneRenderPassType* late = PSceneRenderPassType::FindOrCreateDynamic("ZT_Late");
@@ -54,7 +66,7 @@ TEST(EffectVariantLookup, StartNumbersThePassTypesAndLoadedVariantsBuildTheirTab
     EXPECT_EQ(late->m_index, 0);
     EXPECT_EQ(g_sceneRenderPassTypeOpaque.m_index, 2);
     const uint32_t count = PEffectVariant::getSceneRenderPassTypeCount();
-    EXPECT_EQ(count, 10u);
+    EXPECT_EQ(count, 12u);
 
     // Two records of "Opaque": the table keeps the last; an unnumbered type is searched.
     PEffectVariant variant(nullptr);
