@@ -284,12 +284,10 @@ public:
                    type == runtimeTypeOf(m_state.m_match, record.m_typeID) &&
                    pointer == ((record.m_flags & kSkipChildRecord) != 0) &&
                    placementHolds(m_state.getPlacement(m_listIndex), address, elementSize * count);
-        // Child pointers come from the fix-ups alone, as member pointers do.
-        if (m_agrees && pointer)
-            std::memset(address, 0, size_t(elementSize) * count);
     }
 
     bool agrees() const { return m_agrees && m_next == m_count; }
+    bool reportedNothing() const { return m_next == 0; }
 
 private:
     const PClusterLoadState& m_state;
@@ -300,15 +298,42 @@ private:
     bool m_agrees = true;
 };
 
-PResult checkChildRuns(PClusterLoadState& state, uint32_t listIndex, const PChildRecord* records, uint32_t count)
+// Child pointers come from the fix-ups alone, as member pointers do: the pointer runs the file
+// names start null.
+PResult clearPointerChildren(PClusterLoadState& state, uint32_t listIndex, const PChildRecord& child)
+{
+    if (!(child.m_flags & kSkipChildRecord))
+        return Result::Ok;
+    PInstanceList& list = *state.getList(listIndex);
+    auto* first = static_cast<unsigned char*>(list.m_class->objectOf(list.m_firstObject)) + child.m_offset;
+    const uint64_t bytes = uint64_t(child.m_count) * sizeof(void*);
+    if (!placementHolds(state.getPlacement(listIndex), first, bytes))
+        return refuseCorrupt("header class children reach outside instance list %u", listIndex);
+    std::memset(first, 0, size_t(bytes));
+    return Result::Ok;
+}
+
+enum class PChildCheck
+{
+    Agrees,
+    Disagrees,
+    ReportsNothing,
+};
+
+PChildCheck checkChildRuns(PClusterLoadState& state, uint32_t listIndex, const PChildRecord* records, uint32_t count)
 {
     PChildAgreement agreement(state, listIndex, records, count);
     PInstanceList& list = *state.getList(listIndex);
     list.m_class->visitChildren(list.m_class->objectOf(list.m_firstObject), agreement);
-    return agreement.agrees()
-               ? Result::Ok
-               : refuseCorrupt("the children header class '%s' reports in instance list %u are not those of the file",
-                               list.m_class->getName(), listIndex);
+    if (agreement.agrees())
+        return PChildCheck::Agrees;
+    return agreement.reportedNothing() ? PChildCheck::ReportsNothing : PChildCheck::Disagrees;
+}
+
+PResult refuseChildRuns(const PClusterLoadState& state, uint32_t listIndex)
+{
+    return refuseCorrupt("the children header class '%s' reports in instance list %u are not those of the file",
+                         state.getList(listIndex)->m_class->getName(), listIndex);
 }
 
 } // namespace
@@ -316,10 +341,14 @@ PResult checkChildRuns(PClusterLoadState& state, uint32_t listIndex, const PChil
 PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream)
 {
     const PClusterHeader& header = state.m_header;
-    PScopedBlock counts, records;
+    PScopedBlock counts;
+    PScopedBlock& records = state.m_childRecords;
     if (!counts.allocate(4ull * header.m_headerClassInstanceCount, 4) ||
-        !records.allocate(16ull * header.m_headerClassChildCount, 4))
+        !records.allocate(16ull * header.m_headerClassChildCount, 4) ||
+        !state.m_childRuns.allocate(8ull * state.getListCount(), 4))
         return Result::OutOfMemory;
+    auto* runs = reinterpret_cast<uint32_t*>(state.m_childRuns.get());
+    std::memset(runs, 0, 8ull * state.getListCount());
     if (PResult result = stream.readExact(counts.get(), 4 * header.m_headerClassInstanceCount))
         return result;
     if (PResult result = stream.readExact(records.get(), 16 * header.m_headerClassChildCount))
@@ -344,6 +373,7 @@ PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream)
         if (group > header.m_headerClassChildCount - nextRecord)
             return refuseCorrupt("child count %u of instance list %u exceeds the child records", group, i);
         const PChildRecord* own = children + nextRecord;
+        runs[2 * i] = nextRecord;
         nextRecord += group;
         PResult result = Result::Ok;
         if (!checkGrowth(state, state.getClassRecord(i), own, group, result))
@@ -352,8 +382,29 @@ PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream)
             if (PResult failed = fixChildRecord(state, i, own[c]))
                 return failed;
         }
-        if (PResult failed = checkChildRuns(state, i, own, group))
-            return failed;
+        const PChildCheck check = checkChildRuns(state, i, own, group);
+        if (check == PChildCheck::Disagrees)
+            return refuseChildRuns(state, i);
+        // An object that cannot report its children yet may report them through what its
+        // fix-ups give it (a parameter buffer through its definitions): it is checked after them.
+        if (check == PChildCheck::ReportsNothing)
+            runs[2 * i + 1] = group;
+        for (uint32_t c = 0; c < group; ++c) {
+            if (PResult failed = clearPointerChildren(state, i, own[c]))
+                return failed;
+        }
+    }
+    return Result::Ok;
+}
+
+PResult checkHeaderClassChildren(PClusterLoadState& state)
+{
+    auto* children = reinterpret_cast<const PChildRecord*>(state.m_childRecords.get());
+    auto* runs = reinterpret_cast<const uint32_t*>(state.m_childRuns.get());
+    for (uint32_t i = 0; i < state.getListCount(); ++i) {
+        const uint32_t deferred = runs ? runs[2 * i + 1] : 0;
+        if (deferred && checkChildRuns(state, i, children + runs[2 * i], deferred) != PChildCheck::Agrees)
+            return refuseChildRuns(state, i);
     }
     return Result::Ok;
 }

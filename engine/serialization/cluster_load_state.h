@@ -81,6 +81,10 @@ struct PClusterLoadState
     PScopedBlock m_namespaceBuffer;
     PScopedBlock m_storedHeader; // a stored header longer than 84 bytes, whole
     PScopedBlock m_userFixupData;
+    // The header-class child records, and per list the index of its first and the count of
+    // those whose check waits until after the fix-ups (0: none waits).
+    PScopedBlock m_childRecords;
+    PScopedBlock m_childRuns;
     PArray<PResolvedUserFixup> m_userFixups;
     PArray<PListPlacement> m_placements;
     PRendering::PClusterBuffersGL m_buffers;
@@ -119,6 +123,9 @@ PResult fixHeaderClassChildren(PClusterLoadState& state, PStreamReader& stream);
 PResult applyPointerArrayFixups(PClusterLoadState& state, PStreamReader& stream);
 PResult applyPointerFixups(PClusterLoadState& state, PStreamReader& stream);
 PResult applyArrayFixups(PClusterLoadState& state, PStreamReader& stream);
+// Header objects that could not report their children before the fix-ups must agree with the
+// file after them.
+PResult checkHeaderClassChildren(PClusterLoadState& state);
 PResult runLoadHooks(PClusterLoadState& state);
 
 // After a list's objects are in place: padding and every storage word and pointer take the

@@ -399,6 +399,8 @@ PResult runLoad(PClusterLoadState& state, PStreamReader& stream)
         return result;
     if (PResult result = applyArrayFixups(state, stream))
         return result;
+    if (PResult result = checkHeaderClassChildren(state))
+        return result;
     if (PResult result = runLoadHooks(state))
         return result;
     return state.m_buffers.finishLoad(stream, state.m_cluster);

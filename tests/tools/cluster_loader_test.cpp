@@ -419,10 +419,11 @@ TEST_F(ClusterLoader, HeaderObjectsWhoseOwnChildWordsDisagreeWithTheFileAreRefus
         uint32_t value;
     };
     // Teardown and fix-up searches follow these words: far more children, children
-    // elsewhere, fewer children than the file has.
+    // elsewhere, fewer children than the file has, none (checked again after the fix-ups,
+    // which may give an object what it reports its children by).
     for (Case c : {Case{offsetof(Bundle, m_leafCount), 100000}, Case{offsetof(Bundle, m_leafOffset), 0x100000},
                    Case{offsetof(Bundle, m_leafOffset), sizeof(Bundle) + sizeof(Leaf)},
-                   Case{offsetof(Bundle, m_leafCount), 1}}) {
+                   Case{offsetof(Bundle, m_leafCount), 1}, Case{offsetof(Bundle, m_leafCount), 0}}) {
         Bytes forged = file;
         putWord(forged, sectionOffset(forged, 2) + c.word, c.value);
         auto cluster = std::make_unique<PCluster>();
