@@ -126,7 +126,10 @@ void drawMesh(PRenderInterface& device, const PRenderCommand& record, PDrawBindi
 {
     const auto* segment = static_cast<const PGeometry::PMeshSegmentGL*>(record.word(7).p);
     VUDAD_ASSERT_MSG(segment, "a draw record names its segment");
-    binding.bind(record);
+    if (!binding.bind(record)) {
+        releaseBusyCounters(static_cast<const PBusyCounterList*>(record.word(13).p));
+        return;
+    }
     auto* indexBlock = static_cast<PGeometry::PIndexDataBlockGL*>(record.word(14).p);
     uint32_t count = record.word(15).u;
     // A dynamic mesh's index record knows how many indices this frame wrote.
@@ -306,12 +309,12 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
     }
 }
 
-void PDrawBindingState::bind(const PRenderCommand& record)
+bool PDrawBindingState::bind(const PRenderCommand& record)
 {
     PDrawBinding draw;
     draw.m_pass = static_cast<const PShaderPassGL*>(record.word(6).p);
     if (!draw.m_pass)
-        return;
+        return true;
     for (uint32_t group = 0; group < PDrawBinding::kGroupCount; ++group)
         draw.m_groupData[group] = static_cast<const uint8_t*>(record.word(9 + group).p);
     const PShaderPassGL* pass = draw.m_pass;
@@ -329,12 +332,12 @@ void PDrawBindingState::bind(const PRenderCommand& record)
             previous->unbindVertexStreams(m_context, m_current);
     }
     if (!previous) {
-        pass->bindPrograms(m_context);
+        m_programsCreated = pass->bindPrograms(m_context) == Result::Ok;
         pass->applyRenderState(m_context);
     } else if (pass != previous) {
         pass->applyRenderState(m_context);
         previous->unbindPrograms(m_context);
-        pass->bindPrograms(m_context);
+        m_programsCreated = pass->bindPrograms(m_context) == Result::Ok;
     }
     m_context.m_currentEffectVariant = record.word(5).p;
     for (uint32_t group = 0; group < PDrawBinding::kGroupCount; ++group) {
@@ -347,6 +350,7 @@ void PDrawBindingState::bind(const PRenderCommand& record)
     }
     m_currentDraw = &record;
     m_current = draw;
+    return m_programsCreated;
 }
 
 void PDrawBindingState::unbindCurrent()

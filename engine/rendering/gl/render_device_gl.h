@@ -14,14 +14,17 @@ struct PDrawBindingState
 {
     // Binds the draw record's pass and parameter groups: a new pass takes down the previous
     // draw's groups and programs and binds all of its own; the same pass rebinds only the groups
-    // whose data block changed. A record without a pass binds nothing.
-    void bind(const PRenderCommand& record);
+    // whose data block changed. A record without a pass binds nothing. False when a program of
+    // the pass could not be created: the draw is left out rather than made with whatever
+    // program state GL holds.
+    bool bind(const PRenderCommand& record);
     // Takes down what the current draw bound and forgets it.
     void unbindCurrent();
 
     const PRenderCommand* m_currentDraw = nullptr;
     PDrawBinding m_current;
     PRenderContextGL m_context;
+    bool m_programsCreated = true; // of the current draw's pass
 };
 
 // The render thread's back end on the render interface, installed while the device runs.

@@ -194,7 +194,8 @@ class PShaderPassGL : public PShaderPassBase
 {
 public:
     // Creates the vertex and fragment programs on first use (a failed creation is tried again at
-    // the next bind), binds them and records them in the context. 0.
+    // the next bind), binds them and records them in the context. 0, or Result::UnknownError when
+    // a program of the pass could not be created.
     PResult bindPrograms(PRenderContextGL& context) const;
     // Unbinds the programs the context names, whichever pass bound them. 0.
     PResult unbindPrograms(PRenderContextGL& context) const;

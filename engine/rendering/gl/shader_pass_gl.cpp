@@ -35,7 +35,7 @@ Binding* bindProgram(Program* program, CGcontext context, int type, CGGLenum sta
     if (!program)
         return nullptr;
     createOnFirstUse(*program, context, type, stage);
-    program->m_binding.bindProgram(); // an uncreated program fails here; the draw goes on
+    program->m_binding.bindProgram(); // an uncreated program fails here; the caller checks it
     return &program->m_binding;
 }
 
@@ -85,7 +85,9 @@ PResult PShaderPassGL::bindPrograms(PRenderContextGL& context) const
     context.m_vertexBinding = bindProgram<PCgBindingVpGL>(m_vertexProgram, cg, CgProgramVertex, CG_GL_VERTEX);
     context.m_fragmentBinding = bindProgram<PCgBindingFpGL>(m_fragmentProgram, cg, CgProgramFragment, CG_GL_FRAGMENT);
     context.m_currentPass = this;
-    return Result::Ok;
+    const bool created = (!context.m_vertexBinding || context.m_vertexBinding->m_cgProgram) &&
+                         (!context.m_fragmentBinding || context.m_fragmentBinding->m_cgProgram);
+    return resultOf(created);
 }
 
 PResult PShaderPassGL::unbindPrograms(PRenderContextGL& context) const

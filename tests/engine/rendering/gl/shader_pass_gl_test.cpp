@@ -388,6 +388,28 @@ TEST_F(PassBinding, AQuadDrawnThroughTheRenderThreadTakesItsColourFromItsGroups)
     }
 }
 
+// A fragment program GLSL refuses is never bound, and its draws are left out rather than made
+// with whatever program state GL holds: both frames keep the clear colour and the log holds
+// GLSL's message, with the source's own line number.
+TEST_F(PassBinding, AFragmentProgramGLSLRefusesDrawsNothingAndItsMessageIsLogged)
+{
+    fragmentCode.assign("out vec4 fragmentColour;\nvoid main() { this is not GLSL; }\n");
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    vtest::LogCapture log;
+    std::vector<uint8_t> frames[2];
+    const Calls calls = drawTwoFrames(draw(white, red), draw(white, red), frames);
+    EXPECT_EQ(fragmentProgram.m_binding.m_cgProgram, nullptr);
+    for (const std::vector<uint8_t>& frame : frames)
+        vtest::expectClearColour(&frame[24 * pitch + 32 * 3]);
+    bool logged = false;
+    for (const auto& [level, text] : log.lines)
+        logged = logged || (level == MessageError && text.find(":2(") != std::string::npos);
+    EXPECT_TRUE(logged) << testing::PrintToString(log.lines);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("glDraw", 0) == 0; }),
+              0);
+    drainCgErrors();
+}
+
 namespace {
 
 // The strip again, with each corner's place in the quad as its texture coordinate; the fragment
