@@ -23,6 +23,8 @@
 #include "engine/core/utility.h"
 #include "engine/framework/engine.h"
 #include "engine/framework/static_engine_objects.h"
+#include "engine/rendering/effect.h"
+#include "engine/rendering/parameter_buffer.h"
 #include "engine/serialization/cluster_header.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
@@ -222,6 +224,28 @@ void writeSeeds(const std::string& folder)
     engine.addList(*getClassDescriptor<PClusterDependencyList>(), &dependencies, 1);
     writeSeed(folder, "engine", engine, {});
     writeSeed(folder, "enginebig", engine, {true, -1, true});
+
+    // A material of an effect variant with one tweakable value: its parameter buffer reports the
+    // value through the definitions only its fix-ups give it.
+    PRendering::PEffect effect;
+    PRendering::PEffectVariant variant(&effect);
+    variant.m_tweakableShaderParameterDefinitions.resize(1);
+    PRendering::PShaderParameterDefinition& colour = variant.m_tweakableShaderParameterDefinitions.m_els[0];
+    colour.m_name.assign("colour");
+    colour.m_dataType = 3; // float4
+    colour.m_bufferLoc.m_offset = sizeof(PRendering::PParameterBuffer);
+    colour.m_bufferLoc.m_size = 16;
+    variant.m_tweakableParameterBufferSize = sizeof(PRendering::PParameterBuffer) + 16;
+    alignas(16) unsigned char bufferBlock[sizeof(PRendering::PParameterBuffer) + 16] = {};
+    auto* buffer = new (bufferBlock) PRendering::PParameterBuffer(&variant);
+    PRendering::PMaterial material(&variant, buffer);
+    Tools::PClusterWriter materials;
+    materials.addList(*getClassDescriptor<PRendering::PEffect>(), &effect, 1);
+    materials.addList(*getClassDescriptor<PRendering::PEffectVariant>(), &variant, 1);
+    materials.addList(*getClassDescriptor<PRendering::PParameterBuffer>(), buffer, 1);
+    materials.addList(*getClassDescriptor<PRendering::PMaterial>(), &material, 1);
+    writeSeed(folder, "material", materials, {});
+    buffer->~PParameterBuffer();
 }
 
 } // namespace
