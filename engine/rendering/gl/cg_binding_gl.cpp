@@ -120,7 +120,9 @@ PResult PCgBindingGL::resolveParameters(const PShaderProgramParamsAndStreamsGL& 
         record.m_parameter = lookUp(definition.m_name);
         record.m_elementCount = definition.m_arrayElementCount;
         record.m_shaderParameterType = definition.m_parameterType;
-        record.m_register = isTexture ? cgGLGetTextureEnum(record.m_parameter) : 0;
+        // A texture the program does not use has no unit; asking for one would leave a Cg error
+        // that fails the program's bind.
+        record.m_register = isTexture && record.m_parameter ? cgGLGetTextureEnum(record.m_parameter) : 0;
     }
     for (uint32_t i = 0; i < streams; ++i) {
         PCgParameterGL& record = records[i];

@@ -1,13 +1,12 @@
 // The GPU data of loading clusters, streamed into the device's buffers and textures.
 #include "engine/core/cluster.h"
-#include "engine/framework/engine.h"
-#include "engine/framework/static_engine_objects.h"
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/texture_format.h"
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
+#include "tests/engine/extras/gl/started_engine.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tools/cluster_writer/cluster_writer.h"
@@ -27,15 +26,7 @@ namespace {
 class ClusterBuffersGL : public vtest::GLDeviceTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool started = false;
-        if (!started) {
-            started = true;
-            constructStaticEngineObjects();
-            ASSERT_EQ(initializeEngine(), Result::Ok);
-        }
-    }
+    static void SetUpTestSuite() { vtest::startEngineOnce(); }
 
     Bytes write(const Tools::PClusterWriter& writer)
     {
