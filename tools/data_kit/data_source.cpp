@@ -354,8 +354,12 @@ PResult writeDataSet(const DataSet& data, const std::string& folder, const Write
         {kAtlasesFile, bool(data.m_atlases), [&](Bytes& b) { return writeAtlasTable(*data.m_atlases, b, options); }},
         {kCollisionEventsFile, bool(data.m_collisionEvents),
          [&](Bytes& b) { return writeCollisionEvents(*data.m_collisionEvents, b, options); }},
-        {kCollisionMasksFile, bool(data.m_collisionMasks),
-         [&](Bytes& b) { return writeCollisionMasks(*data.m_collisionMasks, b, options); }},
+        // A set without masks has every sprite collide by its box: an empty table, which the game
+        // needs all the same.
+        {kCollisionMasksFile, true,
+         [&](Bytes& b) {
+             return writeCollisionMasks(data.m_collisionMasks.value_or(std::vector<CollisionMask>()), b, options);
+         }},
     };
     // Every table is made before any is saved, so a refused record leaves the folder as it was.
     std::vector<std::pair<const char*, Bytes>> files;

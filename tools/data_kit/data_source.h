@@ -44,8 +44,8 @@ struct DataSet
 // Result::InvalidArgument with a log line "<source>:<line>: ..." on the first error.
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data);
 
-// The tables of the set into the folder: the six asset tables always, the localisation, atlas
-// and both collision tables when the source has them. The first writer's refusal stops it.
+// The tables of the set into the folder: the six asset tables and the collision masks always,
+// the localisation, atlas and collision event tables when the source has them. The first writer's refusal stops it.
 PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options = {});
 
 // Quoting and splitting shared with the dump: a token list of a line, and a text as a value.

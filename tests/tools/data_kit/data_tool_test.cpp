@@ -120,6 +120,7 @@ TEST(DataSource, ASetWithARefusedRecordWritesNoTable)
     ASSERT_EQ(writeDataSet(data, dir.file("GL")), Result::Ok);
     EXPECT_EQ(vtest::readFileContents(dir.file("GL/vellmark_sounds.bin")).size(), 8u + 4 + 60);
     EXPECT_FALSE(std::filesystem::exists(dir.file("GL/vellmark_atlases.bin")));
+    EXPECT_EQ(vtest::readFileContents(dir.file("GL/vellmark_collision_masks.bin")), std::string(4, '\0'));
 }
 
 TEST(Dump, AnArchiveListsEachEntryNameSizeAndOffset)
