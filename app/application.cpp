@@ -313,7 +313,8 @@ void Application::initializeManagers()
          [](Application& a) { return bool(a.m_shapeDrawingManager = new ShapeDrawingManager); }},
         {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
         {"Initializing TickManager", [](Application& a) { return bool(a.m_tickManager = new TickManager); }},
-        {"Initializing SoundManager", [](Application& a) { return bool(a.m_soundManager = new SoundManager); }},
+        {"Initializing SoundManager",
+         [](Application& a) { return bool(a.m_soundManager = new SoundManager(a.m_archiveManager)); }},
         {"Loading Background Data",
          [](Application& a) { return !a.m_gmkDataManager->LoadBackgrounds("vellmark_backgrounds.bin"); }},
         {"Loading Room Data", [](Application& a) { return !a.m_gmkDataManager->LoadRooms("vellmark_rooms.bin"); }},
@@ -329,7 +330,8 @@ void Application::initializeManagers()
         {"Loading Collision Masks",
          [](Application& a) { return !a.m_collisionManager->LoadCollisionMasks("vellmark_collision_masks.bin"); }},
         {"Initializing Fonts", [](Application& a) { return !a.m_fontManager->LoadFonts(); }},
-        {"Initializing Sounds", [](Application& a) { return !a.m_soundManager->LoadSounds(); }},
+        {"Initializing Sounds",
+         [](Application& a) { return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager); }},
         {"Initializing GML Simulation",
          [](Application&) {
              gml::startGMLSimulation();

@@ -9,7 +9,10 @@
 //                                       the images packed into FOLDER/GL/AssetScripts/NAME.ags.vudad;
 //                                       "<sprite>_<i>.png" are sprite frames, other names
 //                                       backgrounds; prints the atlas table's line
+//   vellmark-data tone SECONDS FILE     a 441 Hz sine, mono 16-bit at 22050 Hz, as FILE.wav or
+//                                       FILE.ogg (Ogg Vorbis) by its extension
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,7 @@
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
+#include "tools/data_kit/sound_files.h"
 
 namespace {
 
@@ -108,11 +112,29 @@ int atlas(const char* name, const char* folder, char** pngs, int count)
     return 0;
 }
 
+int tone(const char* seconds, const char* file)
+{
+    constexpr uint32_t kRate = 22050;
+    const double length = std::atof(seconds);
+    const std::string name = file;
+    const auto endsWith = [&name](const char* extension) {
+        return name.size() > 4 && name.compare(name.size() - 4, 4, extension) == 0;
+    };
+    if (!(length > 0.0 && length < 600.0) || !(endsWith(".wav") || endsWith(".ogg"))) {
+        std::fprintf(stderr, "tone: SECONDS above 0 and below 600, FILE ending in .wav or .ogg\n");
+        return 2;
+    }
+    const std::vector<int16_t> samples = sineSamples(1, kRate, 441.0, uint32_t(length * kRate));
+    Bytes bytes;
+    const PResult result = endsWith(".ogg") ? writeOggVorbis(samples, {}, bytes) : writeWav(samples, {}, bytes);
+    return result == Vudad::Result::Ok && saveFile(file, bytes) == Vudad::Result::Ok ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE FOLDER | pack FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
-                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG...\n");
+                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE\n");
     return 2;
 }
 
@@ -130,6 +152,8 @@ int main(int argc, char** argv)
         return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::strcmp(argv[1], "texture") == 0)
         return texture(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "tone") == 0)
+        return tone(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)
         return atlas(argv[2], argv[3], argv + 4, argc - 4);
     return usage();

@@ -85,6 +85,21 @@ std::string nativePath(std::string_view name)
     return path;
 }
 
+bool isNameInsideWorkingDirectory(std::string_view name)
+{
+    if (!name.empty() && name.front() == '\\')
+        name.remove_prefix(1);
+    if (!name.empty() && (name.front() == '\\' || name.front() == '/'))
+        return false;
+    while (!name.empty()) {
+        const size_t end = std::min(name.find_first_of("\\/"), name.size());
+        if (name.substr(0, end) == "..")
+            return false;
+        name.remove_prefix(std::min(end + 1, name.size()));
+    }
+    return true;
+}
+
 std::string resolvePath(std::string_view name)
 {
     std::string path = nativePath(name);

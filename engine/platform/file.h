@@ -24,6 +24,11 @@ enum class PFileAccess
 // means the working directory. Nothing on disk is looked at.
 std::string nativePath(std::string_view name);
 
+// Whether a name from game code or data stays inside the working directory: once its one leading
+// '\' is dropped, it is neither absolute ("\\x", "/x") nor has a ".." component. Names come back
+// from saves, levels and players; nothing they name may leave the game's folder.
+bool isNameInsideWorkingDirectory(std::string_view name);
+
 // nativePath, then, when that path does not exist, one lookup on disk that matches every missing
 // component case-insensitively (ASCII letters). Components that match nothing are kept as given,
 // so a file about to be created keeps its name.

@@ -79,7 +79,9 @@ PResult writeWav(const std::vector<int16_t>& samples, const WavOptions& options,
     uint32_t sampleBytes = eightBit ? 1 : 2;
     uint32_t formatSize = options.m_longFormat ? 18 : 16;
     uint32_t dataSize = uint32_t(samples.size()) * sampleBytes;
-    uint32_t extraSize = options.m_extraChunkId.empty() ? 0 : 8 + uint32_t(options.m_extraChunk.size());
+    // RIFF keeps chunks on even offsets: an odd-sized chunk is followed by a pad byte.
+    const uint32_t extraBytes = uint32_t(options.m_extraChunk.size() + options.m_extraChunk.size() % 2);
+    uint32_t extraSize = options.m_extraChunkId.empty() ? 0 : 8 + extraBytes;
     Bytes bytes;
     ByteEmitter out(bytes);
     out.bytes("RIFF");
@@ -100,6 +102,8 @@ PResult writeWav(const std::vector<int16_t>& samples, const WavOptions& options,
         out.bytes(options.m_extraChunkId);
         out.u32(uint32_t(options.m_extraChunk.size()));
         out.bytes(options.m_extraChunk.data(), options.m_extraChunk.size());
+        if (options.m_extraChunk.size() % 2)
+            out.u8(0);
     }
     out.bytes("data");
     out.u32(dataSize);

@@ -20,7 +20,7 @@ struct WavOptions
     uint16_t m_bitsPerSample = 16; // 8 writes unsigned bytes (sample / 256 + 128)
     uint32_t m_sampleRate = 22050;
     // For the reader's skip rules: an 18-byte "fmt " chunk (two zero bytes more), and a chunk
-    // of this identifier and these bytes between "fmt " and "data" (no pad byte is added).
+    // of this identifier and these bytes between "fmt " and "data" (with its pad byte when odd-sized).
     bool m_longFormat = false;
     std::string m_extraChunkId{};
     Bytes m_extraChunk{};

@@ -29,6 +29,21 @@ TEST(NativePath, BackslashesBecomeSlashesAndALeadingOneMeansTheWorkingDirectory)
         EXPECT_EQ(nativePath(c.name), c.path) << c.name;
 }
 
+TEST(NativePath, NamesInsideTheWorkingDirectoryHaveNoRootAndNoParentStep)
+{
+    const struct
+    {
+        const char* name;
+        bool inside;
+    } cases[] = {
+        {"\\Music\\a.ogg", true}, {"Music/a.ogg", true}, {"a..b\\..c", true}, {"", true},
+        {"..\\x.txt", false},     {"/x/y", false},       {"\\\\x", false},    {"Levels\\..\\..\\x", false},
+        {"a/..", false},          {"\\..", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isNameInsideWorkingDirectory(c.name), c.inside) << c.name;
+}
+
 class FileLayer : public ::testing::Test
 {
 protected:

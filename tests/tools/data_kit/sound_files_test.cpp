@@ -50,9 +50,10 @@ TEST(Wav, EightBitStereoWithALongFormatAndAnExtraChunk)
     EXPECT_EQ(textAt(file, 38, 4), "LIST");
     EXPECT_EQ(u32At(file, 42), 3u);
     EXPECT_EQ(textAt(file, 46, 3), "abc");
-    EXPECT_EQ(textAt(file, 49, 4), "data");
-    EXPECT_EQ(u32At(file, 53), 4u);
-    EXPECT_EQ(Bytes(file.begin() + 57, file.end()), (Bytes{0, 128, 129, 255}));
+    EXPECT_EQ(file[49], 0); // the pad byte of the odd-sized chunk
+    EXPECT_EQ(textAt(file, 50, 4), "data");
+    EXPECT_EQ(u32At(file, 54), 4u);
+    EXPECT_EQ(Bytes(file.begin() + 58, file.end()), (Bytes{0, 128, 129, 255}));
     EXPECT_EQ(u32At(file, 4), file.size() - 8);
 }
 
