@@ -18,7 +18,7 @@
 #include "engine/extras/gameplay.h"
 #include "engine/extras/lod_group.h"
 #include "engine/extras/mesh.h"
-#include "engine/extras/modifier_network.h"
+#include "engine/extras/modifier_network_dynamic_mesh.h"
 #include "engine/extras/occluder_geometry.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/extras/scene_node.h"
@@ -324,6 +324,7 @@ void constructStaticEngineObjects()
     constructStaticObjects(kModules);
     PStaticObject<PRendering::PUtilityRendering>::get().setBackEndClasses(PRendering::glBackEndClasses());
     PRendering::setExtrasInterface(getRenderingExtras());
+    PRendering::setDynamicGeometryInterface(PDynamicGeometry::getDynamicGeometryOperations());
     constructStaticObjects(kContextSwitches);
     constructStaticObjects(kLightAndShadowCasterTypes);
     if (g_programSceneRenderPassTypes)

@@ -6,15 +6,20 @@
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/core/matrix.h"
+#include "engine/platform/result.h"
 
 namespace Vudad {
 class PCamera;
 class PWorldMatrix;
 namespace PGeometry {
+class PDynamicMesh;
 class PMaterialSet;
 class PMesh;
 class PMeshSegment;
 } // namespace PGeometry
+namespace PDynamicGeometry {
+class PModifierNetworkInstance;
+}
 namespace PLOD {
 class PLODLevel;
 }
@@ -95,14 +100,51 @@ class alignas(4) PMeshInstanceSegmentStreamBinding : public PBase
 {
 };
 
+// What dynamic geometry reads of one segment draw: the segment and its index, the mesh
+// instance, and the draw's pose matrices (one per hierarchy matrix, 16-byte aligned, with the
+// instance's local-to-world matrix just before the first).
+struct PSegmentRenderContext
+{
+    uint32_t m_segmentIndex = 0;
+    PMeshInstance* m_meshInstance = nullptr;
+    const PMatrix4* m_poseMatrices = nullptr;
+    PGeometry::PMeshSegment* m_segment = nullptr;
+};
+
+// The per-instance state of a dynamic mesh. The base has no per-draw job.
 class PDynamicMeshInstance : public PBase
 {
 public:
+    PDynamicMeshInstance() = default;
+    explicit PDynamicMeshInstance(PGeometry::PDynamicMesh* mesh) : m_dynamicMesh(mesh) {}
     virtual ~PDynamicMeshInstance() = default;
+
+    // The payload size of the segment draw's job; 0: no job.
+    virtual uint32_t getJobSize(const PSegmentRenderContext&) { return 0; }
+    virtual PResult initialiseJob(void* /*job*/, const PSegmentRenderContext&) { return Result::Ok; }
+
+    PGeometry::PDynamicMesh* m_dynamicMesh = nullptr;
+    uint32_t m_reserved = 0;
 };
 
+// A modifier-network dynamic mesh's instance: one network instance per segment (by segment
+// index), which the segment's job reaches through its context.
 class PModifierNetworkDynamicMeshInstance : public PDynamicMeshInstance
 {
+public:
+    PModifierNetworkDynamicMeshInstance() = default;
+    explicit PModifierNetworkDynamicMeshInstance(PGeometry::PDynamicMesh* mesh) : PDynamicMeshInstance(mesh) {}
+
+    uint32_t getJobSize(const PSegmentRenderContext& context) override;
+    PResult initialiseJob(void* job, const PSegmentRenderContext& context) override;
+
+    // Null past the array.
+    PDynamicGeometry::PModifierNetworkInstance* getNetworkInstance(uint32_t segment) const
+    {
+        return segment < m_modifierNetworkInstances.getCount() ? m_modifierNetworkInstances.m_els[segment] : nullptr;
+    }
+
+    PArray<PDynamicGeometry::PModifierNetworkInstance*, 4> m_modifierNetworkInstances;
 };
 
 } // namespace Vudad::PRendering

@@ -5,6 +5,7 @@
 
 #include "engine/platform/thread.h"
 #include "engine/rendering/gl/data_block_gl.h"
+#include "engine/rendering/gl/draw_preparation.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
@@ -132,9 +133,9 @@ void drawMesh(PRenderInterface& device, const PRenderCommand& record, PDrawBindi
     }
     auto* indexBlock = static_cast<PGeometry::PIndexDataBlockGL*>(record.word(14).p);
     uint32_t count = record.word(15).u;
-    // A dynamic mesh's index record knows how many indices this frame wrote.
-    if (record.word(2).p && indexBlock)
-        count = indexBlock->m_elementCount;
+    // A dynamic mesh's records know how many indices or vertices this draw wrote.
+    if (record.word(2).p)
+        count = indexBlock ? indexBlock->m_elementCount : dynamicDrawCount(record);
     const uint32_t primitive = static_cast<uint32_t>(segment->m_primitiveType);
     const bool instanced = record.m_opcode == OpcodeDrawMeshInstanced;
     const uint32_t instances = instanced ? record.word(16).u : 0;
@@ -167,32 +168,48 @@ template <typename Block> void updateNextBuffer(Block* block, const PRenderComma
     block->updateBuffer(block->m_currentBufferIndex, record.word(3).p, record.word(4).u);
 }
 
+void executeRecord(PRenderInterface& device, const PRenderCommand& record, PDrawBindingState& binding)
+{
+    switch (record.m_opcode) {
+    case OpcodeDrawMesh:
+    case OpcodeDrawMeshInstanced:
+        drawMesh(device, record, binding);
+        break;
+    case OpcodeDrawPlain:
+        // Nothing records the plain draw, and the device has none: only the counters go back.
+        releaseBusyCounters(static_cast<const PBusyCounterList*>(record.word(7).p));
+        break;
+    case OpcodeCallback: {
+        binding.unbindCurrent();
+        const PRenderCallbackContext context{&device, record.word(3).p};
+        reinterpret_cast<PRenderCallback>(record.word(2).p)(&context);
+        break;
+    }
+    default:
+        executeCommand(device, record, binding);
+        break;
+    }
+}
+
+// The dynamic geometry of the next run of draws goes into one streaming buffer pair while the
+// draws of the other pair execute; a pair is unmapped just before its draws run.
 void executeBatch(const PRenderCommand* first, const PRenderCommand* end)
 {
     VUDAD_ASSERT_GL_THREAD();
     PRenderInterface& device = PRenderInterface::getInstance();
     PDrawBindingState binding;
     binding.m_context.m_renderInterface = &device;
-    for (const PRenderCommand* record = first; record != end; ++record) {
-        switch (record->m_opcode) {
-        case OpcodeDrawMesh:
-        case OpcodeDrawMeshInstanced:
-            drawMesh(device, *record, binding);
-            break;
-        case OpcodeDrawPlain:
-            // Nothing records the plain draw, and the device has none: only the counters go back.
-            releaseBusyCounters(static_cast<const PBusyCounterList*>(record->word(7).p));
-            break;
-        case OpcodeCallback: {
-            binding.unbindCurrent();
-            const PRenderCallbackContext context{&device, record->word(3).p};
-            reinterpret_cast<PRenderCallback>(record->word(2).p)(&context);
-            break;
+    PDrawPreparation preparations[2] = {PDrawPreparation(0), PDrawPreparation(1)};
+    const PRenderCommand* prepared = preparations[1].prepare(device, preparations[0].prepare(device, first, end), end);
+    for (uint32_t k = 0; first != end; k = 1 - k) {
+        const PRenderCommand* limit = preparations[k].retire(device);
+        for (; first != limit; ++first) {
+            if (preparations[k].isDropped(first))
+                releaseBusyCounters(static_cast<const PBusyCounterList*>(first->word(13).p));
+            else
+                executeRecord(device, *first, binding);
         }
-        default:
-            executeCommand(device, *record, binding);
-            break;
-        }
+        prepared = preparations[k].prepare(device, prepared, end);
     }
     binding.unbindCurrent();
     binding.m_context.resetRenderState();

@@ -279,12 +279,12 @@ TEST_F(StaticRegistration, KindsLeaveTheirFlagsAndAbstractKindsRegisterAlignment
     const std::map<uint32_t, int> expected = {{0, 145}, {8, 36}, {2, 11}, {12, 1}, {4, 2}};
     EXPECT_EQ(kinds, expected);
     // The components, which take their class from their loaded list, the parameter buffers,
-    // which take their variant's count word, and the effect variants, which build their pass
-    // lookup.
+    // which take their variant's count word, the effect variants, which build their pass lookup,
+    // and the modifier-network meshes, whose segments' network data is checked.
     EXPECT_EQ(fixedUpAfterLoad, (std::set<std::string>{"PComponent", "PInstancesComponent", "PNameComponent",
                                                          "PQuarryComponent", "PTriggerReceiverComponent",
                                                          "PScriptableComponent", "PParameterBuffer",
-                                                         "PEffectVariant"}));
+                                                         "PEffectVariant", "PModifierNetworkDynamicMesh"}));
 
     auto descriptors = byName();
     const std::pair<const char*, uint32_t> alignments[] = {
