@@ -6,9 +6,9 @@ in vec2 Vertex;
 layout(location = 0) out vec2 texel;
 void main()
 {
-    // The quad's corners are at plus and minus 0.5; its top-left corner samples the image's
-    // first row.
-    gl_Position = modelviewproj * vec4(Vertex * Size, 0.0, 1.0);
+    // The quad's corners are at plus and minus 0.5: the image hangs from the instance's origin,
+    // its top-left corner, and that corner samples the image's first row.
+    gl_Position = modelviewproj * vec4((Vertex + vec2(0.5, -0.5)) * Size, 0.0, 1.0);
     texel = TextureCoordinates.xy + vec2(Vertex.x + 0.5, 0.5 - Vertex.y) * TextureCoordinates.zw;
 }
 #endif

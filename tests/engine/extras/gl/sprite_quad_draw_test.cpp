@@ -162,8 +162,8 @@ protected:
 
 } // namespace
 
-// The quad drawn at the frame's size under a pixel-to-clip matrix covers the frame: each quarter
-// shows one texel, the image's first row at the top.
+// The quad drawn at the frame's size from the frame's top-left corner covers the frame: each
+// quarter shows one texel, the image's first row at the top.
 TEST_F(SpriteQuadDraw, TheIconEffectDrawsTheTexturedUnitQuadOverTheFrame)
 {
     const PEffectVariant& variant = *effect->m_effectVariants.m_els[0];
@@ -176,9 +176,9 @@ TEST_F(SpriteQuadDraw, TheIconEffectDrawsTheTexturedUnitQuadOverTheFrame)
     PGeometry::PDataBlockGL& vertices = segment.m_vertexData.m_els[0];
 
     GroupBlock material = materialBlock(variant, float(width), float(height));
-    // Group 2: "modelviewproj" takes pixels to clip space.
+    // Group 2: "modelviewproj" takes pixels to clip space, the origin to the frame's top-left.
     GroupBlock instance(variant.m_untweakableParameterBufferSize);
-    const float scale[16] = {2.0f / float(width), 0, 0, 0, 0, 2.0f / float(height), 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float scale[16] = {2.0f / float(width), 0, 0, 0, 0, 2.0f / float(height), 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
     const PShaderParameterDefinition* matrix = definition(variant.m_untweakableShaderParameterDefinitions, "modelviewproj");
     ASSERT_NE(matrix, nullptr);
     std::memcpy(instance.data() + matrix->m_bufferLoc.m_offset, scale, sizeof scale);
