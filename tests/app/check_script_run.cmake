@@ -108,7 +108,7 @@ elseif(MODE STREQUAL "start")
   # then the first room, cleared in its colour (room 16's 0x604020).
   # Scripted frames are not paced, so they race the loading thread: the frame count leaves it
   # several times the frames a start takes here under the sanitizers.
-  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(10000)\nRenderFrame(room.bmp,1)\nQuit()\n")
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(30000)\nRenderFrame(room.bmp,1)\nQuit()\n")
   # A file where the Steam client wants its folder: its warning reaches the log.
   file(WRITE ${WORK_DIR}/Steam "")
   run_vellmark(START -script=run.txt)
@@ -154,7 +154,8 @@ elseif(MODE STREQUAL "sound" OR MODE STREQUAL "silent")
   # A sound and a music file on disk beside the archive (nothing in the demo plays the music yet),
   # and OpenAL's wave writer as the only device: with a file to write the sounds load; without
   # one no device opens and the game runs silent; either way the start goes on past the sounds
-  # (the frames may end before the simulation has started: they race the loading thread).
+  # (the frames may end before the simulation has started: they race the loading thread, as in
+  # the start above).
   execute_process(COMMAND ${DATA_TOOL} tone 0.1 ${WORK_DIR}/snd_demo.wav RESULT_VARIABLE wav)
   execute_process(COMMAND ${DATA_TOOL} tone 0.3 ${WORK_DIR}/Music/tone.ogg RESULT_VARIABLE ogg)
   if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
@@ -167,7 +168,7 @@ elseif(MODE STREQUAL "sound" OR MODE STREQUAL "silent")
   file(WRITE ${WORK_DIR}/alsoft.conf "[general]\ndrivers = wave\nsample-type = int16\n[wave]\n${output}\n")
   unset(ENV{ALSOFT_DRIVERS})
   set(ENV{ALSOFT_CONF} ${WORK_DIR}/alsoft.conf)
-  file(WRITE ${WORK_DIR}/run.txt "Frames(10000)\nQuit()\n")
+  file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nQuit()\n")
   run_vellmark(SOUND -script=run.txt)
   file(READ ${WORK_DIR}/debug.log log)
   if(MODE STREQUAL "sound")
