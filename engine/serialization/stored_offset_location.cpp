@@ -6,6 +6,21 @@ namespace Vudad::PSerialization::PBinary {
 
 namespace {
 
+// Classes nest by value only so deep; a forged layout that holds a class inside itself would
+// otherwise be searched without end.
+constexpr int kMaxNestingDepth = 64;
+thread_local int t_nestingDepth = 0;
+
+class PNestingGuard
+{
+public:
+    PNestingGuard() { ++t_nestingDepth; }
+    ~PNestingGuard() { --t_nestingDepth; }
+    PNestingGuard(const PNestingGuard&) = delete;
+    PNestingGuard& operator=(const PNestingGuard&) = delete;
+    bool tooDeep() const { return t_nestingDepth > kMaxNestingDepth; }
+};
+
 // Stored offsets are 32-bit and signed; forged records can push a sum out of that range.
 bool fitsOffset(int64_t offset)
 {
@@ -121,6 +136,9 @@ uintptr_t descendIntoMember(const PLoadedMember& member, uintptr_t object, int32
 PLoadedMember* locateStoredOffset(const PClassLayoutMatch& match, const PLoadedClass& record, uintptr_t& object,
                                   int32_t offset, const PClassDescriptor* required)
 {
+    const PNestingGuard nesting;
+    if (nesting.tooDeep())
+        return nullptr;
     for (const PLoadedClass* part = &record; part; part = part->m_super) {
         // A stored super that is no runtime ancestor would place its members on another class.
         if (!part->m_runtimeDescriptor || !part->m_storedEntry || !record.m_runtimeDescriptor ||
