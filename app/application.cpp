@@ -298,7 +298,8 @@ void Application::initializeManagers()
         {"Initializing SpriteManager", [](Application& a) { return bool(a.m_spriteManager = new SpriteManager); }},
         {"Initializing ObjectManager",
          [](Application& a) {
-             a.m_objectManager = new ObjectManager;
+             a.m_objectManager = new ObjectManager(a.m_roomManager);
+             a.m_roomManager->SetObjectManager(a.m_objectManager);
              gml::installObjectManager(a.m_objectManager);
              return true;
          }},
@@ -312,7 +313,12 @@ void Application::initializeManagers()
         {"Initializing ShapeDrawingManager",
          [](Application& a) { return bool(a.m_shapeDrawingManager = new ShapeDrawingManager); }},
         {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
-        {"Initializing TickManager", [](Application& a) { return bool(a.m_tickManager = new TickManager); }},
+        {"Initializing TickManager",
+         [](Application& a) {
+             a.m_tickManager = new TickManager;
+             a.m_objectManager->SetTickManager(a.m_tickManager);
+             return true;
+         }},
         {"Initializing SoundManager",
          [](Application& a) { return bool(a.m_soundManager = new SoundManager(a.m_archiveManager)); }},
         {"Loading Background Data",

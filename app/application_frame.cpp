@@ -138,7 +138,7 @@ Vudad::PResult Application::renderGameFrame()
             m_roomManager->SetView(view);
             gml::BuiltinGlobals::view_current.assign_int(view);
             m_roomManager->DrawBackgrounds();
-            m_objectManager->Draw();
+            m_objectManager->Draw(*m_roomManager);
             gml::processDeferredDestroys();
             processRestartAndEnd();
             m_spriteManager->FlushBatch();

@@ -6,42 +6,110 @@
 
 #include "gml/instance_record.h"
 
-// Every live GML instance of the running game, held through its record: ids are given here and
-// instances found by id. Made by the loading thread, which installs it as the runtime's object
-// manager. Records come from the runtime's record pool and go back to it. Main
-// thread only.
+class ByteStreamReader;
+class ByteStreamWriter;
+class RoomManager;
+class TickManager;
+
+// The tile layers of the current room, which the draw sweeps between the instances' depths.
+class TileLayers
+{
+public:
+    virtual ~TileLayers() = default;
+    // Draws the layers whose depth d satisfies to <= d < from.
+    virtual void DrawTiles(int32_t from, int32_t to) = 0;
+};
+
+// Every live GML instance of the running game, held through its record: ids are given here,
+// instances found by id, updated once per frame in object order and drawn in depth order, and
+// moved in and out of rooms. Made by the loading thread, which installs it as the runtime's
+// object manager. Records come from the runtime's record pool and go back to it. Main thread
+// only.
+//
+// Events run during the passes may create, destroy, deactivate instances and change depths:
+// the lists are walked by taking each node's successor after the call, and destroyed or
+// deactivated records stay listed (skipped) until they are removed between passes.
 class ObjectManager final : public gml::IObjectManager
 {
 public:
+    using RecordList = std::list<InstanceRecord*>;
+
     // The id handed out last; the first instance gets the next one.
     static constexpr int32_t kIdsBefore = 120000;
 
-    ObjectManager() = default;
-    // Destroys every registered instance through its object and returns the records.
+    // The room manager answers the stop test and the current room; without one (tests of
+    // instances alone) nothing stops and there is no current room.
+    explicit ObjectManager(RoomManager* rooms = nullptr) : m_rooms(rooms) {}
+    // Destroys the deactivated instances, then every registered one through its object, and
+    // returns the records.
     ~ObjectManager() override;
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
+
+    void SetTickManager(TickManager* ticks) { m_ticks = ticks; }
 
     // Takes a record, attaches it to the instance, gives a negative id the next id, fills the
     // record from the object's record and registers it. Null for a null instance, or when the
     // record pool is empty (logged); the instance is then left as it was.
     InstanceRecord* AddInstance(gml::GMLObjectInstance* instance, RoomInstance* room) override;
     InstanceRecord* FindInstance(int32_t id) override;
-    // Takes the record out of the lists and the id map and returns it to the pool. Its instance
-    // is left to its object.
-    void RemoveInstance(InstanceRecord* record);
+    // Takes the record out of the lists and the id map (the map's entry only when it is this
+    // record), drops its sprite and returns it to the pool. Its instance is left to its object.
+    void RemoveInstance(InstanceRecord* record) override;
+
+    // Deactivation sets an instance aside: out of its object's lists, skipped by the passes,
+    // still found by id.
+    void DeactivateInstance(InstanceRecord* record);
+    void ActivateInstance(InstanceRecord* record);
+    // Destroys every deactivated instance without destroy event.
+    void ClearDeactivated();
+    RecordList CopyDeactivatedList() const { return m_deactivatedList; }
+
+    // The room's non-persistent instances leave the live lists for the room's own list.
+    void StashRoomInstances(RoomInstance* room);
+    // Destroys every live instance of the room, persistent or not, without destroy events.
+    void DestroyRoomInstances(RoomInstance* room);
+    // The room's own list comes back into the live lists.
+    void RestoreRoomInstances(RoomInstance* room);
+    // Empties the kept instances of every pooling object that has live instances.
+    void ClearPooledObjects();
+
+    // Begin step with alarms, ticks, step and end step over every live instance.
+    void Update(double elapsedSeconds);
+    // The instances in depth order, the room's tile layers swept in between, then the cursor.
+    void Draw(TileLayers& tiles);
+    // True once a restart or a room change was asked for, or the room is not the current one.
+    bool ShouldStopUpdate() const;
+
+    // The manager's part of a save game: the id handed out last, 4 bytes.
+    void SaveState(ByteStreamWriter& out) const;
+    Vudad::PResult LoadState(ByteStreamReader& in);
+
+    // The instance destroyed through its object, its sprite dropped and the record returned:
+    // for records that leave the game with no event.
+    static void DestroyRecord(InstanceRecord* record);
 
     int32_t nextId() const { return m_nextId; }
-
-    // The frame's update and draw, and the destruction of deactivated instances: nothing to do
-    // until the instances have their update and draw orders.
-    void Draw() {}
-    void Update(double elapsedSeconds) {}
-    void ClearDeactivated() {}
+    const RecordList& updateList() const { return m_updateList; }
+    const RecordList& drawList() const { return m_drawList; }
 
 private:
-    // In object-index order; equal indices keep their order of arrival.
-    std::list<InstanceRecord*> m_updateList;
+    void insertByObject(InstanceRecord* record);
+    // Into the draw list by depth and the id map.
+    void insertByDepth(InstanceRecord* record);
+    void rebuildDrawListAndIds();
+    // One pass of the update; false when the stop test ended it.
+    bool runPass(void (InstanceRecord::*run)());
+    // Out of the lists, and out of the id map when the map's entry is this record.
+    void unlist(InstanceRecord* record);
+    // The sprite dropped and the block returned.
+    static void freeRecord(InstanceRecord* record);
+
+    RecordList m_updateList;
+    RecordList m_drawList;
+    RecordList m_deactivatedList;
     std::map<int32_t, InstanceRecord*> m_idMap;
     int32_t m_nextId = kIdsBefore;
+    RoomManager* m_rooms;
+    TickManager* m_ticks = nullptr;
 };

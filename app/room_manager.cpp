@@ -6,7 +6,9 @@
 #include "app/application.h"
 #include "app/collision_manager.h"
 #include "app/data/gmk_data_manager.h"
+#include "app/room_instance.h"
 #include "engine/core/log.h"
+#include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
@@ -24,31 +26,64 @@ int32_t roomOfGML()
 
 const GMKDataManager* tables()
 {
-    Application* application = Application::GetInstance();
-    return application ? application->GetGMKDataManager() : nullptr;
+    return gml::assetTables();
 }
 
 } // namespace
 
+RoomManager::~RoomManager()
+{
+    delete m_currentRoom;
+}
+
+int32_t RoomManager::GetCurrentRoomIndex() const
+{
+    return m_currentRoom ? m_currentRoom->index : -1;
+}
+
 bool RoomManager::LoadRoom()
 {
-    if (m_pendingRoom == -1 && (!HasCurrentRoom() || roomOfGML() != m_currentRoom))
+    if (m_pendingRoom == -1 && (!HasCurrentRoom() || roomOfGML() != GetCurrentRoomIndex()))
         m_pendingRoom = roomOfGML();
     if (m_pendingRoom == -1)
         return false;
-    const int32_t target = m_pendingRoom;
+    RoomInstance* old = m_currentRoom;
+    auto* target = new RoomInstance(m_pendingRoom);
+    const GMKDataManager* data = tables();
+    const RoomRecord* record = data ? data->GetRoom(m_pendingRoom) : nullptr;
+    if (record)
+        target->persistent = record->head.persistent != 0;
+    if (old && m_objects) {
+        // The left room's own instances are set aside (and destroyed with it below); persistent
+        // ones go with the game.
+        m_objects->StashRoomInstances(old);
+        for (InstanceRecord* moved : m_objects->updateList())
+            if (moved->room == old && moved->persistent > 0)
+                moved->SetRoom(target);
+    }
     StartRoom(target);
-    Vudad::printMessage(Vudad::MessageInfo, "Loaded Room %i\n", target);
-    if (m_pendingRoom == m_currentRoom)
+    if (m_objects)
+        m_objects->ClearDeactivated();
+    if (record) {
+        target->firstVisit = 0;
+        target->Populate(*record);
+        Vudad::printMessage(Vudad::MessageInfo, "Loaded Room %i\n", target->index);
+    }
+    if (m_pendingRoom == GetCurrentRoomIndex())
         m_pendingRoom = -1;
+    if (old) {
+        if (m_objects)
+            m_objects->DestroyRoomInstances(old);
+        delete old;
+    }
     return true;
 }
 
-void RoomManager::StartRoom(int32_t room)
+void RoomManager::StartRoom(RoomInstance* room)
 {
     m_currentRoom = room;
     const GMKDataManager* data = tables();
-    const RoomRecord* record = data ? data->GetRoom(room) : nullptr;
+    const RoomRecord* record = data ? data->GetRoom(room->index) : nullptr;
     if (!record) {
         gml::BuiltinGlobals::room_width.assign_int(0);
         gml::BuiltinGlobals::room_height.assign_int(0);
@@ -57,12 +92,14 @@ void RoomManager::StartRoom(int32_t room)
     gml::BuiltinGlobals::room_width.assign_int(record->head.width);
     gml::BuiltinGlobals::room_height.assign_int(record->head.height);
     gml::BuiltinGlobals::room_speed.assign_int(record->head.speed);
-    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
-    gml::BuiltinGlobals::room_persistent.assign_int(record->head.persistent != 0);
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room->index));
+    gml::BuiltinGlobals::room_persistent.assign_int(room->persistent);
     const gml::GMLColor colour = gml::GMLColor::fromInteger(record->head.backgroundColour);
     gml::BuiltinGlobals::background_color.assign_color(&colour);
     gml::BuiltinGlobals::view_angle.assign_int(0);
-    if (CollisionManager* collisions = Application::GetInstance()->GetCollisionManager())
+    // Rooms are entered without an application in the tests of instances alone.
+    Application* application = Application::GetInstance();
+    if (CollisionManager* collisions = application ? application->GetCollisionManager() : nullptr)
         collisions->SetupGrid(float(record->head.width), float(record->head.height));
 }
 
@@ -82,7 +119,7 @@ void RoomManager::Restart()
 
 bool RoomManager::IsRoomChangePending() const
 {
-    return m_pendingRoom != -1 || !HasCurrentRoom() || roomOfGML() != m_currentRoom;
+    return m_pendingRoom != -1 || !HasCurrentRoom() || roomOfGML() != GetCurrentRoomIndex();
 }
 
 bool RoomManager::IsFrontEndRoom(int32_t room)

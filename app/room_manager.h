@@ -2,13 +2,26 @@
 
 #include <cstdint>
 
+#include "app/object_manager.h"
+
+class RoomInstance;
+
 // The rooms of the running game. First form: it follows the GML `room` value into a room (the
-// room's size, speed and colour become the built-in globals) and answers which room is current;
-// placed instances, views, backgrounds, persistence and clusters come later.
-class RoomManager
+// room's size, speed and colour become the built-in globals), places the room's instances on
+// entry and destroys the left room's; views, backgrounds, tiles, persistence and clusters come
+// later.
+class RoomManager final : public TileLayers
 {
 public:
     static constexpr int32_t kRoomCount = 164;
+
+    RoomManager() = default;
+    ~RoomManager() override;
+    RoomManager(const RoomManager&) = delete;
+    RoomManager& operator=(const RoomManager&) = delete;
+
+    // The object manager that holds the rooms' instances; set once it is made.
+    void SetObjectManager(ObjectManager* objects) { m_objects = objects; }
 
     // Loads nothing: no room lists clusters.
     void Init() {}
@@ -24,15 +37,19 @@ public:
     static bool IsFrontEndRoom(int32_t room);
     void UpdateBackgrounds() {}
     void DrawBackgrounds() {}
+    // No room has tile layers yet.
+    void DrawTiles(int32_t from, int32_t to) override {}
     void SetView(int32_t view) {}
 
-    bool HasCurrentRoom() const { return m_currentRoom >= 0; }
-    int32_t GetCurrentRoomIndex() const { return m_currentRoom; }
+    RoomInstance* GetCurrentRoom() const { return m_currentRoom; }
+    bool HasCurrentRoom() const { return m_currentRoom != nullptr; }
+    int32_t GetCurrentRoomIndex() const;
     int32_t GetPendingRoom() const { return m_pendingRoom; }
 
 private:
-    void StartRoom(int32_t room);
+    void StartRoom(RoomInstance* room);
 
-    int32_t m_currentRoom = -1;
+    ObjectManager* m_objects = nullptr;
+    RoomInstance* m_currentRoom = nullptr;
     int32_t m_pendingRoom = -1;
 };

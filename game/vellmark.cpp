@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/tables/constant_registration.h"
+#include "game/tables/event_dispatch.h"
 #include "gml/simulation.h"
 
 namespace {
@@ -22,6 +23,7 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::installObjectEvents(&GetObjectEvent);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error.
     return result == 0 && g_application.HasStartFailed() ? 1 : result;

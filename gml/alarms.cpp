@@ -1,6 +1,7 @@
 #include "gml/alarms.h"
 
 #include "app/data/byte_stream.h"
+#include "gml/instance_record.h"
 
 namespace gml {
 
@@ -18,6 +19,13 @@ Vudad::PResult GMLAlarmInstance::deserializeCounter(ByteStreamReader& in)
     return in.Read(&m_counter, 4) ? Vudad::Result::Ok : Vudad::Result::InsufficientData;
 }
 
+void GMLAlarmInstance::tick()
+{
+    const int32_t old = m_counter--;
+    if (old == 1)
+        m_owner->fire(m_index);
+}
+
 InstanceAlarms::~InstanceAlarms()
 {
     for (GMLAlarmInstance* alarm : m_alarms)
@@ -33,6 +41,21 @@ GMLAlarmInstance* InstanceAlarms::alarm(int32_t n)
     if (!m_alarms[n])
         m_alarms[n] = new GMLAlarmInstance(this, n);
     return m_alarms[n];
+}
+
+void InstanceAlarms::tickAll()
+{
+    for (int32_t n = 0; n < length(); ++n) {
+        if (GMLAlarmInstance* entry = m_alarms[n]; entry && entry->counter() >= 0)
+            entry->tick();
+    }
+}
+
+void InstanceAlarms::fire(int32_t n)
+{
+    InstanceRecord* record = findInstanceRecord(m_ownerId);
+    if (record && !record->destroyed)
+        record->RunAlarm(n);
 }
 
 void InstanceAlarms::serialize(ByteStreamWriter& out) const
@@ -57,9 +80,9 @@ Vudad::PResult InstanceAlarms::deserialize(ByteStreamReader& in)
             return Vudad::Result::InsufficientData;
         if (number == kEndOfEntries)
             return Vudad::Result::Ok;
-        GMLAlarmInstance* entry = alarm(int32_t(number));
-        if (!entry)
+        if (number >= uint32_t(kEventCount))
             return Vudad::Result::CorruptData;
+        GMLAlarmInstance* entry = alarm(int32_t(number));
         if (Vudad::PResult result = entry->deserializeCounter(in))
             return result;
     }

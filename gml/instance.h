@@ -38,6 +38,8 @@ enum : int32_t
     mask_index = 21,
     object_index = 22,
     path_index = 24,
+    path_position = 26, // plain: the share of the path gone, 0..1
+    path_speed = 29,    // plain
     persistent = 30,
     self = 31,
     solid = 32,

@@ -172,8 +172,48 @@ void GMLObject::addInstance(GMLObjectInstance* instance)
 void GMLObject::removeInstance(GMLObjectInstance* instance)
 {
     for (GMLObject* object = this; object; object = object->m_parent)
-        object->m_instances.remove(instance);
+        object->unlink(instance);
     AllInstancesList.remove(instance);
+}
+
+void GMLObject::unlink(GMLObjectInstance* instance)
+{
+    for (auto at = m_instances.begin(); at != m_instances.end();) {
+        if (*at != instance) {
+            ++at;
+            continue;
+        }
+        for (InstanceListCursor* cursor : m_cursors) {
+            if (cursor->beforeFirst || cursor->node != at)
+                continue;
+            if (at == m_instances.begin())
+                cursor->beforeFirst = true;
+            else
+                cursor->node = std::prev(at);
+        }
+        at = m_instances.erase(at);
+    }
+}
+
+void GMLObject::attachCursor(InstanceListCursor* cursor)
+{
+    cursor->node = m_instances.begin();
+    cursor->beforeFirst = false;
+    m_cursors.push_back(cursor);
+}
+
+void GMLObject::detachCursor(InstanceListCursor* cursor)
+{
+    std::erase(m_cursors, cursor);
+}
+
+void GMLObject::stepCursor(InstanceListCursor* cursor) const
+{
+    if (cursor->beforeFirst)
+        cursor->node = m_instances.begin();
+    else if (cursor->node != m_instances.end())
+        ++cursor->node;
+    cursor->beforeFirst = false;
 }
 
 GMLObjectInstance* GMLObject::firstInstance() const
@@ -232,7 +272,9 @@ void GMLObjectPooled::clearPool()
 
 GMLObject* getOrCreateGMLObject(int32_t index)
 {
-    VUDAD_ASSERT_MSG(index >= 0 && index < GMLObject::kObjectCount, "object indices run 0..699");
+    // Placed instances and saves carry object indices from outside data.
+    if (index < 0 || index >= GMLObject::kObjectCount)
+        return nullptr;
     GMLObject*& slot = ObjectPointerTable[index];
     if (!slot) {
         const ObjectRecord* record = objectRecord(index);

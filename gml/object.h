@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "gml/value.h"
 
@@ -17,6 +18,15 @@ using InstanceList = std::list<GMLObjectInstance*>;
 
 // Every linked instance once, in linking order.
 extern InstanceList AllInstancesList;
+
+// A place in an object's instance list that stays valid while instances are unlinked: an
+// unlinked instance's cursors step back to the instance before it (or before the first), so
+// the next step reaches the first instance not yet visited. Instances are only ever appended.
+struct InstanceListCursor
+{
+    InstanceList::const_iterator node;
+    bool beforeFirst = false;
+};
 
 class GMLObject
 {
@@ -46,6 +56,11 @@ public:
     // Removes every occurrence of it from those lists.
     void removeInstance(GMLObjectInstance* instance);
     GMLObjectInstance* firstInstance() const;
+    // The cursor starts at the first instance and follows the list until it is detached.
+    void attachCursor(InstanceListCursor* cursor);
+    void detachCursor(InstanceListCursor* cursor);
+    // The cursor's next instance (the end when there is none).
+    void stepCursor(InstanceListCursor* cursor) const;
     bool hasInstance(const GMLObjectInstance* instance) const;
     const InstanceList& GetInstanceList() const { return m_instances; }
 
@@ -57,7 +72,10 @@ public:
     int32_t index() const { return m_index; }
 
 private:
+    void unlink(GMLObjectInstance* instance);
+
     InstanceList m_instances;
+    std::vector<InstanceListCursor*> m_cursors;
     GMLVarHandle m_variables[kVariableCount];
     GMLObject* m_parent = nullptr;
     int32_t m_index;
@@ -89,7 +107,7 @@ template <class Owner> class RefGMLVar;
 // The objects by index, null until first use.
 extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
 
-// The object of an index 0..699 (asserted), made on first use: pooled when its record asks
+// The object of an index 0..699 (null for any other), made on first use: pooled when its record asks
 // for it. An object without record is made too, without parent.
 GMLObject* getOrCreateGMLObject(int32_t index);
 // Destroys every object of the table and empties it.

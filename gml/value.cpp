@@ -426,8 +426,9 @@ GMLVarHandle GMLVar::element2d(uint32_t i, uint32_t j)
 // without bound, so they read as a fresh empty value instead.
 GMLVarHandle GMLVar::element(uint32_t index)
 {
+    // A negative alarm number reads as an alarm that is off; nothing keeps what is written.
     if (index > uint32_t(INT32_MAX))
-        return GMLVarHandle::from_type(GMLVarKind::None);
+        return m_kind == GMLVarKind::Alarms ? GMLVarHandle::from_int(-1) : GMLVarHandle::from_type(GMLVarKind::None);
     switch (m_kind) {
     case GMLVarKind::None:
         becomeArray();

@@ -90,17 +90,6 @@ EventFunction ObjectEventTables::find(int object, unsigned type, int sub) const
     return found != last && found->key == key ? found->function : nullptr;
 }
 
-namespace {
-
-// The event lists of the game's modules, in this order; each module of game code adds its
-// list here.
-std::span<const ObjectEventList> gameEventModules()
-{
-    return {};
-}
-
-} // namespace
-
 EventFunction GetObjectEvent(int objectIndex, unsigned type, int sub)
 {
     static const ObjectEventTables tables(gameEventModules(),

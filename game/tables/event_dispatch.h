@@ -5,45 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace gml {
-class GMLObjectInstance;
-}
-
-// An event of a game object, and a room's creation code: takes the acting instance (self) and
-// the other instance, returns nothing.
-using EventFunction = void (*)(gml::GMLObjectInstance* self, gml::GMLObjectInstance* other);
-
-// Event types (the first number of an event) as the runtime raises them.
-namespace EventType {
-enum : unsigned
-{
-    Create = 0,
-    Destroy = 1,
-    Alarm = 2,
-    Step = 3,
-    Collision = 4,
-    KeyHeld = 5,
-    Mouse = 6,
-    Other = 7,
-    Draw = 8,
-    KeyPress = 9,
-    KeyRelease = 10,
-    Count = 11
-};
-}
-
-// Sub-numbers of the step event and of the "other" events.
-namespace EventSub {
-enum : int
-{
-    NormalStep = 0,
-    BeginStep = 1,
-    EndStep = 2,
-    RoomStart = 4,
-    RoomEnd = 5,
-    AnimationEnd = 7
-};
-}
+#include "gml/events.h"
 
 // One event that an object defines itself: create and draw have sub 0.
 struct ObjectEvent
@@ -92,6 +54,10 @@ private:
     std::vector<Dispatched> m_dispatched;
     std::array<uint32_t, kObjectCount + 1> m_first{};
 };
+
+// The event lists of the game's modules, in this order; each module of game code adds its list
+// there. It has a file of its own so that a test build can link its own modules in its place.
+std::span<const ObjectEventList> gameEventModules();
 
 // The game's event look-up: the tables built on first use from the game modules' event lists
 // and the object parents of the game's name list. Called by every runner of events.

@@ -43,12 +43,15 @@ TEST(InstanceAlarms, TheRecordHoldsTheAlarmsThatExist)
     EXPECT_EQ(other.alarm(5)->counter(), 30);
     EXPECT_EQ(other.alarm(1)->counter(), 4);
 
-    // A value without a list reads the record and stays none; a number past the limit fails.
+    // A value without a list reads the record and stays none.
     GMLVar none;
     EXPECT_EQ(vtest::loadValue(none, record), 0u);
     EXPECT_EQ(none.type(), GMLVarKind::None);
-    EXPECT_EQ(vtest::loadValue(none, words({21, 1, InstanceAlarms::kLimit, 3, int32_t(0xDEADBEEF)})),
-              Vudad::Result::CorruptData);
+    // Objects have alarm events 0..11: a record naming another number is damaged.
+    EXPECT_EQ(vtest::loadValue(none, words({21, 1, 11, 3, int32_t(0xDEADBEEF)})), 0u);
+    for (int32_t number : {12, -1, InstanceAlarms::kLimit})
+        EXPECT_EQ(vtest::loadValue(none, words({21, 1, number, 3, int32_t(0xDEADBEEF)})), Vudad::Result::CorruptData)
+            << number;
     for (size_t cut = 0; cut < record.size(); ++cut)
         EXPECT_NE(vtest::loadValue(target, Bytes(record.begin(), record.begin() + cut)), 0u) << cut;
 }

@@ -12,7 +12,9 @@ namespace vtest {
 
 // A small game: sprite 3 (4 frames, 32 x 16); object 10 (no sprite, depth 7) with its child 11
 // and grandchild 12; pooled object 20 with sprite 3; object 30 with sprite and mask 3, solid,
-// persistent; object 40 naming parent 99, which has no record. An object manager is installed;
+// persistent; object 40 naming parent 99, which has no record; pooled object 7. Room 5 (320 x
+// 240) places 100001 (object 10), 100002 (30) and 100003 (11); room 6 is empty. An object
+// manager is installed;
 // at the end it goes first, then every object.
 struct GMLWorld : testing::Test
 {
