@@ -306,8 +306,9 @@ void Application::initializeManagers()
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
          [](Application& a) {
-             a.m_collisionManager = new CollisionManager(a.m_archiveManager);
+             a.m_collisionManager = new CollisionManager(a.m_archiveManager, a.m_objectManager);
              gml::installCollisionBodies(a.m_collisionManager);
+             a.m_objectManager->SetCollisionManager(a.m_collisionManager);
              return true;
          }},
         {"Initializing ShapeDrawingManager",
@@ -402,6 +403,8 @@ Vudad::PResult Application::exitApplication()
     destroy(m_shapeDrawingManager);
     destroy(m_fontManager);
     gml::installCollisionBodies(nullptr);
+    if (m_objectManager)
+        m_objectManager->SetCollisionManager(nullptr);
     destroy(m_collisionManager);
     destroy(m_objectManager);
     gml::installObjectManager(nullptr);

@@ -14,6 +14,7 @@
 #include "gml/collision_bodies.h"
 
 class ArchiveManager;
+class ObjectManager;
 
 // The collision bodies of all instances, kept in a grid of the room; the two collision tables;
 // the once-a-frame detection that runs the collision events of each pair and moves the
@@ -29,8 +30,9 @@ public:
     // The body-against-body test of the queries.
     using Test = bool (*)(const CollisionBody& body, const CollisionBody& other);
 
-    // The tables are read from "GL/<file name>", archive first (archive may be null).
-    explicit CollisionManager(ArchiveManager* archive);
+    // The tables are read from "GL/<file name>", archive first (archive may be null). The pass
+    // walks the object manager's instances (none without one).
+    explicit CollisionManager(ArchiveManager* archive, ObjectManager* objects = nullptr);
     // Releases every active body.
     ~CollisionManager() override;
     CollisionManager(const CollisionManager&) = delete;
@@ -55,9 +57,20 @@ public:
     void SetupGrid(float roomWidth, float roomHeight);
     // Registers every listed body again and empties the list.
     void UpdateDirtyBodies();
-    // The frame's pass over the instances' collision events and motion: nothing yet, until the
-    // instances run their events.
-    void DetectCollisions(double elapsedSeconds) {}
+    // The frame's pass: every instance with a body is tested against the bodies near it now and
+    // after this frame's motion whose objects its object has collision events with; the events
+    // of each colliding pair run both ways, and the instance moves unless it is solid and still
+    // overlaps. The time is not used.
+    void DetectCollisions(double elapsedSeconds);
+
+    enum class Motion
+    {
+        Step = 0,    // by speed, with gravity and friction
+        Contact = 2, // one pixel at a time along the direction until it touches
+    };
+    // Moves the body's instance. Contact moves at most distance whole steps and stops before the
+    // first that collides (with solid bodies only when asked); nothing when it collides already.
+    void MoveInstance(CollisionBody& body, double direction, double distance, Motion mode, bool solidOnly);
 
     // The queries. Candidates are skipped when null, inactive, the body itself or, with
     // solidOnly, not solid; the test defaults to CollisionBody::Overlaps. Null when none holds.
@@ -88,7 +101,13 @@ private:
     // Lists the body unless it is listed; a full list takes no more, the flag is set anyway.
     void listDirty(CollisionBody& body);
 
+    // The pair's collision events, each way, for records still in the game.
+    void runPairEvents(CollisionBody& body, CollisionBody& other);
+    // The sweep of one body against its candidates; false when the body left the game.
+    bool resolve(CollisionBody& body, int32_t count);
+
     ArchiveManager* m_archive;
+    ObjectManager* m_objects;
     int32_t m_cursor = 0;
     CollisionEventTable m_events;
     std::unique_ptr<CollisionBody[]> m_bodies;
@@ -96,6 +115,7 @@ private:
     int32_t m_dirtyCount = 0;
     CollisionMaskTable m_masks;
     CollisionGrid m_grid;
+    std::array<CollisionBody*, kBodyCount> m_passCandidates{};
     // Candidates of FindCollisionForBody; the bodies met by the gathering under way.
     std::array<CollisionBody*, kBodyCount> m_queryCandidates{};
     std::bitset<kBodyCount> m_seen;

@@ -3,12 +3,14 @@
 #include <climits>
 #include <new>
 
+#include "app/collision_manager.h"
 #include "app/data/asset_records.h"
 #include "app/data/byte_stream.h"
 #include "app/room_instance.h"
 #include "app/room_manager.h"
 #include "app/tick_manager.h"
 #include "engine/core/log.h"
+#include "gml/collision_bodies.h"
 #include "gml/deferred_destroys.h"
 #include "gml/payloads.h"
 #include "gml/globals.h"
@@ -61,7 +63,15 @@ InstanceRecord* ObjectManager::AddInstance(gml::GMLObjectInstance* instance, Roo
     record->Fill(gml::objectRecordOrBlank(instance->objectIndex()), room, instance);
     insertByObject(record);
     insertByDepth(record);
+    createBody(record);
     return record;
+}
+
+void ObjectManager::createBody(InstanceRecord* record)
+{
+    const ObjectRecord& object = gml::objectRecordOrBlank(record->objectIndex);
+    if (m_collisions && (object.sprite >= 0 || object.mask >= 0) && object.collision)
+        m_collisions->CreateBody(*record);
 }
 
 void ObjectManager::insertByObject(InstanceRecord* record)
@@ -113,6 +123,9 @@ void ObjectManager::RemoveInstance(InstanceRecord* record)
 
 void ObjectManager::freeRecord(InstanceRecord* record)
 {
+    // Records leave from static paths too: the body goes through the installed manager.
+    if (record->collisionBody && gml::collisionBodies())
+        gml::collisionBodies()->ReleaseBody(*record->collisionBody);
     record->ReleaseSprite();
     record->~InstanceRecord();
     gml::GMLPools::freeRecord(record);
@@ -132,6 +145,8 @@ void ObjectManager::DeactivateInstance(InstanceRecord* record)
     if (record->instance)
         record->instance->object()->removeInstance(record->instance);
     record->deactivated = 1;
+    if (record->collisionBody && m_collisions)
+        m_collisions->ReleaseBody(*record->collisionBody);
     m_deactivatedList.push_back(record);
 }
 
@@ -143,6 +158,8 @@ void ObjectManager::ActivateInstance(InstanceRecord* record)
     record->deactivated = 0;
     if (record->instance)
         record->instance->object()->addInstance(record->instance);
+    if (!record->collisionBody)
+        createBody(record);
 }
 
 void ObjectManager::ClearDeactivated()

@@ -9,6 +9,7 @@
 class ByteStreamReader;
 class ByteStreamWriter;
 class RoomManager;
+class CollisionManager;
 class TickManager;
 
 // The tile layers of the current room, which the draw sweeps between the instances' depths.
@@ -47,6 +48,9 @@ public:
     ObjectManager& operator=(const ObjectManager&) = delete;
 
     void SetTickManager(TickManager* ticks) { m_ticks = ticks; }
+    // Instances of objects with a sprite or mask and collisions on get a body while they are
+    // active; without a collision manager none does.
+    void SetCollisionManager(CollisionManager* collisions) { m_collisions = collisions; }
 
     // Takes a record, attaches it to the instance, gives a negative id the next id, fills the
     // record from the object's record and registers it. Null for a null instance, or when the
@@ -98,6 +102,8 @@ private:
     // Into the draw list by depth and the id map.
     void insertByDepth(InstanceRecord* record);
     void rebuildDrawListAndIds();
+    // A body for the record when its object collides.
+    void createBody(InstanceRecord* record);
     // One pass of the update; false when the stop test ended it.
     bool runPass(void (InstanceRecord::*run)());
     // Out of the lists, and out of the id map when the map's entry is this record.
@@ -112,4 +118,5 @@ private:
     int32_t m_nextId = kIdsBefore;
     RoomManager* m_rooms;
     TickManager* m_ticks = nullptr;
+    CollisionManager* m_collisions = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gml/collision_bodies.h"
 #include "gml/instance.h"
 #include "gml/instance_record.h"
 #include "gml/object.h"
@@ -30,8 +31,11 @@ void destroyInstance(const GMLVarHandle& value)
     GMLVarHandle designated = GMLVarHandle::from_instance(instance);
     if (listed(designated))
         return;
-    if (InstanceRecord* record = instance->record())
+    if (InstanceRecord* record = instance->record()) {
         record->RunDestroy();
+        if (record->collisionBody && collisionBodies())
+            collisionBodies()->ReleaseBody(*record->collisionBody);
+    }
     instance->object()->removeInstance(instance);
     DeferredDestroyList.push_back(std::move(designated));
 }
