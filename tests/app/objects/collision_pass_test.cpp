@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/collision_manager.h"
+#include "app/instance_builtins.h"
 #include "app/object_manager.h"
 #include "gml/deferred_destroys.h"
+#include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "tests/app/objects/game_events.h"
@@ -169,4 +171,136 @@ TEST_F(CollisionPass, MovingToContactStopsBeforeTheFirstSolidStep)
     // Already touching: nothing moves.
     collisions->MoveInstance(*mover.collisionBody, 270, 10, CollisionManager::Motion::Contact, true);
     EXPECT_EQ(mover.y, 105);
+}
+
+namespace {
+
+gml::GMLObject* objectOf(int32_t index)
+{
+    return gml::getOrCreateGMLObject(index);
+}
+
+int32_t idIn(const gml::GMLVarHandle& value)
+{
+    return value.type() == gml::GMLVarKind::None ? -1 : value.to_int();
+}
+
+} // namespace
+
+TEST_F(CollisionPass, InstancesAreCreatedFoundCountedAndDestroyedOnce)
+{
+    int created = 0;
+    events.define(2, EventType::Create, 0, [&](gml::GMLObjectInstance*, gml::GMLObjectInstance*) { ++created; });
+    gml::GMLVarHandle made = gml::instance_create(40, 50, objectOf(2));
+    EXPECT_EQ(created, 1); // before the call returned
+    gml::GMLObjectInstance* first = made.as_instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->record()->x, 40);
+    gml::GMLObjectInstance* second = gml::instance_create(60, 50, objectOf(3)).as_instance(); // a child of 2
+
+    EXPECT_EQ(gml::instance_number(objectOf(2)), 2);
+    EXPECT_EQ(gml::instance_find(objectOf(2), -3).as_instance(), first);
+    EXPECT_EQ(gml::instance_find(objectOf(2), 1).as_instance(), second);
+    EXPECT_EQ(gml::instance_find(objectOf(2), 2).type(), gml::GMLVarKind::Int);
+    EXPECT_EQ(gml::instance_nearest(50, 0, objectOf(2)).as_instance(), first); // equally far: the earlier
+    EXPECT_EQ(gml::instance_nearest(59, 0, objectOf(2)).as_instance(), second);
+    EXPECT_TRUE(gml::instance_exists(made));
+
+    int destroyed = 0;
+    events.define(2, EventType::Destroy, 0, [&](gml::GMLObjectInstance*, gml::GMLObjectInstance*) { ++destroyed; });
+    gml::instance_destroy(first, first);
+    gml::instance_destroy(first, first);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(gml::instance_exists(made));
+    EXPECT_EQ(gml::instance_number(objectOf(2)), 1);
+    gml::processDeferredDestroys();
+}
+
+TEST_F(CollisionPass, PlaceQueriesFindOthersNeverSelf)
+{
+    InstanceRecord& self = make(2, 100, 100);
+    InstanceRecord& other = make(2, 200, 100);
+    InstanceRecord& child = make(3, 300, 100);
+    collisions->UpdateDirtyBodies();
+    const gml::GMLVarHandle me = gml::GMLVarHandle::from_instance(self.instance);
+    const gml::GMLVarHandle two = gml::GMLVarHandle::from_object(objectOf(2));
+    EXPECT_FALSE(gml::place_meeting(me, 100, 100, two)); // only itself there
+    EXPECT_EQ(idIn(gml::instance_place(me, 195, 100, two)), other.id);
+    EXPECT_EQ(idIn(gml::instance_place(me, 295, 100, two)), child.id); // a descendant
+    EXPECT_EQ(idIn(gml::instance_place(me, 295, 100, gml::GMLVarHandle::from_object(objectOf(1)))), -1);
+    EXPECT_EQ(idIn(gml::instance_place(me, 195, 100, gml::GMLVarHandle::from_instance(other.instance))), other.id);
+    EXPECT_EQ(self.x, 100); // the instance never moved
+
+    EXPECT_TRUE(gml::position_meeting(205, 105, two));
+    EXPECT_EQ(idIn(gml::instance_position(305, 105, two)), child.id);
+    EXPECT_FALSE(gml::position_meeting(250, 105, two));
+}
+
+TEST_F(CollisionPass, PointAndLineQueriesTakeEveryInstanceAndLengthenTheSegment)
+{
+    std::vector<InstanceRecord*> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(&make(5, 20.0 * (i % 40), 20.0 * (i / 40)));
+    collisions->UpdateDirtyBodies();
+    gml::GMLObjectInstance* last = many.back()->instance;
+    EXPECT_EQ(gml::collision_point(nullptr, many.back()->x + 1, many.back()->y + 1, objectOf(5), false, false), last);
+    EXPECT_EQ(gml::collision_point(last, many.back()->x + 1, many.back()->y + 1, objectOf(5), false, true), nullptr);
+
+    InstanceRecord& beyond = make(2, 10.5, -5); // box x 10.5..19.5, y -5..4
+    collisions->UpdateDirtyBodies();
+    EXPECT_EQ(gml::collision_line(nullptr, 0, 0, 10, 0, objectOf(2), false, false), beyond.instance);
+    EXPECT_EQ(gml::collision_line(nullptr, 0, 0, 10, 0, nullptr, false, false), nullptr);
+}
+
+TEST_F(CollisionPass, MoveContactSolidStopsAtTheSolidOrTheRoomDiagonal)
+{
+    InstanceRecord& mover = make(2, 100, 100);
+    make(1, 100, 115);
+    collisions->UpdateDirtyBodies();
+    gml::move_contact_solid(mover.instance, 270, 10);
+    EXPECT_EQ(mover.y, 105);
+    InstanceRecord& far = make(2, 600, 0);
+    gml::BuiltinGlobals::room_width.assign_int(1024);
+    gml::BuiltinGlobals::room_height.assign_int(600);
+    gml::move_contact_solid(far.instance, 270, -1);
+    EXPECT_EQ(far.y, 783); // sqrt(1024 x 600) = 783.8 steps at most
+    gml::move_towards_point(far.instance, 600, 0, 4);
+    EXPECT_DOUBLE_EQ(far.vspeed, -4);
+}
+
+TEST_F(CollisionPass, ActivationTakesAllAnObjectWithItsChildrenOrOneInstance)
+{
+    InstanceRecord& parent = make(2, 0, 0);
+    InstanceRecord& child = make(3, 50, 0);
+    InstanceRecord& other = make(5, 100, 0);
+    gml::instance_deactivate_all(nullptr, nullptr, false);
+    EXPECT_EQ(child.collisionBody, nullptr);
+    EXPECT_EQ(gml::instance_number(objectOf(2)), 0);
+    gml::instance_activate_object(gml::GMLVarHandle::from_instance(child.instance));
+    EXPECT_EQ(child.deactivated, 0);
+    EXPECT_NE(child.collisionBody, nullptr);
+    EXPECT_EQ(parent.deactivated, 1);
+    gml::instance_deactivate_all(nullptr, nullptr, false);
+    gml::instance_activate_object(gml::GMLVarHandle::from_object(objectOf(2)));
+    EXPECT_EQ(parent.deactivated + child.deactivated, 0);
+    EXPECT_EQ(other.deactivated, 1);
+    gml::instance_activate_all();
+    EXPECT_EQ(other.deactivated, 0);
+}
+
+TEST_F(CollisionPass, InheritedEventsRunTheParentsEventOnly)
+{
+    InstanceRecord& child = make(3, 0, 0);
+    int parentRuns = 0;
+    events.define(2, EventType::Step, 0, [&](gml::GMLObjectInstance*, gml::GMLObjectInstance*) { ++parentRuns; });
+    gml::event_inherited(child.instance, child.instance, 3, EventType::Step, 0);
+    EXPECT_EQ(parentRuns, 1);
+    gml::event_inherited(child.instance, child.instance, 2, EventType::Step, 0); // 2 has no parent
+    gml::event_inherited(child.instance, child.instance, 99, EventType::Step, 0); // no record
+    EXPECT_EQ(parentRuns, 1);
+    gml::alarm_set(child.instance, child.instance, 7, 2);
+    EXPECT_EQ(child.instance->instanceVar(gml::builtin::alarm)->element(2).to_int(), 7);
+    EXPECT_TRUE(gml::action_if_variable(gml::GMLVarHandle::from_int(1), gml::GMLVarHandle::from_int(2), 1));
+    EXPECT_FALSE(gml::action_if_variable(gml::GMLVarHandle::from_int(1), gml::GMLVarHandle::from_int(2), 2));
+    EXPECT_TRUE(gml::action_if_variable(gml::GMLVarHandle::from_int(2), gml::GMLVarHandle::from_int(2), 9));
 }
