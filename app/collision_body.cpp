@@ -112,6 +112,8 @@ void CollisionBody::RefreshShape()
     const double yscale = record->imageYscale;
     if (maskSprite == shapeSprite && xscale == shapeXscale && yscale == shapeYscale)
         return;
+    if (maskSprite != shapeSprite)
+        holdSprite();
     shapeSprite = maskSprite;
     shapeXscale = xscale;
     shapeYscale = yscale;
@@ -154,6 +156,16 @@ CollisionBody::Corners CollisionBody::WorldCorners() const
                      record->y - px * turn.sine + py * turn.cosine};
     }
     return result;
+}
+
+void CollisionBody::holdSprite()
+{
+    gml::ISpriteManager* sprites = gml::spriteManager();
+    if (sprite && sprites)
+        sprites->ReleaseSprite(sprites->SpriteIndexOf(sprite));
+    sprite = nullptr;
+    if (sprites && maskSprite >= 0 && maskSprite < int32_t(GMKDataManager::kSpriteCapacity))
+        sprite = sprites->GetSprite(maskSprite, true);
 }
 
 void CollisionBody::UpdateWorldBox()
@@ -263,8 +275,8 @@ void CollisionBody::Reset()
     solid = 0;
     objectIndex = -1;
     mask = nullptr;
-    sprite = nullptr;
     maskSprite = -1;
+    holdSprite();
     maskFrame = 0;
     shapeSprite = -1;
     shapeXscale = -1.0;

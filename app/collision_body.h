@@ -92,6 +92,9 @@ struct CollisionBody
     // the manager.
     void Reset();
 
+    // Drops the sprite reference held and takes one on the mask sprite (none outside 0..843).
+    void holdSprite();
+
     // Whether the world pixel (px, py) falls on a set bit of the mask frame (false without a mask
     // or at a scale of 0).
     bool MaskSolidAt(int32_t px, int32_t py) const;

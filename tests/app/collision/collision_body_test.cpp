@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gml/instance_record.h"
 #include "tests/app/collision/collision_fixture.h"
 
 using vtest::CollisionWorld;
@@ -165,4 +166,49 @@ TEST_F(CollisionWorld, PreciseSegmentsWalkTheMaskAlongTheLongerAxis)
     EXPECT_TRUE(ninth.CrossesSegment(-5, 0, 15, 0, true));
     EXPECT_TRUE(ninth.CrossesSegment(9, -5, 9, 5, true)); // along y
     EXPECT_FALSE(ninth.CrossesSegment(8, -5, 8, 5, true));
+}
+
+namespace {
+
+// Counts the references taken on each sprite; a loaded sprite is its index's address.
+struct CountedSprites : gml::ISpriteManager
+{
+    CountedSprites() { gml::installSpriteManager(this); }
+    ~CountedSprites() override { gml::installSpriteManager(nullptr); }
+
+    LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
+    {
+        references[size_t(sprite)] += addRef;
+        return reinterpret_cast<LoadedSprite*>(&references[size_t(sprite)]);
+    }
+    void ReleaseSprite(int32_t sprite) override { --references[size_t(sprite)]; }
+    int32_t SpriteIndexOf(const LoadedSprite* sprite) override
+    {
+        return int32_t(reinterpret_cast<const int32_t*>(sprite) - references.data());
+    }
+    int32_t FrameCountOf(const LoadedSprite*) override { return 1; }
+    void DrawSpriteExt(gml::ResourceHandle*, int32_t, double, double, double, double, double, const gml::GMLColor&,
+                       double) override
+    {
+    }
+
+    std::array<int32_t, 844> references{};
+};
+
+} // namespace
+
+TEST_F(CollisionWorld, ABodyHoldsOneReferenceOnItsMaskSprite)
+{
+    CountedSprites sprites;
+    CollisionBody& held = body(2, 1, 0, 0);
+    EXPECT_EQ(sprites.references[1], 1);
+    held.record->imageXscale = 2; // the same sprite: the reference stays
+    held.RefreshShape();
+    EXPECT_EQ(sprites.references[1], 1);
+    held.record->maskIndex = 4;
+    held.RefreshMask();
+    EXPECT_EQ(sprites.references[1], 0);
+    EXPECT_EQ(sprites.references[4], 1);
+    manager->ReleaseBody(held);
+    EXPECT_EQ(sprites.references[4], 0);
 }
