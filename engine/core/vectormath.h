@@ -103,6 +103,8 @@ public:
 
     // This matrix times (x, y, z, 1).
     Vector4 transformPoint(float x, float y, float z) const;
+    // This matrix times the 4-vector.
+    Vector4 transform(const Vector4& vector) const;
     // This matrix times an affine one: the bottom row of `affine` is taken as (0, 0, 0, 1), unread.
     Matrix4 operator*(const Matrix4& affine) const;
 };
@@ -110,6 +112,10 @@ public:
 // The inverse of the upper three rows taken as an affine transform; the bottom row is (0, 0, 0, 1).
 // Nothing is checked: a singular matrix inverts to infinities.
 Matrix4 affineInverse(const Matrix4& matrix);
+Matrix4 transpose(const Matrix4& matrix);
+// The general inverse by cofactors and one over the determinant; a singular matrix gives
+// infinities or NaNs.
+Matrix4 inverse(const Matrix4& matrix);
 
 template <class T, unsigned Size>
 constexpr bool

@@ -44,6 +44,7 @@
 #include "engine/rendering/light.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/parameter_buffer.h"
+#include "engine/rendering/scene_wide_parameter_buffer.h"
 #include "engine/rendering/scene_render_pass_type.h"
 #include "engine/rendering/shader.h"
 #include "engine/rendering/shader_parameter_capture.h"

@@ -131,14 +131,6 @@ VUDAD_DEFINE_NAMED_SEMANTIC_TYPE(Vudad::PRendering::PLightType, PNamedSemanticDe
 VUDAD_DEFINE_NAMED_SEMANTIC_TYPE(Vudad::PRendering::PShadowCasterType, PNamedSemanticDescriptorForType,
                                  "PShadowCasterType")
 
-// A method whose caller the extras give, as its arguments or result are extras classes.
-#define VUDAD_EXTRAS_METHOD(name, caller)                                                                              \
-    {                                                                                                                  \
-        static ::Vudad::PClassMethod vudadRecord(&vudadDescriptor, name, 0);                                           \
-        vudadDescriptor.addMethod(&vudadRecord);                                                                       \
-        vudadRecord.m_caller = ::Vudad::PRendering::getExtrasInterface().caller;                                       \
-    }
-
 VUDAD_CLASS_BEGIN(Vudad::PRendering::PLight, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_color, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_localToWorldMatrix, Vudad::MemberFlags::Attribute10)

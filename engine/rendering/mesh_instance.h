@@ -6,6 +6,8 @@
 #include "engine/core/base.h"
 #include "engine/core/class_descriptor.h"
 #include "engine/core/matrix.h"
+#include "engine/core/pstring.h"
+#include "engine/core/sharray.h"
 #include "engine/platform/result.h"
 
 namespace Vudad {
@@ -16,6 +18,8 @@ class PDynamicMesh;
 class PMaterialSet;
 class PMesh;
 class PMeshSegment;
+class PMeshSegmentBase;
+class PRenderDataType;
 } // namespace PGeometry
 namespace PDynamicGeometry {
 class PModifierNetworkInstance;
@@ -28,9 +32,11 @@ class PLODLevel;
 // Drawable instances of meshes and what the renderer keeps per drawn segment.
 namespace Vudad::PRendering {
 
+class PEffectVariant;
 class PLight;
 class PMeshInstanceBounds;
 class PDynamicMeshInstance;
+class PShader;
 
 // The lights a segment is drawn with: slots 0 to count - 1 hold the lights the "NUM_LIGHTS"
 // switch chose, in key order; slots past the count keep what they held.
@@ -43,15 +49,57 @@ public:
     uint32_t m_lightCount = 0;
 };
 
-class PMeshInstanceSegmentContext : public PMeshSegmentContext
+// Which vertex stream of a segment feeds which shader stream input: matched by render data type
+// and name (or input index), the stream taken from the segment's vertex data by type and set.
+class PMeshInstanceSegmentStreamBinding : public PBase
 {
+public:
+    PGeometry::PRenderDataType* m_renderDataType = nullptr;
+    PString m_name;
+    uint16_t m_nameHash = 0;
+    uint8_t m_index = 0;
+    uint8_t m_inputSet = 0;
 };
 
+// One segment's context of a mesh instance. The cached variant index and lights are reused by
+// drawing while the segment's material belongs to the cached variant; nothing here sets them.
+class PMeshInstanceSegmentContext : public PMeshSegmentContext
+{
+public:
+    int32_t m_cachedVariantIndex = -1;
+    PEffectVariant* m_cachedEffectVariant = nullptr;
+    PSharray<PMeshInstanceSegmentStreamBinding*> m_streamBindings; // the bindings are not owned
+};
+
+// One drawable placement of a mesh: its transform, current pose, material set and one context
+// per segment. Owns its pose and context storage (unless loaded), nothing it points to.
 class PMeshInstance : public PBase
 {
 public:
-    PGeometry::PMesh* m_mesh = nullptr;
-    PWorldMatrix* m_localToWorldMatrix = nullptr;
+    // The mesh's own materials, then setMesh; a failed setMesh leaves the arrays empty. Without a
+    // mesh the instance stays empty until setMesh.
+    explicit PMeshInstance(PGeometry::PMesh* mesh);
+
+    // Sizes the contexts to the mesh's segments (fresh contexts only when the count changes) and
+    // the pose to its default pose, copying it; takes the mesh and its own material set.
+    // Result::OutOfMemory when storage cannot be had: the instance is then left unchanged.
+    PResult setMesh(PGeometry::PMesh& mesh);
+
+    // The bounds take this instance when the first component is above 0, else none; nothing
+    // without a vector or bounds.
+    void setVisibilityFromAnimation(const Vectormath::Scalar::Aos::Vector4* visibility);
+    PWorldMatrix* getLocalToWorldMatrix() const { return m_localToWorldMatrix; }
+    PGeometry::PMesh& getMesh() const { return *m_mesh; }
+    PGeometry::PMaterialSet& getMaterialSet() const { return *m_materialSet; }
+    PMeshInstanceBounds* getBounds() const { return m_bounds; }
+    void setBounds(PMeshInstanceBounds* bounds) { m_bounds = bounds; }
+    // Element index of the pose; the identity for an index at or past the pose count.
+    const PMatrix4& getPoseTransform(uint32_t index) const;
+    // Copies the matrix into element index of the pose; other indices are ignored.
+    void setPoseTransform(uint32_t index, const PMatrix4& matrix);
+
+    PGeometry::PMesh* m_mesh;
+    PWorldMatrix* m_localToWorldMatrix = nullptr; // null: the identity
     PArray<PMatrix4> m_currentPose;
     PGeometry::PMaterialSet* m_materialSet = nullptr;
     PGeometry::PMeshSegment* m_instanceSegment = nullptr;
@@ -61,7 +109,8 @@ public:
     PArray<PMeshInstanceSegmentContext> m_segmentContext;
 };
 
-// The mesh draw's working record for one segment, which the context switches read.
+// The mesh draw's working record for one segment, which the context switches and the parameter
+// writers read.
 struct PParameterContext
 {
     const PCamera* m_camera = nullptr;
@@ -69,12 +118,28 @@ struct PParameterContext
     const PMatrix4x3* m_viewMatrix = nullptr;
     uint32_t m_lodEntryIndex = 0;
     PMeshInstance* m_meshInstance = nullptr;
-    const PMatrix4* m_worldMatrices = nullptr;
+    const PMatrix4* m_worldMatrices = nullptr; // the pose: the instance's matrix first
     PGeometry::PMeshSegment* m_instanceSegment = nullptr; // set for an instanced draw
+    PGeometry::PMeshSegmentBase* m_meshSegment = nullptr;
+    uint32_t m_segmentIndex = 0;
+    PMatrix4 m_segmentWorldMatrix;
+    PMatrix4 m_segmentWorldInverse;
+    PEffectVariant* m_effectVariant = nullptr;
+    PShader* m_shader = nullptr;
 };
 
-class alignas(4) PMeshInstanceAttachPoint : public PBase
+// Ties a world matrix to one matrix of a mesh instance's pose.
+class PMeshInstanceAttachPoint : public PBase
 {
+public:
+    PMeshInstanceAttachPoint(PWorldMatrix* destination, PMeshInstance* source)
+        : m_destination(destination), m_source(source)
+    {
+    }
+
+    PWorldMatrix* m_destination;
+    PMeshInstance* m_source;
+    uint32_t m_sourceMatrixIndex = 0;
 };
 
 // The axis-aligned box of a mesh instance: from m_min to m_min + m_size.
@@ -94,10 +159,6 @@ public:
     PWorldMatrix* m_worldMatrix = nullptr;
     float m_size[3] = {};
     PMeshInstance* m_meshInstance = nullptr;
-};
-
-class alignas(4) PMeshInstanceSegmentStreamBinding : public PBase
-{
 };
 
 // What dynamic geometry reads of one segment draw: the segment and its index, the mesh

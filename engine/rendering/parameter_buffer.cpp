@@ -114,7 +114,3 @@ VUDAD_CLASS_BEGIN(Vudad::PRendering::PParameterBuffer,
     VUDAD_MEMBER(m_effectVariant, Vudad::MemberFlags::Attribute10)
     VUDAD_MEMBER(m_tweakableShaderParameterDefinitions, Vudad::MemberFlags::Attribute10)
 VUDAD_CLASS_END()
-
-VUDAD_CLASS_BEGIN(Vudad::PRendering::PSceneWideParameterBuffer,
-                  Vudad::PRendering::PParameterBufferBase, Concrete)
-VUDAD_CLASS_END()

@@ -54,12 +54,7 @@ public:
     PArray<PShaderParameterDefinition> m_tweakableShaderParameterDefinitions;
 };
 
-class PSceneWideParameterBuffer : public PParameterBufferBase
-{
-};
-
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PParameterBufferBase)
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PParameterBuffer)
-VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PSceneWideParameterBuffer)

@@ -5,6 +5,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/rendering/extras_interface.h"
 #include "engine/rendering/render_device.h"
 #include "engine/rendering/render_thread.h"
 
@@ -24,11 +25,29 @@ void PRendererBase::terminate()
     if (m_completionSemaphore)
         m_completionSemaphore->terminate();
     m_completionSemaphore = nullptr;
+    m_sceneWideParameterSet = nullptr;
+}
+
+void PRendererBase::setCamera(const PCamera* camera)
+{
+    using Vectormath::Scalar::Aos::affineInverse;
+    m_camera = camera;
+    m_sceneWideParameterBlock = nullptr;
+    if (!camera) {
+        m_cameraToWorld = m_view = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity());
+        return;
+    }
+    const PCameraValues values = getExtrasInterface().cameraValues(*camera);
+    const Vectormath::Scalar::Aos::Matrix4 world =
+        values.localToWorld ? values.localToWorld->toMatrix4() : affineInverse(values.view->toMatrix4());
+    m_cameraToWorld = PMatrix4x3(world);
+    m_view = PMatrix4x3(affineInverse(world));
 }
 
 PResult PRendererBase::initializeRings(void* dataStart, void* commandStart, uint32_t dataBytes,
                                        uint32_t commandBytes, uint32_t windowCount)
 {
+    m_sceneWideParameterSet = &PSceneWideParameterBuffer::getSharedState();
     const uint32_t data = dataBytes & ~(kDataAlignment - 1);
     if (PResult result = m_dataRing.initialize(dataStart, data, data / windowCount))
         return result;

@@ -4,20 +4,29 @@
 
 #include "engine/core/array.h"
 #include "engine/core/event.h"
+#include "engine/core/matrix.h"
 #include "engine/core/memory_base.h"
 #include "engine/platform/result.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_target.h"
+#include "engine/rendering/scene_wide_parameter_buffer.h"
 
+namespace Vudad {
+class PCamera;
+}
 namespace Vudad::PGeometry {
 class PDataBlockGL;
 class PIndexDataBlockGL;
+class PMaterialSet;
+class PMeshSegment;
 } // namespace Vudad::PGeometry
 
 namespace Vudad::PRendering {
 
 class PLight;
+class PMeshDrawRecorder;
+class PMeshInstance;
 class PTexture2D;
 class PSamplerState;
 class PStructuredBuffer;
@@ -93,6 +102,23 @@ public:
     PResult beginScene(uint32_t clearFlags);
     PResult endScene(); // Result::SetOnce when none is open
 
+    // The camera mesh draws are recorded under, with its placement (its world matrix, else the
+    // inverse of its view) and the inverse; the next draw builds the scene-wide block for it.
+    void setCamera(const PCamera* camera);
+    // Records the instance's segments in the current scene render pass type: per segment the
+    // shader of its material for that pass and its context variant, the four parameter groups
+    // in the data ring and one draw record per shader pass. Result::SetOnce without an open
+    // scene, Result::NotInitialized without a pass type, Result::InsufficientInformation for a
+    // null material, Result::NotFound when a shader stream finds no vertex stream (records of
+    // earlier segments stay). A null segment means the instance's own; `frame` is not read.
+    PResult renderMeshInstance(PMeshInstance* instance, PGeometry::PMaterialSet* materialSet,
+                               PGeometry::PMeshSegment* instanceSegment, uint32_t frame);
+
+    const PCamera* getCamera() const { return m_camera; }
+    const PMatrix4x3& getCameraToWorld() const { return m_cameraToWorld; }
+    const PMatrix4x3& getView() const { return m_view; }
+    PSceneWideParameterBuffer* getSceneWideParameterBlock() const { return m_sceneWideParameterBlock; }
+
     bool isSceneOpen() const { return m_flags & kSceneOpen; }
     const PViewportRect& getViewport() const { return m_viewport; }
     PSceneContext* getSceneContext() const { return m_sceneContext; }
@@ -124,6 +150,15 @@ protected:
     PSemaphore* m_completionSemaphore = nullptr; // credits: one returned per executed batch
     PRenderCommand* m_batchFirst = nullptr;
     PRenderCommand* m_batchEnd = nullptr;
+    // Set while the scene-wide blocks may be built (from initializeRings to terminate).
+    PSceneWideParameterBuffer::PSharedState* m_sceneWideParameterSet = nullptr;
+    PSceneWideParameterBuffer* m_sceneWideParameterBlock = nullptr; // the camera's, built on first need
+    const PCamera* m_camera = nullptr;
+    PMatrix4x3 m_cameraToWorld;
+    PMatrix4x3 m_view;
+
+private:
+    friend class PMeshDrawRecorder;
 };
 
 // The framework's renderer, fed by the main thread every frame.

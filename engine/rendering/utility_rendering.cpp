@@ -14,6 +14,7 @@
 #include "engine/rendering/render_target_base.h"
 #include "engine/rendering/sampler_state_base.h"
 #include "engine/rendering/scene_render_pass_type.h"
+#include "engine/rendering/scene_wide_parameter_buffer.h"
 #include "engine/rendering/shader.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/texture_base.h"
@@ -22,6 +23,8 @@
 namespace Vudad::PRendering {
 
 namespace {
+
+constexpr uint32_t kSceneWideBlocks = 16;
 
 PExtrasInterface g_extras = {};
 PBackEndClasses g_backEndClasses = {};
@@ -139,6 +142,8 @@ PResult PUtilityRendering::initialize()
     });
     if (PResult result = registerTextureFormats())
         return result;
+    if (PResult result = PSceneWideParameterBuffer::initialize(kSceneWideBlocks))
+        return result;
     if (PResult result = initializeGLBufferPoolLock())
         return result;
     return PEffectVariant::initializeSceneRenderPassLookup();
@@ -147,6 +152,7 @@ PResult PUtilityRendering::initialize()
 PResult PUtilityRendering::terminate()
 {
     terminateGLBufferPoolLock();
+    PSceneWideParameterBuffer::terminate();
     unregisterTextureFormats();
     PSceneRenderPassType::releaseDynamicEntries();
     PContextSwitch::releaseDynamicEntries();

@@ -16,6 +16,7 @@
 #include "engine/extras/scene_node.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/extras/world.h"
+#include "engine/framework/static_engine_objects.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/rendering/extras_interface.h"
 #include "engine/serialization/cluster_loader.h"
@@ -47,6 +48,9 @@ constexpr PStaticClassEntry kExtrasClasses[] = {
     classEntry<PNameComponent>(),
     classEntry<PWorld>(),
     classEntry<PScene::PNode>(),
+    classEntry<PRendering::PMeshSegmentContext>(),
+    classEntry<PRendering::PMeshInstanceSegmentContext>(),
+    classEntry<PRendering::PMeshInstanceSegmentStreamBinding>(),
     classEntry<PRendering::PMeshInstance>(),
     classEntry<PLOD::PLODLevel>(),
     classEntry<PLOD::PLODGroup>(),
@@ -68,6 +72,9 @@ void startExtrasClasses()
         PLOD::registerLODTypes();
         PGameplay::registerTriggerTypes();
     }
+    // Every descriptor exists, as in the program: a mesh instance's default object stands on the
+    // mesh class's.
+    constructStaticEngineObjects();
     Tools::startClusterLoading(kExtrasClasses);
     if (getClassDescriptor<PWorld>()->getClassIndex() < 0)
         PClassDescriptor::assignClassIndices();

@@ -104,6 +104,8 @@ TEST_F(Triggers, KindsNamedByClustersAreCreatedOnceAndFoundInAnyLetterCase)
     EXPECT_EQ(loadKind("Lever"), lever);
     EXPECT_EQ(loadKind("LEVER"), lever);
     EXPECT_EQ(loadKind("UnsetTrigger"), &g_triggerTypeUnset);
+    // Name, next entry and the dynamic flag: 24 bytes natively (12 with 4-byte words).
+    EXPECT_EQ(sizeof(PTriggerType), 24u);
     EXPECT_EQ(PTriggerType::find("LEVER"), nullptr);
     EXPECT_EQ(PTriggerType::find("Lever"), lever);
     int warnings = 0;

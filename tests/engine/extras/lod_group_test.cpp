@@ -37,7 +37,7 @@ protected:
         return words;
     }
 
-    PMeshInstance near, far;
+    PMeshInstance near{nullptr}, far{nullptr};
     PMeshInstanceBounds bounds;
     PLODGroup group;
 };
@@ -84,6 +84,10 @@ TEST_F(LODGroups, TheMetricAndBlendValuesAreListedAndFoundByExactName)
     EXPECT_EQ(names<PLODBlendType>(), (std::vector<std::string>{"Time", "Distance"}));
     EXPECT_EQ(PLODMetricType::find("DistanceToNode"), &g_lodMetricDistanceToNode);
     EXPECT_EQ(PLODMetricType::find("distancetonode"), nullptr);
+    EXPECT_EQ(PLODMetricType::find("screensize"), nullptr);
+    // A virtual table, the name and the next entry: 24 bytes natively (12 with 4-byte words).
+    EXPECT_EQ(sizeof(PLODMetricType), 24u);
+    EXPECT_EQ(sizeof(PLODBlendType), 24u);
     EXPECT_EQ(PLODBlendType::find(nullptr), nullptr);
 }
 

@@ -233,7 +233,7 @@ TEST_F(SpriteCollection, ACopyTakesNeitherTheMeshInstanceNorTheSecondObject)
     PInstanceList* instances = cluster.allocateInstances(1, getClassDescriptor<PRendering::PMeshInstance>());
     ASSERT_NE(instances, nullptr);
     auto* instance = new (getClassDescriptor<PRendering::PMeshInstance>()->objectOf(instances->m_firstObject))
-        PRendering::PMeshInstance();
+        PRendering::PMeshInstance(nullptr);
     PBase* second = cluster.create(1, getClassDescriptor<PRendering::PMeshInstanceBounds>());
     ASSERT_NE(second, nullptr);
 

@@ -32,7 +32,7 @@ protected:
     }
 
     PEffect effect;
-    PMeshInstance instance;
+    PMeshInstance instance{nullptr};
     PSceneContext scene;
     PMeshSegmentContext segment;
 };

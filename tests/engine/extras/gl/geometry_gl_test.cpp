@@ -178,7 +178,7 @@ protected:
 
     std::unique_ptr<PSpriteCollection> owned = std::make_unique<PSpriteCollection>();
     PSpriteCollection& collection = *owned;
-    PRendering::PMeshInstance instance;
+    PRendering::PMeshInstance instance{nullptr};
     PRendering::PMeshInstanceBounds bounds;
 };
 
