@@ -75,6 +75,7 @@ Vudad::PResult Application::render()
         setQuit(1);
         return Vudad::Result::Ok;
     }
+    getRenderer().setCamera(&m_screenCamera);
     if (!GetSplashScreen().IsFinished())
         return renderSplash();
     if (!IsInitializationDone() || m_released)
@@ -274,6 +275,7 @@ void Application::ApplyRenderTarget()
         endScene();
     }
     renderer.setColorTarget(entry.m_target, 0);
+    renderer.setCamera(entry.m_camera);
     if (entry.m_clearPending) {
         entry.m_clearPending = 0;
         renderer.setClearColor(entry.m_clearColor[0], entry.m_clearColor[1], entry.m_clearColor[2],

@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/extras/rendering_extras.h"
 #include "engine/framework/application_script.h"
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -292,6 +293,8 @@ protected:
     void SetUp() override
     {
         make(withDemoData());
+        // As the program does before the engine starts: the renderer reads cameras through it.
+        Vudad::PRendering::setExtrasInterface(Vudad::getRenderingExtras());
         ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
         ASSERT_EQ(Vudad::PRendering::PRenderThread::getInstance().initialize(), 0u);
         memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
@@ -353,6 +356,23 @@ TEST_F(RenderTargetStackTest, ApplyingAnAppliedEntryAgainEndsItsSceneFirst)
     const std::vector<uint32_t> opcodes = recorded();
     EXPECT_EQ(count(opcodes, Vudad::PRendering::OpcodeBeginScene), 2u);
     EXPECT_EQ(count(opcodes, Vudad::PRendering::OpcodeEndScene), 1u);
+}
+
+TEST_F(RenderTargetStackTest, ApplyingAnEntryMakesItsCameraTheRenderersAndPoppingItGivesTheCameraBelowBack)
+{
+    const Vudad::PCamera* below = nullptr;
+    app->EnsureRenderTargetApplied();
+    below = app->getRenderer().getCamera();
+    ASSERT_NE(below, nullptr);
+    Vudad::PCameraOrthographic camera;
+    Vudad::PRendering::PRenderTargetBinding binding;
+    app->PushRenderTarget(&binding, &camera, 0, 0, 64, 32);
+    EXPECT_EQ(app->getRenderer().getCamera(), below);
+    app->EnsureRenderTargetApplied();
+    EXPECT_EQ(app->getRenderer().getCamera(), &camera);
+    app->PopRenderTarget();
+    app->EnsureRenderTargetApplied();
+    EXPECT_EQ(app->getRenderer().getCamera(), below);
 }
 
 // The crash report goes through the Steam stand-in's comment file; the process dies by the signal.

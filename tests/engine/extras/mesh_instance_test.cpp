@@ -3,6 +3,7 @@
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/scene_wide_parameter_buffer.h"
+#include "tests/engine/extras/extras_scripts.h"
 #include "tests/engine/extras/extras_test_support.h"
 
 #include <atomic>
@@ -116,6 +117,48 @@ TEST_F(MeshInstances, TheDescriptorBuildsAnInstanceOverTheMeshClassDefaultObject
     EXPECT_EQ(extras_test::methodNames<PMeshInstance>(),
               (std::vector<std::string>{"setVisibilityFromAnimation", "getLocalToWorldMatrix", "getBounds", "setBounds",
                                         "getMesh", "getMaterialSet", "getPoseTransform", "setPoseTransform"}));
+}
+
+namespace {
+
+class MeshInstanceScripts : public ExtrasTest::Scripts
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        constructStaticEngineObjects();
+        ASSERT_EQ(initializeEngine(), Result::Ok);
+    }
+};
+
+} // namespace
+
+TEST_F(MeshInstanceScripts, ScriptsReadCopiesOfThePoseAndReachTheMeshAndItsMaterials)
+{
+    PGeometry::PMesh mesh;
+    ASSERT_EQ(mesh.m_meshSegments.resize(1), Result::Ok);
+    ASSERT_EQ(mesh.m_defaultPose.resize(2), Result::Ok);
+    mesh.m_defaultPose.m_els[0] = mesh.m_defaultPose.m_els[1] = PMatrix4(Matrix4::identity());
+    mesh.m_defaultPose.m_els[1].m_elements[12] = 1.0f;
+    PMeshInstance instance(&mesh);
+    setGlobal("instance", &instance);
+    ASSERT_EQ(lua.run("p = instance:getPoseTransform(1)\n"
+                      "x = p[13]\n"
+                      "instance:setPoseTransform(0, p)\n"
+                      "instance:setPoseTransform(2, p)\n"
+                      "outside = instance:getPoseTransform(7)[13]\n"
+                      "meshes = instance:getMesh():findMatrix('none')\n"
+                      "hasSet = instance:getMaterialSet() ~= nil and 1 or 0\n"
+                      "noBounds = instance:getBounds() == nil and 1 or 0\n"
+                      "noPlace = instance:getLocalToWorldMatrix() == nil and 1 or 0\n"),
+              "");
+    EXPECT_EQ(lua.number("x"), 1);
+    EXPECT_EQ(instance.m_currentPose.m_els[0].m_elements[12], 1.0f);
+    EXPECT_EQ(lua.number("outside"), 0);
+    EXPECT_EQ(lua.number("meshes"), -1);
+    EXPECT_EQ(lua.number("hasSet"), 1);
+    EXPECT_EQ(lua.number("noBounds"), 1);
+    EXPECT_EQ(lua.number("noPlace"), 1);
 }
 
 namespace {
