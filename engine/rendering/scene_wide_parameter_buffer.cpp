@@ -1,22 +1,19 @@
 #include "engine/rendering/scene_wide_parameter_buffer.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iterator>
-#include <memory>
-#include <thread>
 
 #include "engine/core/memory.h"
 #include "engine/core/reflection.h"
 #include "engine/rendering/extras_interface.h"
 #include "engine/rendering/gpu_buffer_base.h"
+#include "engine/rendering/parameter_layout.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_device.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/shader_parameter_capture.h"
 #include "engine/rendering/utility_rendering.h"
-#include "engine/serialization/data_type_sizes.h"
 
 namespace Vudad::PRendering {
 
@@ -257,51 +254,6 @@ void writeValues(uint8_t* block, uint32_t blockSize, uint32_t blockIndex, const 
     }
 }
 
-// One layout item per definition while packing.
-struct PLayoutItem
-{
-    uint16_t m_offset = 0;
-    uint16_t m_size = 0;
-    uint32_t m_alignment = 1;
-    int32_t m_definition = -1;
-    bool m_placed = false;
-};
-
-PClassDescriptor* layoutClassOf(uint32_t parameterType)
-{
-    switch (parameterType) {
-    case 18:
-    case 66:
-    case 217:
-    case 218:
-    case 219:
-    case 220:
-    case 71:
-        return getClassDescriptor<PShaderParameterCaptureBufferTexture2D>();
-    case 67:
-        return getClassDescriptor<PShaderParameterCaptureBufferTexture3D>();
-    case 68:
-        return getClassDescriptor<PShaderParameterCaptureBufferTextureCubeMap>();
-    case 19:
-    case 74:
-    case 0x90:
-    case 0x91:
-        return getClassDescriptor<PShaderParameterCaptureConstantBuffer>();
-    case 20:
-    case 73:
-        return getClassDescriptor<PShaderParameterCaptureBufferRWStructuredBuffer>();
-    case 72:
-        return getClassDescriptor<PShaderParameterCaptureBufferStructuredBuffer>();
-    default:
-        return nullptr;
-    }
-}
-
-uint32_t roundUp(uint32_t value, uint32_t alignment)
-{
-    return (value + alignment - 1) / alignment * alignment;
-}
-
 } // namespace
 
 PSceneWideParameterBuffer::PSharedState& PSceneWideParameterBuffer::getSharedState()
@@ -333,7 +285,7 @@ PResult PSceneWideParameterBuffer::initialize(uint32_t blockRequest)
     uint32_t total = 0;
     if (PResult result = packParameterLayout(8, g_definitions, kDefinitionCount, &total))
         return result;
-    state.m_blockSize = roundUp(total, 16);
+    state.m_blockSize = (total + 15) & ~15u;
 
     PResult result = Result::Ok;
     const uint32_t count = (blockRequest + 1) & ~1u;
@@ -400,75 +352,6 @@ void PSceneWideParameterBuffer::terminate()
     state.m_blocks = nullptr;
     state.m_blockSize = 0;
     state.m_blockCount = 0;
-}
-
-PResult packParameterLayout(uint32_t start, PShaderParameterDefinition* definitions, uint32_t count,
-                            uint32_t* totalSize)
-{
-    if (!definitions && count != 0)
-        return Result::NullPointer;
-    std::unique_ptr<PLayoutItem[]> items(new (std::nothrow) PLayoutItem[count]);
-    if (!items && count != 0)
-        return Result::OutOfMemory;
-    for (uint32_t i = 0; i < count; ++i) {
-        const PShaderParameterDefinition& definition = definitions[i];
-        PLayoutItem& item = items[i];
-        item.m_definition = int32_t(i);
-        uint32_t size;
-        if (PClassDescriptor* capture = layoutClassOf(definition.m_parameterType)) {
-            size = capture->getSize();
-            item.m_alignment = capture->getAlignment();
-        } else {
-            size = getRenderDataTypeSize(definition.m_dataType);
-            item.m_alignment = size == 0 ? 1 : std::min(size & (~size + 1), 16u);
-        }
-        if (definition.m_arrayElementCount)
-            size *= definition.m_arrayElementCount;
-        item.m_size = uint16_t(size);
-    }
-    // Largest first; equal sizes by definition index, highest first.
-    std::unique_ptr<PLayoutItem*[]> sorted(new (std::nothrow) PLayoutItem*[count]);
-    if (!sorted && count != 0)
-        return Result::OutOfMemory;
-    for (uint32_t i = 0; i < count; ++i)
-        sorted[i] = &items[i];
-    std::sort(sorted.get(), sorted.get() + count, [](const PLayoutItem* a, const PLayoutItem* b) {
-        return a->m_size != b->m_size ? a->m_size > b->m_size : a->m_definition > b->m_definition;
-    });
-
-    uint32_t at = start;
-    for (uint32_t i = 0; i < count; ++i) {
-        PLayoutItem& item = *sorted[i];
-        if (item.m_placed)
-            continue;
-        const uint32_t aligned = roundUp(at, item.m_alignment);
-        // Smaller later items fill the gap before the aligned place.
-        while (aligned > at) {
-            bool placedOne = false;
-            for (uint32_t j = i + 1; j < count && aligned > at; ++j) {
-                PLayoutItem& filler = *sorted[j];
-                if (filler.m_placed || filler.m_size > aligned - at || at % filler.m_alignment != 0)
-                    continue;
-                filler.m_offset = uint16_t(at);
-                filler.m_placed = true;
-                at += filler.m_size;
-                placedOne = true;
-            }
-            if (!placedOne)
-                break;
-        }
-        item.m_offset = uint16_t(aligned);
-        item.m_placed = true;
-        at = aligned + item.m_size;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        PShaderParameterCaptureBufferLocationSize& location = definitions[i].m_bufferLoc;
-        location.m_offset = items[i].m_offset;
-        location.m_size = uint16_t((location.m_size & ~PShaderParameterCaptureBufferLocationSize::kSizeMask) |
-                                   items[i].m_size);
-    }
-    *totalSize = at;
-    return Result::Ok;
 }
 
 } // namespace Vudad::PRendering

@@ -61,13 +61,6 @@ public:
     int32_t m_busyCount = 0; // raised per recorded draw, lowered by the render thread
 };
 
-// Lays the definitions' values out from start: largest first, smaller values filling the
-// alignment gaps; writes each definition's location (keeping the size's top three bits) and the
-// end offset. Result::NullPointer for null definitions with a count, Result::OutOfMemory when the
-// working items cannot be had (nothing written).
-PResult packParameterLayout(uint32_t start, PShaderParameterDefinition* definitions, uint32_t count,
-                            uint32_t* totalSize);
-
 } // namespace Vudad::PRendering
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(Vudad::PRendering::PSceneWideParameterBuffer)

@@ -4,7 +4,6 @@
 #include "engine/rendering/geometry_base.h"
 #include "engine/rendering/light.h"
 #include "engine/rendering/mesh_instance.h"
-#include "engine/rendering/scene_wide_parameter_buffer.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -103,25 +102,4 @@ TEST(InstanceValues, BoneTransformsFillTheirRoomAndEndWithAMarkerWordWhenShort)
     EXPECT_EQ(marker, 0xFFFFFFFFu);
     EXPECT_EQ(block[16 + 5 * 48 + 4], 0xAB);
     EXPECT_EQ(floatsAt(block, 4, 1), std::vector<float>{1.0f});
-}
-
-TEST(ParameterLayout, SmallValuesFillTheGapsBeforeLargerOnes)
-{
-    // A float4x4 and a float2 from offset 8: the float2 closes the gap to 16.
-    PShaderParameterDefinition definitions[3] = {definition(70, 49, 0, 0), definition(70, 1, 0, 0),
-                                                 definition(70, 3, 0, uint16_t(5 << 13))};
-    definitions[2].m_arrayElementCount = 3;
-    uint32_t total = 0;
-    ASSERT_EQ(packParameterLayout(8, definitions, 2, &total), Result::Ok);
-    EXPECT_EQ(definitions[1].m_bufferLoc.m_offset, 8);
-    EXPECT_EQ(definitions[0].m_bufferLoc.m_offset, 16);
-    EXPECT_EQ(definitions[0].m_bufferLoc.byteSize(), 64u);
-    EXPECT_EQ(total, 80u);
-
-    // An array of three float4 takes 48 bytes and keeps its light slot bits.
-    ASSERT_EQ(packParameterLayout(0, definitions + 2, 1, &total), Result::Ok);
-    EXPECT_EQ(definitions[2].m_bufferLoc.byteSize(), 48u);
-    EXPECT_EQ(definitions[2].m_bufferLoc.m_size >> 13, 5);
-    EXPECT_EQ(total, 48u);
-    EXPECT_EQ(packParameterLayout(0, nullptr, 1, &total), Result::NullPointer);
 }
