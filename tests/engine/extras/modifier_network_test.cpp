@@ -644,7 +644,7 @@ struct SkinSetup
 
     PGeometry::PMesh mesh;
     PGeometry::PMeshSegment segment;
-    PRendering::PMeshInstance meshInstance;
+    PRendering::PMeshInstance meshInstance{nullptr};
     alignas(16) PMatrix4 pose[3];
     PRendering::PSegmentRenderContext draw;
 };
@@ -893,7 +893,7 @@ TEST_F(DynamicGeometry, ALoadedDynamicMeshKeepsItsNetworksAndSkinsItsSegment)
     // Bone 1 moved by (0.5, 0, 0): the right corners follow it.
     alignas(16) PMatrix4 pose[3] = {SkinnedQuad::identity(), SkinnedQuad::identity(), SkinnedQuad::identity()};
     pose[2].m_elements[12] = 0.5f;
-    PRendering::PMeshInstance meshInstance;
+    PRendering::PMeshInstance meshInstance{nullptr};
     meshInstance.m_mesh = mesh->m_mesh;
     PRendering::PModifierNetworkDynamicMeshInstance* instance =
         static_cast<PRendering::PModifierNetworkDynamicMeshInstance*>(mesh->createInstance(&cluster, nullptr));

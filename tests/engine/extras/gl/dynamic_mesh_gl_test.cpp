@@ -128,7 +128,7 @@ protected:
 
     SkinnedQuad quad;
     alignas(16) PMatrix4 pose[3];
-    PMeshInstance meshInstance;
+    PMeshInstance meshInstance{nullptr};
     PSegmentRenderContext context;
 };
 
