@@ -242,7 +242,7 @@ Vudad::PResult Application::initApplication(char**, int)
         return result;
     }
     LogStatus("Initializing SurfaceManager");
-    m_surfaceManager = new SurfaceManager;
+    m_surfaceManager = new SurfaceManager(*this);
     return Vudad::Result::Ok;
 }
 
@@ -270,6 +270,20 @@ void Application::setFrameTextureSize()
     m_frameTexture->updateMaxMipLevel();
 }
 
+SpriteManagerContext Application::spriteManagerContext()
+{
+    SpriteManagerContext context;
+    context.m_renderer = &getRenderer();
+    context.m_vram = m_vramAllocator;
+    context.m_atlases = m_atlasManager;
+    context.m_tables = m_gmkDataManager;
+    context.m_surfaces = m_surfaceManager;
+    context.m_clusters = m_clusterManager;
+    context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
+    context.m_requestQuit = [] { GetInstance()->setQuit(1); };
+    return context;
+}
+
 void Application::stopLoading(const char* what)
 {
     Vudad::printMessage(Vudad::MessageInfo, "Initialization failed: %s\n", what);
@@ -294,8 +308,17 @@ void Application::initializeManagers()
              gml::installAssetTables(a.m_gmkDataManager);
              return true;
          }},
-        {"Initializing AtlasManager", [](Application& a) { return bool(a.m_atlasManager = new AtlasManager); }},
-        {"Initializing SpriteManager", [](Application& a) { return bool(a.m_spriteManager = new SpriteManager); }},
+        {"Initializing AtlasManager",
+         [](Application& a) {
+             a.m_atlasManager = new AtlasManager(a.m_clusterManager, a.m_archiveManager, a.m_gmkDataManager);
+             return true;
+         }},
+        {"Initializing SpriteManager",
+         [](Application& a) {
+             a.m_spriteManager = new SpriteManager(a.spriteManagerContext());
+             gml::installSpriteManager(a.m_spriteManager);
+             return true;
+         }},
         {"Initializing ObjectManager",
          [](Application& a) {
              a.m_objectManager = new ObjectManager(a.m_roomManager);
@@ -365,7 +388,7 @@ void Application::initializeManagers()
     LogStatus("Loading Clusters for initial room!");
     m_roomManager->LoadRoomClusters(-1, gml::BuiltinGlobals::room.to_int());
     LogStatus("Initialization TransitionRenderer!");
-    m_transitionRenderer = new TransitionRenderer;
+    m_transitionRenderer = new TransitionRenderer(m_surfaceManager);
     Vudad::PRenderContextLock lock;
     LogStatus("Initializing Steam API");
     SteamAPI_Init();
@@ -416,8 +439,9 @@ Vudad::PResult Application::exitApplication()
     destroy(m_gmkDataManager);
     destroy(m_fileManager);
     g_localisationTable.Clear();
-    destroy(m_atlasManager);
+    gml::installSpriteManager(nullptr);
     destroy(m_spriteManager);
+    destroy(m_atlasManager);
     destroy(m_transitionRenderer);
     destroy(m_surfaceManager);
     destroy(m_clusterManager);

@@ -38,6 +38,7 @@ class RoomManager;
 class ShapeDrawingManager;
 class SoundManager;
 class SpriteManager;
+struct SpriteManagerContext;
 class SteamWorkshop;
 class SurfaceManager;
 class TickManager;
@@ -129,6 +130,7 @@ public:
     void SetRenderTargetClearColor(float red, float green, float blue, float alpha);
     void PushViewport(int32_t x, int32_t y, int32_t width, int32_t height);
     void PopViewport();
+    Vudad::PCameraOrthographic* GetTopRenderTargetCamera() const { return m_renderTargets.back().m_camera; }
     int32_t GetSceneDepth() const { return m_sceneDepth; }
     size_t GetRenderTargetDepth() const { return m_renderTargets.size(); }
     size_t GetViewportDepth() const { return m_viewports.size(); }
@@ -187,6 +189,9 @@ private:
 
     Vudad::PResult renderSplash();
     Vudad::PResult renderGameFrame();
+    // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
+    // step, or nothing while the room changes or the game quits.
+    void composeFrame(bool roomChanged);
     void endScene();
     void setViewportAndScissor(const ViewportRect& rect);
     // A table load or a manager that could not be made: the start ends.
@@ -195,6 +200,7 @@ private:
     bool isFrameRateLimited() const;
     void setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane);
     void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
+    SpriteManagerContext spriteManagerContext();
 
     Vudad::PCameraOrthographic m_gameCamera;
 

@@ -142,7 +142,7 @@ Vudad::PResult Application::renderGameFrame()
             m_objectManager->Draw(*m_roomManager);
             gml::processDeferredDestroys();
             processRestartAndEnd();
-            m_spriteManager->FlushBatch();
+            m_spriteManager->Flush();
             PopViewport();
         }
         m_roomManager->SetView(0);
@@ -162,19 +162,7 @@ Vudad::PResult Application::renderGameFrame()
     PopRenderTarget();
     PopViewport();
 
-    // Composition: the frame texture is drawn into the window by the surface manager, which
-    // comes later; until then the window shows its cleared back buffer.
-    const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || m_transitionRenderer->IsActive();
-    if (!busy) {
-        PushViewport(0, 0, options.m_width, options.m_height);
-        ClearRenderTarget();
-        EnsureRenderTargetApplied();
-        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
-        PopViewport();
-    } else {
-        EnsureRenderTargetApplied();
-        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
-    }
+    composeFrame(roomChanged);
 
     RenderTargetEntry& top = m_renderTargets.back();
     if (top.m_applied) {
@@ -191,6 +179,46 @@ Vudad::PResult Application::renderGameFrame()
     m_surfaceManager->Tick();
     m_fontManager->ExpireCachedTexts();
     return renderer.setDepthStencilTarget(nullptr);
+}
+
+void Application::composeFrame(bool roomChanged)
+{
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    const Vudad::PFramework::PApplicationOptions& options = getOptions();
+    TransitionRenderer& transition = *m_transitionRenderer;
+    const int32_t kind = gml::BuiltinGlobals::transition_kind.to_int();
+    const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || transition.IsActive();
+    if (!busy) {
+        static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        PushViewport(0, 0, options.m_width, options.m_height);
+        ClearRenderTarget();
+        EnsureRenderTargetApplied();
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+        m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
+                                            m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
+        PopViewport();
+    } else if (roomChanged && kind != 0 && !transition.IsActive()) {
+        // The back buffer still shows the old room: it becomes the old image.
+        CaptureBackBuffer(m_frameTexture);
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+        transition.CaptureOldImage(m_frameTexture);
+        transition.Start(kind, 40);
+    } else if (transition.IsActive() && !transition.HasNewImage()) {
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+        transition.CaptureNewImage(m_frameTexture);
+    } else if (transition.IsActive()) {
+        transition.SetDestination(-m_frameCentreX, m_frameCentreY, m_frameRectWidth, m_frameRectHeight);
+        PushViewport(0, 0, options.m_width, options.m_height);
+        ClearRenderTarget();
+        EnsureRenderTargetApplied();
+        setPassType(renderer, "ZT_BlendNormal");
+        if (transition.Step())
+            gml::BuiltinGlobals::transition_kind.assign_int(0);
+        PopViewport();
+    } else {
+        EnsureRenderTargetApplied();
+        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+    }
 }
 
 Vudad::PResult Application::animate()

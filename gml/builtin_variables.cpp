@@ -341,7 +341,11 @@ void GMLObjectInstance::setBuiltin(int32_t number, IGMLVar& value)
     case Write::ImageIndex: {
         double x = value.to_real();
         ResourceHandle* sprite = m_builtins[valueOf(builtin::sprite_index)].as_sprite();
-        storeReal(number, sprite && sprite->index >= 0 ? x : 0.0);
+        const bool named = sprite && sprite->index >= 0;
+        // The sprite is made now, so the frame's draw finds it loaded.
+        if (named && spriteManager())
+            spriteManager()->GetSprite(sprite->index, false);
+        storeReal(number, named ? x : 0.0);
         break;
     }
     case Write::Sprite:

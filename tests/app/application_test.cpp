@@ -24,6 +24,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/framework/application_script.h"
+#include "engine/framework/engine.h"
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/crash_signals.h"
@@ -38,6 +39,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
+#include "tools/data_kit/image_clusters.h"
 
 namespace {
 
@@ -96,6 +98,10 @@ class ApplicationTest : public ::testing::Test
 protected:
     void make(bool withDemoData)
     {
+        // The managers make their meshes and textures from the engine's classes.
+        if (!Vudad::isEngineRunning()) {
+            ASSERT_EQ(Vellmark::DataKit::startEngineClasses(), 0u);
+        }
         std::filesystem::current_path(m_folder.path());
         if (withDemoData)
             std::filesystem::copy_file(VELLMARK_DEMO_DIR "/Vellmark.wad", "Vellmark.wad",

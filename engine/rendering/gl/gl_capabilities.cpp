@@ -8,6 +8,7 @@ namespace Vudad::PRendering {
 float g_glMaxAnisotropy = 0.0f;
 float g_glPointSizeRange[2] = {};
 float g_glLineWidthRange[2] = {};
+int g_glMaxTextureSize = 16384;
 
 void queryGLCapabilities()
 {
@@ -16,6 +17,9 @@ void queryGLCapabilities()
         gl().glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &g_glMaxAnisotropy);
     gl().glGetFloatv(GL_POINT_SIZE_RANGE, g_glPointSizeRange);
     gl().glGetFloatv(GL_LINE_WIDTH_RANGE, g_glLineWidthRange);
+    float maxTextureSize = 0.0f;
+    gl().glGetFloatv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    g_glMaxTextureSize = static_cast<int>(maxTextureSize);
 }
 
 } // namespace Vudad::PRendering

@@ -7,6 +7,7 @@ namespace Vudad::PRendering {
 extern float g_glMaxAnisotropy;     // 0 without anisotropic filtering
 extern float g_glPointSizeRange[2]; // minimum, maximum
 extern float g_glLineWidthRange[2]; // minimum, maximum
+extern int g_glMaxTextureSize;      // texels a side; before the device starts, what GL 4.5 guarantees
 
 // On the current context.
 void queryGLCapabilities();

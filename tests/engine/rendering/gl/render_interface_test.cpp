@@ -100,6 +100,7 @@ TEST_F(RenderInterface, InitializationSetsViewportSurfacesAndDefaultState)
     EXPECT_EQ(g_glMaxAnisotropy, 16.0f);
     EXPECT_GE(g_glPointSizeRange[1], g_glPointSizeRange[0]);
     EXPECT_GT(g_glLineWidthRange[1], 1.0f);
+    EXPECT_GE(g_glMaxTextureSize, 1024);
 
     EXPECT_NE(device.m_targetFramebuffer, 0u);
     EXPECT_NE(device.m_readFramebuffer, device.m_targetFramebuffer);

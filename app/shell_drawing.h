@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/class_descriptor.h"
+#include "engine/core/cluster.h"
+
+class ClusterManager;
+
+namespace Vudad::PGeometry {
+class PMesh;
+class PMeshSegment;
+class PMaterialSet;
+} // namespace Vudad::PGeometry
+namespace Vudad::PRendering {
+class PMaterial;
+class PMeshInstance;
+class PRenderer;
+class PSamplerState;
+class PShaderParameterDefinition;
+class PTexture2D;
+} // namespace Vudad::PRendering
+
+// What the shell's own drawing (sprites, surfaces) shares: objects made in a cluster of its own,
+// one mesh drawn a segment at a time with the first material of an effect, and the values of
+// that material by parameter name.
+
+// count objects of T made in the cluster, or null.
+template <typename T>
+T* createInCluster(Vudad::PCluster& cluster, uint32_t count = 1)
+{
+    return static_cast<T*>(cluster.create(count, Vudad::getClassDescriptor<T>()));
+}
+
+class ShellMesh
+{
+public:
+    // The mesh, its material set and instance in the cluster; the material is the first of the
+    // effect's cluster (none when it cannot be loaded: nothing is drawn).
+    ShellMesh(Vudad::PCluster& cluster, ClusterManager* clusters, const char* effect);
+    // The mesh borrows its segment (never owns it), so the cluster may go first.
+    ~ShellMesh();
+    ShellMesh(const ShellMesh&) = delete;
+    ShellMesh& operator=(const ShellMesh&) = delete;
+
+    Vudad::PRendering::PMaterial* material() const { return m_material; }
+    // Points the mesh at the segment and records its draw in the renderer's current pass.
+    void draw(Vudad::PRendering::PRenderer& renderer, Vudad::PGeometry::PMeshSegment& segment);
+
+private:
+    Vudad::PGeometry::PMesh* m_mesh = nullptr;
+    Vudad::PGeometry::PMaterialSet* m_materialSet = nullptr;
+    std::unique_ptr<Vudad::PRendering::PMeshInstance> m_instance;
+    Vudad::PRendering::PMaterial* m_material = nullptr;
+};
+
+// Nearest filtering, clamped to the edge on every axis, the base level only.
+void setNearestClampedSampling(Vudad::PRendering::PSamplerState& sampler);
+
+// The material's tweakable parameter of that name, or null (no material, no buffer, no such name).
+const Vudad::PRendering::PShaderParameterDefinition* findMaterialParameter(const Vudad::PRendering::PMaterial* material,
+                                                                          const char* name);
+// Copies the value into the material's buffer; nothing for a null material or parameter, or a
+// parameter wider than the size bytes given (it would read past the value).
+void setMaterialParameter(Vudad::PRendering::PMaterial* material,
+                          const Vudad::PRendering::PShaderParameterDefinition* parameter, const void* value,
+                          uint32_t size);
+// A 2D texture parameter: the texture and the sampler its unit takes.
+void setMaterialTexture(Vudad::PRendering::PMaterial* material,
+                        const Vudad::PRendering::PShaderParameterDefinition* parameter,
+                        Vudad::PRendering::PTexture2D* texture, Vudad::PRendering::PSamplerState* sampler);

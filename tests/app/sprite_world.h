@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/atlas_manager.h"
+#include "app/cluster_manager.h"
+#include "app/data/archive_manager.h"
+#include "app/data/gmk_data_manager.h"
+#include "app/sprite_manager.h"
+#include "engine/rendering/vram_allocator.h"
+#include "tests/support/temp_dir.h"
+
+namespace vtest {
+
+// Sprites over three atlases in an archive of their own:
+// - atlas 0 "main": sprite 0 "spr" (16 x 8, origin (8, 4), two frames: red, green) and
+//   background 0 "bg" (4 x 2);
+// - atlas 1 "doors", made by hand: only the sub-texture "/Sprites/Door_0" (sprite 1 "Door"),
+//   an animation "Sprites/Empty" without frames and one "Sprites/Far" whose first id is past
+//   the rectangles (sprites 4 and 5), and "Sprites/Late" whose second id is (sprite 6);
+// - atlas 2 "gone", whose cluster the archive lacks (sprite 3 "lost").
+// Sprite 7 "tri" has three frames on atlas 0. Sprite 2 "bare" has no atlas; background 1 "nobg" is on atlas 0 but not in it.
+struct SpriteWorld
+{
+    static constexpr int32_t kSpr = 0, kDoor = 1, kBare = 2, kLost = 3, kEmpty = 4, kFar = 5, kLate = 6, kTri = 7;
+
+    SpriteWorld(); // with texture data read and dropped while it lives
+    ~SpriteWorld();
+    // The sprite manager over the world, drawing through renderer when given.
+    std::unique_ptr<SpriteManager> makeSprites(Vudad::PRendering::PRenderer* renderer = nullptr);
+
+    TempDir m_folder;
+    ArchiveManager m_archive;
+    GMKDataManager m_tables{&m_archive};
+    ClusterManager m_clusters{&m_archive};
+    AtlasManager m_atlases{&m_clusters, &m_archive, &m_tables};
+    Vudad::PRendering::VRAMAllocator m_vram{1u << 20};
+    bool m_quitRequested = false;
+};
+
+} // namespace vtest
