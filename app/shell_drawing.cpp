@@ -15,19 +15,25 @@
 using namespace Vudad;
 using namespace Vudad::PRendering;
 
-ShellMesh::ShellMesh(PCluster& cluster, ClusterManager* clusters, const char* effect)
+ShellMesh::ShellMesh(PCluster& cluster)
     : m_mesh(createInCluster<PGeometry::PMesh>(cluster)),
       m_materialSet(createInCluster<PGeometry::PMaterialSet>(cluster)), m_instance(std::make_unique<PMeshInstance>())
+{
+    if (m_materialSet)
+        m_materialSet->m_materials.resize(1);
+    m_instance->m_mesh = m_mesh;
+    m_instance->m_materialSet = m_materialSet;
+    m_instance->m_segmentContext.resize(1);
+}
+
+void ShellMesh::loadMaterial(ClusterManager* clusters, const char* effect)
 {
     if (PCluster* loaded = clusters ? clusters->Load(effect, true, false, nullptr) : nullptr) {
         PClusterObjectIterator first(*loaded, getClassDescriptor<PMaterial>());
         m_material = static_cast<PMaterial*>(first.getObject());
     }
-    if (m_materialSet && m_materialSet->m_materials.resize(1) == Result::Ok)
+    if (m_materialSet && m_materialSet->m_materials.getCount() == 1)
         m_materialSet->m_materials.getStorage()[0] = m_material;
-    m_instance->m_mesh = m_mesh;
-    m_instance->m_materialSet = m_materialSet;
-    m_instance->m_segmentContext.resize(1);
 }
 
 ShellMesh::~ShellMesh() = default;

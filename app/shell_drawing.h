@@ -36,14 +36,15 @@ T* createInCluster(Vudad::PCluster& cluster, uint32_t count = 1)
 class ShellMesh
 {
 public:
-    // The mesh, its material set and instance in the cluster; the material is the first of the
-    // effect's cluster (none when it cannot be loaded: nothing is drawn).
-    ShellMesh(Vudad::PCluster& cluster, ClusterManager* clusters, const char* effect);
+    // The mesh, its material set and instance in the cluster; no material yet (nothing is drawn).
+    explicit ShellMesh(Vudad::PCluster& cluster);
     // The mesh borrows its segment (never owns it), so the cluster may go first.
     ~ShellMesh();
     ShellMesh(const ShellMesh&) = delete;
     ShellMesh& operator=(const ShellMesh&) = delete;
 
+    // The material becomes the first of the effect's cluster (none when it cannot be loaded).
+    void loadMaterial(ClusterManager* clusters, const char* effect);
     Vudad::PRendering::PMaterial* material() const { return m_material; }
     // Points the mesh at the segment and records its draw in the renderer's current pass.
     void draw(Vudad::PRendering::PRenderer& renderer, Vudad::PGeometry::PMeshSegment& segment);

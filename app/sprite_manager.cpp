@@ -82,7 +82,7 @@ void buildQuadVertices(const SpriteQuad& quad, SpriteVertex vertices[4])
 
 SpriteManager::SpriteManager(const SpriteManagerContext& context)
     : m_context(context), m_quads(std::make_unique<SpriteQuad[]>(kQuadCapacity)),
-      m_segmentBuffersRequested(kSegmentCount, 0), m_mesh(m_cluster, context.m_clusters, "Shaders/Sprite.cgfx")
+      m_segmentBuffersRequested(kSegmentCount, 0), m_mesh(m_cluster)
 {
     m_depthStack.push_back(kDefaultDepth);
     m_segments = createInCluster<PMeshSegment>(m_cluster, kSegmentCount);
@@ -94,6 +94,7 @@ SpriteManager::SpriteManager(const SpriteManagerContext& context)
                 describeVertexBlock(segment.m_vertexData.m_els[0]);
         }
     }
+    m_mesh.loadMaterial(m_context.m_clusters, "Shaders/Sprite.cgfx");
     m_textureParameter = findMaterialParameter(m_mesh.material(), "TextureSampler");
     const float zero[16] = {};
     setMaterialParameter(m_mesh.material(), findMaterialParameter(m_mesh.material(), "InvertCowColors"), zero,

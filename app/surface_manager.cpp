@@ -34,7 +34,7 @@ constexpr uint16_t kUnitQuadIndices[4] = {0, 1, 2, 3};
 
 SurfaceManager::SurfaceManager(Application& application)
     : m_application(application), m_segmentBuffersRequested(kSegmentCount, 0),
-      m_mesh(m_cluster, application.GetClusterManager(), "Shaders/Surface.cgfx")
+      m_mesh(m_cluster)
 {
     setNearPlane(1.0f);
     setFarPlane(400.0f);
@@ -250,6 +250,12 @@ void SurfaceManager::DrawTexturedQuad(const TexturedQuad& quad)
     m_application.EnsureRenderTargetApplied();
     if (!m_segments || m_segments[0].m_vertexData.getCount() == 0)
         return;
+    // The effect is loaded with the first quad, on the main thread in a game frame: at
+    // construction the loading thread may be loading clusters, and the cluster manager has no lock.
+    if (!m_materialLoaded) {
+        m_mesh.loadMaterial(m_application.GetClusterManager(), "Shaders/Surface.cgfx");
+        m_materialLoaded = true;
+    }
     PMaterial* material = m_mesh.material();
     if (const PShaderParameterDefinition* sampler = findMaterialParameter(material, "TextureSampler")) {
         if (m_sampler && !m_sampler->isFrozen())

@@ -87,6 +87,7 @@ private:
     Vudad::PGeometry::PMeshSegment* m_segments = nullptr; // kSegmentCount, in m_cluster
     std::vector<uint8_t> m_segmentBuffersRequested;
     ShellMesh m_mesh; // in m_cluster
+    bool m_materialLoaded = false;
     Vudad::PRendering::PSamplerState* m_sampler = nullptr; // in m_cluster, its GL object made on first use
     uint32_t m_drawIndex = 0;
     bool m_segmentWrapLogged = false;

@@ -51,12 +51,16 @@ void TransitionRenderer::SetDestination(float x, float y, float width, float hei
     m_destination[3] = height;
 }
 
-// t runs from 1 at the start through 0 at the middle back to 1 at the end: the old image fades
-// out over the first half, the new one in over the second.
+float TransitionRenderer::FadeAlpha(int32_t step, int32_t stepCount)
+{
+    return std::fabs(static_cast<float>(stepCount - 2 * step) / static_cast<float>(stepCount));
+}
+
+// The old image fades out over the first half, the new one in over the second.
 bool TransitionRenderer::Step()
 {
     if (m_active && m_kind == kFade && m_stepCount > 0) {
-        const float t = std::fabs(static_cast<float>(m_stepCount - 2 * m_step) / static_cast<float>(m_stepCount));
+        const float t = FadeAlpha(m_step, m_stepCount);
         const int32_t image = m_step < m_stepCount * 0.5f ? m_oldImage : m_newImage;
         if (image >= 0) {
             const float colour[4] = {1.0f, 1.0f, 1.0f, t};

@@ -31,6 +31,9 @@ public:
     bool Step();
     void ReleaseImages();
 
+    // The alpha of a fade's step: 1 at the start, 0 at the middle, 1 again at the end.
+    static float FadeAlpha(int32_t step, int32_t stepCount);
+
     int32_t GetStep() const { return m_step; }
     int32_t GetKind() const { return m_kind; }
 

@@ -133,7 +133,7 @@ elseif(MODE STREQUAL "start")
                   "Initializing Room Manager\n" "Loading Clusters for initial room!\n"
                   "Initialization TransitionRenderer!\n" "Initializing Steam API\n" "Initializing Steam Workshop\n"
                   "Initializing User Stats\n" "Initialization Done!\n" "CSplashScreen::Release\n")
-  foreach(cluster "Assets/GL/splash.png" "Shaders/Icon.cgfx")
+  foreach(cluster "Assets/GL/splash.png" "Shaders/Icon.cgfx" "Shaders/Sprite.cgfx" "Shaders/Surface.cgfx")
     string(REGEX MATCHALL "Loading cluster GL/${cluster}.vudad from archive\n" lines "${log}")
     list(LENGTH lines count)
     if(NOT count EQUAL 1)
@@ -145,6 +145,7 @@ elseif(MODE STREQUAL "start")
                   "Loading Collision Event Data\nLoading file GL/vellmark_collision_events.bin from archive\n"
                   "Loading Collision Masks\nLoading file GL/vellmark_collision_masks.bin from archive\n"
                   "Initialization Done!\n" "Loaded Room 16\n")
+  expect_in_order(ATLASES "${log}" "Loading Atlas Data\n" "GL/vellmark_atlases.bin")
   expect_in_order(STEAM_WARNING "${log}" "Initialization Done!\n" "Steam: cannot make the folder \"Steam\"")
   # The log also reached the terminal.
   expect_output(START "Initialization Done!\n")

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "gml/alarms.h"
 #include "gml/instance_record.h"
@@ -309,6 +311,39 @@ TEST_F(InstanceSaveRecords, DamagedRecordsFailAndGiveBackWhatTheyTook)
     EXPECT_EQ(slots.inUse(), slotsBefore);
     EXPECT_EQ(values.inUse(), valuesBefore);
     EXPECT_EQ(gml::ObjectPointerTable[50], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Counts what the runtime asks of the sprite manager.
+struct SpriteRequests : gml::ISpriteManager
+{
+    LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
+    {
+        asked.emplace_back(sprite, addRef);
+        return nullptr;
+    }
+    void ReleaseSprite(int32_t) override {}
+    std::vector<std::pair<int32_t, bool>> asked;
+};
+
+TEST_F(Instances, ARecordHoldsItsObjectsSpriteAndAnImageIndexWriteFetchesTheSprite)
+{
+    SpriteRequests sprites;
+    gml::installSpriteManager(&sprites);
+    GMLObjectInstance* plain = create(10); // no sprite: nothing asked
+    EXPECT_TRUE(sprites.asked.empty());
+    GMLObjectInstance* instance = create(20);
+    ASSERT_EQ(sprites.asked.size(), 1u);
+    EXPECT_EQ(sprites.asked[0], std::make_pair(3, true));
+    var(instance, builtin::image_index).assign_real(1.0);
+    ASSERT_EQ(sprites.asked.size(), 2u);
+    EXPECT_EQ(sprites.asked[1], std::make_pair(3, false));
+    var(plain, builtin::image_index).assign_real(1.0); // without a sprite: 0, nothing fetched
+    EXPECT_EQ(sprites.asked.size(), 2u);
+    gml::installSpriteManager(nullptr);
 }
 
 } // namespace
