@@ -86,14 +86,6 @@ SpriteManager::SpriteManager(const SpriteManagerContext& context)
 {
     m_depthStack.push_back(kDefaultDepth);
     m_segments = createInCluster<PMeshSegment>(m_cluster, kSegmentCount);
-    if (m_segments) {
-        for (uint32_t i = 0; i < kSegmentCount; ++i) {
-            PMeshSegment& segment = m_segments[i];
-            segment.m_primitiveType = kPrimitiveTriangles;
-            if (segment.m_vertexData.resize(1) == Result::Ok)
-                describeVertexBlock(segment.m_vertexData.m_els[0]);
-        }
-    }
     m_mesh.loadMaterial(m_context.m_clusters, "Shaders/Sprite.cgfx");
     m_textureParameter = findMaterialParameter(m_mesh.material(), "TextureSampler");
     const float zero[16] = {};
@@ -477,8 +469,14 @@ void SpriteManager::Flush()
     const uint32_t index = m_frameHalfBase + m_flushIndex % kQuadCapacity;
     ++m_flushIndex;
     PMeshSegment& segment = m_segments[index];
-    if (segment.m_vertexData.getCount() == 0)
-        return;
+    // A segment gets its vertex layout when first used: making all of them at once would keep the
+    // loading thread a long while.
+    if (segment.m_vertexData.getCount() == 0) {
+        segment.m_primitiveType = kPrimitiveTriangles;
+        if (segment.m_vertexData.resize(1) != Result::Ok)
+            return;
+        describeVertexBlock(segment.m_vertexData.m_els[0]);
+    }
     PGeometry::PDataBlockGL& vertexBlock = segment.m_vertexData.m_els[0];
     PGeometry::PIndexDataBlockGL& indexBlock = segment.m_indexData;
     const uint32_t vertexBytes = quads * 4 * sizeof(SpriteVertex);

@@ -47,9 +47,11 @@ protected:
         memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
         ASSERT_EQ(app->getRenderer().initialize(memory, kDataBytes, kCommandBytes), 0u);
         surfaces = std::make_unique<SurfaceManager>(*app);
+        log = std::make_unique<vtest::LogCapture>(); // after the application's own sink
     }
     void TearDown() override
     {
+        log.reset();
         surfaces.reset();
         PRenderThread::getInstance().terminate();
         app->getRenderer().terminate();
@@ -71,7 +73,7 @@ protected:
     }
     size_t lines(const std::string& text) const
     {
-        return std::count_if(log.lines.begin(), log.lines.end(), [&](const auto& line) { return line.second == text; });
+        return std::count_if(log->lines.begin(), log->lines.end(), [&](const auto& line) { return line.second == text; });
     }
     // Surfaces of width 1 to n.
     void fill(int32_t n)
@@ -86,7 +88,7 @@ protected:
     std::unique_ptr<SurfaceManager> surfaces;
     uint8_t* memory = nullptr;
     Vudad::PCluster m_textures;
-    vtest::LogCapture log;
+    std::unique_ptr<vtest::LogCapture> log;
 };
 
 TEST_F(SurfaceManagerTest, ASurfaceFreedAndAskedForAgainInOneFrameIsTakenBackCleared)
@@ -95,13 +97,15 @@ TEST_F(SurfaceManagerTest, ASurfaceFreedAndAskedForAgainInOneFrameIsTakenBackCle
     ASSERT_EQ(first, 0);
     EXPECT_EQ(surfaces->GetSurfaceWidth(first), 256);
     EXPECT_EQ(surfaces->GetSurfaceHeight(first), 128);
-    const size_t clears = recorded(OpcodeBeginScene).size();
-    EXPECT_GE(clears, 1u); // made cleared
+    const auto clears = [&] {
+        const auto scenes = recorded(OpcodeBeginScene);
+        return std::count_if(scenes.begin(), scenes.end(), [](const auto* scene) { return scene->word(2).u == ClearColor; });
+    };
+    EXPECT_EQ(clears(), 1); // made cleared
     surfaces->ReleaseSurface(first);
     EXPECT_EQ(surfaces->AcquireSurface(256, 128), first);
     EXPECT_EQ(lines("Reusing surface 0 (256x128)\n"), 1u);
-    EXPECT_EQ(recorded(OpcodeBeginScene).size(), 2 * clears);
-    EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u, ClearColor);
+    EXPECT_EQ(clears(), 2);
     surfaces->Tick();
     surfaces->Tick();
     EXPECT_NE(surfaces->GetSurfaceSlot(first), nullptr); // in use again: the ticks free nothing
@@ -137,7 +141,7 @@ TEST_F(SurfaceManagerTest, SizesOutsideTheDeviceAndSlotsNotInUseAreRefused)
     for (const auto& [width, height] : std::vector<std::pair<int32_t, int32_t>>{{0, 4}, {4, -1}, {100000, 4}}) {
         EXPECT_EQ(surfaces->AcquireSurface(width, height), -1) << width << "x" << height;
     }
-    EXPECT_EQ(log.lines.size(), 3u);
+    EXPECT_EQ(log->lines.size(), 3u);
     const size_t pushes = app->GetRenderTargetDepth();
     for (int32_t index : {-1, 0, 31, 32}) {
         surfaces->SetTarget(index);
@@ -178,7 +182,7 @@ TEST_F(SurfaceManagerTest, The129thTexturedQuadOfAFrameReusesTheFirstSegmentWith
         surfaces->DrawTexturedQuad({nullptr, 0, 0, 8, 8, 0, 0, 1, 1, white});
     EXPECT_EQ(surfaces->GetDrawIndex(), 2 * SurfaceManager::kSegmentCount + 1);
     EXPECT_EQ(recorded(OpcodeUpdateVertexBuffer).size(), SurfaceManager::kSegmentCount); // each quad uploaded once
-    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+    EXPECT_EQ(std::count_if(log->lines.begin(), log->lines.end(),
                             [](const auto& line) { return line.second.find("segments are reused") != std::string::npos; }),
               1);
     surfaces->ResetDrawIndex();
