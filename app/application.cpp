@@ -123,7 +123,10 @@ Application::Application()
         Vudad::PTTYCallback::setCurrent(g_logSink.get());
     }
     g_application = this;
-    Vudad::setProgramSceneRenderPassTypes(&registerGameRenderPassTypes);
+    // An application made again in one process (tests) finds the engine's objects built with
+    // the game's pass types already.
+    if (!Vudad::areStaticEngineObjectsConstructed())
+        Vudad::setProgramSceneRenderPassTypes(&registerGameRenderPassTypes);
     setApplicationName("Vellmark");
     Vudad::Platform::getDesktopSize(&m_desktopWidth, &m_desktopHeight);
     setWindowSize(m_windowWidth, m_windowHeight);

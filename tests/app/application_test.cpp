@@ -98,15 +98,16 @@ class ApplicationTest : public ::testing::Test
 protected:
     void make(bool withDemoData)
     {
-        // The managers make their meshes and textures from the engine's classes.
-        if (!Vudad::isEngineRunning()) {
-            ASSERT_EQ(Vellmark::DataKit::startEngineClasses(), 0u);
-        }
         std::filesystem::current_path(m_folder.path());
         if (withDemoData)
             std::filesystem::copy_file(VELLMARK_DEMO_DIR "/Vellmark.wad", "Vellmark.wad",
                                        std::filesystem::copy_options::overwrite_existing);
         app = std::make_unique<Application>();
+        // The managers make their meshes and textures from the engine's classes, which are built
+        // after the application has installed the game's pass types.
+        if (!Vudad::isEngineRunning()) {
+            ASSERT_EQ(Vellmark::DataKit::startEngineClasses(), 0u);
+        }
         sink = std::make_unique<GateSink>();
     }
     void TearDown() override

@@ -37,11 +37,11 @@ protected:
 
     void SetUp() override
     {
+        std::filesystem::current_path(m_folder.path());
+        app = std::make_unique<Application>(); // installs the game's pass types, before the classes are built
         if (!Vudad::isEngineRunning()) {
             ASSERT_EQ(Vellmark::DataKit::startEngineClasses(), 0u);
         }
-        std::filesystem::current_path(m_folder.path());
-        app = std::make_unique<Application>();
         ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
         ASSERT_EQ(PRenderThread::getInstance().initialize(), 0u);
         memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
