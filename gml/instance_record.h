@@ -180,20 +180,6 @@ void installSpriteManager(ISpriteManager* manager); // null uninstalls
 ISpriteManager* spriteManager();
 IObjectManager* objectManager();
 
-// The application's sprite manager as the runtime reaches it: instance records hold their
-// sprites through it, and a write of `image_index` fetches the sprite it names.
-class ISpriteManager
-{
-public:
-    virtual ~ISpriteManager() = default;
-    // The sprite, made on first use; with addRef one reference more. Null when it has none.
-    virtual LoadedSprite* GetSprite(int32_t sprite, bool addRef) = 0;
-    virtual void ReleaseSprite(int32_t sprite) = 0;
-};
-
-void installSpriteManager(ISpriteManager* manager); // null uninstalls
-ISpriteManager* spriteManager();
-
 // The record of the live instance with that id, or null (also without an object manager).
 InstanceRecord* findInstanceRecord(int32_t id);
 // The live instance with that id, or null.

@@ -326,6 +326,12 @@ struct SpriteRequests : gml::ISpriteManager
         return nullptr;
     }
     void ReleaseSprite(int32_t) override {}
+    int32_t SpriteIndexOf(const LoadedSprite*) override { return -1; }
+    int32_t FrameCountOf(const LoadedSprite*) override { return 0; }
+    void DrawSpriteExt(gml::ResourceHandle*, int32_t, double, double, double, double, double, const gml::GMLColor&,
+                       double) override
+    {
+    }
     std::vector<std::pair<int32_t, bool>> asked;
 };
 
