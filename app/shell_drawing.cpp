@@ -17,7 +17,7 @@ using namespace Vudad::PRendering;
 
 ShellMesh::ShellMesh(PCluster& cluster)
     : m_mesh(createInCluster<PGeometry::PMesh>(cluster)),
-      m_materialSet(createInCluster<PGeometry::PMaterialSet>(cluster)), m_instance(std::make_unique<PMeshInstance>())
+      m_materialSet(createInCluster<PGeometry::PMaterialSet>(cluster)), m_instance(std::make_unique<PMeshInstance>(m_mesh))
 {
     if (m_materialSet)
         m_materialSet->m_materials.resize(1);
