@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
-#       -DEXPECTED=<expected trace> -DWORK_DIR=<empty folder to use> -P check_trace.cmake
+#       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use>
+#       -P check_trace.cmake
 # Builds the trace data, runs the trace build headless until well past the first room's entry
 # and compares the event lines of its debug.log, with the room entries, to the expected trace
 # written by hand from the frame order.
@@ -11,6 +12,12 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${DATA_TOOL} build ${SOURCE} ${WORK_DIR}/data/GL RESULT_VARIABLE built OUTPUT_VARIABLE output
                 ERROR_VARIABLE output)
+# The one sprite's atlas: the shell ends the run when a placed sprite's atlas is missing.
+execute_process(COMMAND ${DATA_TOOL} atlas Trace ${WORK_DIR}/data ${IMAGES}/spr_green_0.png RESULT_VARIABLE packed_atlas
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT packed_atlas EQUAL 0)
+  message(FATAL_ERROR "the trace atlas was not made (${packed_atlas}):\n${output}")
+endif()
 execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed
                 OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT built EQUAL 0 OR NOT packed EQUAL 0)
