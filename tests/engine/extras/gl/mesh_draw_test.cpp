@@ -64,22 +64,6 @@ PSceneRenderPassType g_testPass("MeshDrawTestPass", false);
 PSceneRenderPassType g_otherPass("MeshDrawOtherPass", false);
 PGeometry::PRenderDataType g_position("MESH_DRAW_POSITION", 0);
 
-template <typename Program> void describe(Program& program, std::initializer_list<const char*> streams,
-                                          std::initializer_list<std::pair<const char*, uint8_t>> parameters)
-{
-    PShaderProgramParamsAndStreamsGL& table = program.m_paramsAndStreams;
-    ASSERT_EQ(table.m_streamDefinitions.resize(uint32_t(streams.size())), Result::Ok);
-    uint32_t i = 0;
-    for (const char* name : streams)
-        table.m_streamDefinitions.m_els[i++].assign(name);
-    ASSERT_EQ(table.m_parameterDefinitions.resize(uint32_t(parameters.size())), Result::Ok);
-    i = 0;
-    for (const auto& [name, type] : parameters) {
-        table.m_parameterDefinitions.m_els[i].m_name.assign(name);
-        table.m_parameterDefinitions.m_els[i++].m_parameterType = type;
-    }
-}
-
 void locate(PShaderPassParameterLocationTypes& table, uint32_t group, uint16_t offset, uint8_t type)
 {
     ASSERT_EQ(table.m_parameterLocations.resize(1), Result::Ok);
@@ -131,8 +115,8 @@ protected:
         vtest::RenderThreadTest::SetUp();
         vertexCode.assign(kVertexSource);
         fragmentCode.assign(kFragmentSource);
-        describe(vertexProgram, {"position"}, {{"mvp", ParameterMatrix4}});
-        describe(fragmentProgram, {}, {{"colour", ParameterFloat4}});
+        vtest::describeProgram(vertexProgram, {"position"}, {{"mvp", ParameterMatrix4}});
+        vtest::describeProgram(fragmentProgram, {}, {{"colour", ParameterFloat4}});
 
         variant.m_tweakableParameterBufferSize = kMaterialBlockSize;
         variant.m_untweakableParameterBufferSize = kMatrixOffset + 64;

@@ -3,6 +3,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/gl/shader_gl.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/gl/window_context.h"
@@ -165,5 +166,23 @@ protected:
 Vudad::PRendering::PRenderCommand command(uint32_t opcode, std::initializer_list<uint32_t> words = {});
 
 void resetBackEndState();
+
+// Gives a program the stream and parameter names its GLSL declares, as an effect would.
+template <typename Program>
+void describeProgram(Program& program, std::initializer_list<const char*> streams,
+                     std::initializer_list<std::pair<const char*, uint8_t>> parameters)
+{
+    Vudad::PRendering::PShaderProgramParamsAndStreamsGL& table = program.m_paramsAndStreams;
+    ASSERT_EQ(table.m_streamDefinitions.resize(uint32_t(streams.size())), Vudad::Result::Ok);
+    uint32_t i = 0;
+    for (const char* name : streams)
+        table.m_streamDefinitions.m_els[i++].assign(name);
+    ASSERT_EQ(table.m_parameterDefinitions.resize(uint32_t(parameters.size())), Vudad::Result::Ok);
+    i = 0;
+    for (const auto& [name, type] : parameters) {
+        table.m_parameterDefinitions.m_els[i].m_name.assign(name);
+        table.m_parameterDefinitions.m_els[i++].m_parameterType = type;
+    }
+}
 
 } // namespace vtest

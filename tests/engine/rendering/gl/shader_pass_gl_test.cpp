@@ -51,22 +51,6 @@ void main()
 }
 )";
 
-template <typename Program> void describe(Program& program, std::initializer_list<const char*> streams,
-                                          std::initializer_list<std::pair<const char*, uint8_t>> parameters)
-{
-    PShaderProgramParamsAndStreamsGL& table = program.m_paramsAndStreams;
-    ASSERT_EQ(table.m_streamDefinitions.resize(uint32_t(streams.size())), Result::Ok);
-    uint32_t i = 0;
-    for (const char* name : streams)
-        table.m_streamDefinitions.m_els[i++].assign(name);
-    ASSERT_EQ(table.m_parameterDefinitions.resize(uint32_t(parameters.size())), Result::Ok);
-    i = 0;
-    for (const auto& [name, type] : parameters) {
-        table.m_parameterDefinitions.m_els[i].m_name.assign(name);
-        table.m_parameterDefinitions.m_els[i++].m_parameterType = type;
-    }
-}
-
 // One entry, in group `group`, at byte 0 of its block.
 void locate(PShaderPassParameterLocationTypes& table, uint32_t group, uint8_t type)
 {
@@ -87,8 +71,8 @@ protected:
         vtest::RenderThreadTest::SetUp();
         vertexCode.assign(kVertexSource);
         fragmentCode.assign(kFragmentSource);
-        describe(vertexProgram, {"position", "shift"}, {{"tint", ParameterFloat4}});
-        describe(fragmentProgram, {}, {{"colour", ParameterFloat4}, {"picture", ParameterTexture2D}});
+        vtest::describeProgram(vertexProgram, {"position", "shift"}, {{"tint", ParameterFloat4}});
+        vtest::describeProgram(fragmentProgram, {}, {{"colour", ParameterFloat4}, {"picture", ParameterTexture2D}});
         pass.m_vertexProgram = &vertexProgram;
         pass.m_fragmentProgram = &fragmentProgram;
         ASSERT_TRUE(drainCgErrors()) << g_cgLastError;
