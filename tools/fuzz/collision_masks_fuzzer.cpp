@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int solid = 0;
     for (int32_t sprite = 0; sprite < CollisionMaskTable::kSpriteCapacity; ++sprite) {
         const CollisionMask* mask = table.Get(sprite);
-        for (int32_t frame = -1; mask && frame <= mask->frameCount; ++frame) {
+        // Masks without rows may claim any number of frames; a few show the wrap.
+        for (int32_t frame = -1; mask && frame <= mask->frameCount && frame < 64; ++frame) {
             for (int32_t v = -1; v <= mask->height && v < 64; ++v) {
                 for (int32_t u = -1; u <= mask->width && u < 64; ++u)
                     solid += mask->IsSolid(frame, u, v);
