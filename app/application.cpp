@@ -338,7 +338,10 @@ void Application::initializeManagers()
              return true;
          }},
         {"Initializing ShapeDrawingManager",
-         [](Application& a) { return bool(a.m_shapeDrawingManager = new ShapeDrawingManager); }},
+         [](Application& a) {
+             a.m_shapeDrawingManager = new ShapeDrawingManager({&a.getRenderer(), a.m_spriteManager});
+             return true;
+         }},
         {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
         {"Initializing TickManager",
          [](Application& a) {

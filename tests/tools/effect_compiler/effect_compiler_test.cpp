@@ -59,9 +59,10 @@ class EffectCompiler : public testing::Test
 protected:
     static void SetUpTestSuite() { EffectCompilerStart::start(); }
 
-    // The effect of the compiled and loaded cluster.
-    const PEffect* compileAndLoad(PEffectDescription description)
+    // The effect of the compiled cluster, loaded into into (the fixture's cluster by default).
+    const PEffect* compileAndLoad(PEffectDescription description, PCluster* into = nullptr)
     {
+        PCluster& cluster = into ? *into : this->cluster;
         if (description.m_source.empty())
             description.m_source = readShaderFile(description.m_sourceFile);
         std::vector<unsigned char> file;
@@ -203,6 +204,42 @@ TEST_F(EffectCompiler, TheSpriteEffectLoadsWithTheRuntimesLayout)
     EXPECT_EQ(opaque.m_flags & RenderFlagBlend, 0u);
     EXPECT_NE(normal.m_flags & RenderFlagBlend, 0u);
     EXPECT_EQ(normal.m_blendDestinationColor, 0x0303); // one minus source alpha
+}
+
+// The shell's blend selection draws whatever follows in one of three pass types: every effect
+// drawn under it carries each, blending source x alpha over, onto or off the destination.
+TEST_F(EffectCompiler, EveryEffectDrawnUnderASelectableBlendCarriesTheThreeBlendPasses)
+{
+    constexpr uint16_t kOne = 1, kSourceAlpha = 0x0302, kOneMinusSourceAlpha = 0x0303;
+    constexpr uint8_t kAdd = 0, kReverseSubtract = 0x800B - 0x8006;
+    const struct
+    {
+        const char* m_pass;
+        uint16_t m_destination;
+        uint8_t m_equation;
+    } kBlends[] = {{"ZT_BlendNormal", kOneMinusSourceAlpha, kAdd},
+                   {"ZT_BlendAdditive", kOne, kAdd},
+                   {"ZT_BlendSubtractive", kOne, kReverseSubtract}};
+    for (const char* name : {"sprite", "surface", "quad", "font", "icon_font", "background"}) {
+        PCluster loaded;
+        const PEffect* effect = compileAndLoad(describe(readShaderFile(std::string(name) + ".effect")), &loaded);
+        ASSERT_NE(effect, nullptr) << name;
+        const PEffectVariant& variant = *effect->m_effectVariants.m_els[0];
+        for (const auto& blend : kBlends) {
+            SCOPED_TRACE(std::string(name) + " " + blend.m_pass);
+            const PSceneRenderPass* record = nullptr;
+            for (uint32_t p = 0; p < variant.m_sceneRenderPasses.getCount(); ++p)
+                if (std::string(variant.m_sceneRenderPasses.m_els[p].m_passType->getName()) == blend.m_pass)
+                    record = &variant.m_sceneRenderPasses.m_els[p];
+            ASSERT_NE(record, nullptr);
+            const PShaderPassStateGL& state = record->m_shaders.m_els[0].m_passes.m_els[0].m_state;
+            EXPECT_NE(state.m_flags & RenderFlagBlend, 0u);
+            EXPECT_EQ(state.m_flags & RenderFlagDepthTest, 0u);
+            EXPECT_EQ(state.m_blendSourceColor, kSourceAlpha);
+            EXPECT_EQ(state.m_blendDestinationColor, blend.m_destination);
+            EXPECT_EQ(state.m_blendEquationColor, blend.m_equation);
+        }
+    }
 }
 
 TEST_F(EffectCompiler, ContextKeysAreSortedWithOneShaderAndProgramPairPerKeyAndVariant)
