@@ -138,7 +138,7 @@ Vudad::PResult Application::renderGameFrame()
                 continue;
             m_roomManager->SetView(view);
             gml::BuiltinGlobals::view_current.assign_int(view);
-            m_roomManager->DrawBackgrounds();
+            m_roomManager->DrawBackgrounds(renderer);
             m_objectManager->Draw(*m_roomManager);
             gml::processDeferredDestroys();
             processRestartAndEnd();

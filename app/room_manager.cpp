@@ -85,6 +85,8 @@ void RoomManager::StartRoom(RoomInstance* room)
     const GMKDataManager* data = tables();
     const RoomRecord* record = data ? data->GetRoom(room->index) : nullptr;
     if (!record) {
+        for (RoomBackgroundRenderer& background : backgrounds)
+            background.Setup(nullptr, -1);
         gml::BuiltinGlobals::room_width.assign_int(0);
         gml::BuiltinGlobals::room_height.assign_int(0);
         return;
@@ -101,6 +103,30 @@ void RoomManager::StartRoom(RoomInstance* room)
     Application* application = Application::GetInstance();
     if (CollisionManager* collisions = application ? application->GetCollisionManager() : nullptr)
         collisions->SetupGrid(float(record->head.width), float(record->head.height));
+    for (uint32_t b = 0; b < record->backgroundCount; ++b)
+        backgrounds[b].Setup(record, int32_t(b));
+}
+
+void RoomManager::Init()
+{
+    Application* application = Application::GetInstance();
+    for (RoomBackgroundRenderer& background : backgrounds) {
+        if (application && application->IsQuitRequested())
+            return;
+        background.Init();
+    }
+}
+
+void RoomManager::UpdateBackgrounds()
+{
+    for (RoomBackgroundRenderer& background : backgrounds)
+        background.Update();
+}
+
+void RoomManager::DrawBackgrounds(Vudad::PRendering::PRenderer& renderer)
+{
+    for (RoomBackgroundRenderer& background : backgrounds)
+        background.Draw(renderer);
 }
 
 void RoomManager::RequestRoom(int32_t room)

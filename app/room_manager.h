@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/object_manager.h"
+#include "app/room_background_renderer.h"
 
 class RoomInstance;
 
@@ -23,8 +25,9 @@ public:
     // The object manager that holds the rooms' instances; set once it is made.
     void SetObjectManager(ObjectManager* objects) { m_objects = objects; }
 
+    // Initialises the background renderers in order; stops early when the application quits.
+    void Init();
     // Loads nothing: no room lists clusters.
-    void Init() {}
     void LoadRoomClusters(int32_t previousRoom, int32_t newRoom) {}
     // The per-frame room update: enters the pending room, or the room GML `room` names when it
     // differs from the current one. True when a room was entered.
@@ -35,8 +38,8 @@ public:
     void Restart();
     bool IsRoomChangePending() const;
     static bool IsFrontEndRoom(int32_t room);
-    void UpdateBackgrounds() {}
-    void DrawBackgrounds() {}
+    void UpdateBackgrounds();
+    void DrawBackgrounds(Vudad::PRendering::PRenderer& renderer);
     // No room has tile layers yet.
     void DrawTiles(int32_t from, int32_t to) override {}
     void SetView(int32_t view) {}
@@ -49,6 +52,7 @@ public:
 private:
     void StartRoom(RoomInstance* room);
 
+    std::array<RoomBackgroundRenderer, 8> backgrounds;
     ObjectManager* m_objects = nullptr;
     RoomInstance* m_currentRoom = nullptr;
     int32_t m_pendingRoom = -1;
