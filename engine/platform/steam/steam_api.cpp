@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -12,18 +13,21 @@
 
 #include "engine/platform/file.h"
 #include "engine/platform/steam/steam_stand_in.h"
+#include "engine/platform/steam/steam_stand_in_state.h"
 
 namespace {
 
-constexpr uint64_t kLocalUserId = 76561197960265729ull; // account 1 in the public universe
-constexpr uint64_t kGameId = 0;
+using Vudad::Platform::SteamStandIn::kLocalUserId;
+using Vudad::Platform::SteamStandIn::Producer;
+
 constexpr size_t kCommentCapacity = 4096;
 constexpr size_t kPathCapacity = 4096;
 
-struct QueuedCallback
+struct QueuedAnswer
 {
-    int m_id;
-    UserStatsReceived_t m_stats;
+    int m_callbackId;
+    SteamAPICall_t m_call; // k_uAPICallInvalid for a callback
+    Producer m_produce;
 };
 
 struct QueuedWarning
@@ -32,15 +36,26 @@ struct QueuedWarning
     std::string m_text;
 };
 
+struct CallResultReceiver
+{
+    CCallbackBase* m_receiver;
+    SteamAPICall_t m_call;
+};
+
 // Everything a request queues and RunCallbacks takes, under one lock: requests come from the
 // loading thread and the main thread, delivery only from the main thread.
 struct StandIn
 {
     std::mutex m_lock;
-    std::vector<QueuedCallback> m_callbacks;
+    std::vector<QueuedAnswer> m_answers;
     std::vector<QueuedWarning> m_warnings;
     std::vector<std::pair<CCallbackBase*, int>> m_receivers;
+    std::vector<CallResultReceiver> m_callResultReceivers;
     SteamAPIWarningMessageHook_t m_warningHook = nullptr;
+    std::vector<std::string> m_callLog;
+    std::map<std::string, int> m_failures;
+    SteamAPICall_t m_nextCall = 1;
+    std::string m_folder;
 };
 
 StandIn& standIn()
@@ -59,7 +74,10 @@ std::atomic<size_t> g_commentLength{0};
 
 ISteamUserStats g_userStats;
 ISteamUser g_user;
+ISteamFriends g_friends;
 ISteamClient g_client;
+ISteamRemoteStorage g_remoteStorage;
+ISteamUGC g_ugc;
 
 void queueWarning(int severity, std::string text)
 {
@@ -93,18 +111,65 @@ void writeNumber(int file, uint32_t value)
 
 } // namespace
 
+namespace Vudad::Platform::SteamStandIn {
+
+bool started()
+{
+    return g_started.load(std::memory_order_acquire);
+}
+
+bool beginCall(const char* name, const std::string& arguments)
+{
+    if (!started())
+        return false;
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    standIn().m_callLog.push_back(arguments.empty() ? std::string(name) : std::string(name) + " " + arguments);
+    const auto failure = standIn().m_failures.find(name);
+    if (failure == standIn().m_failures.end())
+        return true;
+    if (--failure->second == 0)
+        standIn().m_failures.erase(failure);
+    return false;
+}
+
+void queueCallback(int callbackId, Producer produce)
+{
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    standIn().m_answers.push_back({callbackId, k_uAPICallInvalid, std::move(produce)});
+}
+
+SteamAPICall_t queueCallResult(int callbackId, Producer produce)
+{
+    if (!started())
+        return k_uAPICallInvalid;
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    const SteamAPICall_t call = standIn().m_nextCall++;
+    standIn().m_answers.push_back({callbackId, call, std::move(produce)});
+    return call;
+}
+
+std::string folderPath(const char* name)
+{
+    return standIn().m_folder + "/" + name;
+}
+
+} // namespace Vudad::Platform::SteamStandIn
+
 bool SteamAPI_Init()
 {
     if (g_started.load(std::memory_order_acquire))
         return false;
     g_commentPath[0] = '\0';
+    standIn().m_folder = "Steam";
+    standIn().m_callLog.clear();
     Vudad::Platform::createFolder("Steam");
     if (!Vudad::Platform::folderExists("Steam")) {
         queueWarning(1, "Steam: cannot make the folder \"Steam\"; no crash comment will be written\n");
     } else {
         char folder[kPathCapacity];
         if (::getcwd(folder, sizeof(folder))) {
-            const std::string path = std::string(folder) + "/Steam/minidump_comment.txt";
+            standIn().m_folder = std::string(folder) + "/Steam";
+            const std::string path = standIn().m_folder + "/minidump_comment.txt";
             if (path.size() < kPathCapacity)
                 std::memcpy(g_commentPath, path.c_str(), path.size() + 1);
         }
@@ -117,13 +182,13 @@ void SteamAPI_RunCallbacks()
 {
     if (!g_started.load(std::memory_order_acquire))
         return;
-    std::vector<QueuedCallback> callbacks;
+    std::vector<QueuedAnswer> answers;
     std::vector<QueuedWarning> warnings;
     std::vector<std::pair<CCallbackBase*, int>> receivers;
     SteamAPIWarningMessageHook_t hook;
     {
         std::lock_guard<std::mutex> lock(standIn().m_lock);
-        callbacks.swap(standIn().m_callbacks);
+        answers.swap(standIn().m_answers);
         warnings.swap(standIn().m_warnings);
         receivers = standIn().m_receivers;
         hook = standIn().m_warningHook;
@@ -132,11 +197,31 @@ void SteamAPI_RunCallbacks()
         for (const QueuedWarning& warning : warnings)
             hook(warning.m_severity, warning.m_text.c_str());
     }
-    for (QueuedCallback& callback : callbacks) {
-        for (const auto& [receiver, id] : receivers) {
-            if (id == callback.m_id)
-                receiver->Run(&callback.m_stats);
+    for (QueuedAnswer& answer : answers) {
+        std::vector<uint8_t> record = answer.m_produce();
+        if (answer.m_call == k_uAPICallInvalid) {
+            for (const auto& [receiver, id] : receivers) {
+                if (id == answer.m_callbackId)
+                    receiver->Run(record.data());
+            }
+            continue;
         }
+        // A call result's receiver may unregister others, or itself, while it runs: it is taken
+        // off the list before it is run.
+        CCallbackBase* receiver = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(standIn().m_lock);
+            auto& list = standIn().m_callResultReceivers;
+            for (auto entry = list.begin(); entry != list.end(); ++entry) {
+                if (entry->m_call == answer.m_call) {
+                    receiver = entry->m_receiver;
+                    list.erase(entry);
+                    break;
+                }
+            }
+        }
+        if (receiver)
+            receiver->Run(record.data());
     }
 }
 
@@ -145,9 +230,12 @@ void SteamAPI_Shutdown()
     if (!g_started.exchange(false, std::memory_order_acq_rel))
         return;
     std::lock_guard<std::mutex> lock(standIn().m_lock);
-    standIn().m_callbacks.clear();
+    standIn().m_answers.clear();
     standIn().m_warnings.clear();
+    standIn().m_failures.clear();
     standIn().m_warningHook = nullptr;
+    Vudad::Platform::SteamStandIn::resetStatistics();
+    Vudad::Platform::SteamStandIn::resetWorkshop();
 }
 
 ISteamUserStats* SteamUserStats()
@@ -160,19 +248,24 @@ ISteamUser* SteamUser()
     return &g_user;
 }
 
+ISteamFriends* SteamFriends()
+{
+    return &g_friends;
+}
+
 ISteamClient* SteamClient()
 {
     return &g_client;
 }
 
-bool ISteamUserStats::RequestCurrentStats()
+ISteamRemoteStorage* SteamRemoteStorage()
 {
-    if (!g_started.load(std::memory_order_acquire))
-        return false;
-    std::lock_guard<std::mutex> lock(standIn().m_lock);
-    standIn().m_callbacks.push_back(
-        {UserStatsReceived_t::k_iCallback, {kGameId, k_EResultOK, CSteamID(kLocalUserId)}});
-    return true;
+    return &g_remoteStorage;
+}
+
+ISteamUGC* SteamUGC()
+{
+    return &g_ugc;
 }
 
 CSteamID ISteamUser::GetSteamID()
@@ -198,6 +291,21 @@ void SteamAPI_UnregisterCallback(CCallbackBase* callback)
 {
     std::lock_guard<std::mutex> lock(standIn().m_lock);
     std::erase_if(standIn().m_receivers, [&](const auto& entry) { return entry.first == callback; });
+}
+
+void SteamAPI_RegisterCallResult(CCallbackBase* callback, SteamAPICall_t call)
+{
+    if (call == k_uAPICallInvalid)
+        return;
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    standIn().m_callResultReceivers.push_back({callback, call});
+}
+
+void SteamAPI_UnregisterCallResult(CCallbackBase* callback, SteamAPICall_t call)
+{
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    std::erase_if(standIn().m_callResultReceivers,
+                  [&](const auto& entry) { return entry.m_receiver == callback && entry.m_call == call; });
 }
 
 void SteamAPI_SetMiniDumpComment(const char* comment)
@@ -241,6 +349,20 @@ void steamStandInWarning(int severity, const char* text)
 const char* steamStandInCommentPath()
 {
     return g_commentPath;
+}
+
+std::vector<std::string> steamStandInCallLog()
+{
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    return standIn().m_callLog;
+}
+
+void steamStandInInjectFailure(const char* call, int count)
+{
+    if (!call || count <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    standIn().m_failures[call] += count;
 }
 
 } // namespace Vudad::Platform

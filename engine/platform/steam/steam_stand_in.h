@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 // What the local Steam stand-in offers beyond the client's calls, for tests and diagnostics.
 namespace Vudad::Platform {
 
@@ -10,5 +14,23 @@ void steamStandInWarning(int severity, const char* text);
 // The crash comment's file, fixed by SteamAPI_Init; empty before, or when the folder could not
 // be made.
 const char* steamStandInCommentPath();
+
+// Every call made on the client's interfaces inside Init..Shutdown, one line each in the order
+// made: the call's name, then its arguments after single blanks ("SetAchievement A",
+// "StoreStats"). SteamAPI_Init starts a new log.
+std::vector<std::string> steamStandInCallLog();
+
+// The next count calls of that name (as the log writes it) fail: false, an invalid handle, or
+// nothing done. Failures still to come are dropped by SteamAPI_Shutdown.
+void steamStandInInjectFailure(const char* call, int count = 1);
+
+// An item of the Workshop as another user published it, with its title, its author's name ("" for
+// an author the client cannot name) and whether the local user is subscribed to it. False when
+// the item exists already or cannot be written; nothing outside Init..Shutdown.
+bool steamStandInAddItem(uint64_t item, uint64_t owner, const char* title, const char* author, bool subscribed);
+
+// Where a remote file or an item's copy of it lies: any name becomes one harmless name inside
+// its folder ('/', '\', '%', control characters, bytes past ASCII and a leading '.' as "%XX").
+std::string steamStandInEscapeName(const std::string& name);
 
 } // namespace Vudad::Platform
