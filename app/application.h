@@ -143,8 +143,8 @@ public:
 
     void FitFrameToWindow();
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
-    // render thread has executed everything submitted. 0, the back-buffer size query's error, or
-    // the map's or unmap's; a failed read-back or map leaves the texture as it was.
+    // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed
+    // read-back or map leaves the texture as it was.
     Vudad::PResult CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture);
     // The copy of CaptureBackBuffer: tightly packed RGB rows (3 x width bytes apart) into RGBA
     // rows pitch bytes apart, alpha 255, within width and height of both.

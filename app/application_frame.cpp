@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/collision_manager.h"
 #include "app/font_manager.h"
+#include "app/frame_capture.h"
 #include "app/input_manager.h"
 #include "app/object_manager.h"
 #include "app/room_manager.h"
@@ -412,22 +413,13 @@ Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* tex
 {
     using namespace Vudad::PRendering;
     FlushPendingUnmaps();
-    getRenderer().finish();
-    uint32_t width = 0, height = 0, pitch = 0;
-    {
-        Vudad::PRenderContextLock lock;
-        if (Vudad::PResult result = PRenderInterface::getInstance().getBackBufferSize(&width, &height, &pitch))
-            return result;
-    }
+    uint32_t width = 0, height = 0;
+    uint8_t* pixels = readBackBufferImage(getRenderer(), &width, &height);
     PTextureMapInfo map = {};
     const Vudad::PResult mapped = texture->mapNextBuffer(map);
-    uint8_t* pixels = static_cast<uint8_t*>(Vudad::engineAllocate(pitch * height, 4));
-    if (mapped == Vudad::Result::Ok && pixels) {
-        Vudad::PRenderContextLock lock;
-        if (PRenderInterface::getInstance().readBackBufferPixels(pixels) == Vudad::Result::Ok)
-            CopyBackBufferRows(pixels, width, height, map.m_levels[0].m_data, map.m_levels[0].m_pitch,
-                               texture->m_width, texture->m_height);
-    }
+    if (mapped == Vudad::Result::Ok && pixels)
+        CopyBackBufferRows(pixels, width, height, map.m_levels[0].m_data, map.m_levels[0].m_pitch, texture->m_width,
+                           texture->m_height);
     Vudad::engineFree(pixels);
     return mapped == Vudad::Result::Ok ? texture->unmapNextBuffer(map) : mapped;
 }

@@ -43,11 +43,19 @@ private:
     Handler m_handler;
 };
 
+namespace {
+
+SteamWorkshop* g_steamWorkshop = nullptr;
+
+} // namespace
+
 SteamWorkshop::SteamWorkshop()
 {
+    VUDAD_ASSERT(!g_steamWorkshop);
+    g_steamWorkshop = this;
     const std::string account = "Workshop\\" + GetAccountIdText();
-    for (const char* folder : {"", "\\My", "\\Subscriptions"})
-        Vudad::Platform::createFolder(account + folder);
+    for (const std::string& folder : {std::string("Workshop"), account, account + "\\My", account + "\\Subscriptions"})
+        Vudad::Platform::createFolder(folder);
     const uint32_t count = SteamUGC()->GetNumSubscribedItems();
     std::vector<uint64_t> subscribed(count);
     subscribed.resize(SteamUGC()->GetSubscribedItems(subscribed.data(), count));
@@ -56,7 +64,15 @@ SteamWorkshop::SteamWorkshop()
     expect(SteamRemoteStorage()->EnumerateUserPublishedFiles(0), &SteamWorkshop::onOwnItems);
 }
 
-SteamWorkshop::~SteamWorkshop() = default;
+SteamWorkshop::~SteamWorkshop()
+{
+    g_steamWorkshop = nullptr;
+}
+
+SteamWorkshop* SteamWorkshop::GetInstance()
+{
+    return g_steamWorkshop;
+}
 
 void SteamWorkshop::ReleaseFinishedCalls()
 {

@@ -28,6 +28,9 @@ public:
     SteamWorkshop(const SteamWorkshop&) = delete;
     SteamWorkshop& operator=(const SteamWorkshop&) = delete;
 
+    // The one that exists, or null.
+    static SteamWorkshop* GetInstance();
+
     // Frees the receivers of call results that have been delivered.
     void ReleaseFinishedCalls();
 

@@ -92,3 +92,39 @@ TEST_F(SteamStandIn, TheMiniDumpWritesTheCommentTheCodeAndTheBuildUnderSteam)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SteamStandIn, TheOverlayIsNeverOpenedButItsAddressIsLoggedAtTheNextCallbacks)
+{
+    SteamClient()->SetWarningMessageHook(recordWarning);
+    SteamFriends()->ActivateGameOverlayToWebPage("https://example.org/p?id=1");
+    EXPECT_TRUE(g_warnings.empty());
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(g_warnings, std::vector<std::string>{"0:Steam overlay: web page https://example.org/p?id=1\n"});
+    Vudad::Platform::steamStandInInjectFailure("ActivateGameOverlayToWebPage");
+    SteamFriends()->ActivateGameOverlayToWebPage("https://example.org/");
+    SteamAPI_RunCallbacks();
+    EXPECT_EQ(g_warnings.size(), 1u);
+}
+
+TEST(SteamStandInNames, EveryNameBecomesOneHarmlessName)
+{
+    struct Case
+    {
+        std::string name;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {"level.lvl", "level.lvl"},     {"../../x.lvl", "%2E.%2F..%2Fx.lvl"}, {"..", "%2E."},
+        {"a\\b", "a%5Cb"},              {".hidden", "%2Ehidden"},             {"50%", "50%25"},
+        {"tab\tline\n", "tab%09line%0A"}, {"caf\xe9", "caf%E9"},              {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string escaped = Vudad::Platform::steamStandInEscapeName(c.name);
+        EXPECT_EQ(escaped, c.escaped);
+        EXPECT_EQ(escaped.find('/'), std::string::npos);
+    }
+}
+
+} // namespace
