@@ -437,6 +437,7 @@ Vudad::PResult Application::exitApplication()
     destroy(m_collisionManager);
     destroy(m_objectManager);
     gml::installObjectManager(nullptr);
+    destroy(m_inputManager);
     if (gml::simulationRunning())
         gml::stopGMLSimulation();
     destroy(m_tickManager);

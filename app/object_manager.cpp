@@ -20,11 +20,6 @@
 
 namespace {
 
-bool skipped(const InstanceRecord* record)
-{
-    return record->destroyed || record->deactivated;
-}
-
 // Persistent instances go with the game from room to room.
 bool persistentInstance(const InstanceRecord* record)
 {
@@ -244,15 +239,10 @@ bool ObjectManager::ShouldStopUpdate() const
 
 bool ObjectManager::runPass(void (InstanceRecord::*run)())
 {
-    for (auto at = m_updateList.begin(); at != m_updateList.end(); ++at) {
-        InstanceRecord* record = *at;
-        if (skipped(record))
-            continue;
-        (record->*run)();
-        if (ShouldStopUpdate())
-            return false;
-    }
-    return true;
+    return ForEachActive([this, run](InstanceRecord& record) {
+        (record.*run)();
+        return !ShouldStopUpdate();
+    });
 }
 
 void ObjectManager::Update(double elapsedSeconds)
@@ -288,7 +278,7 @@ void ObjectManager::Draw(TileLayers& tiles)
     int32_t previous = INT32_MAX;
     for (auto at = m_drawList.begin(); at != m_drawList.end(); ++at) {
         InstanceRecord* record = *at;
-        if (skipped(record))
+        if (!IsActive(record))
             continue;
         tiles.DrawTiles(previous, record->depth);
         previous = record->depth;

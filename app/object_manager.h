@@ -80,6 +80,21 @@ public:
 
     // Begin step with alarms, ticks, step and end step over every live instance.
     void Update(double elapsedSeconds);
+    // Calls visit(record) for each record of the update list that is neither destroyed nor
+    // deactivated, in list order, while it answers true; false when a call ended the walk. The
+    // calls may add, destroy and deactivate records.
+    template <class Visit> bool ForEachActive(Visit&& visit)
+    {
+        for (auto at = m_updateList.begin(); at != m_updateList.end(); ++at) {
+            if (IsActive(*at) && !visit(**at))
+                return false;
+        }
+        return true;
+    }
+    static bool IsActive(const InstanceRecord* record)
+    {
+        return record && !record->destroyed && !record->deactivated;
+    }
     // The instances in depth order, the room's tile layers swept in between, then the cursor.
     void Draw(TileLayers& tiles);
     // True once a restart or a room change was asked for, or the room is not the current one.

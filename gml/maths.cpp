@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "gml/arithmetic.h"
+#include "gml/crt.h"
+#include "gml/value.h"
 
 namespace gml {
 
@@ -25,6 +27,45 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kTurnsPerRadian = 0.15915494309189535;
 
 } // namespace
+
+double abs(double x)
+{
+    return std::fabs(x);
+}
+
+double max(const GMLVarHandle& a, const GMLVarHandle& b)
+{
+    const double x = a.to_real();
+    const double y = b.to_real();
+    return x > y ? x : y;
+}
+
+double min(const GMLVarHandle& a, const GMLVarHandle& b)
+{
+    const double x = a.to_real();
+    const double y = b.to_real();
+    return x < y ? x : y;
+}
+
+int32_t floor(double x)
+{
+    return truncateToInt(std::floor(x));
+}
+
+int32_t round(double x)
+{
+    return truncateToInt(std::floor(x + 0.5));
+}
+
+double sqrt(double x)
+{
+    return std::sqrt(x);
+}
+
+double random(double x)
+{
+    return crtRand() / 32768.0 * x;
+}
 
 double SineLookupTable::sine(int32_t index)
 {

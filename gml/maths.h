@@ -2,10 +2,25 @@
 
 #include <cstdint>
 
-// The geometry of directions and distances shared by the runtime and the shell: angles in
+// The numeric built-ins, and the geometry of directions and distances shared by the runtime and the shell: angles in
 // degrees, counter-clockwise, with y growing downwards on the screen.
 
 namespace gml {
+
+class GMLVarHandle;
+
+double abs(double x);
+// The larger (smaller) of the two values as numbers; b's when they are equal, so max(0.0, -0.0)
+// is -0.0.
+double max(const GMLVarHandle& a, const GMLVarHandle& b);
+double min(const GMLVarHandle& a, const GMLVarHandle& b);
+// As 32-bit integers by the runtime's conversion: NaN and values outside the range give
+// INT32_MIN. round takes halves up (-2.5 gives -2).
+int32_t floor(double x);
+int32_t round(double x);
+double sqrt(double x);
+// The next value of the C runtime's generator as a fraction of x: 0 <= result < x for x > 0.
+double random(double x);
 
 // 4096 sines of a whole turn: entry i is sin(2 pi i / 4096). Angles are quantised to 4096ths
 // of a turn, truncated toward zero; the cosine is the entry a quarter turn on, and the index
