@@ -339,7 +339,9 @@ void Application::initializeManagers()
          }},
         {"Initializing ShapeDrawingManager",
          [](Application& a) {
-             a.m_shapeDrawingManager = new ShapeDrawingManager({&a.getRenderer(), a.m_spriteManager});
+             a.m_shapeDrawingManager =
+                 new ShapeDrawingManager({&a.getRenderer(), a.m_spriteManager, a.m_vramAllocator, a.m_clusterManager,
+                                          [] { GetInstance()->EnsureRenderTargetApplied(); }});
              return true;
          }},
         {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},

@@ -9,6 +9,7 @@
 #include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/parameter_buffer.h"
+#include "engine/rendering/render_data_type.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/shader_parameter_capture.h"
 
@@ -85,4 +86,20 @@ void setMaterialTexture(PMaterial* material, const PShaderParameterDefinition* p
     capture.m_samplerState = sampler;
     capture.m_texture = texture;
     setMaterialParameter(material, parameter, &capture, sizeof(capture));
+}
+
+PResult describeVertexStreams(PGeometry::PDataBlockGL& block, uint32_t stride,
+                              std::initializer_list<VertexStreamLayout> streams)
+{
+    if (PResult result = block.setup(stride, 0, uint32_t(streams.size())))
+        return result;
+    PGeometry::PVertexStream* out = block.m_streams.m_els;
+    for (const VertexStreamLayout& stream : streams) {
+        out->m_offset = stream.m_offset;
+        out->m_type = stream.m_type;
+        out->m_streamSet = 0;
+        out->m_renderDataType = PGeometry::findBuiltInRenderDataType(stream.m_name);
+        ++out;
+    }
+    return Result::Ok;
 }

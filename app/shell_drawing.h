@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "engine/core/class_descriptor.h"
@@ -9,6 +10,7 @@
 class ClusterManager;
 
 namespace Vudad::PGeometry {
+class PDataBlockGL;
 class PMesh;
 class PMeshSegment;
 class PMaterialSet;
@@ -71,3 +73,22 @@ void setMaterialParameter(Vudad::PRendering::PMaterial* material,
 void setMaterialTexture(Vudad::PRendering::PMaterial* material,
                         const Vudad::PRendering::PShaderParameterDefinition* parameter,
                         Vudad::PRendering::PTexture2D* texture, Vudad::PRendering::PSamplerState* sampler);
+
+// One interleaved vertex stream: the built-in render data type of that name, its element type
+// (kVertexFloat2 ...) and its offset in the vertex.
+enum VertexElementType : uint8_t
+{
+    kVertexFloat2 = 1,
+    kVertexFloat3 = 2,
+    kVertexFloat4 = 3
+};
+struct VertexStreamLayout
+{
+    const char* m_name;
+    VertexElementType m_type;
+    uint32_t m_offset;
+};
+// Lays the block out as vertices of stride bytes carrying the streams, no vertices yet; the
+// result of the layout's allocation.
+Vudad::PResult describeVertexStreams(Vudad::PGeometry::PDataBlockGL& block, uint32_t stride,
+                                     std::initializer_list<VertexStreamLayout> streams);

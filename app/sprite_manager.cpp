@@ -31,28 +31,6 @@ using Vudad::PRendering::PTexture2D;
 namespace {
 
 constexpr uint32_t kPrimitiveTriangles = 2;
-constexpr uint8_t kFloat2 = 1;
-constexpr uint8_t kFloat3 = 2;
-constexpr uint8_t kFloat4 = 3;
-
-// The three streams of a flushed vertex.
-void describeVertexBlock(PGeometry::PDataBlockGL& block)
-{
-    block.setup(sizeof(SpriteVertex), 0, 3);
-    const struct
-    {
-        uint32_t m_offset;
-        uint8_t m_type;
-        const char* m_name;
-    } kStreams[] = {{0, kFloat3, "Vertex"}, {12, kFloat2, "ST"}, {20, kFloat4, "Color"}};
-    for (uint32_t i = 0; i < 3 && i < block.m_streams.getCount(); ++i) {
-        PGeometry::PVertexStream& stream = block.m_streams.m_els[i];
-        stream.m_offset = kStreams[i].m_offset;
-        stream.m_type = kStreams[i].m_type;
-        stream.m_streamSet = 0;
-        stream.m_renderDataType = PGeometry::findBuiltInRenderDataType(kStreams[i].m_name);
-    }
-}
 
 } // namespace
 
@@ -475,7 +453,8 @@ void SpriteManager::Flush()
         segment.m_primitiveType = kPrimitiveTriangles;
         if (segment.m_vertexData.resize(1) != Result::Ok)
             return;
-        describeVertexBlock(segment.m_vertexData.m_els[0]);
+        describeVertexStreams(segment.m_vertexData.m_els[0], sizeof(SpriteVertex),
+                              {{"Vertex", kVertexFloat3, 0}, {"ST", kVertexFloat2, 12}, {"Color", kVertexFloat4, 20}});
     }
     PGeometry::PDataBlockGL& vertexBlock = segment.m_vertexData.m_els[0];
     PGeometry::PIndexDataBlockGL& indexBlock = segment.m_indexData;

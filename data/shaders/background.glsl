@@ -7,7 +7,10 @@ in vec2 ST;
 layout(location = 0) out vec2 texel;
 void main()
 {
-    gl_Position = modelviewproj * vec4(Vertex + XYOffset, 0.0, 1.0);
+    // The quad lies in the camera's own plane, which the near plane cuts away: it is kept at
+    // mid-depth, as nothing tests a background's depth.
+    vec4 placed = modelviewproj * vec4(Vertex + XYOffset, 0.0, 1.0);
+    gl_Position = vec4(placed.xy, 0.0, placed.w);
     texel = ST + UVOffset;
 }
 #endif

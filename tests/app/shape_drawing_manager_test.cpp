@@ -1,4 +1,5 @@
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 #include "app/render_pass_types.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
+#include "engine/extras/mesh.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/scene_render_pass_type.h"
 #include "gml/resource_handles.h"
 #include "tests/app/sprite_world.h"
 #include "tests/engine/rendering/render_test_support.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -28,7 +31,8 @@ protected:
         registerGameRenderPassTypes();
         sprites = world.makeSprites(&renderer);
         gml::installSpriteManager(sprites.get());
-        shapes = std::make_unique<ShapeDrawingManager>(ShapeDrawingContext{&renderer, sprites.get()});
+        shapes = std::make_unique<ShapeDrawingManager>(
+            ShapeDrawingContext{&renderer, sprites.get(), &world.m_vram, &world.m_clusters, nullptr});
         sprites->SwapFrame();
     }
     void TearDown() override
@@ -44,6 +48,27 @@ protected:
         for (const auto* record = renderer.getBatchFirst(); record && record != renderer.getBatchEnd(); ++record)
             count += record->m_opcode == opcode;
         return count;
+    }
+    // The vertices of each shape uploaded so far, in order.
+    std::vector<std::vector<ShapeVertex>> shapeUploads() const
+    {
+        std::vector<std::vector<ShapeVertex>> found;
+        for (const auto* record = renderer.getBatchFirst(); record && record != renderer.getBatchEnd(); ++record) {
+            if (record->m_opcode != Vudad::PRendering::OpcodeUpdateVertexBuffer || record->word(4).u % 28 != 0)
+                continue;
+            const auto* vertices = static_cast<const ShapeVertex*>(record->word(3).p);
+            found.emplace_back(vertices, vertices + record->word(4).u / sizeof(ShapeVertex));
+        }
+        return found;
+    }
+    // The vertex blocks the uploads went to.
+    std::vector<const void*> uploadedBlocks() const
+    {
+        std::vector<const void*> found;
+        for (const auto* record = renderer.getBatchFirst(); record && record != renderer.getBatchEnd(); ++record)
+            if (record->m_opcode == Vudad::PRendering::OpcodeUpdateVertexBuffer)
+                found.push_back(record->word(2).p);
+        return found;
     }
     const char* currentPass() const
     {
@@ -98,6 +123,150 @@ TEST_F(ShapeDrawingTest, ABlendSelectionFlushesTheWaitingSpritesThenSetsItsPassT
         EXPECT_EQ(sprites->GetQuadCount(), 0u);
         EXPECT_EQ(recorded(Vudad::PRendering::OpcodeUpdateVertexBuffer), before + 1);
     }
+}
+
+testing::AssertionResult at(const ShapeVertex& vertex, float x, float y, float z)
+{
+    if (vertex.m_position[0] == x && vertex.m_position[1] == y && vertex.m_position[2] == z)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at (" << vertex.m_position[0] << ", " << vertex.m_position[1] << ", "
+                                       << vertex.m_position[2] << ")";
+}
+
+// Engine coordinates are GML's with y negated; every vertex lies at the depth-stack top.
+TEST_F(ShapeDrawingTest, ShapesGoOutAsTheirStripsInEngineCoordinates)
+{
+    const ShapeColor red{1, 0, 0, 1}, blue{0, 0, 1, 0.5f};
+    shapes->DrawLine(10, 10, 20, 10, 1, red, blue);
+    shapes->SetColor(0, 1, 0);
+    shapes->SetAlpha(0.75f);
+    shapes->FillRectangle(5, 5, 3, 2);
+    shapes->FillTriangle(0, 0, 8, 0, 0, 8);
+    const auto uploads = shapeUploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    const float z = SpriteManager::kDefaultDepth;
+    // The width lies on the line's left, walking from its first end: GML rows 9 to 10.
+    ASSERT_EQ(uploads[0].size(), 4u);
+    EXPECT_TRUE(at(uploads[0][0], 10.0f, -10.0f, z));
+    EXPECT_TRUE(at(uploads[0][1], 20.0f, -10.0f, z));
+    EXPECT_TRUE(at(uploads[0][2], 10.0f, -9.0f, z));
+    EXPECT_TRUE(at(uploads[0][3], 20.0f, -9.0f, z));
+    EXPECT_EQ(uploads[0][0].m_color.m_red, 1.0f);
+    EXPECT_EQ(uploads[0][3].m_color.m_alpha, 0.5f);
+    ASSERT_EQ(uploads[1].size(), 4u);
+    EXPECT_TRUE(at(uploads[1][0], 5.0f, -5.0f, z));
+    EXPECT_TRUE(at(uploads[1][1], 8.0f, -5.0f, z));
+    EXPECT_TRUE(at(uploads[1][2], 5.0f, -7.0f, z));
+    EXPECT_TRUE(at(uploads[1][3], 8.0f, -7.0f, z));
+    ASSERT_EQ(uploads[2].size(), 3u);
+    EXPECT_TRUE(at(uploads[2][0], 0.0f, 0.0f, z));
+    EXPECT_TRUE(at(uploads[2][1], 8.0f, 0.0f, z));
+    EXPECT_TRUE(at(uploads[2][2], 0.0f, -8.0f, z));
+    for (size_t shape = 1; shape < 3; ++shape)
+        for (const ShapeVertex& vertex : uploads[shape]) {
+            EXPECT_EQ(vertex.m_color.m_green, 1.0f);
+            EXPECT_EQ(vertex.m_color.m_red, 0.0f);
+            EXPECT_EQ(vertex.m_color.m_alpha, 0.75f);
+        }
+    // Each took 112 bytes of the frame's memory, the triangle included.
+    EXPECT_EQ(world.m_vram.getRegion(world.m_vram.getCurrentRegion()).m_used, 3u * 112);
+}
+
+TEST_F(ShapeDrawingTest, ALineWhoseEndsCoincideDrawsNothing)
+{
+    for (float width : {1.0f, 0.0f, -3.0f})
+        shapes->DrawLine(4, 4, 4, 4, width, {}, {});
+    EXPECT_TRUE(shapeUploads().empty());
+    EXPECT_EQ(shapes->GetDrawIndex(ShapeDrawingManager::kLinePool), 0u);
+}
+
+// Sprites queued before a shape lie below it: they go out first.
+TEST_F(ShapeDrawingTest, AShapeFlushesTheWaitingSpritesFirst)
+{
+    draw_sprite(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 0, 0);
+    shapes->FillRectangle(0, 0, 1, 1);
+    const auto uploads = uploadedBlocks();
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0], &sprites->GetSegment(SpriteManager::kQuadCapacity)->m_vertexData.m_els[0]);
+    EXPECT_EQ(sprites->GetQuadCount(), 0u);
+}
+
+// Past a half's 128 lines or 32 triangles the half grows by new segments: every shape is drawn,
+// each from a segment of its own, and the ones used before stay where they are.
+TEST_F(ShapeDrawingTest, AFullHalfGrowsOnceLoggedAndLosesNoShape)
+{
+    const struct
+    {
+        ShapeDrawingManager::Pool m_pool;
+        uint32_t m_count;
+        const char* m_line;
+    } kCases[] = {{ShapeDrawingManager::kLinePool, 300, "more than 128 lines and rectangles in a frame"},
+                  {ShapeDrawingManager::kTrianglePool, 70, "more than 32 triangles in a frame"}};
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.m_line);
+        vtest::LogCapture log;
+        const uint32_t half = shapes->GetCurrentHalf(test.m_pool);
+        const Vudad::PGeometry::PMeshSegment* first = shapes->GetSegment(test.m_pool, half, 0);
+        for (uint32_t i = 0; i < test.m_count; ++i) {
+            if (test.m_pool == ShapeDrawingManager::kLinePool)
+                shapes->DrawLine(0, float(i), 10, float(i), 1, {}, {});
+            else
+                shapes->FillTriangle(0, 0, 1, 0, 0, float(i + 1));
+        }
+        // The renderer submits full batches on its own: the last upload shows the last segment.
+        EXPECT_EQ(shapes->GetDrawIndex(test.m_pool), test.m_count);
+        std::set<const void*> segments;
+        for (uint32_t i = 0; i < test.m_count; ++i) {
+            const Vudad::PGeometry::PMeshSegment* segment = shapes->GetSegment(test.m_pool, half, i);
+            ASSERT_NE(segment, nullptr) << i;
+            ASSERT_EQ(segment->m_vertexData.getCount(), 1u) << i;
+            segments.insert(segment);
+        }
+        EXPECT_EQ(segments.size(), test.m_count);
+        EXPECT_EQ(uploadedBlocks().back(), &shapes->GetSegment(test.m_pool, half, test.m_count - 1)->m_vertexData.m_els[0]);
+        EXPECT_EQ(shapes->GetSegment(test.m_pool, half, 0), first);
+        EXPECT_EQ(shapes->GetSegment(test.m_pool, 1 - half, test.m_count - 1), nullptr); // the other half kept its size
+        size_t lines = 0;
+        for (const auto& line : log.lines)
+            lines += line.second.find(test.m_line) != std::string::npos;
+        EXPECT_EQ(lines, 1u);
+    }
+}
+
+// The render thread may still read a segment of the frame before: the next frame draws from the
+// other half, and the one after from the first again.
+TEST_F(ShapeDrawingTest, ConsecutiveFramesDrawFromAlternateHalves)
+{
+    std::vector<std::set<const void*>> frames;
+    for (int frame = 0; frame < 3; ++frame) {
+        shapes->ResetFrame();
+        const size_t before = uploadedBlocks().size();
+        for (int i = 0; i < 3; ++i) {
+            shapes->FillRectangle(0, 0, 2, 2);
+            shapes->FillTriangle(0, 0, 1, 0, 0, 1);
+        }
+        const std::vector<const void*> blocks = uploadedBlocks();
+        frames.emplace_back(blocks.begin() + std::ptrdiff_t(before), blocks.end());
+        ASSERT_EQ(frames.back().size(), 6u);
+    }
+    for (const void* block : frames[1])
+        EXPECT_EQ(frames[0].count(block), 0u);
+    EXPECT_EQ(frames[0], frames[2]);
+}
+
+TEST_F(ShapeDrawingTest, TheCircleIsAFanOnTheUnitDiscWithItsCentreMaskedApart)
+{
+    const Vudad::PGeometry::PMeshSegment* circle = shapes->GetCircleSegment();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->m_primitiveType, 4); // a fan
+    ASSERT_EQ(circle->m_vertexData.getCount(), 1u);
+    const auto& block = circle->m_vertexData.m_els[0];
+    EXPECT_EQ(block.m_elementCount, 26u);
+    EXPECT_EQ(block.m_stride, 16u);
+    ASSERT_EQ(block.m_streams.getCount(), 2u);
+    EXPECT_STREQ(block.m_streams.m_els[0].m_renderDataType->getName(), "Vertex");
+    EXPECT_STREQ(block.m_streams.m_els[1].m_renderDataType->getName(), "ZT_ColorMask");
+    EXPECT_EQ(block.m_streams.m_els[1].m_offset, 8u);
 }
 
 } // namespace

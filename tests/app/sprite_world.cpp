@@ -83,7 +83,13 @@ SpriteWorld::SpriteWorld()
     EXPECT_EQ(kit::writeAtlasCluster(doors, file), 0u);
     add(kit::atlasArchiveEntry("doors"), file);
 
-    kit::AtlasTable atlases{{"main", "doors", "gone"}, {0, 1, -1, 2, 1, 1, 1, 0}, {0, 0}};
+    kit::PackedAtlas wide;
+    wide.m_texture = filled(512, 4, 0, 0, 0);
+    wide.m_subTextures = {{"wide", 0, 0, 256, 4}};
+    EXPECT_EQ(kit::writeAtlasCluster(wide, file), 0u);
+    add(kit::atlasArchiveEntry("wide"), file);
+
+    kit::AtlasTable atlases{{"main", "doors", "gone", "wide"}, {0, 1, -1, 2, 1, 1, 1, 0}, {0, 0, 3}};
     EXPECT_EQ(kit::writeAtlasTable(atlases, file), 0u);
     add(kit::tableEntryName(kit::kAtlasesFile), file);
 
@@ -99,7 +105,7 @@ SpriteWorld::SpriteWorld()
     sprites[kTri].m_frames = 3;
     EXPECT_EQ(kit::writeSprites(sprites, file), 0u);
     add(kit::tableEntryName(kit::kSpritesFile), file);
-    EXPECT_EQ(kit::writeBackgrounds({{0, "bg", 4, 2}, {1, "nobg", 4, 2}}, file), 0u);
+    EXPECT_EQ(kit::writeBackgrounds({{0, "bg", 4, 2}, {1, "nobg", 4, 2}, {2, "wide", 256, 4}}, file), 0u);
     add(kit::tableEntryName(kit::kBackgroundsFile), file);
 
     kit::Bytes archive;

@@ -21,8 +21,10 @@ namespace vtest {
 //   the rectangles (sprites 4 and 5), and "Sprites/Late" whose second id is (sprite 6);
 // - atlas 2 "gone", whose cluster the archive lacks (sprite 3 "lost").
 // Sprite 7 "tri" has three frames on atlas 0. Sprite 2 "bare" has no atlas; background 1 "nobg" is on atlas 0 but not in it.
+// Background 2 "wide" (256 x 4) is the left half of atlas 3 "wide" (512 x 4).
 struct SpriteWorld
 {
+    static constexpr int32_t kWideBackground = 2, kWideAtlas = 3;
     static constexpr int32_t kSpr = 0, kDoor = 1, kBare = 2, kLost = 3, kEmpty = 4, kFar = 5, kLate = 6, kTri = 7;
 
     SpriteWorld(); // with texture data read and dropped while it lives
