@@ -287,6 +287,27 @@ SpriteManagerContext Application::spriteManagerContext()
     return context;
 }
 
+FontManagerContext Application::fontManagerContext()
+{
+    FontManagerContext context;
+    context.m_renderer = &getRenderer();
+    context.m_tables = m_gmkDataManager;
+    context.m_archive = m_archiveManager;
+    context.m_clusters = m_clusterManager;
+    context.m_sprites = m_spriteManager;
+    context.m_isQuitRequested = [] { return GetInstance()->IsQuitRequested(); };
+    context.m_isLanguageNotEnglish = [] { return GetInstance()->IsLanguageNotEnglish(); };
+    context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
+    context.m_queueVertexUnmap = [](Vudad::PGeometry::PBufferMapping* mapping, Vudad::PGeometry::PDataBlockGL* block) {
+        GetInstance()->QueueVertexUnmap(mapping, block);
+    };
+    context.m_queueIndexUnmap = [](Vudad::PGeometry::PBufferMapping* mapping,
+                                   Vudad::PGeometry::PIndexDataBlockGL* block) {
+        GetInstance()->QueueIndexUnmap(mapping, block);
+    };
+    return context;
+}
+
 void Application::stopLoading(const char* what)
 {
     Vudad::printMessage(Vudad::MessageInfo, "Initialization failed: %s\n", what);
@@ -344,7 +365,8 @@ void Application::initializeManagers()
                                           [] { GetInstance()->EnsureRenderTargetApplied(); }});
              return true;
          }},
-        {"Initializing FontManager", [](Application& a) { return bool(a.m_fontManager = new FontManager); }},
+        {"Initializing FontManager",
+         [](Application& a) { return bool(a.m_fontManager = new FontManager(a.fontManagerContext())); }},
         {"Initializing TickManager",
          [](Application& a) {
              a.m_tickManager = new TickManager;

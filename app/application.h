@@ -31,6 +31,7 @@ class ClusterManager;
 class CollisionManager;
 class FileManager;
 class FontManager;
+struct FontManagerContext;
 class GMKDataManager;
 class InputManager;
 class ObjectManager;
@@ -201,6 +202,7 @@ private:
     void setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane);
     void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
     SpriteManagerContext spriteManagerContext();
+    FontManagerContext fontManagerContext();
 
     Vudad::PCameraOrthographic m_gameCamera;
 

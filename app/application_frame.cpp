@@ -178,7 +178,7 @@ Vudad::PResult Application::renderGameFrame()
     if (speed > 0)
         limitFrameRate(speed);
     m_surfaceManager->Tick();
-    m_fontManager->ExpireCachedTexts();
+    m_fontManager->ExpireCache();
     return renderer.setDepthStencilTarget(nullptr);
 }
 

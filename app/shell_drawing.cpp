@@ -29,12 +29,24 @@ ShellMesh::ShellMesh(PCluster& cluster)
 
 void ShellMesh::loadMaterial(ClusterManager* clusters, const char* effect)
 {
+    PMaterial* material = nullptr;
     if (PCluster* loaded = clusters ? clusters->Load(effect, true, false, nullptr) : nullptr) {
         PClusterObjectIterator first(*loaded, getClassDescriptor<PMaterial>());
-        m_material = static_cast<PMaterial*>(first.getObject());
+        material = static_cast<PMaterial*>(first.getObject());
     }
+    setMaterial(material);
+}
+
+void ShellMesh::setMaterial(PMaterial* material)
+{
+    m_material = material;
     if (m_materialSet && m_materialSet->m_materials.getCount() == 1)
         m_materialSet->m_materials.getStorage()[0] = m_material;
+}
+
+void ShellMesh::setWorldMatrix(PWorldMatrix* matrix)
+{
+    m_instance->m_localToWorldMatrix = matrix;
 }
 
 ShellMesh::~ShellMesh() = default;

@@ -15,6 +15,9 @@ class PMesh;
 class PMeshSegment;
 class PMaterialSet;
 } // namespace Vudad::PGeometry
+namespace Vudad {
+class PWorldMatrix;
+}
 namespace Vudad::PRendering {
 class PMaterial;
 class PMeshInstance;
@@ -47,7 +50,10 @@ public:
 
     // The material becomes the first of the effect's cluster (none when it cannot be loaded).
     void loadMaterial(ClusterManager* clusters, const char* effect);
+    void setMaterial(Vudad::PRendering::PMaterial* material);
     Vudad::PRendering::PMaterial* material() const { return m_material; }
+    // Where the instance stands; null (the start) is the identity. Not owned.
+    void setWorldMatrix(Vudad::PWorldMatrix* matrix);
     // Points the mesh at the segment and records its draw in the renderer's current pass.
     void draw(Vudad::PRendering::PRenderer& renderer, Vudad::PGeometry::PMeshSegment& segment);
 

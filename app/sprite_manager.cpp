@@ -426,6 +426,13 @@ void SpriteManager::growIndexPattern(uint32_t quads)
     }
 }
 
+const uint16_t* SpriteManager::GetQuadIndices(uint32_t quads)
+{
+    VUDAD_ASSERT(quads <= 16384);
+    growIndexPattern(quads);
+    return m_indexPattern.data();
+}
+
 void SpriteManager::Flush()
 {
     const uint32_t quads = m_quadCount;

@@ -146,6 +146,9 @@ public:
     void RemovePendingDynamic();
 
     float GetDepth() const { return m_depthStack.back(); }
+    // The quad list's indices of the first quads quads: for quad k, 4k, 4k+1, 4k+2, 4k+2, 4k+1,
+    // 4k+3 (at most 16384 quads, the reach of 16-bit indices).
+    const uint16_t* GetQuadIndices(uint32_t quads);
     uint32_t GetQuadCount() const { return m_quadCount; }
     uint32_t GetFlushIndex() const { return m_flushIndex; }
     const SpriteQuad& GetQuad(uint32_t index) const { return m_quads[index]; }

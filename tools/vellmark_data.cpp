@@ -5,6 +5,7 @@
 //   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
 //   vellmark-data dump FILE [ENTRY]     a data file, or one entry of an archive, as text
 //   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
+//   vellmark-data font SOURCE FILE      the bitmap font descriptor (XML) a text source describes
 //   vellmark-data atlas NAME FOLDER PNG...
 //                                       the images packed into FOLDER/GL/AssetScripts/NAME.ags.vudad;
 //                                       "<sprite>_<i>.png" are sprite frames, other names
@@ -49,6 +50,15 @@ int build(const char* source, const char* folder, bool forge)
     WriteOptions options;
     options.m_forge = forge;
     return writeDataSet(data, folder, options) == Vudad::Result::Ok ? 0 : 1;
+}
+
+int font(const char* source, const char* file)
+{
+    std::string text;
+    FontDescriptor descriptor;
+    if (!readFile(source, text) || parseFontSource(text, source, descriptor) != Vudad::Result::Ok)
+        return 1;
+    return saveFile(file, writeFontDescriptor(descriptor)) == Vudad::Result::Ok ? 0 : 1;
 }
 
 int dump(const char* file, const char* entry)
@@ -134,7 +144,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE FOLDER | pack FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
-                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE\n");
+                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE |\n"
+                         "       font SOURCE FILE\n");
     return 2;
 }
 
@@ -152,6 +163,8 @@ int main(int argc, char** argv)
         return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::strcmp(argv[1], "texture") == 0)
         return texture(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "font") == 0)
+        return font(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "tone") == 0)
         return tone(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)

@@ -6,7 +6,8 @@ layout(location = 0) out vec2 texel;
 void main()
 {
     gl_Position = modelviewproj * vec4(Vertex, 1.0);
-    texel = ST;
+    // Text meshes count v from the page's bottom; the page's texture holds its top row first.
+    texel = vec2(ST.x, 1.0 - ST.y);
 }
 #endif
 

@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
-#       [-DDATA_TOOL=<vellmark-data>] -DMODE=<screenshot|replay|playback|start|sound|silent|missing_table|
-#       bad_mask>
+#       [-DDATA_TOOL=<vellmark-data>] [-DFONTS=<the fonts' sources>]
+#       -DMODE=<screenshot|replay|playback|start|sound|silent|missing_table|bad_mask|fonts>
 #       -P check_script_run.cmake
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
@@ -47,6 +47,17 @@ function(expect_pixels file colour)
     math(EXPR count "${otherLength} / 6")
     message(FATAL_ERROR "${file}: ${count} pixels are not ${colour}")
   endif()
+endfunction()
+
+# Each cluster's loading line stands in the log exactly once.
+function(expect_loaded_once log)
+  foreach(cluster ${ARGN})
+    string(REGEX MATCHALL "Loading cluster GL/${cluster}.vudad from archive\n" lines "${log}")
+    list(LENGTH lines count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "${count} cluster lines for ${cluster}:\n${log}")
+    endif()
+  endforeach()
 endfunction()
 
 function(expect_output name text)
@@ -133,13 +144,7 @@ elseif(MODE STREQUAL "start")
                   "Initializing Room Manager\n" "Loading Clusters for initial room!\n"
                   "Initialization TransitionRenderer!\n" "Initializing Steam API\n" "Initializing Steam Workshop\n"
                   "Initializing User Stats\n" "Initialization Done!\n" "CSplashScreen::Release\n")
-  foreach(cluster "Assets/GL/splash.png" "Shaders/Icon.cgfx" "Shaders/Sprite.cgfx" "Shaders/Surface.cgfx")
-    string(REGEX MATCHALL "Loading cluster GL/${cluster}.vudad from archive\n" lines "${log}")
-    list(LENGTH lines count)
-    if(NOT count EQUAL 1)
-      message(FATAL_ERROR "${count} cluster lines for ${cluster}:\n${log}")
-    endif()
-  endforeach()
+  expect_loaded_once("${log}" "Assets/GL/splash.png" "Shaders/Icon.cgfx" "Shaders/Sprite.cgfx" "Shaders/Surface.cgfx")
   # The collision tables come from the archive; the first room is entered.
   expect_in_order(COLLISION_TABLES "${log}"
                   "Loading Collision Event Data\nLoading file GL/vellmark_collision_events.bin from archive\n"
@@ -220,6 +225,49 @@ elseif(MODE STREQUAL "missing_table" OR MODE STREQUAL "bad_mask")
   if(NOT found EQUAL -1)
     message(FATAL_ERROR "the start went on after the bad table:\n${log}")
   endif()
+elseif(MODE STREQUAL "fonts")
+  # Four fonts in the demo data: 0 "Main", 1 "Icons" (an icon font), 2 "_INT" (no files: skipped
+  # in English), 3 "Broken" (its descriptor cut inside an element). Each loads its effect once.
+  file(COPY ${DEMO_DIR}/data DESTINATION ${WORK_DIR})
+  file(REMOVE ${WORK_DIR}/Vellmark.wad)
+  file(WRITE ${WORK_DIR}/fonts.txt
+       "font index=0 name=Main\nfont index=1 name=Icons\nfont index=2 name=_INT\nfont index=3 name=Broken\n")
+  set(data ${WORK_DIR}/data)
+  foreach(step "build;${WORK_DIR}/fonts.txt;${WORK_DIR}/tables" "font;${FONTS}/main.txt;${data}/Fonts/Main.fnt"
+               "font;${FONTS}/icons.txt;${data}/Fonts/Icons.fnt" "font;${FONTS}/main.txt;${WORK_DIR}/Broken.fnt"
+               "texture;${FONTS}/page.png;${data}/GL/Fonts/Main_0.png.vudad"
+               "texture;${FONTS}/page.png;${data}/GL/Fonts/Icons_0.png.vudad"
+               "texture;${FONTS}/page.png;${data}/GL/Fonts/Broken_0.png.vudad")
+    execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT made EQUAL 0)
+      message(FATAL_ERROR "${step}: ${made} ${out}")
+    endif()
+  endforeach()
+  file(COPY ${WORK_DIR}/tables/vellmark_fonts.bin DESTINATION ${data}/GL)
+  file(READ ${WORK_DIR}/Broken.fnt descriptor)
+  string(FIND "${descriptor}" "<char id=\"99\"" cut)
+  math(EXPR cut "${cut} + 12")
+  string(SUBSTRING "${descriptor}" 0 ${cut} descriptor)
+  file(WRITE ${data}/Fonts/Broken.fnt "${descriptor}")
+  execute_process(COMMAND ${DATA_TOOL} pack ${data} ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed)
+  if(NOT packed EQUAL 0)
+    message(FATAL_ERROR "pack: ${packed}")
+  endif()
+  file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nQuit()\n")
+  run_vellmark(FONTS -script=run.txt)
+  file(READ ${WORK_DIR}/debug.log log)
+  expect_in_order(FONTS "${log}" "Initializing Fonts\n" "Initializing Font 0\n" "Loading file Fonts/Main.fnt from archive\n"
+                  "Initializing Font 1\n" "Initializing Font 2\n" "Skipping load for _INT\n" "Initializing Font 3\n"
+                  "Font Fonts/Broken.fnt: its descriptor does not parse"
+                  "Loading cluster GL/Fonts/Main_0.png.vudad from archive\n"
+                  "Loading cluster GL/Fonts/Icons_0.png.vudad from archive\n"
+                  "Loading cluster GL/Fonts/Broken_0.png.vudad from archive\n" "Initializing Sounds\n"
+                  "Initialization Done!\n")
+  expect_loaded_once("${log}" "Shaders/Font.cgfx" "Shaders/IconFont.cgfx")
+  string(FIND "${log}" "_INT.fnt" skipped)
+  if(NOT skipped EQUAL -1)
+    message(FATAL_ERROR "the skipped font was read:\n${log}")
+  endif()
 else()
-  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start, sound, silent, missing_table, bad_mask")
+  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start, sound, silent, missing_table, bad_mask, fonts")
 endif()

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "tools/data_kit/archive.h"
+#include "tools/data_kit/font_descriptor.h"
 #include "tools/data_kit/record_layouts.h"
 
 namespace Vellmark::DataKit {
@@ -266,6 +267,112 @@ const LineKind kLineKinds[] = {
     {"mask", parseMask},
 };
 
+// Every line that holds a record, split, handed to the parser; the first error stops.
+PResult eachSourceLine(std::string_view text, const std::string& sourceName,
+                       const std::function<PResult(const SourceLine&)>& parse)
+{
+    size_t number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        std::vector<std::string> tokens;
+        bool closed = splitSourceLine(raw, tokens);
+        if (tokens.empty() && closed)
+            continue;
+        SourceLine line(sourceName, number, std::move(tokens));
+        if (!closed)
+            return line.error("a quote is not closed");
+        if (PResult result = parse(line))
+            return result;
+    }
+    return Ok;
+}
+
+// The numbers of a font descriptor's element by attribute name; "padding" and "spacing" take
+// comma-separated lists.
+template <class R>
+struct NumberKey
+{
+    const char* m_key;
+    int32_t R::*m_field;
+};
+
+template <class R, size_t N>
+PResult fontElement(const SourceLine& line, R& record, const NumberKey<R> (&keys)[N],
+                    const std::function<bool(const std::string&, const std::string&)>& other = {})
+{
+    return line.eachValue(0, [&](const std::string& key, const std::string& value) {
+        for (const NumberKey<R>& k : keys) {
+            if (key == k.m_key)
+                return parseNumber(value, record.*k.m_field);
+        }
+        return other && other(key, value);
+    });
+}
+
+bool parseList(const std::string& value, int32_t* values, size_t count)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t end = i + 1 < count ? value.find(',', start) : value.size();
+        if (end == std::string::npos || !parseNumber(std::string_view(value).substr(start, end - start), values[i]))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+PResult parseFontLine(const SourceLine& line, FontDescriptor& font)
+{
+    static constexpr NumberKey<FontInfo> kInfo[] = {
+        {"size", &FontInfo::m_size},     {"bold", &FontInfo::m_bold},     {"italic", &FontInfo::m_italic},
+        {"unicode", &FontInfo::m_unicode}, {"stretchH", &FontInfo::m_stretchH}, {"smooth", &FontInfo::m_smooth},
+        {"aa", &FontInfo::m_aa},         {"outline", &FontInfo::m_outline}};
+    static constexpr NumberKey<FontCommon> kCommon[] = {
+        {"lineHeight", &FontCommon::m_lineHeight}, {"base", &FontCommon::m_base},
+        {"scaleW", &FontCommon::m_scaleW},         {"scaleH", &FontCommon::m_scaleH},
+        {"packed", &FontCommon::m_packed},         {"alphaChnl", &FontCommon::m_alphaChnl},
+        {"redChnl", &FontCommon::m_redChnl},       {"greenChnl", &FontCommon::m_greenChnl},
+        {"blueChnl", &FontCommon::m_blueChnl}};
+    static constexpr NumberKey<Glyph> kChar[] = {
+        {"id", &Glyph::m_id},           {"x", &Glyph::m_x},           {"y", &Glyph::m_y},
+        {"width", &Glyph::m_width},     {"height", &Glyph::m_height}, {"xoffset", &Glyph::m_xOffset},
+        {"yoffset", &Glyph::m_yOffset}, {"xadvance", &Glyph::m_xAdvance}, {"page", &Glyph::m_page},
+        {"chnl", &Glyph::m_chnl}};
+    static constexpr NumberKey<Kerning> kKerning[] = {
+        {"first", &Kerning::m_first}, {"second", &Kerning::m_second}, {"amount", &Kerning::m_amount}};
+    static constexpr NumberKey<FontPage> kPage[] = {{"id", &FontPage::m_id}};
+    const std::string& kind = line.kind();
+    if (kind == "info") {
+        return fontElement(line, font.m_info, kInfo, [&](const std::string& key, const std::string& value) {
+            if (key == "face" || key == "charset")
+                (key == "face" ? font.m_info.m_face : font.m_info.m_charset) = value;
+            else if (key == "padding" || key == "spacing")
+                return key == "padding" ? parseList(value, font.m_info.m_padding.data(), 4)
+                                        : parseList(value, font.m_info.m_spacing.data(), 2);
+            else
+                return false;
+            return true;
+        });
+    }
+    if (kind == "common")
+        return fontElement(line, font.m_common, kCommon);
+    if (kind == "page") {
+        FontPage& page = font.m_pages.emplace_back();
+        return fontElement(line, page, kPage, [&](const std::string& key, const std::string& value) {
+            page.m_file = value;
+            return key == "file";
+        });
+    }
+    if (kind == "char")
+        return fontElement(line, font.m_chars.emplace_back(), kChar);
+    if (kind == "kerning")
+        return fontElement(line, font.m_kernings.emplace_back(), kKerning);
+    return line.error("unknown font element \"" + kind + "\"");
+}
+
 } // namespace
 
 bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens)
@@ -310,28 +417,19 @@ std::string quotedValue(std::string_view text)
 
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data)
 {
-    size_t number = 0;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        std::vector<std::string> tokens;
-        bool closed = splitSourceLine(raw, tokens);
-        if (tokens.empty() && closed)
-            continue;
-        SourceLine line(sourceName, number, std::move(tokens));
-        if (!closed)
-            return line.error("a quote is not closed");
+    return eachSourceLine(text, sourceName, [&](const SourceLine& line) {
         const LineKind* kind = nullptr;
         for (const LineKind& k : kLineKinds)
             kind = line.kind() == k.m_kind ? &k : kind;
         if (!kind)
             return line.error("unknown record \"" + line.kind() + "\"");
-        if (PResult result = kind->m_parse(line, data))
-            return result;
-    }
-    return Ok;
+        return kind->m_parse(line, data);
+    });
+}
+
+PResult parseFontSource(std::string_view text, const std::string& sourceName, FontDescriptor& font)
+{
+    return eachSourceLine(text, sourceName, [&](const SourceLine& line) { return parseFontLine(line, font); });
 }
 
 PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options)

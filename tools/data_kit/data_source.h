@@ -8,6 +8,7 @@
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/atlas_table.h"
 #include "tools/data_kit/collision_tables.h"
+#include "tools/data_kit/font_descriptor.h"
 #include "tools/data_kit/localisation.h"
 
 namespace Vellmark::DataKit {
@@ -43,6 +44,14 @@ struct DataSet
 // "\\" escape inside quotes). Fields left out keep the defaults of the kit's structs.
 // Result::InvalidArgument with a log line "<source>:<line>: ..." on the first error.
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data);
+
+// The text source of `vellmark-data font`: one descriptor element a line, named as in the XML,
+// with the attributes the font reader takes as key=value ("padding=1,2,3,4", "spacing=1,1"):
+//   info face=Main size=10      common lineHeight=10 scaleW=64 scaleH=64 redChnl=3 ...
+//   page id=0 file=Main_0.png   char id=97 x=0 y=0 width=4 height=6 xoffset=1 yoffset=2 xadvance=6
+//   kerning first=97 second=98 amount=-1
+// Errors as parseDataSource.
+PResult parseFontSource(std::string_view text, const std::string& sourceName, FontDescriptor& font);
 
 // The tables of the set into the folder: the six asset tables and the collision masks always,
 // the localisation, atlas and collision event tables when the source has them. The first writer's refusal stops it.

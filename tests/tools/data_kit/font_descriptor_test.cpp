@@ -1,4 +1,5 @@
 #include "tools/data_kit/font_descriptor.h"
+#include "tools/data_kit/data_source.h"
 
 #include <string>
 
@@ -78,6 +79,28 @@ TEST(FontDescriptor, ForgedCountsDifferFromTheElementsWritten)
     EXPECT_STREQ(root->FirstChildElement("common")->Attribute("pages"), "0");
     EXPECT_STREQ(root->FirstChildElement("kernings")->Attribute("count"), "0");
     EXPECT_TRUE(root->FirstChildElement("chars")->FirstChildElement("char")->NextSiblingElement("char"));
+}
+
+// The text source of `vellmark-data font` describes every value the writer takes.
+TEST(FontDescriptor, ATextSourceGivesTheSameDescriptorAsItsRecords)
+{
+    const std::string source = "# the menu font\n"
+                               "info face=\"Vell & \\\"Mark\\\" <1>\" size=24 bold=1 italic=0 charset=it's unicode=1"
+                               " stretchH=100 smooth=1 aa=1 padding=1,2,3,4 spacing=5,-6 outline=2\n"
+                               "common lineHeight=30 base=24 scaleW=256 scaleH=128 packed=0 alphaChnl=1 redChnl=3"
+                               " greenChnl=3 blueChnl=3\n"
+                               "page id=0 file=menu_0.png\n"
+                               "char id=65 x=1 y=2 width=3 height=4 xoffset=-5 yoffset=6 xadvance=7 page=0 chnl=15\n"
+                               "char id=37 x=10 y=0 width=8 height=9 xoffset=0 yoffset=1 xadvance=9\n"
+                               "kerning first=65 second=37 amount=-2\n";
+    FontDescriptor parsed;
+    ASSERT_EQ(parseFontSource(source, "menu.txt", parsed), Vudad::Result::Ok);
+    EXPECT_EQ(parsedText(writeFontDescriptor(parsed)), parsedText(writeFontDescriptor(menuFont())));
+
+    for (const char* bad : {"glyph id=1\n", "char id=x\n", "info padding=1,2\n", "page name=a.png\n"}) {
+        FontDescriptor refused;
+        EXPECT_EQ(parseFontSource(bad, "bad.txt", refused), Vudad::Result::InvalidArgument) << bad;
+    }
 }
 
 } // namespace
