@@ -295,6 +295,7 @@ FontManagerContext Application::fontManagerContext()
     context.m_archive = m_archiveManager;
     context.m_clusters = m_clusterManager;
     context.m_sprites = m_spriteManager;
+    context.m_shapes = m_shapeDrawingManager;
     context.m_isQuitRequested = [] { return GetInstance()->IsQuitRequested(); };
     context.m_isLanguageNotEnglish = [] { return GetInstance()->IsLanguageNotEnglish(); };
     context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };

@@ -8,6 +8,7 @@
 #include "app/cluster_manager.h"
 #include "app/data/file_reader.h"
 #include "app/data/gmk_data_manager.h"
+#include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
 #include "app/text_layout.h"
 #include "engine/core/instance_list.h"
@@ -216,10 +217,8 @@ void FontSlot::DrawText(const FontManagerContext& context, float x, float y, std
     m_worldMatrix.setMatrix(PMatrix4(Matrix4(Vector4(xScale * cosine, xScale * sine, 0.0f, 0.0f),
                                              Vector4(-yScale * sine, yScale * cosine, 0.0f, 0.0f),
                                              Vector4(0.0f, 0.0f, 1.0f, 0.0f), Vector4(x, -y, depth, 1.0f))));
-    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (context.m_currentColour)
-        context.m_currentColour(colour);
-    setMaterialParameter(m_mesh.material(), m_blendColor, colour, sizeof(colour));
+    const ShapeColor colour = context.m_shapes ? context.m_shapes->GetColor() : ShapeColor{};
+    setMaterialParameter(m_mesh.material(), m_blendColor, &colour, sizeof(colour));
     m_mesh.draw(*context.m_renderer, *entry.m_mesh);
 }
 

@@ -16,6 +16,7 @@ class ArchiveManager;
 class BitmapFontFile;
 class ClusterManager;
 class GMKDataManager;
+class ShapeDrawingManager;
 class SpriteManager;
 
 namespace Vudad::PGeometry {
@@ -42,8 +43,8 @@ struct FontManagerContext
     // the font manager's heap allocations, freed by whoever runs the unmap.
     void (*m_queueVertexUnmap)(Vudad::PGeometry::PBufferMapping*, Vudad::PGeometry::PDataBlockGL*) = nullptr;
     void (*m_queueIndexUnmap)(Vudad::PGeometry::PBufferMapping*, Vudad::PGeometry::PIndexDataBlockGL*) = nullptr;
-    // The current drawing colour and alpha, red to alpha from 0 to 1.
-    void (*m_currentColour)(float rgba[4]) = nullptr;
+    // Its current drawing colour and alpha tint the text.
+    const ShapeDrawingManager* m_shapes = nullptr;
 };
 
 // One laid-out text of a font: its mesh (null when it has nothing to draw) and the frames it

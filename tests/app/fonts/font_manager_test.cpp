@@ -15,6 +15,7 @@
 #include "app/data/gmk_data_manager.h"
 #include "app/font_manager.h"
 #include "app/render_pass_types.h"
+#include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
 #include "engine/core/instance_list.h"
 #include "engine/core/render_context_lock.h"
@@ -69,7 +70,6 @@ struct PendingUnmaps
 };
 PendingUnmaps g_unmaps;
 bool g_quit = false;
-float g_colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 void flushUnmaps()
 {
@@ -112,7 +112,6 @@ protected:
         startEngineOnce();
         vtest::RenderThreadTest::SetUp();
         g_quit = false;
-        std::fill_n(g_colour, 4, 1.0f);
         writeArchive();
         ASSERT_EQ(archive.Open(folder.file("Vellmark.wad").c_str()), Result::Ok);
         ASSERT_EQ(tables.LoadFonts("vellmark_fonts.bin"), Result::Ok);
@@ -131,7 +130,7 @@ protected:
         context.m_queueIndexUnmap = [](PGeometry::PBufferMapping* m, PGeometry::PIndexDataBlockGL* b) {
             g_unmaps.indices.emplace_back(m, b);
         };
-        context.m_currentColour = [](float rgba[4]) { std::copy_n(g_colour, 4, rgba); };
+        context.m_shapes = &shapes;
         fonts = std::make_unique<FontManager>(context);
 
         cameraPlace.m_matrix = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity())
@@ -235,6 +234,7 @@ protected:
     GMKDataManager tables{&archive};
     std::unique_ptr<ClusterManager> clusters;
     std::unique_ptr<SpriteManager> sprites;
+    ShapeDrawingManager shapes;
     FontManagerContext context;
     std::unique_ptr<FontManager> fonts;
     PWorldMatrix cameraPlace;
@@ -407,8 +407,7 @@ TEST_F(FontManagerTest, TheGlyphLandsWhereItsVerticesSayInTheCurrentColour)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
     fonts->SetFont(kFirstIndex + kMain);
-    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    std::copy_n(red, 4, g_colour);
+    shapes.SetColor(1.0f, 0.0f, 0.0f);
     frame([&] { fonts->DrawText(0, 0, u"a"); });
     const std::vector<uint8_t> shot = readBack();
     const std::vector<uint8_t> kRed{255, 0, 0};
@@ -421,4 +420,8 @@ TEST_F(FontManagerTest, TheGlyphLandsWhereItsVerticesSayInTheCurrentColour)
                 vtest::expectClearColour(pixelAt(shot, width, height, x, y).data());
         }
     }
+    // The drawing alpha fades the text: at 0 nothing shows.
+    shapes.SetAlpha(0.0f);
+    frame([&] { fonts->DrawText(0, 0, u"a"); });
+    vtest::expectClearColour(pixelAt(readBack(), width, height, 2, 4).data());
 }
