@@ -425,3 +425,26 @@ TEST_F(FontManagerTest, TheGlyphLandsWhereItsVerticesSayInTheCurrentColour)
     frame([&] { fonts->DrawText(0, 0, u"a"); });
     vtest::expectClearColour(pixelAt(readBack(), width, height, 2, 4).data());
 }
+
+// 16-bit indices reach 16384 quads: a longer text draws its first 16384 glyphs, with one line.
+TEST_F(FontManagerTest, ATextOfMoreGlyphsThanSixteenBitIndicesReachIsCutWithOneLine)
+{
+    ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
+    fonts->SetFont(kFirstIndex + kMain);
+    vtest::LogCapture log;
+    const std::u16string longest(16385, u'a');
+    const std::u16string longer = longest + u"b";
+    EXPECT_EQ(frame([&] {
+                  fonts->DrawText(0, 0, longest);
+                  fonts->DrawText(0, 0, longer);
+              }),
+              2u);
+    for (const std::u16string* text : {&longest, &longer}) {
+        const TextCacheEntry* entry = slot(kMain).FindCachedText(FontSlot::CacheKey(*text, 0, 3, -1));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(entry->m_mesh, nullptr);
+        EXPECT_EQ(entry->m_mesh->m_vertexData.m_els[0].m_elementCount, 65536u);
+        EXPECT_EQ(entry->m_mesh->m_indexData.m_maximumIndex, 65535u);
+    }
+    EXPECT_EQ(linesContaining(log, "is cut to its first 16384"), 1u);
+}
