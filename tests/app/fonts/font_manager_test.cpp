@@ -130,7 +130,8 @@ protected:
         context.m_queueIndexUnmap = [](PGeometry::PBufferMapping* m, PGeometry::PIndexDataBlockGL* b) {
             g_unmaps.indices.emplace_back(m, b);
         };
-        context.m_shapes = &shapes;
+        shapes = std::make_unique<ShapeDrawingManager>();
+        context.m_shapes = shapes.get();
         fonts = std::make_unique<FontManager>(context);
 
         cameraPlace.m_matrix = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity())
@@ -151,6 +152,7 @@ protected:
         {
             PRenderContextLock lock;
             fonts.reset();
+            shapes.reset();
             sprites.reset();
             clusters.reset();
         }
@@ -234,7 +236,7 @@ protected:
     GMKDataManager tables{&archive};
     std::unique_ptr<ClusterManager> clusters;
     std::unique_ptr<SpriteManager> sprites;
-    ShapeDrawingManager shapes;
+    std::unique_ptr<ShapeDrawingManager> shapes;
     FontManagerContext context;
     std::unique_ptr<FontManager> fonts;
     PWorldMatrix cameraPlace;
@@ -407,7 +409,7 @@ TEST_F(FontManagerTest, TheGlyphLandsWhereItsVerticesSayInTheCurrentColour)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
     fonts->SetFont(kFirstIndex + kMain);
-    shapes.SetColor(1.0f, 0.0f, 0.0f);
+    shapes->SetColor(1.0f, 0.0f, 0.0f);
     frame([&] { fonts->DrawText(0, 0, u"a"); });
     const std::vector<uint8_t> shot = readBack();
     const std::vector<uint8_t> kRed{255, 0, 0};
@@ -421,7 +423,7 @@ TEST_F(FontManagerTest, TheGlyphLandsWhereItsVerticesSayInTheCurrentColour)
         }
     }
     // The drawing alpha fades the text: at 0 nothing shows.
-    shapes.SetAlpha(0.0f);
+    shapes->SetAlpha(0.0f);
     frame([&] { fonts->DrawText(0, 0, u"a"); });
     vtest::expectClearColour(pixelAt(readBack(), width, height, 2, 4).data());
 }
