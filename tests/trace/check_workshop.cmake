@@ -1,0 +1,49 @@
+# cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<workshop_source.txt>
+#       -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
+# Publishes a level through the Workshop built-in in a run of the trace build, then updates the
+# same item in a second run, and checks the Steam stand-in's Workshop folder after each.
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+foreach(step "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png"
+             "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+  execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "the publish data was not made (${step}: ${made}):\n${output}")
+  endif()
+endforeach()
+file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
+
+set(item ${WORK_DIR}/Steam/workshop/1001)
+foreach(run first second)
+  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${run} run: exit code ${result}, expected 0; output:\n${output}")
+  endif()
+  file(STRINGS ${WORK_DIR}/debug.log published REGEX "^PUBLISH ")
+  file(STRINGS ${WORK_DIR}/debug.log refused REGEX "PNG encoding|names no Workshop item|outside the game's folder|libpng|Workshop: ")
+  if(NOT published STREQUAL "PUBLISH 1" OR refused)
+    message(FATAL_ERROR "${run} run: published '${published}', refusals '${refused}'")
+  endif()
+  file(READ ${item}/item.txt record)
+  file(READ ${WORK_DIR}/trace.lvl written HEX)
+  file(READ ${item}/trace.lvl stored HEX)
+  if(NOT record MATCHES "description ${run}%0D%0Arun\n" OR NOT written STREQUAL stored)
+    message(FATAL_ERROR "${run} run: the item does not hold the level:\n${record}")
+  endif()
+  # The preview as the run decoded it: the 720 x 480 frame, whose probes (corners and centre) show
+  # the room's colour 0x402010 (blue 0x40, green 0x20, red 0x10) as every frame of the room does.
+  file(STRINGS ${WORK_DIR}/debug.log preview REGEX "^PREVIEW ")
+  if(NOT preview STREQUAL "PREVIEW 720x480 16,32,64 16,32,64 16,32,64 16,32,64 16,32,64")
+    message(FATAL_ERROR "${run} run: the preview differs from the frame: '${preview}'")
+  endif()
+  file(WRITE ${WORK_DIR}/item_id.txt "1001")
+endforeach()
+if(EXISTS ${WORK_DIR}/Steam/workshop/1002)
+  message(FATAL_ERROR "the second run published a new item instead of updating 1001")
+endif()
