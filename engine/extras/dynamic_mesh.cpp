@@ -1,5 +1,6 @@
 #include "engine/extras/dynamic_mesh.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/core/reflection.h"
@@ -18,6 +19,11 @@ bool shaderReads(const PRendering::PShaderStreamDefinition* inputs, uint32_t inp
         if (inputs[i].m_renderType == type)
             return true;
     return false;
+}
+
+uint32_t vertexRecordBytes(uint32_t blocks)
+{
+    return (blocks * uint32_t(sizeof(PDataBlockGL)) + 15) & ~15u;
 }
 
 } // namespace
@@ -89,7 +95,8 @@ uint32_t PDynamicMesh::buildSegmentDataBlocks(const PRendering::PShaderStreamDef
         auto* block = new (place + groups) PDataBlockGL();
         block->m_memoryType = 2;
         block->setStreams(streams + first, int32_t(end - first));
-        out[groups] = nullptr;
+        if (out)
+            out[groups] = nullptr;
         if (used) {
             const PVertexStream& last = streams[end - 1];
             block->m_stride = last.m_offset + getRenderDataTypeSize(last.m_type);
@@ -97,11 +104,39 @@ uint32_t PDynamicMesh::buildSegmentDataBlocks(const PRendering::PShaderStreamDef
             block->m_dataSize = block->m_stride * desc->m_elementCount;
             block->m_mapState = PDataBlockBase::kMapDynamic;
             block->m_mappedData = nullptr;
-            out[groups] = block;
+            if (out)
+                out[groups] = block;
         }
         first = end;
     }
     return groups;
+}
+
+uint32_t PDynamicMesh::getSegmentRecordSize(uint32_t segment) const
+{
+    const PDynamicSegmentDesc* desc = getSegment(segment);
+    if (!desc)
+        return 0;
+    return vertexRecordBytes(getSegmentDataBlockCount(segment)) +
+           (desc->m_indexCount ? uint32_t(sizeof(PIndexDataBlockGL)) : 0);
+}
+
+PIndexDataBlockGL* PDynamicMesh::buildSegmentIndexBlock(uint32_t segment, void* memory) const
+{
+    const PDynamicSegmentDesc* desc = getSegment(segment);
+    if (!desc || !desc->m_indexCount)
+        return nullptr;
+    auto* block = new (static_cast<uint8_t*>(memory) + vertexRecordBytes(getSegmentDataBlockCount(segment)))
+        PIndexDataBlockGL();
+    const bool wide = desc->m_indexCount > 0;
+    const uint64_t count = wide ? uint64_t(desc->m_indexCount) : uint64_t(-int64_t(desc->m_indexCount));
+    block->m_elementCount = uint32_t(count);
+    block->m_type = wide ? 8 : 12;
+    // A count whose bytes pass 4 GB gets a size no streaming buffer holds, so its draw is dropped.
+    block->m_dataSize = uint32_t(std::min<uint64_t>(count * (wide ? 4 : 2), UINT32_MAX));
+    block->m_mapState = PDataBlockBase::kMapDynamic;
+    block->m_mappedData = nullptr;
+    return block;
 }
 
 } // namespace Vudad::PGeometry

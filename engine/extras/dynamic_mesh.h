@@ -16,6 +16,7 @@ class PShaderStreamDefinition;
 namespace PGeometry {
 class PMesh;
 class PDataBlockGL;
+class PIndexDataBlockGL;
 } // namespace PGeometry
 } // namespace Vudad
 
@@ -65,9 +66,11 @@ public:
     virtual PRendering::PDynamicMeshInstance* createInstance(PCluster* cluster,
                                                              PRendering::PDynamicMeshInstance* existing) = 0;
     // Produces the segment's vertex data for one draw into the table's blocks (null entries are
-    // not filled); the job the caller later waits for, or null when there is none.
-    virtual void* processSegment(uint32_t segment, void* job, PDataBlockGL* const* blocks, void* unused) = 0;
-    virtual void processSegmentAsync(uint32_t segment, void* job, PDataBlockGL* const* blocks, void* unused,
+    // not filled), and its indices into the index block when the draw has one; the job the
+    // caller later waits for, or null when there is none.
+    virtual void* processSegment(uint32_t segment, void* job, PDataBlockGL* const* blocks,
+                                 PIndexDataBlockGL* indices) = 0;
+    virtual void processSegmentAsync(uint32_t segment, void* job, PDataBlockGL* const* blocks, PIndexDataBlockGL* indices,
                                      PSegmentCompletion completion) = 0;
     virtual void waitForSegment(void* job) = 0;
 
@@ -78,9 +81,16 @@ public:
     // Builds one vertex data block per group of the segment at consecutive sizeof(PDataBlockGL)
     // places of memory, viewing the group's streams. A group with a stream the shader reads gets
     // its stride, element count and data size (state 4) and its out entry; another group's entry
-    // is null. The number of groups.
+    // is null. The number of groups; out may be null.
     uint32_t buildSegmentDataBlocks(const PRendering::PShaderStreamDefinition* inputs, uint32_t inputCount,
                                     uint32_t segment, void* memory, PDataBlockGL** out) const;
+    // The bytes a draw of the segment records: its vertex data blocks, together rounded up to 16,
+    // then an index block when the segment has indices.
+    uint32_t getSegmentRecordSize(uint32_t segment) const;
+    // The segment's index block of a draw, constructed after its vertex data blocks in memory laid
+    // out as getSegmentRecordSize counts: |m_indexCount| indices of 32 bits (type 8) for a
+    // positive count, of 16 bits (type 12) for a negative one, in state 4. Null without indices.
+    PIndexDataBlockGL* buildSegmentIndexBlock(uint32_t segment, void* memory) const;
     // The stride of the segment's block (stream group) of that number; 0 past its groups.
     uint32_t getSegmentBlockStride(uint32_t segment, uint32_t block) const;
     // Whether the segment's streams lie inside m_dynamicStreams and start a group.
@@ -89,7 +99,7 @@ public:
     PMesh* m_mesh = nullptr;
     PArray<PVertexStream, 4> m_dynamicStreams;
     PArray<PDynamicSegmentDesc, 4> m_segments;
-    uint32_t m_reserved = 0;
+    int32_t m_busyCount = 0; // draws recorded and not yet executed
 };
 
 } // namespace Vudad::PGeometry

@@ -93,7 +93,7 @@ PModifierNetworkJob* PModifierNetworkDynamicMesh::bindSegment(uint32_t segment, 
 }
 
 void* PModifierNetworkDynamicMesh::processSegment(uint32_t segment, void* jobBlock, PDataBlockGL* const* blocks,
-                                                  void*)
+                                                  PGeometry::PIndexDataBlockGL*)
 {
     PModifierNetworkJob* job = bindSegment(segment, jobBlock, blocks);
     if (!job)
@@ -105,7 +105,7 @@ void* PModifierNetworkDynamicMesh::processSegment(uint32_t segment, void* jobBlo
 }
 
 void PModifierNetworkDynamicMesh::processSegmentAsync(uint32_t segment, void* jobBlock, PDataBlockGL* const* blocks,
-                                                      void*, PGeometry::PSegmentCompletion completion)
+                                                      PGeometry::PIndexDataBlockGL*, PGeometry::PSegmentCompletion completion)
 {
     PModifierNetworkJob* job = bindSegment(segment, jobBlock, blocks);
     if (!job)

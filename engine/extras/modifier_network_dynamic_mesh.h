@@ -67,8 +67,11 @@ public:
                                                      PRendering::PDynamicMeshInstance* existing) override;
     // Binds the segment's inputs, outputs (into the blocks the table names), element count and a
     // completion into the job and runs it; the job, or null without network (job untouched).
-    void* processSegment(uint32_t segment, void* job, PGeometry::PDataBlockGL* const* blocks, void* unused) override;
-    void processSegmentAsync(uint32_t segment, void* job, PGeometry::PDataBlockGL* const* blocks, void* unused,
+    // Its networks write no indices.
+    void* processSegment(uint32_t segment, void* job, PGeometry::PDataBlockGL* const* blocks,
+                         PGeometry::PIndexDataBlockGL* indices) override;
+    void processSegmentAsync(uint32_t segment, void* job, PGeometry::PDataBlockGL* const* blocks,
+                             PGeometry::PIndexDataBlockGL* indices,
                              PGeometry::PSegmentCompletion completion) override;
     // Polls the completion word every 1 ms until it holds its value, then clears the job's busy word.
     void waitForSegment(void* job) override;

@@ -66,13 +66,16 @@ PRendering::PDynamicGeometryInterface getDynamicGeometryOperations()
             const PDynamicMesh::PDynamicSegmentDesc* desc = mesh.getSegment(segment);
             return desc ? desc->m_indexCount : 0;
         },
+        [](const PDynamicMesh& mesh, uint32_t segment) { return mesh.getSegmentRecordSize(segment); },
         [](const PDynamicMesh& mesh, const PRendering::PShaderStreamDefinition* inputs, uint32_t inputCount,
-           uint32_t segment, void* memory, PDataBlockGL** out) {
-            return mesh.buildSegmentDataBlocks(inputs, inputCount, segment, memory, out);
+           uint32_t segment, void* memory) {
+            const uint32_t count = mesh.buildSegmentDataBlocks(inputs, inputCount, segment, memory, nullptr);
+            return PRendering::PSegmentBlocks{static_cast<PDataBlockGL*>(memory), uint32_t(sizeof(PDataBlockGL)),
+                                              count, mesh.buildSegmentIndexBlock(segment, memory)};
         },
-        [](PDynamicMesh& mesh, uint32_t segment, void* job, PDataBlockGL* const* blocks) {
-            return mesh.processSegment(segment, job, blocks, nullptr);
-        },
+        [](PDynamicMesh& mesh) { return &mesh.m_busyCount; },
+        [](PDynamicMesh& mesh, uint32_t segment, void* job, PDataBlockGL* const* blocks,
+           PGeometry::PIndexDataBlockGL* indices) { return mesh.processSegment(segment, job, blocks, indices); },
         [](PDynamicMesh& mesh, void* job) { mesh.waitForSegment(job); },
         [](PModifierNetworkDynamicMeshInstance& instance, const PSegmentRenderContext& context) {
             PModifierNetworkJobContext job = jobContext(instance, context);

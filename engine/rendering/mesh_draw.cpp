@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/rendering/draw_parameters.h"
+#include "engine/rendering/dynamic_geometry_interface.h"
 #include "engine/rendering/effect.h"
 #include "engine/rendering/extras_interface.h"
 #include "engine/rendering/geometry_base.h"
@@ -17,7 +18,9 @@
 
 // Recording the draws of a mesh instance: per segment the shader, the four parameter groups in
 // the data ring, the vertex streams bound to the shader's stream inputs and one draw record per
-// shader pass.
+// shader pass. A dynamic mesh's segment also gets the records of the streams it produces, after
+// the group-3 values, and its job in a preprocess-ring block; the render thread fills the
+// records' places in the streaming buffers when it prepares the draw.
 namespace Vudad::PRendering {
 
 using Vectormath::Scalar::Aos::Matrix4;
@@ -153,7 +156,15 @@ private:
     void copyMaterialParameters();
     void writeInstanceParameters();
     void writeShaderParameters();
-    PResult bindShaderStreams();
+    uint64_t writeDynamicStreams();
+    void writeDynamicJob();
+    void releaseJob()
+    {
+        if (m_job)
+            m_job->release();
+        m_job = nullptr;
+    }
+    PResult bindShaderStreams(uint64_t bound);
     void writeStreamBinding(const PShaderStreamDefinition& definition, const PShaderParameterCaptureBufferStream& value);
     PResult writeDrawRecords(uint32_t busyEntries);
     uint8_t* allocateData(uint32_t bytes) { return bytes ? m_renderer.m_dataRing.allocate(roundUp16(bytes)) : nullptr; }
@@ -181,6 +192,16 @@ private:
     uint32_t m_groups = 0;
     uint8_t* m_groupData[kGroupCount] = {};
     uint32_t m_instanceCount = 0;
+
+    // The dynamic part of the segment's draw; a dynamic mesh instance without a mesh draws as a
+    // plain one.
+    PDynamicMeshInstance* const m_dynamic =
+        m_instance.m_dynamicMeshInstance && m_instance.m_dynamicMeshInstance->m_dynamicMesh
+            ? m_instance.m_dynamicMeshInstance
+            : nullptr;
+    uint32_t m_dynamicBytes = 0;
+    PSegmentBlocks m_dynamicRecords{};
+    PPreprocessRingBufferBlock* m_job = nullptr;
 };
 
 PShader* PMeshDrawRecorder::selectShader(PMaterial& material, PMeshInstanceSegmentContext* context)
@@ -223,8 +244,10 @@ uint32_t PMeshDrawRecorder::computeDrawDataSize(uint32_t* busyEntries) const
                        textureDefinitionCount(m_shader->m_parameterDefinitionsForPasses);
     if (buffer)
         entries += textureDefinitionCount(buffer->m_tweakableShaderParameterDefinitions);
+    if (m_dynamic)
+        entries += 2;
     *busyEntries = entries;
-    return total + roundUp16(uint32_t(sizeof(PBusyCounterList)) + entries * uint32_t(sizeof(int32_t*)));
+    return total + m_dynamicBytes + roundUp16(uint32_t(sizeof(PBusyCounterList)) + entries * uint32_t(sizeof(int32_t*)));
 }
 
 void PMeshDrawRecorder::copyMaterialParameters()
@@ -270,7 +293,7 @@ void PMeshDrawRecorder::writeShaderParameters()
     const uint32_t size = m_shader->m_parameterBufferSize;
     if (size < sizeof(uint32_t))
         return;
-    uint8_t* block = allocateData(size);
+    uint8_t* block = allocateData(roundUp16(size) + m_dynamicBytes);
     m_groupData[GroupShader] = block;
     if (!block)
         return;
@@ -287,12 +310,54 @@ void PMeshDrawRecorder::writeStreamBinding(const PShaderStreamDefinition& defini
         std::memcpy(static_cast<void*>(at), &value, sizeof(value));
 }
 
-PResult PMeshDrawRecorder::bindShaderStreams()
+// The dynamic mesh lays the segment's records out after the group-3 values; a stream input
+// whose render data type one of them carries is bound to it (bit i of the mask: input i). Its
+// place in the streaming buffer, and for a per-instance type the instance count, are only known
+// once the render thread has prepared the draw.
+uint64_t PMeshDrawRecorder::writeDynamicStreams()
+{
+    const PArray<PShaderStreamDefinition>& definitions = m_shader->m_streamDefinitionsForPasses;
+    uint8_t* memory = m_groupData[GroupShader] + roundUp16(m_shader->m_parameterBufferSize);
+    m_dynamicRecords = getDynamicGeometryInterface().buildSegmentRecords(
+        *m_dynamic->m_dynamicMesh, definitions.m_els, definitions.getCount(), m_context.m_segmentIndex, memory);
+    uint64_t mask = 0;
+    PShaderParameterCaptureBufferStream value;
+    for (uint32_t i = 0; i < definitions.getCount() && i < 64; ++i) {
+        const PShaderStreamDefinition& definition = definitions.m_els[i];
+        if (!definition.m_renderType || !findStream(m_dynamicRecords, definition.m_renderType, -1, value))
+            continue;
+        writeStreamBinding(definition, value);
+        mask |= uint64_t(1) << i;
+        if (definition.m_renderType->m_perInstance)
+            m_instanceCount = kInstanceCountFromDynamicData;
+    }
+    return mask;
+}
+
+// The job's block stays busy until the render thread has run the job; a job that cannot be set
+// up is not recorded, so the draw goes without it.
+void PMeshDrawRecorder::writeDynamicJob()
+{
+    PSegmentRenderContext context;
+    context.m_segmentIndex = m_context.m_segmentIndex;
+    context.m_meshInstance = &m_instance;
+    context.m_poseMatrices = m_pose + 1;
+    context.m_segment = reinterpret_cast<PGeometry::PMeshSegment*>(m_segment);
+    const uint32_t size = m_dynamic->getJobSize(context);
+    if (!size)
+        return;
+    m_job = PPreprocessRingBuffer::getInstance().allocateBusy(size);
+    if (m_job && m_dynamic->initialiseJob(m_job->getData(), context) != Result::Ok) {
+        m_job->release();
+        m_job = nullptr;
+    }
+}
+
+PResult PMeshDrawRecorder::bindShaderStreams(uint64_t bound)
 {
     const PArray<PShaderStreamDefinition>& definitions = m_shader->m_streamDefinitionsForPasses;
     const uint32_t count = definitions.getCount();
     // Bit i: stream input i is bound; inputs past 64 are never bound explicitly.
-    uint64_t bound = 0;
     const auto isBound = [&](uint32_t i) { return i < 64 && (bound >> i) & 1; };
     PShaderParameterCaptureBufferStream value;
 
@@ -353,8 +418,15 @@ PResult PMeshDrawRecorder::writeDrawParameters()
         writeInstanceParameters();
     if (m_groups & (1u << GroupShader)) {
         writeShaderParameters();
-        if (m_groupData[GroupShader])
-            return bindShaderStreams();
+        if (!m_groupData[GroupShader])
+            return Result::Ok;
+        const uint64_t dynamicStreams = m_dynamic ? writeDynamicStreams() : 0;
+        if (m_dynamic)
+            writeDynamicJob();
+        if (PResult result = bindShaderStreams(dynamicStreams)) {
+            releaseJob();
+            return result;
+        }
     }
     return Result::Ok;
 }
@@ -364,8 +436,10 @@ PResult PMeshDrawRecorder::writeDrawRecords(uint32_t busyEntries)
     const uint32_t passes = m_shader->m_passes.getCount();
     auto* list = reinterpret_cast<PBusyCounterList*>(
         allocateData(uint32_t(sizeof(PBusyCounterList)) + busyEntries * uint32_t(sizeof(int32_t*))));
-    if (!list)
+    if (!list) {
+        releaseJob();
         return Result::OutOfMemory;
+    }
     auto** counters = const_cast<int32_t**>(list->counters());
     uint32_t entries = 0;
     const auto add = [&](int32_t* counter) {
@@ -396,12 +470,16 @@ PResult PMeshDrawRecorder::writeDrawRecords(uint32_t busyEntries)
         addTextures(m_groupData[GroupMaterial], m_material->m_parameterBuffer->m_tweakableShaderParameterDefinitions);
     addTextures(m_groupData[GroupShader], m_shader->m_parameterDefinitionsForPasses);
 
-    PGeometry::PIndexDataBlockBase* indexBlock =
-        m_blocks.indexBlock && m_blocks.indexBlock->m_elementCount ? m_blocks.indexBlock : nullptr;
+    PGeometry::PIndexDataBlockBase* indexBlock = m_dynamicRecords.indexBlock;
     uint32_t indexBuffer = 0;
-    if (indexBlock) {
+    if (!indexBlock && m_blocks.indexBlock && m_blocks.indexBlock->m_elementCount) {
+        indexBlock = m_blocks.indexBlock;
         indexBuffer = indexBlock->m_currentBufferIndex;
         add(extras.indexBusyCount(*indexBlock, indexBuffer));
+    }
+    if (m_dynamic) {
+        add(&m_dynamic->m_busyCount);
+        add(getDynamicGeometryInterface().busyCount(*m_dynamic->m_dynamicMesh));
     }
     list->m_count = entries;
     for (uint32_t i = 0; i < entries; ++i)
@@ -412,14 +490,23 @@ PResult PMeshDrawRecorder::writeDrawRecords(uint32_t busyEntries)
         elements = indexBlock->m_elementCount;
     else if (m_blocks.vertexBlockCount)
         elements = m_blocks.vertexBlock(0)->m_elementCount;
+    // A job no record carries would keep its block busy for good.
+    if (passes == 0)
+        releaseJob();
     for (uint32_t p = 0; p < passes; ++p) {
         PRenderCommand* record = nullptr;
         if (PResult result = m_renderer.writeCommand(m_instanceCount ? OpcodeDrawMeshInstanced : OpcodeDrawMesh, 0,
-                                                     &record))
+                                                     &record)) {
+            if (p == 0)
+                releaseJob();
             return result;
-        record->word(2).p = nullptr;
-        record->word(3).p = nullptr;
-        record->word(4).p = nullptr;
+        }
+        record->word(2).p = m_dynamic ? m_dynamic->m_dynamicMesh : nullptr;
+        record->word(3).p = m_dynamicRecords.vertexBlockCount ? m_dynamicRecords.vertexBlocks : nullptr;
+        // The passes share the records, placed and filled for the first; a later pass finds
+        // them filled and would only give the job's block back a second time, perhaps after
+        // the ring handed it out again.
+        record->word(4).p = p == 0 ? m_job : nullptr;
         record->word(5).p = m_variant;
         record->word(6).p = passOf(*m_shader, p);
         record->word(7).p = m_segment;
@@ -464,6 +551,10 @@ PResult PMeshDrawRecorder::drawSegment(uint32_t k, PMaterial* material)
     m_context.m_shader = m_shader;
     m_groups = m_shader->m_parameterBufferFrequenciesRequired;
 
+    m_dynamicBytes =
+        m_dynamic ? getDynamicGeometryInterface().getSegmentRecordSize(*m_dynamic->m_dynamicMesh, k) : 0;
+    m_dynamicRecords = {};
+    m_job = nullptr;
     uint32_t busyEntries = 0;
     const uint32_t bytes = computeDrawDataSize(&busyEntries);
     if (!m_renderer.fitsInRings(bytes, m_shader->m_passes.getCount()))

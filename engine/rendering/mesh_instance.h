@@ -185,7 +185,7 @@ public:
     virtual PResult initialiseJob(void* /*job*/, const PSegmentRenderContext&) { return Result::Ok; }
 
     PGeometry::PDynamicMesh* m_dynamicMesh = nullptr;
-    uint32_t m_reserved = 0;
+    int32_t m_busyCount = 0; // draws recorded and not yet executed
 };
 
 // A modifier-network dynamic mesh's instance: one network instance per segment (by segment

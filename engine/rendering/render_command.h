@@ -98,6 +98,10 @@ static_assert(kRenderCommandSize == 8 + PRenderCommand::kArgumentCount * sizeof(
 // What a draw record's word 13 points at: a count, then that many pointers (from the next
 // pointer-sized boundary) to the busy counters its recorder raised. The render thread lowers each
 // by one once it has executed the record.
+// Word 16 of an instanced draw whose instances are a dynamic mesh's per-instance stream: the
+// count is that stream's element count once the render thread has prepared the draw.
+constexpr uint32_t kInstanceCountFromDynamicData = 0xFFFFFFFF;
+
 struct alignas(void*) PBusyCounterList
 {
     uint32_t m_count;

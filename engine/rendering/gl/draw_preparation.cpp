@@ -5,6 +5,7 @@
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/preprocess_ring_buffer.h"
+#include "engine/rendering/render_data_type.h"
 #include "engine/rendering/render_thread.h"
 
 namespace Vudad::PRendering {
@@ -48,6 +49,17 @@ struct PDynamicDraw
         for (uint32_t i = 0; i < m_recordCount; ++i)
             total += m_records[i].m_dataSize;
         return total;
+    }
+
+    // Whether a record's streams are fed one element per instance.
+    static bool isPerInstance(const PDataBlockGL& block)
+    {
+        for (uint32_t s = 0; s < block.m_streams.getCount(); ++s) {
+            const PGeometry::PRenderDataType* type = block.m_streams.m_els[s].m_renderDataType;
+            if (type && type->m_perInstance)
+                return true;
+        }
+        return false;
     }
 
     void releaseJob() const
@@ -122,7 +134,8 @@ bool PDrawPreparation::place(PRenderInterface& device, const PRenderCommand& rec
     for (uint32_t i = 0; i < draw.m_recordCount; ++i)
         blocks[i] = draw.m_records[i].m_dataSize ? &draw.m_records[i] : nullptr;
     void* job = draw.m_job ? draw.m_job->getData() : nullptr;
-    if (void* token = getDynamicGeometryInterface().processSegment(*draw.m_mesh, draw.m_segment, job, blocks))
+    if (void* token = getDynamicGeometryInterface().processSegment(*draw.m_mesh, draw.m_segment, job, blocks,
+                                                                       draw.m_index))
         m_entries[m_count++] = {draw.m_mesh, token};
     return true;
 }
@@ -153,9 +166,22 @@ uint32_t dynamicDrawCount(const PRenderCommand& record)
 {
     const PDynamicDraw draw(record);
     for (uint32_t i = 0; i < draw.m_recordCount; ++i)
-        if (draw.m_records[i].m_elementCount)
+        if (draw.m_records[i].m_elementCount && !PDynamicDraw::isPerInstance(draw.m_records[i]))
             return draw.m_records[i].m_elementCount;
     return record.word(15).u;
+}
+
+uint32_t drawInstanceCount(const PRenderCommand& record)
+{
+    if (record.word(16).u != kInstanceCountFromDynamicData)
+        return record.word(16).u;
+    if (record.word(2).p) {
+        const PDynamicDraw draw(record);
+        for (uint32_t i = 0; i < draw.m_recordCount; ++i)
+            if (draw.m_records[i].m_dataSize && PDynamicDraw::isPerInstance(draw.m_records[i]))
+                return draw.m_records[i].m_elementCount;
+    }
+    return 0;
 }
 
 } // namespace Vudad::PRendering

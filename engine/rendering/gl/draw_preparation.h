@@ -53,7 +53,10 @@ private:
 };
 
 // The dynamic mesh's vertex count for a draw without index block: the first non-zero element
-// count among its stream records; the recorded count when it has none.
+// count among its per-vertex stream records; the recorded count when it has none.
 uint32_t dynamicDrawCount(const PRenderCommand& record);
+// The instance count of an instanced draw: word 16, or for kInstanceCountFromDynamicData the
+// element count of the first of its stream records that has data and a per-instance stream.
+uint32_t drawInstanceCount(const PRenderCommand& record);
 
 } // namespace Vudad::PRendering

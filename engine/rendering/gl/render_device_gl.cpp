@@ -138,7 +138,7 @@ void drawMesh(PRenderInterface& device, const PRenderCommand& record, PDrawBindi
         count = indexBlock ? indexBlock->m_elementCount : dynamicDrawCount(record);
     const uint32_t primitive = static_cast<uint32_t>(segment->m_primitiveType);
     const bool instanced = record.m_opcode == OpcodeDrawMeshInstanced;
-    const uint32_t instances = instanced ? record.word(16).u : 0;
+    const uint32_t instances = instanced ? drawInstanceCount(record) : 0;
     if (indexBlock) {
         const uint32_t bufferIndex = record.word(8).u >> 16;
         if (instanced)

@@ -24,6 +24,7 @@
 using namespace Vudad;
 using namespace Vudad::PDynamicGeometry;
 using PGeometry::PDataBlockGL;
+using PGeometry::PIndexDataBlockGL;
 using PGeometry::PDynamicMesh;
 using PGeometry::PVertexStream;
 using PGeometry::PRenderDataType;
@@ -270,6 +271,40 @@ TEST_F(DynamicGeometry, TheDynamicMeshLaysOutOneBlockPerStreamGroup)
             EXPECT_EQ(block->m_streams.m_els, mesh.m_dynamicStreams.m_els + test.start + (g == 1 && test.count == 5 ? 3 : g));
             EXPECT_EQ(mesh.getSegmentBlockStride(0, g), test.strides[g]);
         }
+    }
+}
+
+// A draw's records: the vertex blocks rounded up to 16 bytes, then the index block when the
+// segment has indices, 16-bit for a negative count and 32-bit for a positive one.
+TEST_F(DynamicGeometry, ASegmentsIndexCountGivesItsDrawAnIndexBlockAfterTheVertexBlocks)
+{
+    struct Case
+    {
+        int32_t indexCount;
+        uint32_t elements, bytes;
+        uint8_t type;
+    };
+    for (const Case& test : {Case{-6, 6, 12, 12}, Case{6, 6, 24, 8}, Case{0, 0, 0, 0}}) {
+        SCOPED_TRACE(test.indexCount);
+        PModifierNetworkDynamicMesh mesh;
+        mesh.m_dynamicStreams.resize(2);
+        mesh.m_dynamicStreams.m_els[0] = PVertexStream{{}, 0, PGeometry::findBuiltInRenderDataType("Vertex"), 2};
+        mesh.m_dynamicStreams.m_els[1] = PVertexStream{{}, 0, PGeometry::findBuiltInRenderDataType("Normal"), 2};
+        mesh.m_segments.resize(1);
+        mesh.m_segments.m_els[0] = {{}, 0, 2, 4, test.indexCount};
+        const uint32_t vertexBytes = (2 * sizeof(PDataBlockGL) + 15) & ~15u;
+        EXPECT_EQ(mesh.getSegmentRecordSize(0), vertexBytes + (test.indexCount ? sizeof(PIndexDataBlockGL) : 0));
+        alignas(16) unsigned char memory[3 * sizeof(PDataBlockGL) + sizeof(PIndexDataBlockGL)];
+        PIndexDataBlockGL* indices = mesh.buildSegmentIndexBlock(0, memory);
+        if (!test.indexCount) {
+            EXPECT_EQ(indices, nullptr);
+            continue;
+        }
+        ASSERT_EQ(reinterpret_cast<unsigned char*>(indices), memory + vertexBytes);
+        EXPECT_EQ(indices->m_elementCount, test.elements);
+        EXPECT_EQ(indices->m_dataSize, test.bytes);
+        EXPECT_EQ(indices->m_type, test.type);
+        EXPECT_EQ(indices->m_mapState, PGeometry::PDataBlockBase::kMapDynamic);
     }
 }
 
