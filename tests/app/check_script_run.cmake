@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
 #       [-DDATA_TOOL=<vellmark-data>] [-DFONTS=<the fonts' sources>]
-#       -DMODE=<screenshot|replay|playback|start|sound|silent|missing_table|bad_mask|fonts>
+#       -DMODE=<screenshot|replay|playback|start|sound|silent|missing_table|bad_mask|fonts|frames>
 #       -P check_script_run.cmake
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
@@ -156,6 +156,11 @@ elseif(MODE STREQUAL "start")
   expect_output(START "Initialization Done!\n")
   expect_pixels(splash.bmp 000000)
   expect_pixels(room.bmp 604020)
+elseif(MODE STREQUAL "frames")
+  # Two frames and out: every module of the engine, the dynamic geometry's classes and fourteen
+  # modifiers among them, starts and stops in the real program (a failed start exits with 1).
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nQuit()\n")
+  run_vellmark(FRAMES -script=run.txt)
 elseif(MODE STREQUAL "sound" OR MODE STREQUAL "silent")
   # A sound and a music file on disk beside the archive (nothing in the demo plays the music yet),
   # and OpenAL's wave writer as the only device: with a file to write the sounds load; without

@@ -8,10 +8,13 @@ extern "C" __attribute__((weak, noinline)) bool vtest_detect_leaks()
     return true;
 }
 
-// Allocation-failure paths are under test, so the sanitizer must return null, not abort.
+// Allocation-failure paths are under test, so the sanitizer must return null, not abort. A
+// request past 4 GB fails at once, whatever the host's overcommit policy: tests provoke failures
+// with counts no memory holds.
 extern "C" const char* __asan_default_options()
 {
-    return vtest_detect_leaks() ? "allocator_may_return_null=1" : "allocator_may_return_null=1:detect_leaks=0";
+    return vtest_detect_leaks() ? "allocator_may_return_null=1:max_allocation_size_mb=4096"
+                                : "allocator_may_return_null=1:max_allocation_size_mb=4096:detect_leaks=0";
 }
 
 int main(int argc, char** argv)

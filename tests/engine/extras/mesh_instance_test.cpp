@@ -70,6 +70,35 @@ TEST_F(MeshInstances, SetMeshKeepsContextsOfTheSameCountAndReplacesOthers)
     EXPECT_EQ(instance.m_currentPose.getCount(), 0u);
 }
 
+// Either array it cannot have leaves the instance as it was, so no instance draws with fewer
+// contexts than its mesh has segments or with another mesh's pose.
+TEST_F(MeshInstances, ASetMeshThatCannotHaveItsArraysLeavesTheInstanceUnchanged)
+{
+    shape(two, 2, 1);
+    PMeshInstance instance(&two);
+    const PMeshInstanceSegmentContext* contexts = instance.m_segmentContext.m_els;
+    const PMatrix4* pose = instance.m_currentPose.m_els;
+    // Borrowed storage claiming a count no memory holds; only the count is read.
+    PGeometry::PMeshSegment segment;
+    PMatrix4 matrix;
+    for (const bool segmentsFail : {true, false}) {
+        SCOPED_TRACE(segmentsFail ? "contexts" : "pose");
+        PGeometry::PMesh forged;
+        shape(forged, 3, 3);
+        if (segmentsFail)
+            forged.m_meshSegments.setExternalStorage(&segment, int(kArrayCountMask));
+        else
+            forged.m_defaultPose.setExternalStorage(&matrix, int(kArrayCountMask));
+        EXPECT_EQ(instance.setMesh(forged), Result::OutOfMemory);
+        EXPECT_EQ(instance.m_mesh, &two);
+        EXPECT_EQ(instance.m_segmentContext.m_els, contexts);
+        EXPECT_EQ(instance.m_segmentContext.getCount(), 2u);
+        EXPECT_EQ(instance.m_currentPose.m_els, pose);
+        EXPECT_EQ(instance.m_currentPose.getCount(), 1u);
+        EXPECT_EQ(instance.m_materialSet, &two.m_defaultMaterials);
+    }
+}
+
 TEST_F(MeshInstances, PoseTransformsOutsideThePoseAreIgnoredOrReadAsTheIdentity)
 {
     shape(three, 1, 2);
@@ -223,6 +252,23 @@ TEST_F(SceneWideParameters, TheSameInputsReturnTheSameBlockAndAChangeTakesTheNex
             EXPECT_EQ(std::vector<float>(value, value + 2), (std::vector<float>{camera.m_nearPlane, camera.m_farPlane}));
         }
     }
+}
+
+// Blocks that cannot be had are reported; the constant buffers that exist stay set up, and no
+// block is handed out until a start that gets its memory.
+TEST_F(SceneWideParameters, AStartWithoutMemoryForItsBlocksReportsItAndHandsOutNoBlock)
+{
+    auto& state = PSceneWideParameterBuffer::getSharedState();
+    const uint32_t buffers = state.m_constantBufferCount;
+    ASSERT_NE(buffers, 0u);
+    EXPECT_EQ(PSceneWideParameterBuffer::initialize(0xFFFFFFF0u), Result::OutOfMemory);
+    EXPECT_EQ(state.m_blocks, nullptr);
+    EXPECT_EQ(state.m_blockCount, 0u);
+    EXPECT_EQ(state.m_constantBufferCount, buffers);
+    EXPECT_EQ(update(), nullptr);
+
+    ASSERT_EQ(PSceneWideParameterBuffer::initialize(16), Result::Ok);
+    EXPECT_NE(update(), nullptr);
 }
 
 TEST_F(SceneWideParameters, TheCameraSetsItsPlacementAndViewAndForgetsTheBlock)

@@ -102,6 +102,24 @@ struct MaterialBlock
     PParameterBuffer* buffer;
 };
 
+// The process's preprocess ring over a megabyte, for the test's lifetime.
+struct PreprocessRing
+{
+    static constexpr uint32_t kSize = 1 << 20;
+
+    PreprocessRing()
+    {
+        EXPECT_EQ(PPreprocessRingBuffer::getInstance().initialize(memory, kSize), Result::Ok);
+    }
+    ~PreprocessRing()
+    {
+        EXPECT_EQ(PPreprocessRingBuffer::getInstance().terminate(), Result::Ok);
+        engineFree(memory);
+    }
+
+    void* memory = engineAllocate(kSize, 16);
+};
+
 // A two-segment mesh drawn with a two-material set under an orthographic camera standing at
 // z = 1: segment 0 a quad on the left half of the frame, segment 1 one on the right half.
 class MeshDraw : public vtest::RenderThreadTest
@@ -361,9 +379,8 @@ TEST_F(MeshDraw, TheRendererRefusesWithoutASceneOrPassTypeAndANullMaterialEndsTh
 
 TEST_F(MeshDraw, APoseOfManyMatricesTakesItsScratchFromThePreprocessRingAndGivesItBack)
 {
-    void* ringMemory = engineAllocate(1 << 20, 16);
+    PreprocessRing scratchRing;
     PPreprocessRingBuffer& ring = PPreprocessRingBuffer::getInstance();
-    ASSERT_EQ(ring.initialize(ringMemory, 1 << 20), Result::Ok);
     ASSERT_EQ(mesh.m_defaultPose.resize(200), Result::Ok);
     ASSERT_EQ(mesh.m_matrixParents.resize(200), Result::Ok);
     for (uint32_t i = 0; i < 200; ++i) {
@@ -379,6 +396,37 @@ TEST_F(MeshDraw, APoseOfManyMatricesTakesItsScratchFromThePreprocessRingAndGives
     EXPECT_EQ(scratch->m_size, 201u * sizeof(PMatrix4));
     EXPECT_EQ(scratch->m_busy.load(), 0u);
     EXPECT_EQ(pixel(readBack(), width, width * 3 / 4, height / 2), kGreen);
-    EXPECT_EQ(ring.terminate(), Result::Ok);
-    engineFree(ringMemory);
+}
+
+// More pose matrices than the ring holds: the instance is left out with one line, where its
+// scratch would have been null.
+TEST_F(MeshDraw, APoseThePreprocessRingCannotHoldLeavesTheInstanceOutWithOneLine)
+{
+    PreprocessRing scratchRing;
+    ASSERT_EQ(mesh.m_defaultPose.resize(16400), Result::Ok);
+    ASSERT_EQ(instance->setMesh(mesh), Result::Ok);
+    LogCapture log;
+    record([&](PRenderer& r) {
+        EXPECT_EQ(draw(r), Result::Ok);
+        EXPECT_TRUE(drawRecords().empty());
+    });
+    EXPECT_TRUE(log.contains(1, "The pose of the mesh instance has too many matrices (16400) for the preprocess ring; "
+                                "it is not drawn.\n"));
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// A context variant cached past the pass's shaders would index past them: that segment is left
+// out with one line, the other draws.
+TEST_F(MeshDraw, ACachedContextVariantPastThePassShadersLeavesItsSegmentOutWithOneLine)
+{
+    PMeshInstanceSegmentContext& context = instance->m_segmentContext.m_els[0];
+    context.m_cachedEffectVariant = &variant;
+    context.m_cachedVariantIndex = 3;
+    LogCapture log;
+    record([&](PRenderer& r) { EXPECT_EQ(draw(r), Result::Ok); });
+    EXPECT_TRUE(log.contains(1, "Context variant 3 of the pass has no shader (1 shaders); the segment is not drawn.\n"));
+    EXPECT_EQ(log.lines.size(), 1u);
+    const std::vector<uint8_t> frame = readBack();
+    vtest::expectClearColour(pixel(frame, width, width / 4, height / 2).data());
+    EXPECT_EQ(pixel(frame, width, width * 3 / 4, height / 2), kGreen);
 }
