@@ -1,5 +1,6 @@
 #include "app/instance_builtins.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -57,6 +58,26 @@ BodyList& scratchBodies()
 {
     static BodyList list;
     return list;
+}
+
+// The object indices a query argument names: an object's own, or those of an array's elements
+// that are objects. Held for the whole run.
+const std::vector<int32_t>& wantedObjects(const GMLVarHandle& value)
+{
+    static std::vector<int32_t> indices;
+    indices.clear();
+    if (value.type() == GMLVarKind::Object) {
+        if (GMLObject* object = value.as_object())
+            indices.push_back(object->index());
+    } else if (value.type() == GMLVarKind::Array) {
+        for (uint32_t i = 0, length = value.array_length(); i < length; ++i) {
+            const GMLVarHandle element = value.element(i);
+            GMLObject* object = element.type() == GMLVarKind::Object ? element.as_object() : nullptr;
+            if (object)
+                indices.push_back(object->index());
+        }
+    }
+    return indices;
 }
 
 } // namespace
@@ -181,13 +202,14 @@ GMLVarHandle instance_place(const GMLVarHandle& self, double x, double y, const 
     if (wanted.type() == GMLVarKind::Instance || wanted.type() == GMLVarKind::Int) {
         if (CollisionBody* other = bodyOf(wanted.as_instance()))
             candidates[size_t(count++)] = other;
-    } else if (GMLObject* object = wanted.as_object(); object && wanted.type() == GMLVarKind::Object) {
+    } else if (const std::vector<int32_t>& indices = wantedObjects(wanted); !indices.empty()) {
         const GMKDataManager* tables = assetTables();
-        const int32_t index = object->index();
         count = manager->GatherAround(*body, 0.0, 0.0, candidates.data(), CollisionManager::kBodyCount,
                                       [&](const CollisionBody& other) {
                                           return other.record && tables &&
-                                                 tables->IsAncestorOrSelf(other.objectIndex, index);
+                                                 std::any_of(indices.begin(), indices.end(), [&](int32_t index) {
+                                                     return tables->IsAncestorOrSelf(other.objectIndex, index);
+                                                 });
                                       });
     }
     CollisionBody* hit = manager->FindFirstCollision(*body, candidates.data(), count, false);

@@ -29,6 +29,7 @@ void alarm_set(GMLObjectInstance* self, GMLObjectInstance* other, int32_t steps,
 bool action_if_variable(GMLVarHandle a, GMLVarHandle b, int32_t operation);
 
 // The instance (as its id) whose body meets self's body placed at (x, y), or the empty value.
+// obj is an instance, an object (with its descendants) or an array of objects.
 GMLVarHandle instance_place(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
 bool place_meeting(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
 // The instance (as its id) whose body holds the point, precisely, or the empty value.

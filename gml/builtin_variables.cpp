@@ -134,6 +134,7 @@ public:
 
     GMLVarHandle element2d(uint32_t, uint32_t) override { return GMLVarHandle::from_type(GMLVarKind::None); }
     GMLVarHandle element(uint32_t) override { return GMLVarHandle::from_type(GMLVarKind::None); }
+    uint32_t array_length() override { return 0; }
     GMLVarHandle Get(int32_t) override { return GMLVarHandle::from_type(GMLVarKind::None); }
 
     FunctionGMLVar& assign_color(const GMLColor*) override { return *this; }

@@ -15,6 +15,7 @@ template <class Derived> class ForwardingValue : public IGMLVar
 public:
     int32_t to_int() override { return read(&IGMLVar::to_int, 0); }
     uint32_t to_uint() override { return read(&IGMLVar::to_uint, 0u); }
+    uint32_t array_length() override { return read(&IGMLVar::array_length, 0u); }
     double to_real() override { return read(&IGMLVar::to_real, 0.0); }
     bool is_true() override { return read(&IGMLVar::is_true, false); }
     GMLObject* as_object() override { return read(&IGMLVar::as_object, nullptr); }

@@ -279,6 +279,11 @@ uint32_t GMLVar::to_uint()
     }
 }
 
+uint32_t GMLVar::array_length()
+{
+    return m_kind == GMLVarKind::Array ? uint32_t(m_payload.array->elements.size()) : 0;
+}
+
 double GMLVar::to_real()
 {
     switch (m_kind) {

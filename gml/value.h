@@ -79,6 +79,8 @@ public:
 
     virtual int32_t to_int() = 0;
     virtual uint32_t to_uint() = 0; // array indices
+    // The element count of an array value, without growing it; 0 for every other kind.
+    virtual uint32_t array_length() = 0;
     virtual double to_real() = 0;
     virtual bool is_true() = 0;
     virtual GMLObject* as_object() = 0;
@@ -237,6 +239,7 @@ public:
     GMLVarKind type() override { return m_kind; }
     int32_t to_int() override;
     uint32_t to_uint() override;
+    uint32_t array_length() override;
     double to_real() override;
     bool is_true() override;
     GMLObject* as_object() override;
@@ -411,6 +414,7 @@ public:
     GMLVarKind type() const { return m_value ? m_value->type() : GMLVarKind::None; }
     int32_t to_int() const { return m_value ? m_value->to_int() : 0; }
     uint32_t to_uint() const { return m_value ? m_value->to_uint() : 0; }
+    uint32_t array_length() const { return m_value ? m_value->array_length() : 0; }
     double to_real() const { return m_value ? m_value->to_real() : 0.0; }
     bool is_true() const { return m_value && m_value->is_true(); }
     GMLObject* as_object() const { return m_value ? m_value->as_object() : nullptr; }

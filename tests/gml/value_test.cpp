@@ -151,6 +151,23 @@ TEST(GMLVar, ElementAccessGrowsArraysAndKeepsANumberInElementZero)
     EXPECT_EQ(seven.element(1).type(), GMLVarKind::Array);
 }
 
+TEST(GMLVar, TheLengthOfAnArrayIsItsElementCountAndReadingItGrowsNothing)
+{
+    GMLVar empty(GMLVarKind::Array);
+    EXPECT_EQ(empty.array_length(), 0u);
+    GMLVar grown;
+    grown.element(4);
+    EXPECT_EQ(grown.array_length(), 5u);
+    EXPECT_EQ(grown.array_length(), 5u);
+    GMLVarHandle shared = grown.element(2);
+    shared.element(6); // a nested array counts in its own element only
+    EXPECT_EQ(grown.array_length(), 5u);
+    EXPECT_EQ(shared.array_length(), 7u);
+    EXPECT_EQ(GMLVar(7).array_length(), 0u);
+    EXPECT_EQ(GMLVar(u"seven").array_length(), 0u);
+    EXPECT_EQ(GMLVarHandle::none().array_length(), 0u);
+}
+
 TEST(GMLVar, NegativeIndicesAndKindsWithoutElementsAnswerAFreshEmptyValue)
 {
     GMLVar number(4);

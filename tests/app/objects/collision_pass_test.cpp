@@ -236,6 +236,32 @@ TEST_F(CollisionPass, PlaceQueriesFindOthersNeverSelf)
     EXPECT_FALSE(gml::position_meeting(250, 105, two));
 }
 
+TEST_F(CollisionPass, AnArrayOfObjectsFindsInstancesOfEachAndOfTheirDescendants)
+{
+    InstanceRecord& self = make(5, 100, 100);
+    InstanceRecord& one = make(1, 200, 100);
+    InstanceRecord& child = make(3, 300, 100);
+    make(5, 400, 100);
+    collisions->UpdateDirtyBodies();
+    const gml::GMLVarHandle me = gml::GMLVarHandle::from_instance(self.instance);
+    gml::GMLVarHandle oneAndTwo, numberAndTwo, empty = gml::GMLVarHandle::from_type(gml::GMLVarKind::Array);
+    oneAndTwo.element(0).assign_object(objectOf(1));
+    oneAndTwo.element(1).assign_object(objectOf(2));
+    numberAndTwo.element(0).assign_int(1); // not an object: it names nothing
+    numberAndTwo.element(1).assign_object(objectOf(2));
+    const struct
+    {
+        const gml::GMLVarHandle& objects;
+        double x;
+        int32_t found;
+    } cases[] = {{oneAndTwo, 195, one.id}, {oneAndTwo, 295, child.id}, {oneAndTwo, 395, -1},
+                 {numberAndTwo, 195, -1}, {numberAndTwo, 295, child.id}, {empty, 195, -1}};
+    for (const auto& query : cases)
+        EXPECT_EQ(idIn(gml::instance_place(me, query.x, 100, query.objects)), query.found) << query.x;
+    EXPECT_EQ(oneAndTwo.array_length(), 2u); // the query grew no array
+    EXPECT_EQ(empty.array_length(), 0u);
+}
+
 TEST_F(CollisionPass, PointAndLineQueriesTakeEveryInstanceAndLengthenTheSegment)
 {
     std::vector<InstanceRecord*> many;
