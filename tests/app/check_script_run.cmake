@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
 #       [-DDATA_TOOL=<vellmark-data>] [-DFONTS=<the fonts' sources>]
-#       -DMODE=<screenshot|replay|playback|start|sound|silent|missing_table|bad_mask|fonts|frames>
+#       -DMODE=<screenshot|replay|playback|start|missing_table|bad_mask|fonts|frames>
 #       -P check_script_run.cmake
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
@@ -24,18 +24,7 @@ function(run_vellmark name)
   set(${name}_OUTPUT "${output}" PARENT_SCOPE)
 endfunction()
 
-# Each text in order, each after the one before it.
-function(expect_in_order name text)
-  set(at 0)
-  foreach(line IN LISTS ARGN)
-    string(SUBSTRING "${text}" ${at} -1 rest)
-    string(FIND "${rest}" "${line}" found)
-    if(found EQUAL -1)
-      message(FATAL_ERROR "${name}: no \"${line}\" after position ${at}:\n${text}")
-    endif()
-    math(EXPR at "${at} + ${found} + 1")
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 
 # Every pixel of a 720 x 480 screenshot has the colour, as the BMP stores it (blue, green, red).
 function(expect_pixels file colour)
@@ -161,40 +150,6 @@ elseif(MODE STREQUAL "frames")
   # modifiers among them, starts and stops in the real program (a failed start exits with 1).
   file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nQuit()\n")
   run_vellmark(FRAMES -script=run.txt)
-elseif(MODE STREQUAL "sound" OR MODE STREQUAL "silent")
-  # A sound and a music file on disk beside the archive (nothing in the demo plays the music yet),
-  # and OpenAL's wave writer as the only device: with a file to write the sounds load; without
-  # one no device opens and the game runs silent; either way the start goes on past the sounds
-  # (the frames may end before the simulation has started: they race the loading thread, as in
-  # the start above).
-  execute_process(COMMAND ${DATA_TOOL} tone 0.1 ${WORK_DIR}/snd_demo.wav RESULT_VARIABLE wav)
-  execute_process(COMMAND ${DATA_TOOL} tone 0.3 ${WORK_DIR}/Music/tone.ogg RESULT_VARIABLE ogg)
-  if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
-    message(FATAL_ERROR "tone: ${wav} ${ogg}")
-  endif()
-  set(output "")
-  if(MODE STREQUAL "sound")
-    set(output "file = ${WORK_DIR}/out.wav")
-  endif()
-  file(WRITE ${WORK_DIR}/alsoft.conf "[general]\ndrivers = wave\nsample-type = int16\n[wave]\n${output}\n")
-  unset(ENV{ALSOFT_DRIVERS})
-  set(ENV{ALSOFT_CONF} ${WORK_DIR}/alsoft.conf)
-  file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nQuit()\n")
-  run_vellmark(SOUND -script=run.txt)
-  file(READ ${WORK_DIR}/debug.log log)
-  if(MODE STREQUAL "sound")
-    expect_in_order(SOUND "${log}" "Initializing SoundManager\n" "Initializing Sounds\n"
-                    "Loading file snd_demo.wav from disk\n" "Initializing GML Simulation\n")
-    string(FIND "${log}" "runs silent" silent)
-    file(SIZE ${WORK_DIR}/out.wav size)
-    if(NOT silent EQUAL -1 OR NOT size GREATER 44)
-      message(FATAL_ERROR "out.wav has ${size} bytes; debug.log:\n${log}")
-    endif()
-  else()
-    expect_in_order(SILENT "${log}" "Initializing SoundManager\n"
-                    "SoundManager: no audio device could be opened; the game runs silent\n"
-                    "Initializing Sounds\n" "Initializing GML Simulation\n")
-  endif()
 elseif(MODE STREQUAL "missing_table" OR MODE STREQUAL "bad_mask")
   # Demo data without its object table, or with a collision mask of a sprite beyond the table: a
   # line naming the table, and the run ends with 1 on its own.
@@ -274,5 +229,5 @@ elseif(MODE STREQUAL "fonts")
     message(FATAL_ERROR "the skipped font was read:\n${log}")
   endif()
 else()
-  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start, sound, silent, missing_table, bad_mask, fonts")
+  message(FATAL_ERROR "MODE must be screenshot, replay, playback, start, missing_table, bad_mask, fonts, frames")
 endif()

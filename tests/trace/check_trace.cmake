@@ -1,11 +1,12 @@
 # cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
-#       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use>
-#       -P check_trace.cmake
-# Builds the trace data, runs the trace build headless until well past the first room's entry
-# and compares the event lines of its debug.log, with the room entries, to the expected trace
-# written by hand from the frame order.
+#       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
+#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent> -P check_trace.cmake
+# Builds the trace data with a sound and a music file on disk, runs the trace build headless
+# until it ends itself in its third room, and compares the event lines of its debug.log, with the
+# room entries, to the expected trace written by hand from the frame order. The modes differ in
+# the audio device: OpenAL's null device; OpenAL's wave writer with a file, whose samples must not
+# be silent; the wave writer without a file, where no device opens and the game runs silent.
 set(ENV{SDL_VIDEODRIVER} offscreen)
-set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -18,15 +19,36 @@ execute_process(COMMAND ${DATA_TOOL} atlas Trace ${WORK_DIR}/data ${IMAGES}/spr_
 if(NOT packed_atlas EQUAL 0)
   message(FATAL_ERROR "the trace atlas was not made (${packed_atlas}):\n${output}")
 endif()
+# Sprites are drawn through the shell's effects.
+file(COPY ${DEMO_DIR}/data/GL/Shaders DESTINATION ${WORK_DIR}/data/GL)
 execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed
                 OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT built EQUAL 0 OR NOT packed EQUAL 0)
   message(FATAL_ERROR "the trace data was not made (build ${built}, pack ${packed}):\n${output}")
 endif()
+execute_process(COMMAND ${DATA_TOOL} tone 0.1 ${WORK_DIR}/snd_trace.wav RESULT_VARIABLE wav)
+execute_process(COMMAND ${DATA_TOOL} tone 0.3 ${WORK_DIR}/Music/trace.ogg RESULT_VARIABLE ogg)
+if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
+  message(FATAL_ERROR "tone: ${wav} ${ogg}")
+endif()
+
+if(MODE STREQUAL "frame_order")
+  set(ENV{ALSOFT_DRIVERS} null)
+else()
+  # Without dither a silent output is all zeros.
+  set(output "")
+  if(MODE STREQUAL "sound")
+    set(output "file = ${WORK_DIR}/out.wav")
+  endif()
+  file(WRITE ${WORK_DIR}/alsoft.conf
+       "[general]\ndrivers = wave\nsample-type = int16\ndither = false\n[wave]\n${output}\n")
+  unset(ENV{ALSOFT_DRIVERS})
+  set(ENV{ALSOFT_CONF} ${WORK_DIR}/alsoft.conf)
+endif()
 
 # Scripted frames are not paced and race the loading thread, which may take long under the
 # sanitizers and a loaded machine: the run has frames enough for any start and ends itself once
-# the second room is entered.
+# its third room is done.
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
 execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
                 WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
@@ -41,4 +63,39 @@ if(NOT lines STREQUAL expected)
   string(REPLACE ";" "\n" got "${lines}")
   string(REPLACE ";" "\n" want "${expected}")
   message(FATAL_ERROR "the trace differs from the expected one.\nGot:\n${got}\nExpected:\n${want}")
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
+file(READ ${WORK_DIR}/debug.log log)
+
+# Each C of room 21 asks instance_place about the objects Q and C in its second frame.
+expect_in_order(PLACE "${log}" "Loaded Room 21\n" "Place 100005 meets 100006\n"
+                "Place 100006 meets 100005\n" "EV 2 100005 4,692\n")
+
+if(MODE STREQUAL "silent")
+  expect_in_order(SILENT "${log}" "Initializing SoundManager\n"
+                  "SoundManager: no audio device could be opened; the game runs silent\n"
+                  "Initializing Sounds\n" "Initializing GML Simulation\n" "Sound playing: 0\n" "Loaded Room 22\n")
+else()
+  # The sound plays from its first frame on; the track reports playing once the decode thread
+  # has started it.
+  expect_in_order(SOUND "${log}" "Initializing SoundManager\n" "Initializing Sounds\n"
+                  "Loading file snd_trace.wav from disk\n" "Initializing GML Simulation\n" "Sound playing: 1\n"
+                  "Loaded Room 22\n" "Track 1 playing\n")
+  string(FIND "${log}" "runs silent" silent)
+  if(NOT silent EQUAL -1)
+    message(FATAL_ERROR "the game ran silent:\n${log}")
+  endif()
+endif()
+
+if(MODE STREQUAL "sound")
+  # Past the writer's 68-byte header: the sound's tenth of a second at 44100 Hz fills thousands of
+  # samples; silence is all zeros.
+  file(READ ${WORK_DIR}/out.wav samples OFFSET 68 HEX)
+  string(REPLACE "0" "" heard "${samples}")
+  string(LENGTH "${heard}" heardDigits)
+  if(NOT heardDigits GREATER 10000)
+    file(SIZE ${WORK_DIR}/out.wav size)
+    message(FATAL_ERROR "out.wav (${size} bytes) holds ${heardDigits} non-zero hex digits of samples")
+  endif()
 endif()

@@ -1,7 +1,7 @@
 // The trace build's event module, linked in place of the game's modules: every event of its
 // objects writes "EV <frame> <id> <type>,<sub>" to the log, frames counted from the entry of the
-// current room, and a few events act as the end-to-end checks of the frame order need. Its
-// objects sit at indices the game never names and have no parents.
+// current room, and a few events act as the end-to-end checks need. Its objects sit at indices
+// the game never names and have no parents.
 #include <png.h>
 
 #include <fstream>
@@ -11,24 +11,30 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/instance_builtins.h"
 #include "app/room_manager.h"
+#include "app/sound_builtins.h"
+#include "app/sound_manager.h"
 #include "app/workshop_builtins.h"
 #include "engine/core/log.h"
 #include "game/tables/event_dispatch.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
+#include "gml/object.h"
+#include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
 namespace {
 
-// The objects of the trace data. Q's index is below P's, so Q's instances update first; R ends
-// the run when it is made.
-constexpr int kObjectR = 695;
+// The objects of the trace data. Q's index is below P's, so Q's instances update first. C's
+// instances collide with each other in the second room and play the sounds in the third.
+constexpr int kObjectC = 692;
 constexpr int kObjectW = 696; // the Workshop publisher of the publish check
 constexpr int kObjectQ = 697;
 constexpr int kObjectP = 698;
-constexpr int kRoomLeft = 21;
+constexpr int kRoomCollisions = 21;
+constexpr int kRoomSounds = 22;
 
 // The frame of the current room, 1 for the frame that entered it.
 int roomFrame()
@@ -45,6 +51,21 @@ int roomFrame()
     return now - entered + 1;
 }
 
+bool inRoom(int room)
+{
+    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+}
+
+void goToRoom(int room)
+{
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+}
+
+void endTheGame()
+{
+    gml::BuiltinGlobals::game_end_request.assign_int(1);
+}
+
 void nothing(gml::GMLObjectInstance*) {}
 
 void setAlarmZeroToTwo(gml::GMLObjectInstance* self)
@@ -55,17 +76,85 @@ void setAlarmZeroToTwo(gml::GMLObjectInstance* self)
 void leaveRoomInFrameTwo(gml::GMLObjectInstance*)
 {
     if (roomFrame() == 2)
-        gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(kRoomLeft));
-}
-
-void endTheGame(gml::GMLObjectInstance*)
-{
-    gml::BuiltinGlobals::game_end_request.assign_int(1);
+        goToRoom(kRoomCollisions);
 }
 
 void destroySelf(gml::GMLObjectInstance* self)
 {
     gml::destroyInstance(gml::GMLVarHandle::from_instance(self));
+}
+
+// The third room plays the one sound and starts a music track; it is left once the sound has
+// ended and the track has reported playing, or at once without an audio device.
+gml::IndexRecord g_sound{0};
+int32_t g_track = 0;
+bool g_trackPlayed = false;
+
+gml::GMLVarHandle extension(gml::ExtensionFunction function, gml::GMLObjectInstance* self,
+                            gml::GMLVarHandle value)
+{
+    using gml::GMLVarHandle;
+    return function(self, self, std::move(value), GMLVarHandle(), GMLVarHandle(), GMLVarHandle(),
+                    GMLVarHandle(), GMLVarHandle(), GMLVarHandle(), GMLVarHandle());
+}
+
+void playTheSounds(gml::GMLObjectInstance* self)
+{
+    if (!inRoom(kRoomSounds))
+        return;
+    const gml::GMLVarHandle sound = gml::GMLVarHandle::from_sound(&g_sound);
+    gml::sound_play(sound);
+    g_track =
+        extension(gml::ext_FMODSoundAdd, self, gml::GMLVarHandle::from_cstring(u"Music\\trace.ogg")).to_int();
+    extension(gml::ext_FMODSoundPlay, self, gml::GMLVarHandle::from_int(g_track));
+    Vudad::printMessage(Vudad::MessageInfo, "Sound playing: %d\n", gml::sound_isplaying(sound) ? 1 : 0);
+}
+
+// Each step of a C in the collision room asks instance_place about the instances of C and Q, as
+// game code does: the query registers the bodies made since the room's start with the grid,
+// which the collision pass takes as it stands. The room is left in its third frame.
+void meetInCollisionRoom(gml::GMLObjectInstance* self)
+{
+    if (roomFrame() == 3) {
+        goToRoom(kRoomSounds);
+        return;
+    }
+    gml::GMLVarHandle objects;
+    objects.element(0).assign_object(gml::getOrCreateGMLObject(kObjectQ));
+    objects.element(1).assign_object(gml::getOrCreateGMLObject(kObjectC));
+    const gml::GMLVarHandle met = gml::instance_place(gml::GMLVarHandle::from_instance(self),
+                                                      self->instanceVar(gml::builtin::x)->to_real(),
+                                                      self->instanceVar(gml::builtin::y)->to_real(), objects);
+    if (roomFrame() == 2)
+        Vudad::printMessage(Vudad::MessageInfo, "Place %d meets %d\n", self->id(), met.to_int());
+}
+
+void waitForTheSounds(gml::GMLObjectInstance* self)
+{
+    if (!g_trackPlayed &&
+        extension(gml::ext_FMODInstanceIsPlaying, self, gml::GMLVarHandle::from_int(g_track)).to_int()) {
+        g_trackPlayed = true;
+        Vudad::printMessage(Vudad::MessageInfo, "Track %d playing\n", g_track);
+    }
+    const bool audible = Application::GetInstance()->GetSoundManager()->IsAudible();
+    const bool soundEnded = !gml::sound_isplaying(gml::GMLVarHandle::from_sound(&g_sound));
+    // Frames are not paced: the bound is far beyond the frames a tenth of a second takes.
+    constexpr int kFrameBound = 200000;
+    if (soundEnded && (g_trackPlayed || !audible))
+        endTheGame();
+    else if (roomFrame() > kFrameBound) {
+        Vudad::printMessage(Vudad::MessageError, "The sounds did not end within %d frames\n", kFrameBound);
+        endTheGame();
+    }
+}
+
+// Not traced: the sound room lasts as long as its sound does.
+void driveRooms(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
+{
+    if (inRoom(kRoomCollisions))
+        meetInCollisionRoom(self);
+    else if (inRoom(kRoomSounds))
+        waitForTheSounds(self);
 }
 
 // The preview in the client's remote storage at five probes (the corners and the centre), as
@@ -108,7 +197,7 @@ void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
         Vudad::printMessage(Vudad::MessageInfo, "PUBLISH %d\n", published.to_int());
         logPreviewProbes();
     } else if (frame == 6) {
-        endTheGame(nullptr);
+        endTheGame();
     }
 }
 
@@ -120,7 +209,9 @@ void traced(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
 }
 
 constexpr ObjectEvent kTraceEvents[] = {
-    {kObjectR, EventType::Create, 0, traced<EventType::Create, 0, endTheGame>},
+    {kObjectC, EventType::Create, 0, traced<EventType::Create, 0, playTheSounds>},
+    {kObjectC, EventType::Step, EventSub::NormalStep, driveRooms},
+    {kObjectC, EventType::Collision, kObjectC, traced<EventType::Collision, kObjectC>},
     {kObjectQ, EventType::Create, 0, traced<EventType::Create, 0, setAlarmZeroToTwo>},
     {kObjectQ, EventType::Alarm, 0, traced<EventType::Alarm, 0>},
     {kObjectQ, EventType::Step, EventSub::BeginStep, traced<EventType::Step, EventSub::BeginStep>},
