@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/input_manager.h"
+#include "gml/string_builtins.h"
 
 namespace gml {
 
@@ -111,9 +112,7 @@ std::u16string keyboard_key_name(int32_t code)
     static const KeyNames kNames = makeKeyNames();
     if (code >= 0 && code < InputManager::kKeyCodeCount && !kNames[size_t(code)].empty())
         return kNames[size_t(code)];
-    // The code as text, as GML writes an integer.
-    const std::string digits = std::to_string(code);
-    return u"Key " + std::u16string(digits.begin(), digits.end());
+    return u"Key " + string(GMLVarHandle::from_int(code)).as_string();
 }
 
 } // namespace gml

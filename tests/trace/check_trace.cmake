@@ -1,11 +1,14 @@
 # cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
 #       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
-#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent> -P check_trace.cmake
+#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys>
+#       [-DSCRIPT=<script lines> -DREPEAT=<times>] [-DARGUMENTS=<program arguments>] -P check_trace.cmake
 # Builds the trace data with a sound and a music file on disk, runs the trace build headless
 # until it ends itself in its third room, and compares the event lines of its debug.log, with the
 # room entries, to the expected trace written by hand from the frame order. The modes differ in
 # the audio device: OpenAL's null device; OpenAL's wave writer with a file, whose samples must not
-# be silent; the wave writer without a file, where no device opens and the game runs silent.
+# be silent; the wave writer without a file, where no device opens and the game runs silent. The
+# keys mode (null device) runs the script's lines repeated the given number of times and compares
+# the key object's lines as well, nothing more.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
 
@@ -32,7 +35,7 @@ if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
   message(FATAL_ERROR "tone: ${wav} ${ogg}")
 endif()
 
-if(MODE STREQUAL "frame_order")
+if(MODE STREQUAL "frame_order" OR MODE STREQUAL "keys")
   set(ENV{ALSOFT_DRIVERS} null)
 else()
   # Without dither a silent output is all zeros.
@@ -49,20 +52,29 @@ endif()
 # Scripted frames are not paced and race the loading thread, which may take long under the
 # sanitizers and a loaded machine: the run has frames enough for any start and ends itself once
 # its third room is done.
-file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
+if(DEFINED SCRIPT)
+  file(READ ${SCRIPT} lines)
+  string(REPEAT "${lines}" ${REPEAT} script)
+else()
+  set(script "Frames(10000000)\n")
+endif()
+file(WRITE ${WORK_DIR}/run.txt "${script}Quit()\n")
+execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt ${ARGUMENTS}
                 WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
 endif()
 
-file(STRINGS ${WORK_DIR}/debug.log lines REGEX "^(EV |Loaded Room )")
+file(STRINGS ${WORK_DIR}/debug.log lines REGEX "^(EV |KEY |Loaded Room )")
 file(STRINGS ${EXPECTED} expected)
 if(NOT lines STREQUAL expected)
   string(REPLACE ";" "\n" got "${lines}")
   string(REPLACE ";" "\n" want "${expected}")
   message(FATAL_ERROR "the trace differs from the expected one.\nGot:\n${got}\nExpected:\n${want}")
+endif()
+if(MODE STREQUAL "keys")
+  return()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)

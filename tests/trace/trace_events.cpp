@@ -1,7 +1,8 @@
 // The trace build's event module, linked in place of the game's modules: every event of its
 // objects writes "EV <frame> <id> <type>,<sub>" to the log, frames counted from the entry of the
 // current room, and a few events act as the end-to-end checks need. Its objects sit at indices
-// the game never names and have no parents.
+// the game never names and have no parents. The key object K writes "KEY" lines of what its key
+// events see.
 #include <png.h>
 
 #include <fstream>
@@ -30,6 +31,7 @@ namespace {
 // The objects of the trace data. Q's index is below P's, so Q's instances update first. C's
 // instances collide with each other in the second room and play the sounds in the third.
 constexpr int kObjectC = 692;
+constexpr int kObjectK = 693;
 constexpr int kObjectW = 696; // the Workshop publisher of the publish check
 constexpr int kObjectQ = 697;
 constexpr int kObjectP = 698;
@@ -201,6 +203,48 @@ void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
     }
 }
 
+std::string narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A script's keys reach the room at whatever point of their press and release the loading
+// thread let it be entered: K takes the first release it sees as the start, with the typed text
+// emptied, and reports the whole press and release of A that follow; then the run ends.
+enum class KeyReport
+{
+    Waiting,
+    Reporting,
+    Done
+};
+KeyReport g_keyReport = KeyReport::Waiting;
+
+void reportKeyPress(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
+{
+    if (g_keyReport == KeyReport::Reporting)
+        Vudad::printMessage(Vudad::MessageInfo, "KEY press 65 lastkey %d\n",
+                            gml::BuiltinGlobals::keyboard_lastkey.to_int());
+}
+
+void reportKeyRelease(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
+{
+    switch (g_keyReport) {
+    case KeyReport::Waiting:
+        gml::BuiltinGlobals::keyboard_string.assign_string(u"");
+        g_keyReport = KeyReport::Reporting;
+        break;
+    case KeyReport::Reporting:
+        Vudad::printMessage(Vudad::MessageInfo, "KEY release 65 string \"%s\" lastkey %d\n",
+                            narrow(gml::BuiltinGlobals::keyboard_string.as_string()).c_str(),
+                            gml::BuiltinGlobals::keyboard_lastkey.to_int());
+        gml::BuiltinGlobals::game_end_request.assign_int(1);
+        g_keyReport = KeyReport::Done;
+        break;
+    case KeyReport::Done:
+        break;
+    }
+}
+
 template <unsigned Type, int Sub, void (*Then)(gml::GMLObjectInstance*) = nothing>
 void traced(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
 {
@@ -209,6 +253,8 @@ void traced(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
 }
 
 constexpr ObjectEvent kTraceEvents[] = {
+    {kObjectK, EventType::KeyPress, 65, reportKeyPress},
+    {kObjectK, EventType::KeyRelease, 65, reportKeyRelease},
     {kObjectC, EventType::Create, 0, traced<EventType::Create, 0, playTheSounds>},
     {kObjectC, EventType::Step, EventSub::NormalStep, driveRooms},
     {kObjectC, EventType::Collision, kObjectC, traced<EventType::Collision, kObjectC>},
