@@ -1,11 +1,14 @@
 // The input manager in the frame road of the running program, with input injected as the
 // devices would send it.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "app/application.h"
 #include "app/input_builtins.h"
 #include "app/input_manager.h"
 #include "app/instance_builtins.h"
+#include "app/object_manager.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_injection.h"
 #include "engine/platform/sdl/input_injection.h"
@@ -350,6 +353,35 @@ TEST_F(InputRun, PadVibrationSetsBothMotorsOfThePadInTheSlot)
     }));
     Vudad::Platform::detachVirtualPad(pad);
     EXPECT_EQ(motors, (std::vector<float>{0.5f, 0.25f}));
+}
+
+// The passes walk the update list as the instance update does: an instance destroyed by its own
+// event gets no more events, one made during the pass gets them, a deactivated one none.
+TEST_F(InputRun, KeyPassesSkipDestroyedAndDeactivatedInstancesAndReachOnesMadeDuringThem)
+{
+    // The instances' events as the recorder writes them, taken while they live.
+    Events expected;
+    bool made = false;
+    events.define(0, EventType::KeyPress, 65, [&](gml::GMLObjectInstance* self, gml::GMLObjectInstance* other) {
+        if (std::exchange(made, true))
+            return;
+        gml::GMLObjectInstance* instance = createDemoInstance(500, 300);
+        ASSERT_NE(instance, nullptr);
+        expected = {event(self, 9, 65), event(instance, 9, 65), event(instance, 5, 65)};
+        gml::instance_destroy(self, other);
+    });
+    events.define(0, EventType::KeyHeld, 65);
+    ASSERT_TRUE(run(4, [&](int frame) {
+        if (frame == 1) {
+            createDemoInstance(300, 300);
+            gml::GMLObjectInstance* asleep = createDemoInstance(400, 300);
+            Application::GetInstance()->GetObjectManager()->DeactivateInstance(asleep->record());
+            keys({Key::A}, true);
+        }
+    }));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(eventsOfFrame[2], expected);
+    EXPECT_EQ(eventsOfFrame[3], Events{expected[2]});
 }
 
 } // namespace
