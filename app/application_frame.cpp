@@ -413,6 +413,9 @@ Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* tex
 {
     using namespace Vudad::PRendering;
     FlushPendingUnmaps();
+    // What this frame has recorded runs first: it may draw into the texture filled here (the
+    // frame texture is this frame's target), which would overwrite the capture afterwards.
+    getRenderer().submit();
     uint32_t width = 0, height = 0;
     uint8_t* pixels = readBackBufferImage(getRenderer(), &width, &height);
     PTextureMapInfo map = {};

@@ -28,17 +28,6 @@ namespace {
 constexpr int32_t kPrimitiveTriangles = 2;
 constexpr char kAlignmentLetters[] = "LCRTMB";
 
-// The effect's first variant makes the slot's own material: slots of one effect bind different
-// pages.
-PRendering::PMaterial* createSlotMaterial(PCluster& effectCluster, PCluster& slotCluster)
-{
-    PClusterObjectIterator first(effectCluster, getClassDescriptor<PRendering::PEffect>());
-    auto* effect = static_cast<PRendering::PEffect*>(first.getObject());
-    if (!effect || effect->m_effectVariants.getCount() == 0 || !effect->m_effectVariants.m_els[0])
-        return nullptr;
-    return effect->m_effectVariants.m_els[0]->createMaterial(slotCluster);
-}
-
 } // namespace
 
 FontSlot::FontSlot() : m_mesh(m_cluster)
@@ -112,7 +101,8 @@ void FontSlot::SetUpRendering(ClusterManager& clusters)
     }
     const char* effect = m_font->IsIconFont() ? "Shaders/IconFont.cgfx" : "Shaders/Font.cgfx";
     PCluster* effectCluster = clusters.Load(effect, true, false, nullptr);
-    m_mesh.setMaterial(effectCluster ? createSlotMaterial(*effectCluster, m_cluster) : nullptr);
+    // The slot's own material: slots of one effect bind different pages.
+    m_mesh.setMaterial(effectCluster ? createEffectMaterial(*effectCluster, m_cluster) : nullptr);
     m_textureSampler = findMaterialParameter(m_mesh.material(), "TextureSampler");
     m_blendColor = findMaterialParameter(m_mesh.material(), "BlendColor");
     if (!m_sampler && (m_sampler = createInCluster<PRendering::PSamplerState>(m_cluster)))

@@ -17,7 +17,7 @@ using namespace Vudad;
 using namespace Vudad::PRendering;
 
 ShellMesh::ShellMesh(PCluster& cluster)
-    : m_mesh(createInCluster<PGeometry::PMesh>(cluster)),
+    : m_cluster(cluster), m_mesh(createInCluster<PGeometry::PMesh>(cluster)),
       m_materialSet(createInCluster<PGeometry::PMaterialSet>(cluster)), m_instance(std::make_unique<PMeshInstance>(m_mesh))
 {
     if (m_materialSet)
@@ -29,12 +29,8 @@ ShellMesh::ShellMesh(PCluster& cluster)
 
 void ShellMesh::loadMaterial(ClusterManager* clusters, const char* effect)
 {
-    PMaterial* material = nullptr;
-    if (PCluster* loaded = clusters ? clusters->Load(effect, true, false, nullptr) : nullptr) {
-        PClusterObjectIterator first(*loaded, getClassDescriptor<PMaterial>());
-        material = static_cast<PMaterial*>(first.getObject());
-    }
-    setMaterial(material);
+    PCluster* loaded = clusters ? clusters->Load(effect, true, false, nullptr) : nullptr;
+    setMaterial(loaded ? createEffectMaterial(*loaded, m_cluster) : nullptr);
 }
 
 void ShellMesh::setMaterial(PMaterial* material)
@@ -57,6 +53,15 @@ void ShellMesh::draw(PRenderer& renderer, PGeometry::PMeshSegment& segment)
         return;
     m_mesh->m_meshSegments.setExternalStorage(&segment, 1);
     renderer.renderMeshInstance(m_instance.get(), m_materialSet, nullptr, renderer.getPresentedFrameCount());
+}
+
+PMaterial* createEffectMaterial(const PCluster& effect, PCluster& into)
+{
+    PClusterObjectIterator first(effect, getClassDescriptor<PEffect>());
+    const auto* found = static_cast<const PEffect*>(first.getObject());
+    if (!found || found->m_effectVariants.getCount() == 0 || !found->m_effectVariants.m_els[0])
+        return nullptr;
+    return found->m_effectVariants.m_els[0]->createMaterial(into);
 }
 
 void setNearestClampedSampling(PSamplerState& sampler)

@@ -27,8 +27,8 @@ class PShaderParameterDefinition;
 class PTexture2D;
 } // namespace Vudad::PRendering
 
-// What the shell's own drawing (sprites, surfaces) shares: objects made in a cluster of its own,
-// one mesh drawn a segment at a time with the first material of an effect, and the values of
+// What the shell's own drawing (sprites, surfaces, pictures) shares: objects made in a cluster of
+// its own, one mesh drawn a segment at a time with a material of an effect, and the values of
 // that material by parameter name.
 
 // count objects of T made in the cluster, or null.
@@ -48,7 +48,8 @@ public:
     ShellMesh(const ShellMesh&) = delete;
     ShellMesh& operator=(const ShellMesh&) = delete;
 
-    // The material becomes the first of the effect's cluster (none when it cannot be loaded).
+    // The material becomes one made in the cluster from the effect's first variant (none when
+    // the effect cannot be loaded).
     void loadMaterial(ClusterManager* clusters, const char* effect);
     void setMaterial(Vudad::PRendering::PMaterial* material);
     Vudad::PRendering::PMaterial* material() const { return m_material; }
@@ -58,11 +59,17 @@ public:
     void draw(Vudad::PRendering::PRenderer& renderer, Vudad::PGeometry::PMeshSegment& segment);
 
 private:
+    Vudad::PCluster& m_cluster;
     Vudad::PGeometry::PMesh* m_mesh = nullptr;
     Vudad::PGeometry::PMaterialSet* m_materialSet = nullptr;
     std::unique_ptr<Vudad::PRendering::PMeshInstance> m_instance;
     Vudad::PRendering::PMaterial* m_material = nullptr;
 };
+
+// A material of the first variant of the effect cluster's first effect, made in the cluster
+// into; null when the cluster has no effect with a variant, or the material cannot be made.
+// Effect clusters carry no material of their own: each user makes its own.
+Vudad::PRendering::PMaterial* createEffectMaterial(const Vudad::PCluster& effect, Vudad::PCluster& into);
 
 // Nearest filtering, clamped to the edge on every axis, the base level only.
 void setNearestClampedSampling(Vudad::PRendering::PSamplerState& sampler);

@@ -4,9 +4,24 @@
 
 #include "app/application.h"
 #include "app/cluster_manager.h"
+#include "app/shell_drawing.h"
 #include "engine/core/instance_list.h"
 #include "engine/core/log.h"
+#include "engine/core/static_object.h"
+#include "engine/extras/camera.h"
+#include "engine/extras/mesh.h"
+#include "engine/extras/utility_sprite.h"
+#include "engine/rendering/effect.h"
+#include "engine/rendering/gl/sampler_state_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
+#include "engine/rendering/mesh_instance.h"
+#include "engine/rendering/renderer.h"
+
+using Vudad::PRendering::PMeshInstance;
+using Vudad::PRendering::PRenderer;
+using Vudad::PRendering::PSamplerState;
+using Vudad::PRendering::PSamplerStateBase;
+using Vudad::PRendering::PTexture2D;
 
 FullScreenImage::FullScreenImage(const char* path)
 {
@@ -15,14 +30,42 @@ FullScreenImage::FullScreenImage(const char* path)
     char fileName[260];
     std::snprintf(fileName, sizeof(fileName), "%s.%s", path, "png");
     m_imageCluster = clusters->Load(fileName, true, false, nullptr);
-    m_effectCluster = clusters->Load("Shaders/Icon.cgfx", true, false, nullptr);
+    Vudad::PCluster* effect = clusters->Load("Shaders/Icon.cgfx", true, false, nullptr);
     if (m_imageCluster) {
-        Vudad::PClusterObjectIterator first(*m_imageCluster,
-                                            Vudad::getClassDescriptor<Vudad::PRendering::PTexture2D>());
-        m_texture = static_cast<Vudad::PRendering::PTexture2D*>(first.getObject());
+        Vudad::PClusterObjectIterator first(*m_imageCluster, Vudad::getClassDescriptor<PTexture2D>());
+        m_texture = static_cast<PTexture2D*>(first.getObject());
     }
+    if (m_texture && effect)
+        m_material = createEffectMaterial(*effect, m_cluster);
+    if (m_material)
+        makeDrawing();
     m_position[0] = -application->GetFrameWidth() / 2.0f;
     m_position[1] = application->GetFrameHeight() / 2.0f;
+}
+
+// The unit quad under a mesh instance of the image's own, with the one material; the texture
+// bound to the material with a linear, clamped sampler of the base level.
+void FullScreenImage::makeDrawing()
+{
+    m_quad = Vudad::PStaticObject<Vudad::PSprite::PUtilitySprite>::get().buildSpriteQuad();
+    m_materialSet = createInCluster<Vudad::PGeometry::PMaterialSet>(m_cluster);
+    m_worldMatrix = createInCluster<Vudad::PWorldMatrix>(m_cluster);
+    m_sampler = createInCluster<PSamplerState>(m_cluster);
+    if (!m_quad || !m_materialSet || !m_worldMatrix || !m_sampler ||
+        m_materialSet->m_materials.resize(1) != Vudad::Result::Ok)
+        return;
+    m_materialSet->m_materials.getStorage()[0] = m_material;
+    m_instance = std::make_unique<PMeshInstance>(m_quad);
+    m_instance->m_localToWorldMatrix = m_worldMatrix;
+    m_instance->m_materialSet = m_materialSet;
+    m_sampler->setMinFilter(PSamplerStateBase::FilterLinear);
+    m_sampler->setMagFilter(PSamplerStateBase::FilterLinear);
+    m_sampler->setWrapS(PSamplerStateBase::WrapClampToEdge);
+    m_sampler->setWrapT(PSamplerStateBase::WrapClampToEdge);
+    m_sampler->setWrapR(PSamplerStateBase::WrapClampToEdge);
+    m_sampler->setMaxLevel(0);
+    m_sampler->create();
+    setMaterialTexture(m_material, findMaterialParameter(m_material, "TextureSampler"), m_texture, m_sampler);
 }
 
 FullScreenImage::~FullScreenImage()
@@ -31,6 +74,9 @@ FullScreenImage::~FullScreenImage()
         if (ClusterManager* clusters = application->GetClusterManager())
             clusters->Release(m_imageCluster);
     }
+    m_instance.reset();
+    if (m_quad)
+        Vudad::PStaticObject<Vudad::PSprite::PUtilitySprite>::get().releaseQuadMesh();
     m_cluster.deleteAllInstances();
 }
 
@@ -42,11 +88,20 @@ void FullScreenImage::SetPosition(float x, float y)
     m_position[2] = 0.0f;
 }
 
-// The quad needs the Icon effect's material and the sprite module's quad mesh; until the image
-// has both, drawing only makes sure the target is bound, so the splash shows the cleared frame.
-void FullScreenImage::Draw(Vudad::PRendering::PRenderer&)
+void FullScreenImage::Draw(PRenderer& renderer)
 {
     Application::GetInstance()->EnsureRenderTargetApplied();
+    if (!m_instance)
+        return;
+    const float size[2] = {static_cast<float>(m_texture->m_width), static_cast<float>(m_texture->m_height)};
+    const float coordinates[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    setMaterialParameter(m_material, findMaterialParameter(m_material, "Size"), size, sizeof(size));
+    setMaterialParameter(m_material, findMaterialParameter(m_material, "TextureCoordinates"), coordinates,
+                         sizeof(coordinates));
+    Vudad::PMatrix4x3 placement(Vudad::Vectormath::Scalar::Aos::Matrix4::identity());
+    placement.setTranslation(Vudad::Vectormath::Scalar::Aos::Vector3(m_position[0], m_position[1], m_position[2]));
+    m_worldMatrix->setMatrix4x3(placement);
+    renderer.renderMeshInstance(m_instance.get(), m_materialSet, nullptr, renderer.getPresentedFrameCount());
 }
 
 uint32_t FullScreenImage::GetWidth() const
@@ -125,7 +180,7 @@ void CSplashScreen::Tick()
         m_frameCounter = 0;
 }
 
-void CSplashScreen::Draw(Vudad::PRendering::PRenderer& renderer)
+void CSplashScreen::Draw(PRenderer& renderer)
 {
     if (m_currentScreen != 0) {
         Vudad::printMessage(Vudad::MessageInfo, "m_eCurrentScreen >= eScreen_NumberOf\n");

@@ -2,24 +2,36 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/cluster.h"
 #include "engine/core/thread.h"
 
+namespace Vudad {
+class PWorldMatrix;
+}
+namespace Vudad::PGeometry {
+class PMaterialSet;
+class PMesh;
+} // namespace Vudad::PGeometry
 namespace Vudad::PRendering {
+class PMaterial;
+class PMeshInstance;
 class PRenderer;
+class PSamplerState;
 class PTexture2D;
 } // namespace Vudad::PRendering
 
-// A picture over the whole frame: the first texture of an image cluster, drawn as one quad with
-// the effect "Shaders/Icon.cgfx". An image whose cluster is missing stays empty: it draws
-// nothing and its size is 0 x 0.
+// A picture over the whole frame: the first texture of an image cluster, drawn on the sprite
+// module's unit quad with a material of the effect "Shaders/Icon.cgfx". An image whose cluster
+// is missing stays empty: it draws nothing and its size is 0 x 0. Main thread.
 class FullScreenImage
 {
 public:
-    // The cluster "<path>.png"; main thread.
+    // The cluster "<path>.png"; needs the GL device (the quad and the sampler are made here).
     explicit FullScreenImage(const char* path);
-    ~FullScreenImage(); // gives the image cluster back to the cluster manager
+    // Gives the image cluster back to the cluster manager and the quad back to the sprite module.
+    ~FullScreenImage();
     FullScreenImage(const FullScreenImage&) = delete;
     FullScreenImage& operator=(const FullScreenImage&) = delete;
 
@@ -33,10 +45,17 @@ public:
     const float* GetPosition() const { return m_position; }
 
 private:
+    void makeDrawing();
+
+    Vudad::PCluster m_cluster; // what the image makes for itself: material, sampler, material set, world matrix
     Vudad::PCluster* m_imageCluster = nullptr; // the cluster manager's
-    Vudad::PCluster* m_effectCluster = nullptr; // the cluster manager's, shared
     Vudad::PRendering::PTexture2D* m_texture = nullptr;
-    Vudad::PCluster m_cluster; // what the image makes for itself
+    Vudad::PRendering::PMaterial* m_material = nullptr;
+    Vudad::PRendering::PSamplerState* m_sampler = nullptr;
+    Vudad::PGeometry::PMesh* m_quad = nullptr; // the sprite module's
+    Vudad::PGeometry::PMaterialSet* m_materialSet = nullptr;
+    std::unique_ptr<Vudad::PRendering::PMeshInstance> m_instance;
+    Vudad::PWorldMatrix* m_worldMatrix = nullptr; // in m_cluster
     float m_position[3] = {};
 };
 

@@ -39,6 +39,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
+#include "tools/data_kit/archive.h"
 #include "tools/data_kit/image_clusters.h"
 
 namespace {
@@ -96,12 +97,18 @@ private:
 class ApplicationTest : public ::testing::Test
 {
 protected:
+    // The demo data without its effects: nothing is drawn, so no GL device is needed (these
+    // tests record their frames and execute none of them).
     void make(bool withDemoData)
     {
         std::filesystem::current_path(m_folder.path());
-        if (withDemoData)
-            std::filesystem::copy_file(VELLMARK_DEMO_DIR "/Vellmark.wad", "Vellmark.wad",
-                                       std::filesystem::copy_options::overwrite_existing);
+        if (withDemoData) {
+            std::filesystem::copy(VELLMARK_DEMO_DIR "/data", "demo",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove_all("demo/GL/Shaders");
+            ASSERT_EQ(Vellmark::DataKit::packFolder("demo", "Vellmark.wad"), 0u);
+        }
         app = std::make_unique<Application>();
         // The managers make their meshes and textures from the engine's classes, which are built
         // after the application has installed the game's pass types.

@@ -111,6 +111,18 @@ void copyInto(RgbaImage& texture, const RgbaImage& image, uint32_t x, uint32_t y
         std::memcpy(texture.pixel(x, y + row), image.pixel(0, row), size_t(image.m_width) * 4);
 }
 
+// A quad's top corners take the top of its rectangle, v + dv, and a surface drawn into by GL has
+// its first row at the bottom (v = 0): atlases are stored the same way up, so that sprites and
+// surfaces draw alike. The texture's rows go bottom first and each v counts from the bottom.
+Bytes bottomRowFirst(const RgbaImage& image)
+{
+    Bytes rows(image.m_pixels.size());
+    const size_t pitch = size_t(image.m_width) * 4;
+    for (uint32_t row = 0; row < image.m_height; ++row)
+        std::memcpy(&rows[(image.m_height - 1 - row) * pitch], image.pixel(0, row), pitch);
+    return rows;
+}
+
 } // namespace
 
 PResult startEngineClasses()
@@ -213,7 +225,7 @@ PResult writeAtlasCluster(const PackedAtlas& atlas, Bytes& file)
         if (PResult result = target.m_name.assign(source.m_name.c_str()))
             return result;
         target.m_uOrigin = float(source.m_x) / width;
-        target.m_vOrigin = float(source.m_y) / height;
+        target.m_vOrigin = float(atlas.m_texture.m_height - source.m_y - source.m_height) / height;
         target.m_textureSizeX = float(source.m_width) / width;
         target.m_textureSizeY = float(source.m_height) / height;
     }
@@ -233,7 +245,8 @@ PResult writeAtlasCluster(const PackedAtlas& atlas, Bytes& file)
     if (!animations.empty())
         writer.addList(*Vudad::getClassDescriptor<PSpriteAnimationInfo>(), animations.data(),
                        uint32_t(animations.size()));
-    writer.addTextureData(atlas.m_texture.m_pixels.data(), uint32_t(atlas.m_texture.m_pixels.size()));
+    const Bytes rows = bottomRowFirst(atlas.m_texture);
+    writer.addTextureData(rows.data(), uint32_t(rows.size()));
     return writeClusterFile(writer, file);
 }
 

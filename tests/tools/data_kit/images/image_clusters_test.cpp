@@ -172,8 +172,11 @@ TEST_F(ImageClusters, FramesAndBackgroundsArePackedIntoRectanglesHoldingTheirPix
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->m_width, packed.m_texture.m_width);
     EXPECT_EQ(texture->m_height, packed.m_texture.m_height);
-    const RgbaImage& pixels = packed.m_texture;
-    EXPECT_EQ(TextureDataBackEnd::s_texture, pixels.m_pixels);
+    // The stored rows go bottom first and v counts from the bottom: an image's top row is its
+    // rectangle's highest.
+    const Bytes& stored = TextureDataBackEnd::s_texture;
+    ASSERT_EQ(stored.size(), packed.m_texture.m_pixels.size());
+    const auto storedRow = [&](uint32_t x, uint32_t row) { return &stored[(size_t(row) * texture->m_width + x) * 4]; };
 
     struct Expected
     {
@@ -196,7 +199,7 @@ TEST_F(ImageClusters, FramesAndBackgroundsArePackedIntoRectanglesHoldingTheirPix
         ASSERT_EQ(box.w, expected[i].source.m_width) << i;
         ASSERT_EQ(box.h, expected[i].source.m_height) << i;
         for (uint32_t y = 0; y < box.h; ++y)
-            EXPECT_EQ(std::memcmp(pixels.pixel(box.x, box.y + y), expected[i].source.pixel(0, y), box.w * 4),
+            EXPECT_EQ(std::memcmp(storedRow(box.x, box.y + box.h - 1 - y), expected[i].source.pixel(0, y), box.w * 4),
                       0)
                 << expected[i].name << " row " << y;
         for (const Box& other : boxes)
