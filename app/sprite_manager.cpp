@@ -372,7 +372,9 @@ void SpriteManager::SetQuadBackgroundPart(int32_t background, float left, float 
         return;
     SpriteQuad& quad = CurrentQuad();
     quad.m_u = region->m_u + left * region->m_uPerPixel;
-    quad.m_v = region->m_v + top * region->m_vPerPixel;
+    // v counts up from the background's bottom row (atlases are stored bottom row first, as a
+    // quad's top takes v + dv), while top counts down from its top row.
+    quad.m_v = region->m_v + region->m_dv - (top + height) * region->m_vPerPixel;
     quad.m_du = width * region->m_uPerPixel;
     quad.m_dv = height * region->m_vPerPixel;
 }

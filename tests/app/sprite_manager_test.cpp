@@ -222,6 +222,7 @@ TEST_F(SpriteManagerTest, BackgroundsFoundInTheirAtlasDrawTheirRegion)
     ASSERT_NE(sprites->BeginBackgroundQuad(0), nullptr);
     sprites->SetQuadBackgroundPart(0, 1, 1, 2, 1);
     EXPECT_FLOAT_EQ(sprites->CurrentQuad().m_u, bg->m_u + bg->m_uPerPixel);
+    EXPECT_FLOAT_EQ(sprites->CurrentQuad().m_v, bg->m_v); // the lower of its two rows: v counts up
     EXPECT_FLOAT_EQ(sprites->CurrentQuad().m_du, 2 * bg->m_uPerPixel);
     EXPECT_FLOAT_EQ(sprites->CurrentQuad().m_dv, bg->m_vPerPixel);
 }

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // The lists are as long as the file says; a bounded walk past both ends.
     for (int32_t index = -1; index <= 4096; ++index)
-        sum += atlases.GetSpriteAtlas(index) + atlases.GetBackgroundAtlas(index);
+        sum += int64_t(atlases.GetSpriteAtlas(index)) + atlases.GetBackgroundAtlas(index);
     static volatile int64_t sink = 0;
     sink = sink + sum;
     return 0;

@@ -186,6 +186,7 @@ TEST_F(ShellPixels, SpritesLandOnTheirTexelsWhereverTheyAreDrawn)
     }
     ASSERT_GE(ox, 0) << "no white sprite";
     const auto room = [&](int x, int y) { return at(ox + x, oy + y); };
+    EXPECT_EQ(at(0, kHeight - 1), kRoomColour); // y goes down the screen, up the world
     for (int y = -1; y < 5; ++y) {
         for (int x = -1; x < 5; ++x) {
             if (ox + x >= 0 && oy + y >= 0) {

@@ -5,7 +5,14 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/core/static_object.h"
 #include "engine/extras/utility_sprite.h"
+#include "engine/extras/camera.h"
+#include "engine/extras/mesh.h"
 #include "engine/rendering/effect.h"
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/mesh_instance.h"
+#include "engine/rendering/render_data_type.h"
+#include "engine/rendering/render_target.h"
+#include "engine/rendering/renderer.h"
 #include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/cg_errors.h"
 #include "engine/rendering/gl/sampler_state_gl.h"
@@ -98,18 +105,20 @@ protected:
         vtest::RenderThreadTest::TearDown();
     }
 
-    void loadEffect()
+    void loadEffect() { loadEffect("icon.effect", *effectCluster, effect); }
+    // The effect the build makes from the description in data/shaders, loaded into the cluster.
+    void loadEffect(const char* descriptionFile, PCluster& cluster, const PEffect*& loaded)
     {
         Tools::PEffectDescription description;
         std::string error;
-        ASSERT_TRUE(Tools::parseEffectDescription(readShaderFile("icon.effect"), description, error)) << error;
+        ASSERT_TRUE(Tools::parseEffectDescription(readShaderFile(descriptionFile), description, error)) << error;
         description.m_source = readShaderFile(description.m_sourceFile);
         std::vector<unsigned char> file;
         ASSERT_EQ(Tools::compileEffect(description, file, error), Result::Ok) << error;
         PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
-        ASSERT_EQ(PSerialization::loadClusterFromStream(stream, *effectCluster), Result::Ok);
-        effect = firstOf<PEffect>(*effectCluster);
-        ASSERT_NE(effect, nullptr);
+        ASSERT_EQ(PSerialization::loadClusterFromStream(stream, cluster), Result::Ok);
+        loaded = firstOf<PEffect>(cluster);
+        ASSERT_NE(loaded, nullptr);
     }
 
     void loadTexture()
@@ -222,4 +231,158 @@ TEST_F(SpriteQuadDraw, TheIconEffectDrawsTheTexturedUnitQuadOverTheFrame)
         EXPECT_EQ(std::vector<uint8_t>(at, at + 3), std::vector<uint8_t>(quarter.rgb, quarter.rgb + 3))
             << quarter.x << "," << quarter.y;
     }
+}
+
+namespace {
+
+void setValue(PMaterial& material, const char* name, const void* value)
+{
+    const PShaderParameterDefinition* parameter = material.m_effectVariant->findParameterDefinition(name);
+    ASSERT_NE(parameter, nullptr) << name;
+    EXPECT_EQ(PParameterBuffer::setParameter(material.m_parameterBuffer, parameter, value), Result::Ok) << name;
+}
+
+// An orthographic camera at z = 1 whose view is width x height units around the origin.
+struct FrameCamera
+{
+    FrameCamera(int width, int height)
+    {
+        place.m_matrix = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity()).setTranslation({0.0f, 0.0f, 1.0f});
+        camera.m_localToWorldMatrix = &place;
+        camera.m_height = float(height) / 2.0f;
+        camera.m_aspect = float(width) / float(height);
+        camera.updateProjectionMatrix();
+        camera.updateViewMatrices();
+    }
+    PWorldMatrix place;
+    PCameraOrthographic camera;
+};
+
+} // namespace
+
+// The sprite path into an off-screen target: the compiled "Shaders/Sprite.cgfx" with a material
+// made from its first variant, the module's unit quad with the texture coordinates and colour a
+// sprite vertex carries beside its corners, drawn through a mesh instance into an RGBA8 target;
+// the target then goes to the back buffer through "Shaders/Icon.cgfx" and the same quad.
+TEST_F(SpriteQuadDraw, TheSpriteEffectDrawsTheQuadIntoATargetThatReadsBackFromTheFrame)
+{
+    std::unique_ptr<PCluster> spriteCluster = std::make_unique<PCluster>();
+    const PEffect* spriteEffect = nullptr;
+    loadEffect("sprite.effect", *spriteCluster, spriteEffect);
+    PCluster materials;
+    PMaterial* sprite = spriteEffect->m_effectVariants.m_els[0]->createMaterial(materials);
+    PMaterial* icon = effect->m_effectVariants.m_els[0]->createMaterial(materials);
+    ASSERT_NE(sprite, nullptr);
+    ASSERT_NE(icon, nullptr);
+
+    // The quad's own buffers, borrowed, and a second block: texture coordinates putting the
+    // picture's first row on top, and a colour halving green.
+    PGeometry::PMesh* quad = sprites.buildSpriteQuad();
+    ASSERT_NE(quad, nullptr);
+    PGeometry::PMesh spriteMesh;
+    ASSERT_EQ(spriteMesh.m_meshSegments.resize(1), Result::Ok);
+    PGeometry::PMeshSegment& segment = spriteMesh.m_meshSegments.m_els[0];
+    segment = quad->m_meshSegments.m_els[0];
+    ASSERT_EQ(segment.m_vertexData.resize(2), Result::Ok);
+    PGeometry::PDataBlockGL& extra = segment.m_vertexData.m_els[1];
+    ASSERT_EQ(extra.setLayout(24, 4, 2), Result::Ok);
+    const struct
+    {
+        uint32_t offset;
+        uint8_t type;
+        const char* name;
+    } streams[] = {{0, 1, "ST"}, {8, 3, "Color"}};
+    for (uint32_t i = 0; i < 2; ++i) {
+        extra.m_streams.m_els[i].m_offset = streams[i].offset;
+        extra.m_streams.m_els[i].m_type = streams[i].type;
+        extra.m_streams.m_els[i].m_streamSet = 0;
+        extra.m_streams.m_els[i].m_renderDataType = PGeometry::findBuiltInRenderDataType(streams[i].name);
+    }
+    // Corners top-left, bottom-left, top-right, bottom-right.
+    const float vertices[4][6] = {{0, 0, 1, 0.5f, 1, 1}, {0, 1, 1, 0.5f, 1, 1}, {1, 0, 1, 0.5f, 1, 1}, {1, 1, 1, 0.5f, 1, 1}};
+    PGeometry::PBufferMapping mapping;
+    ASSERT_EQ(extra.mapNextBuffer(&mapping), Result::Ok);
+    std::memcpy(mapping.m_data, vertices, sizeof vertices);
+    ASSERT_EQ(extra.unmapNextBuffer(), Result::Ok);
+
+    PTexture2D targetTexture;
+    ASSERT_EQ(targetTexture.setDimensionsAndFormat(uint32_t(width), uint32_t(height), findTextureFormat("RGBA8"), 1),
+              Result::Ok);
+    targetTexture.m_textureFlags &= ~TextureFlags::FullMipChain;
+    targetTexture.updateMaxMipLevel();
+    PRenderTarget target(targetTexture);
+    PRenderTargetBinding binding(&target, 0);
+
+    PShaderParameterCaptureBufferTexture2D picture;
+    picture.m_texture = texture;
+    picture.m_samplerState = sampler.get();
+    const float noInversion = 0.0f;
+    setValue(*sprite, "TextureSampler", &picture);
+    setValue(*sprite, "InvertCowColors", &noInversion);
+    PShaderParameterCaptureBufferTexture2D targetPicture;
+    targetPicture.m_texture = &targetTexture;
+    targetPicture.m_samplerState = sampler.get();
+    const float size[2] = {float(width), float(height)};
+    const float upright[4] = {0.0f, 1.0f, 1.0f, -1.0f}; // a target's first row is its bottom
+    setValue(*icon, "TextureSampler", &targetPicture);
+    setValue(*icon, "Size", size);
+    setValue(*icon, "TextureCoordinates", upright);
+
+    PGeometry::PMaterialSet spriteSet, iconSet;
+    ASSERT_EQ(spriteSet.m_materials.resize(1), Result::Ok);
+    ASSERT_EQ(iconSet.m_materials.resize(1), Result::Ok);
+    spriteSet.m_materials.getStorage()[0] = sprite;
+    iconSet.m_materials.getStorage()[0] = icon;
+    // The sprite scaled to the target; the picture hanging from the frame's top-left corner.
+    PWorldMatrix spritePlace, iconPlace;
+    const Vectormath::Scalar::Aos::Matrix4 scale({float(width), 0, 0, 0}, {0, float(height), 0, 0}, {0, 0, 1, 0},
+                                                 {0, 0, 0, 1});
+    spritePlace.setMatrix4x3(PMatrix4x3(scale));
+    iconPlace.m_matrix = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity())
+                             .setTranslation({-float(width) / 2.0f, float(height) / 2.0f, 0.0f});
+    auto spriteInstance = std::make_unique<PMeshInstance>(&spriteMesh);
+    auto iconInstance = std::make_unique<PMeshInstance>(quad);
+    spriteInstance->m_localToWorldMatrix = &spritePlace;
+    iconInstance->m_localToWorldMatrix = &iconPlace;
+    FrameCamera camera(width, height);
+
+    record([&](PRenderer& r) {
+        r.m_currentSceneRenderPassType = &g_sceneRenderPassTypeOpaque;
+        r.setCamera(&camera.camera);
+        EXPECT_EQ(r.setColorTarget(&binding, 0), Result::Ok);
+        EXPECT_EQ(r.beginScene(ClearColor), Result::Ok);
+        EXPECT_EQ(r.renderMeshInstance(spriteInstance.get(), &spriteSet, nullptr, 0), Result::Ok);
+        EXPECT_EQ(r.endScene(), Result::Ok);
+        EXPECT_EQ(r.setColorTarget(nullptr, 0), Result::Ok);
+        EXPECT_EQ(r.beginScene(ClearColor), Result::Ok);
+        EXPECT_EQ(r.renderMeshInstance(iconInstance.get(), &iconSet, nullptr, 0), Result::Ok);
+        EXPECT_EQ(r.endScene(), Result::Ok);
+    });
+    const std::vector<uint8_t> frame = readBack();
+    EXPECT_TRUE(drainCgErrors()) << g_cgLastError;
+
+    // Rows bottom first: each quarter one texel of the picture, its green halved.
+    const size_t pitch = (size_t(width) * 3 + 3) & ~size_t{3};
+    const struct
+    {
+        int x, y;
+        int rgb[3];
+    } quarters[] = {{width / 4, height * 3 / 4, {255, 0, 0}},
+                    {width * 3 / 4, height * 3 / 4, {0, 128, 0}},
+                    {width / 4, height / 4, {0, 0, 255}},
+                    {width * 3 / 4, height / 4, {255, 128, 255}}};
+    for (const auto& quarter : quarters) {
+        const uint8_t* at = &frame[size_t(quarter.y) * pitch + size_t(quarter.x) * 3];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(at[c], quarter.rgb[c], 1) << quarter.x << "," << quarter.y << " channel " << c;
+    }
+    {
+        PRenderContextLock lock;
+        targetTexture.destroy();
+        extra.destroy();
+    }
+    spriteInstance.reset();
+    iconInstance.reset();
+    materials.deleteAllInstances();
+    spriteCluster.reset();
 }
