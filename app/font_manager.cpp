@@ -71,6 +71,8 @@ void FontSlot::LoadFont(int32_t fontIndex, bool languageNotEnglish, const GMKDat
         if (reader.Open(descriptorPath(name + "_INT").c_str(), archive))
             name += "_INT";
     } else if (std::strstr("_INT", name.c_str())) {
+        // The international font's own record ("_INT") has no English form: a name found inside
+        // "_INT" is taken for it.
         printMessage(MessageInfo, "Skipping load for %s\n", name.c_str());
         return;
     }
@@ -92,9 +94,10 @@ void FontSlot::SetUpRendering(ClusterManager& clusters)
 {
     if (!m_font || m_font->GetFilledGlyphCount() == 0)
         return;
-    PCluster* page = clusters.Load(m_pageName.c_str(), true, false, nullptr);
-    PClusterObjectIterator texture(page ? *page : m_cluster, getClassDescriptor<PRendering::PTexture2D>());
-    m_pageTexture = page ? static_cast<PRendering::PTexture2D*>(texture.getObject()) : nullptr;
+    if (PCluster* page = clusters.Load(m_pageName.c_str(), true, false, nullptr)) {
+        PClusterObjectIterator texture(*page, getClassDescriptor<PRendering::PTexture2D>());
+        m_pageTexture = static_cast<PRendering::PTexture2D*>(texture.getObject());
+    }
     if (!m_pageTexture) {
         printMessage(MessageError, "Font %d has no page %s: it draws nothing\n", m_fontIndex, m_pageName.c_str());
         return;
