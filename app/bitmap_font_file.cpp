@@ -166,7 +166,10 @@ std::unique_ptr<BitmapFontFile> createBitmapFontFile(const char* text, const std
 {
     auto font = std::make_unique<BitmapFontFile>(name);
     TiXmlDocument document;
-    document.Parse(text);
+    // TinyXML 2.6.2 steps over a UTF-8 character by its lead byte's length, so a lead byte just
+    // before the end makes it read past the text. The document is read byte by byte instead: the
+    // values a font takes are numbers and names, whose bytes pass through unchanged.
+    document.Parse(text, nullptr, TIXML_ENCODING_LEGACY);
     // A document cut short still holds the nodes read before the error; the font keeps them.
     document.Accept(font.get());
     if (document.Error()) {

@@ -28,13 +28,13 @@ size_t linesContaining(const vtest::LogCapture& log, const std::string& text)
 TEST(BitmapFontFile, EveryRecognisedValueIsRead)
 {
     kit::FontDescriptor descriptor = vtest::testFont();
-    descriptor.m_info = {.m_face = "Serif & Co", .m_size = 12, .m_bold = 5, .m_italic = 0, .m_charset = "ANSI",
+    descriptor.m_info = {.m_face = "Serif & Café", .m_size = 12, .m_bold = 5, .m_italic = 0, .m_charset = "ANSI",
                          .m_unicode = 1, .m_stretchH = 100, .m_smooth = 1, .m_aa = 2, .m_padding = {1, 2, 3, 4},
                          .m_spacing = {5, 6}, .m_outline = 1};
     descriptor.m_common.m_alphaChnl = 1;
     descriptor.m_pages = {{0, "Test_0.png"}, {1, "Test_1.png"}};
     const auto font = read(descriptor);
-    EXPECT_EQ(font->m_face, "Serif & Co");
+    EXPECT_EQ(font->m_face, "Serif & Café"); // bytes above 127 pass through
     EXPECT_EQ(font->m_size, 12);
     EXPECT_EQ(font->m_bold, 1);
     EXPECT_EQ(font->m_italic, 0);

@@ -2,6 +2,8 @@
 // and visited by the font, then every text rule run over the font it gave. With
 // VUDAD_FUZZ_SEEDS=<folder> set, the first run writes seed files made by the data kit into that
 // folder.
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/bitmap_font_file.h"
@@ -52,8 +54,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size); // zero-terminated, as the loader reads it
-    const auto font = createBitmapFontFile(text.c_str(), "Fonts/Fuzz.fnt");
+    // Zero-terminated as the loader reads it, in a block of exactly that size, so a read past the
+    // end is caught.
+    const std::unique_ptr<char[]> text(new char[size + 1]);
+    std::memcpy(text.get(), data, size);
+    text[size] = '\0';
+    const auto font = createBitmapFontFile(text.get(), "Fonts/Fuzz.fnt");
     const std::u16string sample = u"ab#\\#%z\n\u00e9a";
     TextLayout::StringWidth(*font, sample);
     TextLayout::StringHeight(*font, sample, -1);
