@@ -336,6 +336,7 @@ void Application::initializeManagers()
         {"Initializing AtlasManager",
          [](Application& a) {
              a.m_atlasManager = new AtlasManager(a.m_clusterManager, a.m_archiveManager, a.m_gmkDataManager);
+             a.m_roomManager->SetAssetManagers(a.m_clusterManager, a.m_atlasManager);
              return true;
          }},
         {"Initializing SpriteManager",

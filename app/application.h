@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -135,6 +136,13 @@ public:
     int32_t GetSceneDepth() const { return m_sceneDepth; }
     size_t GetRenderTargetDepth() const { return m_renderTargets.size(); }
     size_t GetViewportDepth() const { return m_viewports.size(); }
+    // The top of the viewport stack as {x, y, width, height}; all 0 when the stack is empty.
+    std::array<int32_t, 4> GetTopViewport() const
+    {
+        return m_viewports.empty() ? std::array<int32_t, 4>{}
+                                   : std::array<int32_t, 4>{m_viewports.back().m_x, m_viewports.back().m_y,
+                                                            m_viewports.back().m_width, m_viewports.back().m_height};
+    }
 
     // Text and shape drawing hand over the unmap of a block they mapped and filled; the mapping
     // record is the caller's heap allocation, freed by the flush.

@@ -59,3 +59,33 @@ void draw_sprite_ext(gml::ResourceHandle* sprite, int32_t subimg, double x, doub
                           static_cast<float>(alpha));
     manager->CommitQuad();
 }
+
+void draw_background_general(gml::ResourceHandle* back, double left, double top, double width, double height,
+                             double x, double y, double xscale, double yscale, double rot, const gml::GMLColor& c1,
+                             const gml::GMLColor& c2, const gml::GMLColor& c3, const gml::GMLColor& c4,
+                             double alpha)
+{
+    auto* manager = static_cast<SpriteManager*>(gml::spriteManager());
+    if (!manager || !back)
+        return;
+    SpriteQuad* quad = manager->BeginBackgroundQuad(back->index);
+    if (!quad)
+        return;
+    manager->SetQuadPosition(static_cast<float>(x), static_cast<float>(y));
+    manager->SetQuadRotation(rot);
+    quad->m_width = static_cast<float>(width * xscale);
+    quad->m_height = static_cast<float>(height * yscale);
+    manager->SetQuadBackgroundPart(back->index, static_cast<float>(left), static_cast<float>(top),
+                                   static_cast<float>(width), static_cast<float>(height));
+    // The quad's corners go top-left, bottom-left, top-right, bottom-right.
+    float corners[4][4];
+    const gml::GMLColor* order[4] = {&c1, &c2, &c4, &c3};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int channel = 0; channel < 4; ++channel)
+            corners[corner][channel] = static_cast<float>(channel == 0   ? order[corner]->red
+                                                          : channel == 1 ? order[corner]->green
+                                                          : channel == 2 ? order[corner]->blue
+                                                                         : alpha);
+    manager->SetQuadCorners(corners);
+    manager->CommitQuad();
+}

@@ -16,3 +16,10 @@ void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y
 // tinted col with alpha on every corner.
 void draw_sprite_ext(gml::ResourceHandle* sprite, int32_t subimg, double x, double y, double xscale, double yscale,
                      double rot, const gml::GMLColor& col, double alpha);
+// The part (left, top, width, height) of the background at (x, y), scaled, turned rot degrees
+// counter-clockwise, corners c1 top-left, c2 bottom-left, c3 bottom-right, c4 top-right, each with
+// alpha. Nothing for a background the tables lack.
+void draw_background_general(gml::ResourceHandle* back, double left, double top, double width, double height,
+                             double x, double y, double xscale, double yscale, double rot, const gml::GMLColor& c1,
+                             const gml::GMLColor& c2, const gml::GMLColor& c3, const gml::GMLColor& c4,
+                             double alpha);

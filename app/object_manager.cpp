@@ -207,6 +207,9 @@ void ObjectManager::RestoreRoomInstances(RoomInstance* room)
     for (InstanceRecord* record : room->storedInstances) {
         if (record->instance)
             record->instance->object()->addInstance(record->instance);
+        // Records read back from a stored room come without a body.
+        if (!record->collisionBody)
+            createBody(record);
         insertByObject(record);
         insertByDepth(record);
     }

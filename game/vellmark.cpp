@@ -4,6 +4,7 @@
 #include "engine/framework/framework_main.h"
 #include "game/tables/constant_registration.h"
 #include "game/tables/event_dispatch.h"
+#include "game/tables/room_creation_code.h"
 #include "gml/simulation.h"
 
 namespace {
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
 {
     gml::installGameRegistrations(&GameConstantRegistrations());
     gml::installObjectEvents(&GetObjectEvent);
+    gml::installRoomCodes(&GetRoomCreationCode, &FindInstanceCreationCode);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error.
     return result == 0 && g_application.HasStartFailed() ? 1 : result;

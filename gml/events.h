@@ -53,4 +53,12 @@ using ObjectEventLookup = EventFunction (*)(int objectIndex, unsigned type, int 
 void installObjectEvents(ObjectEventLookup lookup);
 EventFunction objectEvent(int objectIndex, unsigned type, int sub);
 
+// The game's room codes: a room's creation code, and a placed instance's (by room and instance
+// id); null for none. Installed with the object events; without them no room code runs.
+using RoomCodeLookup = EventFunction (*)(int room);
+using InstanceCodeLookup = EventFunction (*)(int room, int instanceId);
+void installRoomCodes(RoomCodeLookup roomCode, InstanceCodeLookup instanceCode);
+EventFunction roomCreationCode(int room);
+EventFunction instanceCreationCode(int room, int instanceId);
+
 } // namespace gml

@@ -20,6 +20,8 @@ namespace {
 IObjectManager* g_objectManager = nullptr;
 ISpriteManager* g_spriteManager = nullptr;
 ObjectEventLookup g_objectEvents = nullptr;
+RoomCodeLookup g_roomCodes = nullptr;
+InstanceCodeLookup g_instanceCodes = nullptr;
 
 constexpr int32_t kSpriteCount = 844;
 
@@ -59,6 +61,22 @@ void installObjectEvents(ObjectEventLookup lookup)
 EventFunction objectEvent(int objectIndex, unsigned type, int sub)
 {
     return g_objectEvents ? g_objectEvents(objectIndex, type, sub) : nullptr;
+}
+
+void installRoomCodes(RoomCodeLookup roomCode, InstanceCodeLookup instanceCode)
+{
+    g_roomCodes = roomCode;
+    g_instanceCodes = instanceCode;
+}
+
+EventFunction roomCreationCode(int room)
+{
+    return g_roomCodes ? g_roomCodes(room) : nullptr;
+}
+
+EventFunction instanceCreationCode(int room, int instanceId)
+{
+    return g_instanceCodes ? g_instanceCodes(room, instanceId) : nullptr;
 }
 
 InstanceRecord* findInstanceRecord(int32_t id)

@@ -92,6 +92,7 @@ PResult GMKDataManager::LoadRooms(const char* fileName)
     // The least a room takes: its head, which ends with the tile count, and the instance and
     // background counts.
     constexpr size_t kMinimumRoomSize = sizeof(RoomHead) + 2 * sizeof(uint32_t);
+    constexpr int32_t kMaxRoomSide = GMKDataManager::kMaxRoomSide;
     TableInput input(fileName);
     Table<RoomRecord, kRoomCapacity> loaded;
     uint32_t orderCount, roomCount;
@@ -116,6 +117,12 @@ PResult GMKDataManager::LoadRooms(const char* fileName)
         uint32_t instanceCount;
         if (PResult result = input.read(&room.head, sizeof(room.head)))
             return result;
+        // The collision grid of a room has a cell per 64 x 64 pixels: a forged size would make
+        // it allocate without bound.
+        if (room.head.width < 0 || room.head.height < 0 || room.head.width > kMaxRoomSide ||
+            room.head.height > kMaxRoomSide)
+            return input.fail(Result::CorruptData, "room %d is %d x %d, outside 0..%d", room.head.index,
+                              room.head.width, room.head.height, kMaxRoomSide);
         if (PResult result = input.readArray(room.tiles, room.head.tileCount, "tiles"))
             return result;
         if (PResult result = input.read(&instanceCount, sizeof(instanceCount)))

@@ -24,6 +24,8 @@ public:
     static constexpr uint32_t kBackgroundCapacity = 304;
     static constexpr uint32_t kFontCapacity = 16;
     static constexpr uint32_t kSoundCapacity = 128;
+    // The largest room width and height a room table may give, in pixels.
+    static constexpr int32_t kMaxRoomSide = 32768;
 
     // The tables are read from "GL/<file name>", from the archive when it holds them (archive may
     // be null), else from disk.

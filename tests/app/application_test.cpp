@@ -338,6 +338,29 @@ protected:
     uint8_t* memory = nullptr;
 };
 
+// A view's port counts its y from the back buffer's bottom; the current camera shows the view.
+TEST_F(RenderTargetStackTest, AViewPushesItsPortFromTheBottomAndFitsTheCurrentCamera)
+{
+    app->getOptions().m_height = 600;
+    RoomManager rooms;
+    using namespace gml::BuiltinGlobals;
+    const std::pair<gml::GMLVarHandle*, int32_t> values[] = {{&view_xview, 0},   {&view_yview, 0},
+                                                             {&view_wview, 640}, {&view_hview, 480},
+                                                             {&view_xport, 0},   {&view_yport, 0},
+                                                             {&view_wport, 640}, {&view_hport, 480}};
+    for (const auto& [global, value] : values)
+        global->element(0).assign_int(value);
+    rooms.SetView(0);
+    EXPECT_EQ(app->GetTopViewport(), (std::array<int32_t, 4>{0, 120, 640, 480}));
+    Vudad::PCameraOrthographic* camera = app->GetTopRenderTargetCamera();
+    EXPECT_EQ(camera->m_height, 240.0f);
+    EXPECT_FLOAT_EQ(camera->m_aspect, 640.0f / 480.0f);
+    ASSERT_NE(camera->m_localToWorldMatrix, nullptr);
+    EXPECT_EQ(camera->m_localToWorldMatrix->m_matrix.toMatrix4().getCol(3).getX(), 320.0f);
+    EXPECT_EQ(camera->m_localToWorldMatrix->m_matrix.toMatrix4().getCol(3).getY(), -240.0f);
+    app->PopViewport();
+}
+
 TEST_F(RenderTargetStackTest, APushBindsNothingAndAClearedTargetPoppedUndrawnIsClearedOnce)
 {
     using namespace Vudad::PRendering;

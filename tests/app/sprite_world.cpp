@@ -108,6 +108,12 @@ SpriteWorld::SpriteWorld()
     EXPECT_EQ(kit::writeBackgrounds({{0, "bg", 4, 2}, {1, "nobg", 4, 2}, {2, "wide", 256, 4}}, file), 0u);
     add(kit::tableEntryName(kit::kBackgroundsFile), file);
 
+    kit::RoomTable rooms;
+    for (int32_t room : {1, 2, 68})
+        rooms.m_rooms.push_back({.m_index = room, .m_width = 64, .m_height = 64});
+    rooms.m_order = {1, 2, 68};
+    EXPECT_EQ(kit::writeRooms(rooms, file), 0u);
+    add(kit::tableEntryName(kit::kRoomsFile), file);
     kit::Bytes archive;
     EXPECT_EQ(kit::writeArchive(entries, archive), 0u);
     const std::string path = m_folder.file(kit::kArchiveFile);
@@ -115,6 +121,7 @@ SpriteWorld::SpriteWorld()
     EXPECT_EQ(m_archive.Open(path.c_str()), 0u);
     EXPECT_EQ(m_tables.LoadSprites(kit::kSpritesFile), 0u);
     EXPECT_EQ(m_tables.LoadBackgrounds(kit::kBackgroundsFile), 0u);
+    EXPECT_EQ(m_tables.LoadRooms(kit::kRoomsFile), 0u);
     EXPECT_EQ(m_atlases.Load(kit::kAtlasesFile), 0u);
 }
 

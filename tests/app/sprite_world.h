@@ -22,6 +22,7 @@ namespace vtest {
 // - atlas 2 "gone", whose cluster the archive lacks (sprite 3 "lost").
 // Sprite 7 "tri" has three frames on atlas 0. Sprite 2 "bare" has no atlas; background 1 "nobg" is on atlas 0 but not in it.
 // Background 2 "wide" (256 x 4) is the left half of atlas 3 "wide" (512 x 4).
+// Rooms 1, 2 and 68 are empty 64 x 64 rooms.
 struct SpriteWorld
 {
     static constexpr int32_t kWideBackground = 2, kWideAtlas = 3;

@@ -246,6 +246,31 @@ TEST_F(Tables, AbsentAndOutOfRangeIndicesAnswerNothing)
     EXPECT_FALSE(m_data.IsAncestorOrSelf(0, -1));
 }
 
+// A room's collision grid grows with its size: a forged size is refused where rooms are read.
+TEST_F(Tables, ARoomSizeOutsideTheBoundFailsTheTableWithALine)
+{
+    const struct
+    {
+        int32_t width, height;
+        PResult expected;
+    } cases[] = {{32768, 32768, Result::Ok}, {32769, 10, Result::CorruptData}, {10, -1, Result::CorruptData},
+                 {INT32_MAX, INT32_MAX, Result::CorruptData}};
+    for (const auto& c : cases) {
+        kit::Room room = sampleRoom(2);
+        room.m_width = c.width;
+        room.m_height = c.height;
+        addRooms({{room}, {2}}, true);
+        openArchive();
+        vtest::LogCapture log;
+        EXPECT_EQ(m_data.LoadRooms(kit::kRoomsFile), c.expected) << c.width << " x " << c.height;
+        if (c.expected != Result::Ok) {
+            EXPECT_TRUE(log.contains(MessageError, "Failed to load GL/vellmark_rooms.bin: room 2 is " +
+                                                       std::to_string(c.width) + " x " + std::to_string(c.height) +
+                                                       ", outside 0..32768\n"));
+        }
+    }
+}
+
 TEST_F(Tables, TheAncestryMatrixHoldsEachObjectAndItsAncestors)
 {
     // 10 <- 11 <- 12 <- 13 <- 14; 20's parent has no record, 21's lies beyond the matrix.

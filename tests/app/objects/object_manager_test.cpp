@@ -502,8 +502,9 @@ TEST_F(Alarms, AlarmsCountDownInTheBeginStepAfterItsEvent)
 
 TEST_F(RoomInstances, StashAndRestoreMoveARoomsOwnInstances)
 {
-    RoomInstance room(5);
-    RoomInstance other(6);
+    std::vector<uint8_t> buffers(4 * RoomInstance::kStateBytes);
+    RoomInstance room(5, buffers.data(), 2 * RoomInstance::kStateBytes, -1);
+    RoomInstance other(6, buffers.data() + 2 * RoomInstance::kStateBytes, 2 * RoomInstance::kStateBytes, -1);
     GMLObjectInstance* kept = create(30); // persistent
     GMLObjectInstance* stashed = create(10);
     GMLObjectInstance* elsewhere = create(10);
