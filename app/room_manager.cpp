@@ -205,7 +205,7 @@ bool RoomManager::changeRoom()
         if (keepOld) {
             old->StoreInstances();
             old->SaveState();
-            m_rooms[old->index] = old;
+            KeepRoom(old);
         }
         if (reentered)
             target->ReloadStoredInstances();
@@ -442,6 +442,13 @@ void RoomManager::ReleaseOtherRooms()
             m_objects->DestroyRoomInstances(room);
         ReleaseRoom(room);
     }
+}
+
+void RoomManager::KeepRoom(RoomInstance* room)
+{
+    VUDAD_ASSERT(room && room->index >= 0 && room->index < kRoomCount);
+    VUDAD_ASSERT(!m_rooms[room->index] || m_rooms[room->index] == room);
+    m_rooms[room->index] = room;
 }
 
 void RoomManager::LoadRoomClusters(int32_t previousRoom, int32_t newRoom)

@@ -73,6 +73,8 @@ public:
     void ReleaseRoom(RoomInstance* room);
     // Every kept room other than the current one: its instances destroyed, then released.
     void ReleaseOtherRooms();
+    // The persistent room is kept under its index, as a left room is (a saved game's rooms).
+    void KeepRoom(RoomInstance* room);
 
     // The difference of the two rooms' clusters: new's names that previous lacks loaded
     // (atlas names acquire their atlas), and previous's names that new lacks unloaded.

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <algorithm>
 
@@ -34,12 +35,16 @@
 #include "engine/rendering/render_target.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/scene_render_pass_type.h"
+#include "gml/events.h"
 #include "gml/globals.h"
+#include "gml/instance.h"
 #include "gml/resource_handles.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_until.h"
 #include "tools/data_kit/archive.h"
+#include "tools/data_kit/data_source.h"
 #include "tools/data_kit/image_clusters.h"
 
 namespace {
@@ -591,6 +596,115 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
     EXPECT_TRUE(app->GetRoomManager()->IsRoomChangePending());
     ASSERT_EQ(app->render(), 0u);
     EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 12);
+}
+
+} // namespace
+
+namespace {
+
+// A room change carried out by the frame itself: the test's own event and room-code tables,
+// every event logged as "<id> <type>,<sub>" and every room code as "code <room>".
+std::vector<std::string> g_roomTrace;
+
+void tracedEvent(gml::GMLObjectInstance* self, gml::GMLObjectInstance*);
+unsigned g_lastType = 0;
+int g_lastSub = 0;
+
+EventFunction roomFrameEvents(int object, unsigned type, int sub)
+{
+    const bool defined = object == 694 && (type == EventType::Create || (type == EventType::Step && sub == 0) ||
+                                           (type == EventType::Other && (sub == EventSub::RoomStart ||
+                                                                         sub == EventSub::RoomEnd ||
+                                                                         sub == EventSub::AnimationEnd)));
+    g_lastType = type;
+    g_lastSub = sub;
+    return defined ? &tracedEvent : nullptr;
+}
+
+void tracedEvent(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
+{
+    const unsigned type = g_lastType;
+    const int sub = g_lastSub;
+    g_roomTrace.push_back(std::to_string(self->id()) + " " + std::to_string(type) + "," + std::to_string(sub));
+    const int32_t room = gml::BuiltinGlobals::room.to_int();
+    // In room 20 the step assigns room 39; in room 39 the room start asks for room 20 again.
+    if (type == EventType::Step && room == 20)
+        gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(39));
+    if (type == EventType::Other && sub == EventSub::RoomStart && room == 39)
+        Application::GetInstance()->GetRoomManager()->RequestRoom(20);
+}
+
+void tracedRoomCode(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
+{
+    g_roomTrace.push_back("code " + std::to_string(gml::BuiltinGlobals::room.to_int()));
+}
+
+EventFunction roomFrameCodes(int)
+{
+    return &tracedRoomCode;
+}
+
+EventFunction noPlacedCode(int, int)
+{
+    return nullptr;
+}
+
+class RoomFrameTest : public RenderTargetStackTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTargetStackTest::SetUp();
+        // Rooms 20 (100001 and 100002 of object 694) and 39 (100003), written to disk as the
+        // program's tables.
+        const char* source = "sound index=0 name=snd_rooms volume=100\nfont index=0 name=fnt_rooms\n"
+                             "object index=694 sprite=-1 depth=0 parent=-1 mask=-1 visible=1\n"
+                             "room index=20 width=320 height=240 speed=60\n"
+                             "instance id=100001 object=694\n"
+                             "instance id=100002 object=694\n"
+                             "room index=39 width=320 height=240 speed=60\n"
+                             "instance id=100003 object=694\n"
+                             "order 20 39\nevents 0 0\n"
+                             "localisation entries=2\nlanguage name=English\ntext id=1 text=\"Vellmark\"\n";
+        Vellmark::DataKit::DataSet data;
+        ASSERT_EQ(Vellmark::DataKit::parseDataSource(source, "rooms", data), 0u);
+        std::filesystem::create_directories(m_folder.file("GL"));
+        ASSERT_EQ(Vellmark::DataKit::writeDataSet(data, m_folder.file("GL")), 0u);
+        RoomManager::SetStartRoomSleep(0);
+        gml::installObjectEvents(&roomFrameEvents);
+        gml::installRoomCodes(&roomFrameCodes, &noPlacedCode);
+    }
+    void TearDown() override
+    {
+        gml::installRoomCodes(nullptr, nullptr);
+        gml::installObjectEvents(nullptr);
+        RenderTargetStackTest::TearDown();
+    }
+    std::vector<std::string> take() { return std::exchange(g_roomTrace, {}); }
+};
+
+TEST_F(RoomFrameTest, ARoomAssignedInAStepEndsThePassAndIsEnteredByTheNextFrame)
+{
+    vtest::LogCapture log;
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    waitForLoading();
+    while (!GetSplashScreen().IsFinished())
+        app->animate();
+    ASSERT_EQ(app->render(), 0u);
+    // The first room of a run: other-7 after the creates; the first step ends the pass.
+    EXPECT_EQ(take(), (std::vector<std::string>{"100001 0,0", "100002 0,0", "100001 7,7", "100002 7,7", "code 20",
+                                                "100001 7,4", "100002 7,4", "100001 3,0"}));
+    ASSERT_EQ(app->render(), 0u);
+    EXPECT_EQ(take(), (std::vector<std::string>{"100001 7,5", "100002 7,5", "100003 0,0", "code 39", "100003 7,4"}));
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 39);
+    // The room asked for by the room start waits for this frame.
+    EXPECT_EQ(app->GetRoomManager()->GetPendingRoom(), 20);
+    ASSERT_EQ(app->render(), 0u);
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 20);
+    int loaded = 0;
+    for (const auto& [level, text] : log.lines)
+        loaded += text == "Loaded Room 39\n";
+    EXPECT_EQ(loaded, 1);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DDEMO_DIR=<the build's demo data>
 #       -DSOURCE=<data source> -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use>
-#       -P check_room_screenshot.cmake
+#       -DPROBES=<x,y,rrggbb probes, "|" apart> -P check_room_screenshot.cmake
 # Builds a data set whose first room has tiles on both sides of a placed sprite, runs the program
 # headless in its 1024 x 600 window well past the start, and checks the room's entry in debug.log
 # and probe pixels of a screenshot.
@@ -42,7 +42,9 @@ if(NOT widthHex STREQUAL "00040000" OR NOT heightHex STREQUAL "58020000")
   message(FATAL_ERROR "room.bmp is not 1024 x 600 (width ${widthHex}, height ${heightHex})")
 endif()
 set(failures "")
-foreach(probe "4;4;0000ff" "20;20;00ff00" "30;30;ffffff" "40;40;ffffff" "600;400;ff0000" "10;500;ff0000")
+string(REPLACE "|" ";" probes "${PROBES}")
+foreach(probe IN LISTS probes)
+  string(REPLACE "," ";" probe "${probe}")
   list(GET probe 0 x)
   list(GET probe 1 y)
   list(GET probe 2 expected)
