@@ -45,6 +45,7 @@
 #include "engine/rendering/texture_format.h"
 #include "engine/rendering/vram_allocator.h"
 #include "gml/asset_tables.h"
+#include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/instance_record.h"
 #include "gml/pools.h"
@@ -235,6 +236,7 @@ Vudad::PResult Application::initApplication(char**, int)
     m_clusterManager = new ClusterManager(m_archiveManager);
     LogStatus("Initializing FileManager");
     m_fileManager = new FileManager;
+    gml::installFileManager(m_fileManager);
     LogStatus("Loading Localization Data");
     g_localisationTable.Load("vellmark_localization.bin", m_archiveManager);
     LogStatus("Initializing Splashs Screen");
@@ -470,6 +472,7 @@ Vudad::PResult Application::exitApplication()
     destroy(m_soundManager);
     gml::installAssetTables(nullptr);
     destroy(m_gmkDataManager);
+    gml::installFileManager(nullptr);
     destroy(m_fileManager);
     g_localisationTable.Clear();
     gml::installSpriteManager(nullptr);

@@ -5,9 +5,13 @@
 #include "game/tables/constant_registration.h"
 #include "game/tables/event_dispatch.h"
 #include "game/tables/room_creation_code.h"
+#include "gml/shell_builtins.h"
 #include "gml/simulation.h"
 
 namespace {
+
+// The game's own extras ship here; of all files, only these may be opened on the desktop.
+constexpr char kExtrasFolder[] = "Extras";
 
 // Built before main, as the shell expects: it opens the archive and starts the log.
 Application g_application;
@@ -26,6 +30,7 @@ int main(int argc, char** argv)
     gml::installGameRegistrations(&GameConstantRegistrations());
     gml::installObjectEvents(&GetObjectEvent);
     gml::installRoomCodes(&GetRoomCreationCode, &FindInstanceCreationCode);
+    gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error.
     return result == 0 && g_application.HasStartFailed() ? 1 : result;

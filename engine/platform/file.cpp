@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -89,15 +90,29 @@ bool isNameInsideWorkingDirectory(std::string_view name)
 {
     if (!name.empty() && name.front() == '\\')
         name.remove_prefix(1);
-    if (!name.empty() && (name.front() == '\\' || name.front() == '/'))
-        return false;
+    return (name.empty() || (name.front() != '\\' && name.front() != '/')) && !hasParentStep(name);
+}
+
+bool hasParentStep(std::string_view name)
+{
     while (!name.empty()) {
         const size_t end = std::min(name.find_first_of("\\/"), name.size());
         if (name.substr(0, end) == "..")
-            return false;
+            return true;
         name.remove_prefix(std::min(end + 1, name.size()));
     }
-    return true;
+    return false;
+}
+
+std::string fullPath(std::string_view name)
+{
+    std::string path = nativePath(name);
+    if (!path.empty() && path.front() == '/')
+        return path;
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof(folder)))
+        return path;
+    return path.empty() || path == "." ? std::string(folder) : std::string(folder) + '/' + path;
 }
 
 std::string resolvePath(std::string_view name)
@@ -212,6 +227,39 @@ bool folderExists(std::string_view name)
 PResult createFolder(std::string_view name)
 {
     return mkdir(resolvePath(name).c_str(), 0777) == 0 ? Result::Ok : resultFromErrno(errno);
+}
+
+PResult copyFile(std::string_view from, std::string_view to)
+{
+    PFileHandle source;
+    PResult result = openFile(std::string(from).c_str(), PFileAccess::Read, source);
+    if (result != Result::Ok)
+        return result;
+    PFileHandle target;
+    result = openFile(std::string(to).c_str(), PFileAccess::Write, target);
+    if (result != Result::Ok) {
+        closeFile(source);
+        return result;
+    }
+    // Emptying the target first would lose the source when both name one file.
+    struct stat sourceInfo, targetInfo;
+    if (fstat(source, &sourceInfo) != 0 || fstat(target, &targetInfo) != 0)
+        result = Result::UnknownError;
+    else if (sourceInfo.st_dev == targetInfo.st_dev && sourceInfo.st_ino == targetInfo.st_ino)
+        result = Result::AlreadyExists;
+    else if (!truncateAtFilePointer(target))
+        result = resultFromErrno(errno);
+    char buffer[64 * 1024];
+    while (result == Result::Ok) {
+        const uint32_t got = readFile(source, buffer, sizeof(buffer));
+        if (got > 0 && !writeFile(target, buffer, got))
+            result = resultFromErrno(errno);
+        if (got < sizeof(buffer))
+            break;
+    }
+    closeFile(target);
+    closeFile(source);
+    return result;
 }
 
 PResult removeFile(std::string_view name)

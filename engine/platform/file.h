@@ -28,6 +28,12 @@ std::string nativePath(std::string_view name);
 // '\' is dropped, it is neither absolute ("\\x", "/x") nor has a ".." component. Names come back
 // from saves, levels and players; nothing they name may leave the game's folder.
 bool isNameInsideWorkingDirectory(std::string_view name);
+// Whether a component between "\" or "/" separators is "..".
+bool hasParentStep(std::string_view name);
+
+// The absolute form of nativePath(name): relative names are taken from the working directory.
+// Nothing on disk is looked at besides the working directory itself.
+std::string fullPath(std::string_view name);
 
 // nativePath, then, when that path does not exist, one lookup on disk that matches every missing
 // component case-insensitively (ASCII letters). Components that match nothing are kept as given,
@@ -63,6 +69,11 @@ bool folderExists(std::string_view name);
 // name exists), Result::FileNotFound (the parent is missing), Result::AccessDenied,
 // Result::WriteProtected or Result::UnknownError.
 PResult createFolder(std::string_view name);
+
+// Copies the bytes of an existing file over to (created, or emptied first when it exists; its
+// folder must exist). Both names resolve as for opening. A file copied onto itself is left as it
+// is and answers Result::AlreadyExists. Result::Ok, or the code of the open or write that failed.
+PResult copyFile(std::string_view from, std::string_view to);
 
 // Removes a file; folders are left alone (Result::AccessDenied). Result::Ok, or
 // Result::FileNotFound, Result::AccessDenied, Result::WriteProtected or Result::UnknownError.

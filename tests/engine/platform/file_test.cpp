@@ -147,3 +147,29 @@ TEST_F(FileLayer, FoldersAreMadeOneLevelAtATimeAndFilesRemoved)
     EXPECT_FALSE(fs::exists(m_dir.file("Data/Levels/One.vudad")));
     EXPECT_EQ(removeFile(m_dir.file("Data/Levels/One.vudad")), Result::FileNotFound);
 }
+
+TEST_F(FileLayer, CopiesOverwriteButNeverEmptyTheirOwnSource)
+{
+    const std::string source = m_dir.file("Data/Levels/One.vudad");
+    const std::string target = m_dir.file("Data/two.vudad");
+    vtest::writeFileContents(target, "a longer old text");
+    EXPECT_EQ(copyFile(m_dir.path() + "\\data\\LEVELS\\one.vudad", target), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(target), "level");
+    EXPECT_EQ(copyFile(source, m_dir.file("DATA/levels/ONE.vudad")), Result::AlreadyExists);
+    EXPECT_EQ(vtest::readFileContents(source), "level");
+    EXPECT_EQ(copyFile(m_dir.file("absent"), target), Result::FileNotFound);
+    EXPECT_EQ(copyFile(source, m_dir.file("absent/x")), Result::FileNotFound);
+    EXPECT_EQ(vtest::readFileContents(target), "level");
+}
+
+TEST_F(FileLayer, FullPathsStartAtTheWorkingDirectory)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_dir.path());
+    const std::string here = fs::current_path().string();
+    EXPECT_EQ(fullPath("\\Levels\\a.lvl"), here + "/Levels/a.lvl");
+    EXPECT_EQ(fullPath("a"), here + "/a");
+    EXPECT_EQ(fullPath("\\"), here);
+    EXPECT_EQ(fullPath("/x/y"), "/x/y");
+    fs::current_path(previous);
+}

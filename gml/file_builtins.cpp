@@ -1,0 +1,207 @@
+#include "gml/file_builtins.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <dirent.h>
+#include <fnmatch.h>
+
+#include "app/data/file_manager.h"
+#include "engine/core/log.h"
+#include "engine/platform/file.h"
+#include "gml/crt.h"
+#include "gml/payloads.h"
+
+namespace gml {
+
+namespace {
+
+// Windows' full paths hold at most 260 bytes with their terminator.
+constexpr size_t kFullPathLimit = 260;
+constexpr int32_t kNoSlot = -1;
+
+FileManager* g_files = nullptr;
+
+struct FileSearch
+{
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+FileSearch g_search;
+
+// The 8-bit name; false (logged) when it is refused.
+bool acceptedName(const std::u16string& wide, std::string& name)
+{
+    name = narrowLowByte(wide);
+    return acceptFileName(name);
+}
+
+// The name without its one leading "\", as the open built-ins and the existence test take it.
+std::string_view withoutLeadingBackslash(std::string_view name)
+{
+    if (!name.empty() && name.front() == '\\')
+        name.remove_prefix(1);
+    return name;
+}
+
+int32_t recordSlot(const GMLVarHandle& file)
+{
+    const IndexRecord* record = file.type() == GMLVarKind::File ? file.as_file() : nullptr;
+    return record ? record->index : kNoSlot - 1;
+}
+
+FileSlot* openSlot(const GMLVarHandle& file)
+{
+    return g_files ? g_files->GetOpenFile(recordSlot(file)) : nullptr;
+}
+
+GMLVarHandle openText(const std::u16string& fname, int mode)
+{
+    std::string name;
+    int32_t slot = kNoSlot;
+    if (acceptedName(fname, name) && g_files) {
+        FileSlot* opened = g_files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), mode);
+        if (opened && opened->IsOpen())
+            slot = opened->GetId();
+    }
+    GMLVarHandle value = GMLVarHandle::from_type(GMLVarKind::None);
+    value.assign_file(new IndexRecord{slot});
+    return value;
+}
+
+} // namespace
+
+void installFileManager(FileManager* files)
+{
+    g_files = files;
+}
+
+bool acceptFileName(std::string_view name)
+{
+    const char* refusal = nullptr;
+    if (!Vudad::Platform::isNameInsideWorkingDirectory(name))
+        refusal = "it leaves the working directory";
+    else if (Vudad::Platform::fullPath(withoutLeadingBackslash(name)).size() >= kFullPathLimit)
+        refusal = "its full path is too long";
+    if (refusal)
+        Vudad::printMessage(Vudad::MessageError, "Refused the file name %.*s: %s\n", static_cast<int>(name.size()),
+                            name.data(), refusal);
+    return !refusal;
+}
+
+GMLVarHandle file_text_open_read(const std::u16string& fname)
+{
+    return openText(fname, FileManager::kModeReadText);
+}
+
+GMLVarHandle file_text_open_write(const std::u16string& fname)
+{
+    return openText(fname, FileManager::kModeWriteText);
+}
+
+void file_text_close(const GMLVarHandle& file)
+{
+    if (g_files && openSlot(file))
+        g_files->CloseFile(recordSlot(file));
+}
+
+void file_text_write_string(const GMLVarHandle& file, const std::u16string& str)
+{
+    if (FileSlot* slot = openSlot(file))
+        slot->WriteString(narrowLowByte(str));
+}
+
+void file_text_writeln(const GMLVarHandle& file)
+{
+    if (FileSlot* slot = openSlot(file))
+        slot->WriteLine();
+}
+
+std::u16string file_text_read_string(const GMLVarHandle& file)
+{
+    FileSlot* slot = openSlot(file);
+    return slot && !slot->IsEof() ? widenLatin1(slot->ReadString()) : std::u16string();
+}
+
+void file_text_readln(const GMLVarHandle& file)
+{
+    FileSlot* slot = openSlot(file);
+    if (slot && !slot->IsEof())
+        slot->ReadLine();
+}
+
+bool file_text_eof(const GMLVarHandle& file)
+{
+    if (recordSlot(file) == kNoSlot)
+        return true;
+    const FileSlot* slot = openSlot(file);
+    return slot && slot->IsEof();
+}
+
+bool file_exists(const std::u16string& fname)
+{
+    std::string name;
+    return acceptedName(fname, name) && g_files &&
+           g_files->FileExists(std::string(withoutLeadingBackslash(name)).c_str());
+}
+
+void file_delete(const std::u16string& fname)
+{
+    std::string name;
+    if (acceptedName(fname, name) && g_files)
+        g_files->DeleteFile(std::string(withoutLeadingBackslash(name)).c_str());
+}
+
+void file_copy(const std::u16string& fname, const std::u16string& newname)
+{
+    std::string to;
+    if (file_exists(fname) && acceptedName(newname, to))
+        Vudad::Platform::copyFile(narrowLowByte(fname), to);
+}
+
+void directory_create(const std::u16string& dname)
+{
+    std::string name;
+    if (acceptedName(dname, name))
+        Vudad::Platform::createFolder(name);
+}
+
+bool directory_exists(const std::u16string& dname)
+{
+    std::string name;
+    return acceptedName(dname, name) && Vudad::Platform::folderExists(name);
+}
+
+std::u16string file_find_first(const std::u16string& mask, double)
+{
+    g_search = FileSearch();
+    std::string name;
+    if (!acceptedName(mask, name))
+        return std::u16string();
+    const std::string path = Vudad::Platform::nativePath(name);
+    const size_t cut = path.rfind('/');
+    const std::string pattern = cut == std::string::npos ? path : path.substr(cut + 1);
+    const std::string folder = cut == std::string::npos ? "." : Vudad::Platform::resolvePath(path.substr(0, cut + 1));
+    if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view found = entry->d_name;
+            if (found != "." && found != ".." &&
+                fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
+                g_search.names.emplace_back(found);
+        }
+        closedir(dir);
+    }
+    // The folder's own order changes from run to run; runs of the game must repeat.
+    std::sort(g_search.names.begin(), g_search.names.end());
+    return file_find_next();
+}
+
+std::u16string file_find_next()
+{
+    if (g_search.next >= g_search.names.size())
+        return std::u16string();
+    return widenLatin1(g_search.names[g_search.next++]);
+}
+
+} // namespace gml

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gml/value.h"
+
+class FileManager;
+
+// The GML built-ins on text files, files and folders, over the shell's file manager. Names and
+// written text are narrowed to the low byte of each unit; text read is widened as Latin-1.
+// Every name must stay inside the working directory (see acceptFileName); a refused name opens,
+// finds, copies, makes and removes nothing.
+
+namespace gml {
+
+// The application installs its file manager at start; without one every open fails.
+void installFileManager(FileManager* files); // null uninstalls
+
+// Whether an 8-bit game name may be used: once its one leading "\" is dropped it is neither
+// absolute nor has a ".." component, and its full path fits in 259 bytes (longer names are
+// refused, never cut). A refused name is logged.
+bool acceptFileName(std::string_view name);
+
+// A file value whose record holds the slot, or -1 when the name was refused, no slot was free or
+// the file could not be opened. Writing opens in binary, creating missing folders.
+GMLVarHandle file_text_open_read(const std::u16string& fname);
+GMLVarHandle file_text_open_write(const std::u16string& fname);
+void file_text_close(const GMLVarHandle& file);
+void file_text_write_string(const GMLVarHandle& file, const std::u16string& str);
+void file_text_writeln(const GMLVarHandle& file);
+// The rest of the line without its line end, which stays for file_text_readln; at most 1023
+// bytes, carriage returns dropped.
+std::u16string file_text_read_string(const GMLVarHandle& file);
+void file_text_readln(const GMLVarHandle& file);
+// Set once a read went past the last byte. True for a file whose open failed, so a read loop on
+// it ends; false for a value that is not a file and for a closed slot.
+bool file_text_eof(const GMLVarHandle& file);
+
+bool file_exists(const std::u16string& fname);
+void file_delete(const std::u16string& fname);
+// Overwrites newname; its folder must exist.
+void file_copy(const std::u16string& fname, const std::u16string& newname);
+// One level; failures are ignored.
+void directory_create(const std::u16string& dname);
+bool directory_exists(const std::u16string& dname);
+
+// One search for the whole program. The mask's folder part is found as files are; its last
+// part is matched against each name ignoring case. Names only, in byte order; "" when there is
+// none (left).
+std::u16string file_find_first(const std::u16string& mask, double attr);
+std::u16string file_find_next();
+
+} // namespace gml
