@@ -763,8 +763,16 @@ TEST_F(ApplicationTest, AStatusLineIsLoggedAsItStandsAndKeptAsTheLastOne)
 TEST(GameRenderPassTypes, AreListedInDeclarationOrderOnce)
 {
     using Vudad::PRendering::PSceneRenderPassType;
+    const auto listed = [] {
+        size_t count = 0;
+        for (const PSceneRenderPassType* type = PSceneRenderPassType::getFirst(); type; type = type->getNext())
+            ++count;
+        return count;
+    };
     registerGameRenderPassTypes();
+    const size_t once = listed();
     registerGameRenderPassTypes();
+    EXPECT_EQ(listed(), once);
     const char* const declared[kGameRenderPassTypeCount] = {
         "ZT_OpaquePassCowMask",         "ZT_OpaquePassNormal",          "ZT_BlendNormalDepth",
         "ZT_BlendAdditiveDepth",        "ZT_BlendSubtractiveDepth",     "ZT_BlendNormal",

@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/atlas_manager.h"
 #include "app/drawing_builtins.h"
 #include "app/room_manager.h"
+#include "app/shape_drawing_manager.h"
 #include "app/splash_screen.h"
 #include "app/sprite_manager.h"
 #include "app/surface_manager.h"
@@ -30,6 +32,7 @@
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -87,6 +90,8 @@ protected:
         ASSERT_TRUE(Vudad::Platform::initializeVideo());
         window = std::make_unique<Vudad::PFramework::PWindowWin32Base>(&options);
         ASSERT_EQ(window->initialize(nullptr, 0), 0u);
+        // The device's core GL calls go through the recording table, which records only when asked.
+        dispatch = std::make_unique<vtest::TestDispatch>();
         for (int frame = 0; frame < 100000 && !GetSplashScreen().IsFinished(); ++frame)
             ASSERT_EQ(app->step(), 0u);
         ASSERT_TRUE(GetSplashScreen().IsFinished());
@@ -100,6 +105,7 @@ protected:
         if (Vudad::Platform::Window* main = Vudad::PFramework::getMainWindow())
             Vudad::Platform::sendWindowMessage(main, Vudad::Platform::MessageClose, 0, 0);
         window.reset();
+        dispatch.reset();
         Vudad::Platform::terminateVideo();
         Vudad::terminateEngine();
         app.reset();
@@ -138,6 +144,7 @@ protected:
     std::filesystem::path m_previous = std::filesystem::current_path();
     vtest::TempDir m_folder;
     std::unique_ptr<Application> app;
+    std::unique_ptr<vtest::TestDispatch> dispatch;
     std::unique_ptr<Vudad::PFramework::PWindowWin32Base> window;
     std::vector<uint8_t> m_pixels;
     uint32_t m_pitch = 0;
@@ -273,5 +280,207 @@ TEST_F(ShellPixels, AnotherKindShowsFortyClearedFramesThenTheNewRoom)
     renderAndRead();
     EXPECT_EQ(at(kWidth / 2, kHeight / 2), (Rgb{255, 0, 0}));
 }
+
+// Shapes and blends over a frame cleared white: each shape is one strip drawn at once, counted by
+// the GL draws of the frame.
+class ShapePixels : public ShellPixels
+{
+protected:
+    void SetUp() override
+    {
+        ShellPixels::SetUp();
+        shapes = app->GetShapeDrawingManager();
+        ASSERT_NE(shapes, nullptr);
+        // Room (0, 0): where a black pixel drawn there lands.
+        g_draw = [this] {
+            shapes->SetColor(0, 0, 0);
+            shapes->FillRectangle(0, 0, 1, 1);
+        };
+        renderWhite();
+        for (int y = 0; y < kHeight && ox < 0; ++y)
+            for (int x = 0; x < kWidth && ox < 0; ++x)
+                if (at(x, y) == kBlack)
+                    ox = x, oy = y;
+        ASSERT_GE(ox, 0) << "no black pixel";
+        shapes->SetColor(1, 1, 1);
+        shapes->SetAlpha(1);
+    }
+    // A frame cleared white, its strips drawn without indices counted.
+    void renderWhite()
+    {
+        const gml::GMLColor white = gml::GMLColor::fromBytes(255, 255, 255);
+        gml::BuiltinGlobals::background_color.assign_color(&white);
+        app->getRenderer().finish(); // the frames before, still executing, count no draw here
+        vtest::TestDispatch::calls.clear();
+        vtest::TestDispatch::recording = true;
+        renderAndRead();
+        vtest::TestDispatch::recording = false;
+        strips = 0;
+        for (const std::string& call : vtest::TestDispatch::calls)
+            strips += call == vtest::glCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 4) ||
+                      call == vtest::glCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 3);
+    }
+    Rgb room(int x, int y) const { return at(ox + x, oy + y); }
+    // The pixels of the room's top-left 40 x 40 that are not white.
+    int coloured() const
+    {
+        int count = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                count += !(room(x, y) == kWhite);
+        return count;
+    }
+
+    static constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
+    ShapeDrawingManager* shapes = nullptr;
+    int ox = -1, oy = -1;
+    size_t strips = 0;
+};
+
+TEST_F(ShapePixels, ShapesCoverTheirPixelsAndNoMore)
+{
+    const ShapeColor black{0, 0, 0, 1};
+    // The width lies on one side: from (10, 10) to (20, 10) the line covers row 9 only.
+    g_draw = [&] { shapes->DrawLine(10, 10, 20, 10, 1, black, black); };
+    renderWhite();
+    EXPECT_EQ(strips, 1u);
+    for (int x = 10; x < 20; ++x)
+        EXPECT_EQ(room(x, 9), kBlack) << x;
+    EXPECT_EQ(coloured(), 10);
+
+    shapes->SetColor(0, 0, 0);
+    g_draw = [&] { shapes->FillRectangle(5, 5, 3, 2); };
+    renderWhite();
+    EXPECT_EQ(coloured(), 6);
+    EXPECT_EQ(room(5, 5), kBlack);
+    EXPECT_EQ(room(7, 6), kBlack);
+
+    g_draw = [&] { shapes->FillTriangle(0, 0, 8, 0, 0, 8); };
+    renderWhite();
+    EXPECT_EQ(strips, 1u);
+    EXPECT_EQ(room(1, 1), kBlack);
+    EXPECT_EQ(room(7, 7), kWhite);
+
+    // Nothing to cover: a rectangle of width 0 is drawn and colours nothing; a line without
+    // direction is not drawn at all.
+    g_draw = [&] { shapes->FillRectangle(5, 5, 0, 4); };
+    renderWhite();
+    EXPECT_EQ(strips, 1u);
+    EXPECT_EQ(coloured(), 0);
+    g_draw = [&] { shapes->DrawLine(6, 6, 6, 6, 2, black, black); };
+    renderWhite();
+    EXPECT_EQ(strips, 0u);
+    EXPECT_EQ(coloured(), 0);
+}
+
+// More lines than a frame's half of the pool holds: every one is drawn.
+TEST_F(ShapePixels, ThreeHundredLinesInAFrameAreAllDrawn)
+{
+    const ShapeColor black{0, 0, 0, 1};
+    g_draw = [&] {
+        for (int i = 0; i < 300; ++i)
+            shapes->DrawLine(float(i % 100), float(i / 100 * 2 + 1), float(i % 100 + 1), float(i / 100 * 2 + 1), 1,
+                             black, black);
+    };
+    renderWhite();
+    EXPECT_EQ(strips, 300u);
+    for (int row : {0, 2, 4})
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(room(x, row), kBlack) << x << "," << row;
+}
+
+// Normal: source x alpha over the rest; additive: added; subtractive: taken away.
+TEST_F(ShapePixels, TheThreeBlendsMixAsTheirPassesSay)
+{
+    g_draw = [&] {
+        shapes->SetColor(1, 0, 0);
+        shapes->SetAlpha(0.5f);
+        shapes->FillRectangle(0, 0, 4, 4);
+        shapes->SetAlpha(1);
+        shapes->SetColor(0, 1, 0);
+        shapes->FillRectangle(10, 0, 4, 4);
+        shapes->SelectBlendAdditive();
+        shapes->SetColor(1, 0, 0);
+        shapes->FillRectangle(10, 0, 4, 4);
+        shapes->SelectBlendSubtractive();
+        shapes->FillRectangle(20, 0, 4, 4);
+        shapes->SelectBlendNormal();
+    };
+    renderWhite();
+    const Rgb half = room(1, 1);
+    EXPECT_EQ(half.r, 255);
+    EXPECT_NEAR(half.g, 128, 1);
+    EXPECT_NEAR(half.b, 128, 1);
+    EXPECT_EQ(room(11, 1), (Rgb{255, 255, 0}));
+    EXPECT_EQ(room(21, 1), (Rgb{0, 255, 255}));
+}
+
+// A selection draws what waits in the sprite batch first, in the pass it was queued under; with
+// nothing waiting it draws nothing.
+TEST_F(ShapePixels, ABlendSelectionDrawsTheWaitingSpritesUnderThePreviousBlend)
+{
+    SpriteManager& sprites = *app->GetSpriteManager();
+    uint32_t flushes = 0;
+    g_draw = [&] {
+        const uint32_t before = sprites.GetFlushIndex();
+        shapes->SelectBlendAdditive();
+        shapes->SelectBlendSubtractive();
+        shapes->SelectBlendNormal();
+        flushes = sprites.GetFlushIndex() - before;
+    };
+    renderWhite();
+    EXPECT_EQ(flushes, 0u);
+    // Two red sprites at half alpha queued under normal blending, then a subtractive selection.
+    g_draw = [&] {
+        draw_sprite_ext(gml::GetSpriteHandle(kSpr), 0, 0, 20, 1, 1, 0, gml::GMLColor::fromBytes(255, 255, 255), 0.5);
+        draw_sprite_ext(gml::GetSpriteHandle(kSpr), 0, 10, 20, 1, 1, 0, gml::GMLColor::fromBytes(255, 255, 255), 0.5);
+        const uint32_t before = sprites.GetFlushIndex();
+        shapes->SelectBlendSubtractive();
+        flushes = sprites.GetFlushIndex() - before;
+        shapes->SelectBlendNormal();
+    };
+    renderWhite();
+    EXPECT_EQ(flushes, 1u);
+    for (int x : {1, 11}) {
+        const Rgb got = room(x, 21);
+        EXPECT_EQ(got.r, 255) << x;
+        EXPECT_NEAR(got.g, 128, 1) << x;
+        EXPECT_NEAR(got.b, 128, 1) << x;
+    }
+}
+
+// Room backgrounds through the frame road: room 19 shows the magenta background from its start,
+// room 22 the yellow one on another atlas, room 23 the yellow one stretched.
+TEST_F(ShapePixels, ABackgroundVisibleAtItsRoomsStartIsDrawnInItsFirstFrame)
+{
+    constexpr int32_t kMagentaRoom = 19, kYellowRoom = 22, kStretchedRoom = 23;
+    constexpr int32_t kMagentaAtlas = 1, kYellowAtlas = 2;
+    constexpr Rgb kMagenta{255, 0, 255}, kYellow{255, 255, 0};
+    AtlasManager& atlases = *app->GetAtlasManager();
+    g_draw = nullptr;
+    enter(kMagentaRoom);
+    renderWhite();
+    EXPECT_EQ(strips, 1u);
+    EXPECT_EQ(room(0, 0), kMagenta);
+    EXPECT_EQ(room(7, 7), kMagenta);
+    EXPECT_EQ(room(8, 8), kWhite);
+    EXPECT_EQ(atlases.GetAtlas(kMagentaAtlas, false)->m_useCount, 2);
+
+    // The next room's background is drawn and the one before gives its atlas back.
+    enter(kYellowRoom);
+    renderWhite();
+    EXPECT_EQ(room(0, 0), kYellow);
+    EXPECT_EQ(atlases.GetAtlas(kMagentaAtlas, false)->m_useCount, 0);
+    EXPECT_EQ(atlases.GetAtlas(kMagentaAtlas, false)->m_cluster, nullptr);
+    EXPECT_EQ(atlases.GetAtlas(kYellowAtlas, false)->m_useCount, 2);
+
+    // Stretched: one use, nothing drawn.
+    enter(kStretchedRoom);
+    renderWhite();
+    EXPECT_EQ(strips, 0u);
+    EXPECT_EQ(room(0, 0), kWhite);
+    EXPECT_EQ(atlases.GetAtlas(kYellowAtlas, false)->m_useCount, 1);
+}
+
 
 } // namespace
