@@ -5,10 +5,11 @@
 # Builds the trace data with a sound and a music file on disk, runs the trace build headless
 # until it ends itself in its third room, and compares the event lines of its debug.log, with the
 # room entries, to the expected trace written by hand from the frame order. The modes differ in
-# the audio device: OpenAL's null device; OpenAL's wave writer with a file, whose samples must not
-# be silent; the wave writer without a file, where no device opens and the game runs silent. The
-# keys mode (null device) runs the script's lines repeated the given number of times and compares
-# the key object's lines as well, nothing more.
+# the audio device: OpenAL's null device, where the pictures of the first room's two frames are
+# checked too; OpenAL's wave writer with a file, whose samples must not be silent; the wave writer
+# without a file, where no device opens and the game runs silent. The keys mode (null device) runs
+# the script's lines repeated the given number of times and compares the key object's lines as
+# well, nothing more.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
 
@@ -79,6 +80,39 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 file(READ ${WORK_DIR}/debug.log log)
+
+# The 720 x 480 picture holds the 16 x 16 green sprite with its top-left pixel at (x, y) and the
+# colour everywhere else, as the BMP stores them (blue, green, red; rows from the bottom).
+function(expect_picture file colour x y)
+  file(SIZE ${WORK_DIR}/${file} size)
+  if(NOT size EQUAL 1036854)
+    message(FATAL_ERROR "${file} has ${size} bytes, expected 1036854")
+  endif()
+  string(REPEAT "00ff00" 16 green)
+  foreach(row RANGE 15)
+    math(EXPR offset "54 + (479 - ${y} - ${row}) * 2160 + ${x} * 3")
+    file(READ ${WORK_DIR}/${file} pixels OFFSET ${offset} LIMIT 48 HEX)
+    if(NOT pixels STREQUAL green)
+      message(FATAL_ERROR "${file}: row ${row} of the sprite at (${x}, ${y}) holds ${pixels}")
+    endif()
+  endforeach()
+  file(READ ${WORK_DIR}/${file} pixels OFFSET 54 HEX)
+  string(REPLACE "${colour}" "" other "${pixels}")
+  string(REPEAT "${green}" 16 sprite)
+  if(NOT other STREQUAL sprite)
+    string(LENGTH "${other}" otherLength)
+    math(EXPR count "${otherLength} / 6")
+    message(FATAL_ERROR "${file}: ${count} pixels are not ${colour}, expected the sprite's 256")
+  endif()
+endfunction()
+
+if(MODE STREQUAL "frame_order")
+  # The frame that enters room 20 is cleared before the room's start sets its colour: black, as no
+  # room came before; its second frame is cleared in the room's colour 0x402010. The sprite of S
+  # stands at (100, 60) in both.
+  expect_picture(frame1.bmp 000000 100 60)
+  expect_picture(frame2.bmp 402010 100 60)
+endif()
 
 # Each C of room 21 asks instance_place about the objects Q and C in its second frame.
 expect_in_order(PLACE "${log}" "Loaded Room 21\n" "Place 100005 meets 100006\n"

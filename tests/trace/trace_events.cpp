@@ -5,6 +5,7 @@
 // events see.
 #include <png.h>
 
+#include <cstdio>
 #include <fstream>
 #include <span>
 #include <string>
@@ -18,6 +19,10 @@
 #include "app/sound_manager.h"
 #include "app/workshop_builtins.h"
 #include "engine/core/log.h"
+#include "engine/core/render_context_lock.h"
+#include "engine/framework/bmp_image.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/rendering/gl/texture_gl.h"
 #include "game/tables/event_dispatch.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
@@ -35,6 +40,7 @@ constexpr int kObjectK = 693;
 constexpr int kObjectW = 696; // the Workshop publisher of the publish check
 constexpr int kObjectQ = 697;
 constexpr int kObjectP = 698;
+constexpr int kRoomFrameOrder = 20;
 constexpr int kRoomCollisions = 21;
 constexpr int kRoomSounds = 22;
 
@@ -86,6 +92,53 @@ void destroySelf(gml::GMLObjectInstance* self)
     gml::destroyInstance(gml::GMLVarHandle::from_instance(self));
 }
 
+// The frame texture as the last frame left it, as a BMP file: read before anything of this frame
+// has run on the render thread (its commands are recorded, not yet submitted).
+void savePicture(const char* name)
+{
+    Application* application = Application::GetInstance();
+    application->getRenderer().finish();
+    const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
+    const uint32_t width = texture.m_width, height = texture.m_height;
+    const uint32_t pitch = (width * 3 + 3) & ~3u;
+    std::vector<uint8_t> image(Vudad::PFramework::kBmpHeaderSize + size_t(pitch) * height);
+    {
+        Vudad::PRenderContextLock lock;
+        using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
+        auto getTextureImage =
+            reinterpret_cast<GetTextureImage>(Vudad::Platform::getGLProcAddress("glGetTextureImage"));
+        constexpr unsigned kRgb = 0x1907, kUnsignedByte = 0x1401; // packed rows: the pack alignment is 1
+        getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height),
+                        image.data() + Vudad::PFramework::kBmpHeaderSize);
+    }
+    Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch);
+    if (std::FILE* file = std::fopen(name, "wb")) {
+        std::fwrite(image.data(), 1, image.size(), file);
+        std::fclose(file);
+    }
+}
+
+// The pictures of the first room's two frames. The frame that enters a room is not composed into
+// the window, nor is one that asks for another room: each is the frame texture, read in the
+// frame after it.
+void savePictureOfFrameOne(gml::GMLObjectInstance*)
+{
+    static bool saved = false;
+    if (!saved && inRoom(kRoomFrameOrder) && roomFrame() == 2) {
+        saved = true;
+        savePicture("frame1.bmp");
+    }
+}
+
+void savePictureOfFrameTwo()
+{
+    static bool saved = false;
+    if (!saved && inRoom(kRoomCollisions)) {
+        saved = true;
+        savePicture("frame2.bmp");
+    }
+}
+
 // The third room plays the one sound and starts a music track; it is left once the sound has
 // ended and the track has reported playing, or at once without an audio device.
 gml::IndexRecord g_sound{0};
@@ -100,8 +153,11 @@ gml::GMLVarHandle extension(gml::ExtensionFunction function, gml::GMLObjectInsta
                     GMLVarHandle(), GMLVarHandle(), GMLVarHandle(), GMLVarHandle());
 }
 
-void playTheSounds(gml::GMLObjectInstance* self)
+// C's create: the first one of the second room saves the picture of the first room's last
+// frame; the third room's plays the sounds.
+void enterRoom(gml::GMLObjectInstance* self)
 {
+    savePictureOfFrameTwo();
     if (!inRoom(kRoomSounds))
         return;
     const gml::GMLVarHandle sound = gml::GMLVarHandle::from_sound(&g_sound);
@@ -255,7 +311,7 @@ void traced(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
 constexpr ObjectEvent kTraceEvents[] = {
     {kObjectK, EventType::KeyPress, 65, reportKeyPress},
     {kObjectK, EventType::KeyRelease, 65, reportKeyRelease},
-    {kObjectC, EventType::Create, 0, traced<EventType::Create, 0, playTheSounds>},
+    {kObjectC, EventType::Create, 0, traced<EventType::Create, 0, enterRoom>},
     {kObjectC, EventType::Step, EventSub::NormalStep, driveRooms},
     {kObjectC, EventType::Collision, kObjectC, traced<EventType::Collision, kObjectC>},
     {kObjectQ, EventType::Create, 0, traced<EventType::Create, 0, setAlarmZeroToTwo>},
@@ -265,7 +321,7 @@ constexpr ObjectEvent kTraceEvents[] = {
      traced<EventType::Step, EventSub::NormalStep, leaveRoomInFrameTwo>},
     {kObjectQ, EventType::Step, EventSub::EndStep, traced<EventType::Step, EventSub::EndStep>},
     {kObjectQ, EventType::Other, EventSub::OutsideRoom, traced<EventType::Other, EventSub::OutsideRoom>},
-    {kObjectQ, EventType::Draw, 0, traced<EventType::Draw, 0>},
+    {kObjectQ, EventType::Draw, 0, traced<EventType::Draw, 0, savePictureOfFrameOne>},
     {kObjectQ, EventType::Other, EventSub::RoomStart, traced<EventType::Other, EventSub::RoomStart>},
     {kObjectQ, EventType::Other, EventSub::RoomEnd, traced<EventType::Other, EventSub::RoomEnd>},
     {kObjectQ, EventType::Other, EventSub::AnimationEnd, traced<EventType::Other, EventSub::AnimationEnd>},
