@@ -192,6 +192,8 @@ TEST_F(ShellPixels, SpritesLandOnTheirTexelsWhereverTheyAreDrawn)
         }
     }
     ASSERT_GE(ox, 0) << "no white sprite";
+    EXPECT_EQ(ox, 0); // view 0 shows the room from its top-left corner
+    EXPECT_EQ(oy, 0);
     const auto room = [&](int x, int y) { return at(ox + x, oy + y); };
     EXPECT_EQ(at(0, kHeight - 1), kRoomColour); // y goes down the screen, up the world
     for (int y = -1; y < 5; ++y) {
