@@ -4,6 +4,7 @@
 # Builds a data set whose first room has tiles on both sides of a placed sprite, runs the program
 # headless in its 1024 x 600 window well past the start, and checks the room's entry in debug.log
 # and probe pixels of a screenshot.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -12,14 +13,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/data/GL)
 # The shell's effects and splash come from the demo data.
 file(COPY ${DEMO_DIR}/data/GL/Shaders ${DEMO_DIR}/data/GL/Assets DESTINATION ${WORK_DIR}/data/GL)
-foreach(step "build;${SOURCE};${WORK_DIR}/data/GL"
-             "atlas;Room;${WORK_DIR}/data;${IMAGES}/spr_white_0.png;${IMAGES}/bg_blue.png;${IMAGES}/bg_green.png"
-             "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
-  execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT made EQUAL 0)
-    message(FATAL_ERROR "vellmark-data ${step} failed (${made}):\n${output}")
-  endif()
-endforeach()
+run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL"
+                          "atlas;Room;${WORK_DIR}/data;${IMAGES}/spr_white_0.png;${IMAGES}/bg_blue.png;${IMAGES}/bg_green.png"
+                          "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 
 # Scripted frames are not paced and race the loading thread: frames enough for any start.
 file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nRenderFrame(room.bmp,1)\nQuit()\n")

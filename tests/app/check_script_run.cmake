@@ -5,6 +5,7 @@
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
 # files it wrote.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS}) # the program's own sanitizer settings must hold on their own
@@ -221,16 +222,11 @@ elseif(MODE STREQUAL "fonts")
   file(WRITE ${WORK_DIR}/fonts.txt
        "font index=0 name=Main\nfont index=1 name=Icons\nfont index=2 name=_INT\nfont index=3 name=Broken\n")
   set(data ${WORK_DIR}/data)
-  foreach(step "build;${WORK_DIR}/fonts.txt;${WORK_DIR}/tables" "font;${FONTS}/main.txt;${data}/Fonts/Main.fnt"
-               "font;${FONTS}/icons.txt;${data}/Fonts/Icons.fnt" "font;${FONTS}/main.txt;${WORK_DIR}/Broken.fnt"
-               "texture;${FONTS}/page.png;${data}/GL/Fonts/Main_0.png.vudad"
-               "texture;${FONTS}/page.png;${data}/GL/Fonts/Icons_0.png.vudad"
-               "texture;${FONTS}/page.png;${data}/GL/Fonts/Broken_0.png.vudad")
-    execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT made EQUAL 0)
-      message(FATAL_ERROR "${step}: ${made} ${out}")
-    endif()
-  endforeach()
+  run_data_kit(${DATA_TOOL} "build;${WORK_DIR}/fonts.txt;${WORK_DIR}/tables" "font;${FONTS}/main.txt;${data}/Fonts/Main.fnt"
+                            "font;${FONTS}/icons.txt;${data}/Fonts/Icons.fnt" "font;${FONTS}/main.txt;${WORK_DIR}/Broken.fnt"
+                            "texture;${FONTS}/page.png;${data}/GL/Fonts/Main_0.png.vudad"
+                            "texture;${FONTS}/page.png;${data}/GL/Fonts/Icons_0.png.vudad"
+                            "texture;${FONTS}/page.png;${data}/GL/Fonts/Broken_0.png.vudad")
   file(COPY ${WORK_DIR}/tables/vellmark_fonts.bin DESTINATION ${data}/GL)
   file(READ ${WORK_DIR}/Broken.fnt descriptor)
   string(FIND "${descriptor}" "<char id=\"99\"" cut)

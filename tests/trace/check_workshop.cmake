@@ -2,19 +2,15 @@
 #       -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
 # Publishes a level through the Workshop built-in in a run of the trace build, then updates the
 # same item in a second run, and checks the Steam stand-in's Workshop folder after each.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-foreach(step "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png"
-             "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
-  execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT made EQUAL 0)
-    message(FATAL_ERROR "the publish data was not made (${step}: ${made}):\n${output}")
-  endif()
-endforeach()
+run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png"
+                          "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
 
 set(item ${WORK_DIR}/Steam/workshop/1001)

@@ -4,6 +4,7 @@
 # the splash into room 20, a screenshot, three frames, another. The background is visible from
 # the room's start, so the first already shows the stripes; four frames at 2 pixels a frame later
 # the second shows them 8 pixels further right, all over the view.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -12,14 +13,9 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/data/GL/Shaders)
 file(GLOB effects ${EFFECTS}/*.vudad)
 file(COPY ${effects} DESTINATION ${WORK_DIR}/data/GL/Shaders)
-foreach(step "build;${SOURCE_DIR}/background_source.txt;${WORK_DIR}/data/GL"
-             "atlas;Stripes;${WORK_DIR}/data;${SOURCE_DIR}/bg_stripes.png"
-             "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
-  execute_process(COMMAND ${DATA_TOOL} ${step} RESULT_VARIABLE made OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT made EQUAL 0)
-    message(FATAL_ERROR "vellmark-data ${step} failed (${made}):\n${output}")
-  endif()
-endforeach()
+run_data_kit(${DATA_TOOL} "build;${SOURCE_DIR}/background_source.txt;${WORK_DIR}/data/GL"
+                          "atlas;Stripes;${WORK_DIR}/data;${SOURCE_DIR}/bg_stripes.png"
+                          "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 
 # Scripted frames are not paced and race the loading thread: enough of them for any start.
 file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nRenderFrame(first.bmp,1)\nFrames(3)\nRenderFrame(second.bmp,1)\nQuit()\n")
