@@ -299,6 +299,12 @@ int32_t FontManager::StringHeight(std::u16string_view text) const
     return slot ? TextLayout::StringHeight(*slot->GetFont(), text, m_separation) : 0;
 }
 
+std::u16string FontManager::WrapText(std::u16string_view text, double width) const
+{
+    const FontSlot* slot = currentReadySlot();
+    return slot ? TextLayout::WrapText(*slot->GetFont(), text, width) : std::u16string(text);
+}
+
 void FontManager::ExpireCache()
 {
     for (int32_t i = 0; i < slotCount(); ++i)

@@ -148,6 +148,9 @@ public:
     // In the current font and separation; 0 without a ready font.
     int32_t StringWidth(std::u16string_view text) const;
     int32_t StringHeight(std::u16string_view text) const;
+    // The text wrapped at width pixels in the current font (TextLayout::WrapText); unchanged
+    // without a ready font, which draws and measures nothing.
+    std::u16string WrapText(std::u16string_view text, double width) const;
     // Once a frame, at its end.
     void ExpireCache();
 

@@ -11,6 +11,11 @@ namespace {
 
 constexpr char16_t kFallback = u'%';
 
+bool breaksLine(std::u16string_view text, size_t at)
+{
+    return text[at] == u'\n' || (text[at] == u'#' && (at == 0 || text[at - 1] != u'\\'));
+}
+
 // Walks a text one line break or drawn glyph at a time, by the rules above.
 class TextCursor
 {
@@ -28,7 +33,7 @@ public:
             const char16_t c = m_text[at];
             if (c == u'\\' && m_position < m_text.size() && m_text[m_position] == u'#')
                 continue; // the escape itself is not drawn
-            if (c == u'\n' || (c == u'#' && (at == 0 || m_text[at - 1] != u'\\'))) {
+            if (breaksLine(m_text, at)) {
                 m_glyph = nullptr;
                 return true;
             }
@@ -109,6 +114,52 @@ int32_t StringHeight(const BitmapFontFile& font, std::u16string_view text, int32
             height += lineStep(font, separation);
     }
     return held(height);
+}
+
+std::u16string WrapText(const BitmapFontFile& font, std::u16string_view text, double width)
+{
+    std::u16string wrapped;
+    size_t lineStart = 0;
+    int64_t lineWidth = 0;
+    size_t position = 0;
+    while (position < text.size()) {
+        const size_t wordStart = position;
+        size_t wordEnd = wordStart;
+        bool breaks = false;
+        while (wordEnd < text.size()) {
+            const size_t at = wordEnd++;
+            if (text[at] == u' ')
+                break;
+            if (breaksLine(text, at)) {
+                breaks = true;
+                break;
+            }
+        }
+        const bool endsLine = breaks || wordEnd == text.size();
+        lineWidth += StringWidth(font, text.substr(wordStart, wordEnd - wordStart));
+        if (double(lineWidth) < width) {
+            if (endsLine) {
+                wrapped.append(text.substr(lineStart, wordEnd - lineStart));
+                lineStart = wordEnd;
+                lineWidth = 0;
+            }
+            position = wordEnd;
+        } else if (lineStart < wordStart) {
+            // The line ends before this word, which is measured again as the next line's first.
+            wrapped.append(text.substr(lineStart, wordStart - lineStart));
+            wrapped += u'\n';
+            lineStart = position = wordStart;
+            lineWidth = 0;
+        } else {
+            // Too wide even alone: the word's own line, with no empty line before it.
+            wrapped.append(text.substr(wordStart, wordEnd - wordStart));
+            if (!endsLine)
+                wrapped += u'\n';
+            lineStart = position = wordEnd;
+            lineWidth = 0;
+        }
+    }
+    return wrapped;
 }
 
 uint32_t CountQuads(const BitmapFontFile& font, std::u16string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 class BitmapFontFile;
@@ -33,6 +34,12 @@ int32_t LineWidth(const BitmapFontFile& font, std::u16string_view text, size_t f
 int32_t StringWidth(const BitmapFontFile& font, std::u16string_view text); // the widest line
 // lineHeight, and separation (lineHeight for -1) for every line break.
 int32_t StringHeight(const BitmapFontFile& font, std::u16string_view text, int32_t separation);
+// The text with a newline inserted wherever its next word would take the line to width pixels or
+// beyond. A word runs up to and including a blank, a newline or a "#" that breaks (see above), or
+// to the end of the text, and is measured with StringWidth, ending character included. A blank
+// that ends a line stays before the inserted newline; a word at least width wide stands on a line
+// of its own, so every width, 0, negative or NaN too, gives each character exactly once.
+std::u16string WrapText(const BitmapFontFile& font, std::u16string_view text, double width);
 // The characters that draw a glyph.
 uint32_t CountQuads(const BitmapFontFile& font, std::u16string_view text);
 

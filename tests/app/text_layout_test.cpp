@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -139,4 +140,36 @@ TEST(TextLayout, HugeAdvancesAreHeldAtTheLimits)
     EXPECT_EQ(TextLayout::StringWidth(*font, u"aaaa"), 0x7fffffff);
     EXPECT_EQ(TextLayout::StringHeight(*font, u"a#a#a", -1), 0x7fffffff);
     EXPECT_EQ(layOut(*font, u"aaaa", 1, 4).size(), 4u);
+}
+
+// Words of 10 pixels a character, blank and "#" included.
+TEST(TextLayout, WrappingBreaksBeforeTheWordThatReachesTheWidthAndGivesEveryCharacterOnce)
+{
+    const auto font = createBitmapFontFile(vtest::descriptorText(vtest::tenPixelFont()).c_str(), "Ten");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        std::u16string text;
+        double width;
+        std::u16string wrapped;
+    } cases[] = {
+        {u"aa bb cc", 65, u"aa bb \ncc"},             // 60 fits, 80 does not: the blank stays
+        {u"aa#bb", 65, u"aa#bb"},                    // a "#" that fits breaks by itself
+        {u"aa bb\ncc dd", 65, u"aa bb\ncc dd"},       // as a newline does
+        {u"abcdefghij", 30, u"abcdefghij"},           // too wide alone: no empty line before it
+        {u"abcdefghij cc", 30, u"abcdefghij \ncc"},
+        {u"aa abcdefghij#bb", 50, u"aa \nabcdefghij#bb"}, // ends at its own break
+        {u"aa bb", 50, u"aa \nbb"},                   // 50 is not below 50
+        {u"a\\#b c", 40, u"a\\#b \nc"},               // the escape is one word, 40 wide
+        {u"aa bb cc", 0, u"aa \nbb \ncc"},
+        {u"aa bb", -5, u"aa \nbb"},
+        {u"aa bb", nan, u"aa \nbb"},
+        {u"a##b", 0, u"a##b"},
+        {u"aa bb", 1e300, u"aa bb"},
+        {u"", 10, u""},
+    };
+    for (const auto& c : cases) {
+        const std::string name(c.text.begin(), c.text.end());
+        EXPECT_EQ(TextLayout::WrapText(*font, c.text, c.width), c.wrapped) << name << " at " << c.width;
+    }
 }

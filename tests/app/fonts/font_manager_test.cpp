@@ -341,12 +341,14 @@ TEST_F(FontManagerTest, MeasuresComeFromTheCurrentFontAndSeparationAndNothingWit
     EXPECT_EQ(fonts->GetCurrentSlot(), int32_t(kMain));
     EXPECT_EQ(fonts->StringWidth(u"ab#cde"), 18);
     EXPECT_EQ(fonts->StringHeight(u"ab#cde"), 20);
+    EXPECT_EQ(fonts->WrapText(u"ab cd", 15), u"ab \ncd"); // "ab " is 19 wide
     fonts->SetSeparation(4);
     EXPECT_EQ(fonts->StringHeight(u"ab#cde"), 14);
     for (int32_t font : {kFirstIndex + kInt, kFirstIndex + kMissing, kFirstIndex + kBare, kFirstIndex + kEmpty, 2, 16, -1, 1000}) {
         fonts->SetFont(font);
         EXPECT_EQ(fonts->StringWidth(u"ab"), 0) << font;
         EXPECT_EQ(fonts->StringHeight(u"ab"), 0) << font;
+        EXPECT_EQ(fonts->WrapText(u"ab cd", 0), u"ab cd") << font;
         EXPECT_EQ(frame([&] { fonts->DrawText(0, 0, u"ab"); }), 0u) << font;
     }
     EXPECT_EQ(slot(kBare).GetCachedTextCount(), 0u);

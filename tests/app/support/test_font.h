@@ -26,6 +26,19 @@ inline Vellmark::DataKit::FontDescriptor testFont(bool withPercent = true)
     return font;
 }
 
+// The test font with every glyph 10 pixels wide: 'a' to 'z', the blank and '#', no kerning.
+inline Vellmark::DataKit::FontDescriptor tenPixelFont()
+{
+    Vellmark::DataKit::FontDescriptor font = testFont(false);
+    font.m_chars.clear();
+    font.m_kernings.clear();
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        font.m_chars.push_back({.m_id = int32_t(c), .m_width = 4, .m_height = 6, .m_xAdvance = 10});
+    for (char16_t c : {u' ', u'#'})
+        font.m_chars.push_back({.m_id = int32_t(c), .m_width = 4, .m_height = 6, .m_xAdvance = 10});
+    return font;
+}
+
 inline std::string descriptorText(const Vellmark::DataKit::FontDescriptor& font)
 {
     const Vellmark::DataKit::Bytes bytes = Vellmark::DataKit::writeFontDescriptor(font);
