@@ -162,6 +162,12 @@ void CSplashScreen::JoinLoadingThread()
     m_threadRunning = 0;
 }
 
+bool CSplashScreen::AreFramesReplayed()
+{
+    const Application* application = Application::GetInstance();
+    return application->getApplicationScript() != nullptr || application->getFixedTimeStep() > 0.0f;
+}
+
 void CSplashScreen::Tick()
 {
     if (m_finished)
@@ -172,6 +178,13 @@ void CSplashScreen::Tick()
         return;
     if (m_currentScreen + 1 != kScreenCount) {
         ++m_currentScreen;
+    } else if (AreFramesReplayed()) {
+        // A run that a script drives or that records its input counts its frames for a replay:
+        // they must not depend on how long the loading takes, so the last screen's period ends
+        // by waiting for the loading thread rather than by showing the image for another one.
+        JoinLoadingThread();
+        Release();
+        m_finished = 1;
     } else if (!IsLoading()) {
         Release();
         m_finished = 1;

@@ -71,7 +71,8 @@ public:
     // Result::Ok, or Result::UnknownError when the thread cannot start (the splash is then over).
     Vudad::PResult Initialize();
     // Once per frame while not finished: counts the frame, and at the end of a period releases
-    // the image when loading is over. Joins the loading thread once it has ended.
+    // the image when loading is over (in a scripted or recorded run, once it is over). Joins the
+    // loading thread once it has ended.
     void Tick();
     void Draw(Vudad::PRendering::PRenderer& renderer);
     void Release();
@@ -85,6 +86,8 @@ public:
 
 private:
     static uint32_t runLoadingThread(void* argument);
+    // A script drives the run or a fixed time step records it.
+    static bool AreFramesReplayed();
 
     int32_t m_currentScreen = 0;
     FullScreenImage* m_screens[kScreenCount] = {};

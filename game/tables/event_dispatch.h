@@ -55,8 +55,9 @@ private:
     std::array<uint32_t, kObjectCount + 1> m_first{};
 };
 
-// The event lists of the game's modules, in this order; each module of game code adds its list
-// there. It has a file of its own so that a test build can link its own modules in its place.
+// The event lists of the game's modules, in this order. The program defines it
+// (game/game_event_modules.cpp), where each module of game code adds its list; a test build
+// defines its own.
 std::span<const ObjectEventList> gameEventModules();
 
 // The game's event look-up: the tables built on first use from the game modules' event lists

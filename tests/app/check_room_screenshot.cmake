@@ -17,8 +17,9 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL"
                           "atlas;Room;${WORK_DIR}/data;${IMAGES}/spr_white_0.png;${IMAGES}/bg_blue.png;${IMAGES}/bg_green.png"
                           "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 
-# Scripted frames are not paced and race the loading thread: frames enough for any start.
-file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nRenderFrame(room.bmp,1)\nQuit()\n")
+# A scripted run's first game frame is its 360th, which enters the room; the screenshot renders
+# the room's second.
+file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nRenderFrame(room.bmp,1)\nQuit()\n")
 execute_process(COMMAND ${PROGRAM} -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)

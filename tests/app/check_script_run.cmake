@@ -134,10 +134,11 @@ elseif(MODE STREQUAL "playback")
   expect_output(FRAMES "framed\n")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
-  # then the first room, cleared in its colour (room 16's 0x604020).
-  # Scripted frames are not paced, so they race the loading thread: the frame count leaves it
-  # several times the frames a start takes here under the sanitizers.
-  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(30000)\nRenderFrame(room.bmp,1)\nQuit()\n")
+  # then the first room, cleared in its colour (room 16's 0x604020). A scripted run's 360th
+  # frame waits for the loading thread and is its first game frame, however long the loading
+  # takes; the next frame's Steam callbacks bring the warning below, and the screenshot is the
+  # room's third frame.
+  file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(359)\nRenderFrame(room.bmp,1)\nQuit()\n")
   # A file where the Steam client wants its folder: its warning reaches the log.
   file(WRITE ${WORK_DIR}/Steam "")
   run_vellmark(START -script=run.txt)
@@ -237,7 +238,8 @@ elseif(MODE STREQUAL "fonts")
   if(NOT packed EQUAL 0)
     message(FATAL_ERROR "pack: ${packed}")
   endif()
-  file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nQuit()\n")
+  # The start is over by the 360th frame.
+  file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nQuit()\n")
   run_vellmark(FONTS -script=run.txt)
   file(READ ${WORK_DIR}/debug.log log)
   expect_in_order(FONTS "${log}" "Initializing Fonts\n" "Initializing Font 0\n" "Loading file Fonts/Main.fnt from archive\n"

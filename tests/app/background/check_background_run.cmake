@@ -17,8 +17,8 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE_DIR}/background_source.txt;${WORK_DIR}
                           "atlas;Stripes;${WORK_DIR}/data;${SOURCE_DIR}/bg_stripes.png"
                           "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 
-# Scripted frames are not paced and race the loading thread: enough of them for any start.
-file(WRITE ${WORK_DIR}/run.txt "Frames(30000)\nRenderFrame(first.bmp,1)\nFrames(3)\nRenderFrame(second.bmp,1)\nQuit()\n")
+# A scripted run's first game frame is its 360th, which enters the room.
+file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nRenderFrame(first.bmp,1)\nFrames(3)\nRenderFrame(second.bmp,1)\nQuit()\n")
 execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
                 WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

@@ -1,8 +1,8 @@
-# cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<workshop_source.txt>
+# cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DSOURCE=<workshop_source.txt>
 #       -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
-# Publishes a level through the Workshop built-in in a run of the trace build, then updates the
+# Publishes a level through the Workshop built-in in a run of the program, then updates the
 # same item in a second run, and checks the Steam stand-in's Workshop folder after each.
-include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})

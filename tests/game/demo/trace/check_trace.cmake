@@ -1,8 +1,8 @@
-# cmake -DPROGRAM=<vellmark-trace> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
+# cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
 #       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
 #       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys>
 #       [-DSCRIPT=<script lines> -DREPEAT=<times>] [-DARGUMENTS=<program arguments>] -P check_trace.cmake
-# Builds the trace data with a sound and a music file on disk, runs the trace build headless
+# Builds the trace data with a sound and a music file on disk, runs the program headless
 # until it ends itself in its third room, and compares the event lines of its debug.log, with the
 # room entries, to the expected trace written by hand from the frame order. The modes differ in
 # the audio device: OpenAL's null device, where the pictures of the first room's two frames are
@@ -78,7 +78,7 @@ if(MODE STREQUAL "keys")
   return()
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/expect_in_order.cmake)
 file(READ ${WORK_DIR}/debug.log log)
 
 # The 720 x 480 picture holds the 16 x 16 green sprite with its top-left pixel at (x, y) and the

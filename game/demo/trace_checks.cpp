@@ -1,8 +1,9 @@
-// The trace build's event module, linked in place of the game's modules: every event of its
-// objects writes "EV <frame> <id> <type>,<sub>" to the log, frames counted from the entry of the
-// current room, and a few events act as the end-to-end checks need. Its objects sit at indices
-// the game never names and have no parents. The key object K writes "KEY" lines of what its key
-// events see.
+// The demo's end-to-end checks of the frame order, collisions, sounds, keys and the Workshop:
+// every event of their objects writes its trace line, and a few events act as the checks need.
+// Their objects and rooms are the game's names "Trace...", which only the demo data places. The
+// frame-order rooms place the first object's instances, whose index is below the second's so
+// that they update first; the collider's instances meet in the second room and play the sounds in
+// the third. The key object writes "KEY" lines of what its key events see.
 #include <png.h>
 
 #include <cstdio>
@@ -23,7 +24,12 @@
 #include "engine/framework/bmp_image.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/texture_gl.h"
-#include "game/tables/event_dispatch.h"
+#include "game/demo/demo_module.h"
+#include "game/demo/demo_trace.h"
+#include "game/tables/objects.h"
+#include "game/tables/globals.h"
+#include "game/tables/rooms.h"
+#include "game/tables/sounds.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
@@ -31,50 +37,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+namespace demo {
 namespace {
-
-// The objects of the trace data. Q's index is below P's, so Q's instances update first. C's
-// instances collide with each other in the second room and play the sounds in the third.
-constexpr int kObjectC = 692;
-constexpr int kObjectK = 693;
-constexpr int kObjectW = 696; // the Workshop publisher of the publish check
-constexpr int kObjectQ = 697;
-constexpr int kObjectP = 698;
-constexpr int kRoomFrameOrder = 20;
-constexpr int kRoomCollisions = 21;
-constexpr int kRoomSounds = 22;
-
-// The frame of the current room, 1 for the frame that entered it.
-int roomFrame()
-{
-    static int room = -1;
-    static int entered = 0;
-    Application* application = Application::GetInstance();
-    const int now = application->getFrameCount();
-    const int current = application->GetRoomManager()->GetCurrentRoomIndex();
-    if (current != room) {
-        room = current;
-        entered = now;
-    }
-    return now - entered + 1;
-}
-
-bool inRoom(int room)
-{
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
-}
-
-void goToRoom(int room)
-{
-    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
-}
-
-void endTheGame()
-{
-    gml::BuiltinGlobals::game_end_request.assign_int(1);
-}
-
-void nothing(gml::GMLObjectInstance*) {}
 
 void setAlarmZeroToTwo(gml::GMLObjectInstance* self)
 {
@@ -84,7 +48,7 @@ void setAlarmZeroToTwo(gml::GMLObjectInstance* self)
 void leaveRoomInFrameTwo(gml::GMLObjectInstance*)
 {
     if (roomFrame() == 2)
-        goToRoom(kRoomCollisions);
+        goToRoom(rm::TraceCollisions);
 }
 
 void destroySelf(gml::GMLObjectInstance* self)
@@ -124,7 +88,7 @@ void savePicture(const char* name)
 void savePictureOfFrameOne(gml::GMLObjectInstance*)
 {
     static bool saved = false;
-    if (!saved && inRoom(kRoomFrameOrder) && roomFrame() == 2) {
+    if (!saved && inRoom(rm::TraceFrameOrder) && roomFrame() == 2) {
         saved = true;
         savePicture("frame1.bmp");
     }
@@ -133,7 +97,7 @@ void savePictureOfFrameOne(gml::GMLObjectInstance*)
 void savePictureOfFrameTwo()
 {
     static bool saved = false;
-    if (!saved && inRoom(kRoomCollisions)) {
+    if (!saved && inRoom(rm::TraceCollisions)) {
         saved = true;
         savePicture("frame2.bmp");
     }
@@ -141,7 +105,7 @@ void savePictureOfFrameTwo()
 
 // The third room plays the one sound and starts a music track; it is left once the sound has
 // ended and the track has reported playing, or at once without an audio device.
-gml::IndexRecord g_sound{0};
+gml::IndexRecord g_sound{snd::TraceTone};
 int32_t g_track = 0;
 bool g_trackPlayed = false;
 
@@ -158,7 +122,7 @@ gml::GMLVarHandle extension(gml::ExtensionFunction function, gml::GMLObjectInsta
 void enterRoom(gml::GMLObjectInstance* self)
 {
     savePictureOfFrameTwo();
-    if (!inRoom(kRoomSounds))
+    if (!inRoom(rm::TraceSounds))
         return;
     const gml::GMLVarHandle sound = gml::GMLVarHandle::from_sound(&g_sound);
     gml::sound_play(sound);
@@ -174,12 +138,12 @@ void enterRoom(gml::GMLObjectInstance* self)
 void meetInCollisionRoom(gml::GMLObjectInstance* self)
 {
     if (roomFrame() == 3) {
-        goToRoom(kRoomSounds);
+        goToRoom(rm::TraceSounds);
         return;
     }
     gml::GMLVarHandle objects;
-    objects.element(0).assign_object(gml::getOrCreateGMLObject(kObjectQ));
-    objects.element(1).assign_object(gml::getOrCreateGMLObject(kObjectC));
+    objects.element(0).assign_object(gml::getOrCreateGMLObject(obj::TraceFirst));
+    objects.element(1).assign_object(gml::getOrCreateGMLObject(obj::TraceCollider));
     const gml::GMLVarHandle met = gml::instance_place(gml::GMLVarHandle::from_instance(self),
                                                       self->instanceVar(gml::builtin::x)->to_real(),
                                                       self->instanceVar(gml::builtin::y)->to_real(), objects);
@@ -209,9 +173,9 @@ void waitForTheSounds(gml::GMLObjectInstance* self)
 // Not traced: the sound room lasts as long as its sound does.
 void driveRooms(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
 {
-    if (inRoom(kRoomCollisions))
+    if (inRoom(rm::TraceCollisions))
         meetInCollisionRoom(self);
-    else if (inRoom(kRoomSounds))
+    else if (inRoom(rm::TraceSounds))
         waitForTheSounds(self);
 }
 
@@ -246,7 +210,7 @@ void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
         std::ifstream idFile("item_id.txt");
         std::string item = "0";
         idFile >> item;
-        gml::globalVar(58)->assign_string(std::u16string(item.begin(), item.end()));
+        gml::globalVar(glb::workshop_item_id)->assign_string(std::u16string(item.begin(), item.end()));
         std::ofstream("trace.lvl", std::ios::binary) << "TRACE LEVEL\r\n" << item << "\r\n";
         const std::u16string description = item == "0" ? u"first#run" : u"second#run";
         const gml::GMLVarHandle published = gml::workshop_publish_level(
@@ -301,45 +265,38 @@ void reportKeyRelease(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
     }
 }
 
-template <unsigned Type, int Sub, void (*Then)(gml::GMLObjectInstance*) = nothing>
-void traced(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
-{
-    Vudad::printMessage(Vudad::MessageInfo, "EV %d %d %u,%d\n", roomFrame(), self->id(), Type, Sub);
-    Then(self);
-}
-
 constexpr ObjectEvent kTraceEvents[] = {
-    {kObjectK, EventType::KeyPress, 65, reportKeyPress},
-    {kObjectK, EventType::KeyRelease, 65, reportKeyRelease},
-    {kObjectC, EventType::Create, 0, traced<EventType::Create, 0, enterRoom>},
-    {kObjectC, EventType::Step, EventSub::NormalStep, driveRooms},
-    {kObjectC, EventType::Collision, kObjectC, traced<EventType::Collision, kObjectC>},
-    {kObjectQ, EventType::Create, 0, traced<EventType::Create, 0, setAlarmZeroToTwo>},
-    {kObjectQ, EventType::Alarm, 0, traced<EventType::Alarm, 0>},
-    {kObjectQ, EventType::Step, EventSub::BeginStep, traced<EventType::Step, EventSub::BeginStep>},
-    {kObjectQ, EventType::Step, EventSub::NormalStep,
+    {obj::TraceKeys, EventType::KeyPress, 65, reportKeyPress},
+    {obj::TraceKeys, EventType::KeyRelease, 65, reportKeyRelease},
+    {obj::TraceCollider, EventType::Create, 0, traced<EventType::Create, 0, enterRoom>},
+    {obj::TraceCollider, EventType::Step, EventSub::NormalStep, driveRooms},
+    {obj::TraceCollider, EventType::Collision, obj::TraceCollider, traced<EventType::Collision, obj::TraceCollider>},
+    {obj::TraceFirst, EventType::Create, 0, traced<EventType::Create, 0, setAlarmZeroToTwo>},
+    {obj::TraceFirst, EventType::Alarm, 0, traced<EventType::Alarm, 0>},
+    {obj::TraceFirst, EventType::Step, EventSub::BeginStep, traced<EventType::Step, EventSub::BeginStep>},
+    {obj::TraceFirst, EventType::Step, EventSub::NormalStep,
      traced<EventType::Step, EventSub::NormalStep, leaveRoomInFrameTwo>},
-    {kObjectQ, EventType::Step, EventSub::EndStep, traced<EventType::Step, EventSub::EndStep>},
-    {kObjectQ, EventType::Other, EventSub::OutsideRoom, traced<EventType::Other, EventSub::OutsideRoom>},
-    {kObjectQ, EventType::Draw, 0, traced<EventType::Draw, 0, savePictureOfFrameOne>},
-    {kObjectQ, EventType::Other, EventSub::RoomStart, traced<EventType::Other, EventSub::RoomStart>},
-    {kObjectQ, EventType::Other, EventSub::RoomEnd, traced<EventType::Other, EventSub::RoomEnd>},
-    {kObjectQ, EventType::Other, EventSub::AnimationEnd, traced<EventType::Other, EventSub::AnimationEnd>},
-    {kObjectP, EventType::Create, 0, traced<EventType::Create, 0>},
-    {kObjectP, EventType::Destroy, 0, traced<EventType::Destroy, 0>},
-    {kObjectP, EventType::Step, EventSub::BeginStep, traced<EventType::Step, EventSub::BeginStep>},
-    {kObjectP, EventType::Step, EventSub::NormalStep, traced<EventType::Step, EventSub::NormalStep>},
-    {kObjectP, EventType::Step, EventSub::EndStep, traced<EventType::Step, EventSub::EndStep, destroySelf>},
-    {kObjectP, EventType::Other, EventSub::OutsideRoom, traced<EventType::Other, EventSub::OutsideRoom>},
-    {kObjectP, EventType::Draw, 0, traced<EventType::Draw, 0>},
-    {kObjectW, EventType::Draw, 0, publishLevel},
+    {obj::TraceFirst, EventType::Step, EventSub::EndStep, traced<EventType::Step, EventSub::EndStep>},
+    {obj::TraceFirst, EventType::Other, EventSub::OutsideRoom, traced<EventType::Other, EventSub::OutsideRoom>},
+    {obj::TraceFirst, EventType::Draw, 0, traced<EventType::Draw, 0, savePictureOfFrameOne>},
+    {obj::TraceFirst, EventType::Other, EventSub::RoomStart, traced<EventType::Other, EventSub::RoomStart>},
+    {obj::TraceFirst, EventType::Other, EventSub::RoomEnd, traced<EventType::Other, EventSub::RoomEnd>},
+    {obj::TraceFirst, EventType::Other, EventSub::AnimationEnd, traced<EventType::Other, EventSub::AnimationEnd>},
+    {obj::TraceSecond, EventType::Create, 0, traced<EventType::Create, 0>},
+    {obj::TraceSecond, EventType::Destroy, 0, traced<EventType::Destroy, 0>},
+    {obj::TraceSecond, EventType::Step, EventSub::BeginStep, traced<EventType::Step, EventSub::BeginStep>},
+    {obj::TraceSecond, EventType::Step, EventSub::NormalStep, traced<EventType::Step, EventSub::NormalStep>},
+    {obj::TraceSecond, EventType::Step, EventSub::EndStep, traced<EventType::Step, EventSub::EndStep, destroySelf>},
+    {obj::TraceSecond, EventType::Other, EventSub::OutsideRoom, traced<EventType::Other, EventSub::OutsideRoom>},
+    {obj::TraceSecond, EventType::Draw, 0, traced<EventType::Draw, 0>},
+    {obj::TracePublisher, EventType::Draw, 0, publishLevel},
 };
-
-constexpr ObjectEventList kModules[] = {kTraceEvents};
 
 } // namespace
 
-std::span<const ObjectEventList> gameEventModules()
+ObjectEventList traceCheckEvents()
 {
-    return kModules;
+    return kTraceEvents;
 }
+
+} // namespace demo

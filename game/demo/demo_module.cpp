@@ -1,0 +1,11 @@
+#include "game/demo/demo_module.h"
+
+namespace demo {
+
+std::span<const ObjectEventList> demoEventModules()
+{
+    static const ObjectEventList modules[] = {traceCheckEvents()};
+    return modules;
+}
+
+} // namespace demo

@@ -1,0 +1,46 @@
+#include "game/demo/demo_trace.h"
+
+#include "app/application.h"
+#include "app/room_manager.h"
+#include "engine/core/log.h"
+#include "gml/globals.h"
+#include "gml/instance.h"
+#include "gml/resource_handles.h"
+
+namespace demo {
+
+int roomFrame()
+{
+    static int room = -1;
+    static int entered = 0;
+    Application* application = Application::GetInstance();
+    const int now = application->getFrameCount();
+    const int current = application->GetRoomManager()->GetCurrentRoomIndex();
+    if (current != room) {
+        room = current;
+        entered = now;
+    }
+    return now - entered + 1;
+}
+
+bool inRoom(int room)
+{
+    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+}
+
+void goToRoom(int room)
+{
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+}
+
+void endTheGame()
+{
+    gml::BuiltinGlobals::game_end_request.assign_int(1);
+}
+
+void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)
+{
+    Vudad::printMessage(Vudad::MessageInfo, "EV %d %d %u,%d\n", roomFrame(), self->id(), type, sub);
+}
+
+} // namespace demo
