@@ -10,6 +10,7 @@
 #include "app/atlas_manager.h"
 #include "app/cluster_manager.h"
 #include "app/collision_manager.h"
+#include "app/drawing_builtins.h"
 #include "app/data/archive_manager.h"
 #include "app/data/file_manager.h"
 #include "app/data/gmk_data_manager.h"
@@ -48,6 +49,7 @@
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/instance_record.h"
+#include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/simulation.h"
 
@@ -248,6 +250,7 @@ Vudad::PResult Application::initApplication(char**, int)
     }
     LogStatus("Initializing SurfaceManager");
     m_surfaceManager = new SurfaceManager(*this);
+    gml::installSurfaceSlots(m_surfaceManager);
     return Vudad::Result::Ok;
 }
 
@@ -370,7 +373,11 @@ void Application::initializeManagers()
              return true;
          }},
         {"Initializing FontManager",
-         [](Application& a) { return bool(a.m_fontManager = new FontManager(a.fontManagerContext())); }},
+         [](Application& a) {
+             a.m_fontManager = new FontManager(a.fontManagerContext());
+             installDrawingManagers({a.m_shapeDrawingManager, a.m_fontManager, a.m_roomManager});
+             return true;
+         }},
         {"Initializing TickManager",
          [](Application& a) {
              a.m_tickManager = new TickManager;
@@ -456,6 +463,7 @@ Vudad::PResult Application::exitApplication()
         delete manager;
         manager = nullptr;
     };
+    installDrawingManagers({});
     destroy(m_roomManager);
     destroy(m_shapeDrawingManager);
     destroy(m_fontManager);
@@ -479,6 +487,7 @@ Vudad::PResult Application::exitApplication()
     destroy(m_spriteManager);
     destroy(m_atlasManager);
     destroy(m_transitionRenderer);
+    gml::installSurfaceSlots(nullptr);
     destroy(m_surfaceManager);
     destroy(m_clusterManager);
     destroy(m_frameTargetBinding);

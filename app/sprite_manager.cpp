@@ -383,6 +383,9 @@ void SpriteManager::SetQuadBackgroundPart(int32_t background, float left, float 
 // table's 4096ths of a turn; the cosine's index is truncated after the quarter turn is added.
 void SpriteManager::SetQuadRotation(double degrees)
 {
+    // The table index of an angle that is not finite would be no integer.
+    if (!std::isfinite(degrees))
+        degrees = 0.0;
     const float reduced = static_cast<float>(std::fmod(degrees, 360.0));
     const float radians = static_cast<float>(reduced * 0.01745329238474369);
     const double turns = radians * 4096.0 * 0.15915494309189535;

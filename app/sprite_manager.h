@@ -130,7 +130,7 @@ public:
     void SetQuadPosition(float x, float y);
     void SetQuadFrame(const LoadedSprite* sprite, int32_t imageIndex);
     void SetQuadBackgroundPart(int32_t background, float left, float top, float width, float height);
-    // Angle in degrees, counter-clockwise, by the sine table.
+    // Angle in degrees, counter-clockwise, by the sine table; an angle that is not finite counts as 0.
     void SetQuadRotation(double degrees);
     void SetQuadColor(float red, float green, float blue, float alpha);
     // Colours in the order top-left, bottom-left, top-right, bottom-right.

@@ -104,6 +104,12 @@ int32_t SurfaceManager::GetSurfaceHeight(int32_t index) const
     return texture ? static_cast<int32_t>(texture->m_height) : 0;
 }
 
+void SurfaceManager::GetSurfaceSize(int32_t index, int32_t& width, int32_t& height)
+{
+    width = GetSurfaceWidth(index);
+    height = GetSurfaceHeight(index);
+}
+
 int32_t SurfaceManager::AcquireSurface(int32_t width, int32_t height)
 {
     if (width < 1 || height < 1 || width > g_glMaxTextureSize || height > g_glMaxTextureSize) {

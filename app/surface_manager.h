@@ -8,6 +8,7 @@
 #include "app/shell_drawing.h"
 #include "engine/core/cluster.h"
 #include "engine/extras/camera.h"
+#include "gml/payloads.h"
 
 class Application;
 
@@ -40,8 +41,8 @@ struct TexturedQuad
 // The GML surfaces: up to 32 off-screen targets, switched into and out of, recycled by exact
 // size; and the textured quad that composes the frame and the room transitions. While a surface
 // is the target, the scene is seen through this camera: GML pixels (0, 0) to (width, height).
-// Main thread.
-class SurfaceManager : public Vudad::PCameraOrthographic
+// Main thread. The runtime's surface values reach it as their surface slots.
+class SurfaceManager : public Vudad::PCameraOrthographic, public gml::ISurfaceSlots
 {
 public:
     static constexpr int32_t kSlotCount = 32;
@@ -55,9 +56,11 @@ public:
     // A surface of exactly that size, cleared: a released one taken back ("Reusing surface ..."),
     // else the lowest free slot (after one extra tick when none is). -1, with a line and nothing
     // made, when no slot is left or a side is below 1 or above the device's largest texture.
-    int32_t AcquireSurface(int32_t width, int32_t height);
+    int32_t AcquireSurface(int32_t width, int32_t height) override;
     // An in-use surface is released with countdown 2.
-    void ReleaseSurface(int32_t index);
+    void ReleaseSurface(int32_t index) override;
+    // 0 x 0 for a slot not in use.
+    void GetSurfaceSize(int32_t index, int32_t& width, int32_t& height) override;
     // Draws into the surface from now on; nothing while another surface is the target, or for an
     // index outside 0..31 or of a free slot.
     void SetTarget(int32_t index);

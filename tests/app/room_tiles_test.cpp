@@ -1,4 +1,5 @@
 #include <climits>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "app/data/asset_records.h"
 #include "app/data/byte_stream.h"
 #include "app/drawing_builtins.h"
+#include "app/room_instance.h"
 #include "app/room_manager.h"
 #include "app/sprite_manager.h"
+#include "app/surface_tile_builtins.h"
 #include "app/tile_layer_list.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
@@ -36,6 +39,7 @@ protected:
     }
     void TearDown() override
     {
+        installDrawingManagers({});
         gml::installAssetTables(nullptr);
         gml::installSpriteManager(nullptr);
     }
@@ -165,6 +169,84 @@ TEST_F(RoomTiles, ABackgroundPartTurnedAQuarterTakesItsCornersCounterClockwise)
     draw_background_general(gml::GetBackgroundHandle(1), 0, 0, 2, 2, 0, 0, 1, 1, 0, c1, c2, c3, c4, 1);
     draw_background_general(nullptr, 0, 0, 2, 2, 0, 0, 1, 1, 0, c1, c2, c3, c4, 1);
     EXPECT_EQ(sprites->GetQuadCount(), 1u);
+}
+
+// The copies cover the current room (64 x 64) from a first column and row before it, placed so
+// that one stands at (x, y).
+TEST_F(RoomTiles, ATiledSpriteCoversTheCurrentRoomFromItsFirstColumnAndRow)
+{
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(1));
+    const struct
+    {
+        double x, y;
+        std::vector<float> columns, rows;
+    } cases[] = {
+        {-10, 0, {-42, -10, 22, 54, 86}, {0, 16, 32, 48, 64}},
+        {10, 5, {-22, 10, 42, 74}, {-11, 5, 21, 37, 53, 69}},
+        {32, -16, {-32, 0, 32, 64}, {-16, 0, 16, 32, 48, 64}},
+        {0, 0.5, {0, 32, 64}, {-16, 0, 16, 32, 48, 64}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kBigDoor), 0, c.x, c.y);
+        ASSERT_EQ(sprites->GetQuadCount(), c.columns.size() * c.rows.size());
+        for (size_t q = 0; q < sprites->GetQuadCount(); ++q) {
+            const SpriteQuad& quad = sprites->GetQuad(uint32_t(q));
+            EXPECT_EQ(quad.m_x, c.columns[q % c.columns.size()]);
+            EXPECT_EQ(-quad.m_y, c.rows[q / c.columns.size()]);
+            EXPECT_EQ(quad.m_width, 32.0f);
+            EXPECT_EQ(quad.m_height, 16.0f);
+            EXPECT_EQ(quad.m_colors[3][3], 1.0f);
+        }
+        sprites->Flush();
+    }
+    // A sprite 0 wide, a position that is not finite, or no room of the tables: nothing, and an
+    // end.
+    draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kFlatDoor), 0, 3, 3);
+    draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kBigDoor), 0, std::numeric_limits<double>::infinity(), 0);
+    draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kBigDoor), 0, 0, std::numeric_limits<double>::quiet_NaN());
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(5));
+    draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kBigDoor), 0, 0, 0);
+    EXPECT_EQ(sprites->GetQuadCount(), 0u);
+}
+
+// tile_add truncates each number toward zero and makes the tile opaque; the layers are the
+// current room's.
+TEST_F(RoomTiles, AddedTilesTakeTruncatedNumbersOnTheCurrentRoomsLayers)
+{
+    gml::ResourceHandle* bg = gml::GetBackgroundHandle(0);
+    EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, 0, 0, 0), -1); // no room manager
+    RoomManager::SetStartRoomSleep(0);
+    RoomManager rooms;
+    rooms.SetAssetManagers(&world.m_clusters, &world.m_atlases);
+    installDrawingManagers({.m_rooms = &rooms});
+    EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, 0, 0, 0), -1); // no current room
+    tile_layer_hide(0);
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(1));
+    ASSERT_TRUE(rooms.LoadRoom());
+    const TileLayerList& layers = rooms.GetCurrentRoom()->tileLayers;
+
+    EXPECT_EQ(tile_add(bg, 1.9, -1.9, 4.5, 2.99, 10.9, -3.7, -0.5), 0);
+    EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, std::numeric_limits<double>::quiet_NaN(), 3e9, 7), 1);
+    ASSERT_EQ(layers.allTiles().size(), 2u);
+    const Tile& first = *layers.allTiles().front();
+    const Tile expected{0, 10, -3, 0, 1, -1, 4, 2, 0, 1.0f};
+    EXPECT_EQ(std::vector<int32_t>({first.id, first.x, first.y, first.background, first.left, first.top, first.width,
+                                    first.height, first.depth}),
+              std::vector<int32_t>({expected.id, expected.x, expected.y, expected.background, expected.left,
+                                    expected.top, expected.width, expected.height, expected.depth}));
+    EXPECT_EQ(first.alpha, 1.0f);
+    EXPECT_EQ(layers.allTiles().back()->x, INT32_MIN);
+    EXPECT_EQ(layers.allTiles().back()->y, INT32_MIN);
+    ASSERT_EQ(layers.layers().size(), 2u);
+    EXPECT_EQ(layers.layers().back()->depth, 0);
+
+    tile_layer_hide(-0.9); // depth 0
+    tile_layer_hide(3);    // no such layer
+    EXPECT_EQ(layers.layers().back()->hidden, 1);
+    EXPECT_EQ(layers.layers().front()->hidden, 0);
+    tile_layer_show(0.2);
+    EXPECT_EQ(layers.layers().back()->hidden, 0);
 }
 
 // Rooms 1 (A) and 2 (B) list clusters that are atlas references; room 68 lists none.

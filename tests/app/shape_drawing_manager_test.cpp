@@ -1,5 +1,7 @@
+#include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,9 +36,11 @@ protected:
         shapes = std::make_unique<ShapeDrawingManager>(
             ShapeDrawingContext{&renderer, sprites.get(), &world.m_vram, &world.m_clusters, nullptr});
         sprites->SwapFrame();
+        installDrawingManagers({.m_shapes = shapes.get()});
     }
     void TearDown() override
     {
+        installDrawingManagers({});
         shapes.reset();
         gml::installSpriteManager(nullptr);
         sprites.reset();
@@ -252,6 +256,112 @@ TEST_F(ShapeDrawingTest, ConsecutiveFramesDrawFromAlternateHalves)
     for (const void* block : frames[1])
         EXPECT_EQ(frames[0].count(block), 0u);
     EXPECT_EQ(frames[0], frames[2]);
+}
+
+// A filled rectangle's left, top, width and height in GML pixels, from its strip.
+std::vector<float> rectangleOf(const std::vector<ShapeVertex>& strip)
+{
+    if (strip.size() != 4)
+        return {};
+    return {strip[0].m_position[0], -strip[0].m_position[1], strip[1].m_position[0] - strip[0].m_position[0],
+            strip[0].m_position[1] - strip[2].m_position[1]};
+}
+
+// Both corners belong to the rectangle, given in either order; an outline is four strips one
+// pixel wide inside it: top, left, right, bottom.
+TEST_F(ShapeDrawingTest, RectanglesIncludeBothCornersAndOutlinesAreFourStripsInside)
+{
+    using Rects = std::vector<std::vector<float>>;
+    const struct
+    {
+        double x1, y1, x2, y2;
+        bool outline;
+        Rects drawn;
+    } cases[] = {
+        {20, 5, 10, 15, false, {{10, 5, 11, 11}}},
+        {10, 5, 20, 15, false, {{10, 5, 11, 11}}},
+        {10, 10, 10, 10, false, {{10, 10, 1, 1}}},
+        {10, 10, 10, 10, true, {{10, 10, 1, 1}, {10, 10, 1, 1}, {10, 10, 1, 1}, {10, 10, 1, 1}}},
+        {6, 4, 2, 3, true, {{2, 3, 5, 1}, {2, 3, 1, 2}, {6, 3, 1, 2}, {2, 4, 5, 1}}},
+    };
+    for (auto draw : {&draw_rectangle, &draw_roundrect}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x1 << ", " << c.y1 << ", " << c.x2 << ", " << c.y2 << ", " << c.outline);
+            const size_t before = shapeUploads().size();
+            draw(c.x1, c.y1, c.x2, c.y2, c.outline);
+            const auto uploads = shapeUploads();
+            Rects drawn;
+            for (size_t i = before; i < uploads.size(); ++i)
+                drawn.push_back(rectangleOf(uploads[i]));
+            EXPECT_EQ(drawn, c.drawn);
+        }
+    }
+}
+
+TEST_F(ShapeDrawingTest, LinesAndTrianglesTakeTheCurrentColourAndAlphaUnlessGivenTheirOwn)
+{
+    draw_set_color(gml::GMLColor{0, 1, 0});
+    draw_set_alpha(0.5);
+    draw_line(0, 0, 8, 0);
+    draw_line_width_color(0, 0, 0, 8, 3, gml::GMLColor{1, 0, 0}, gml::GMLColor{0, 0, 1});
+    draw_triangle(0, 0, 8, 0, 0, 8, true); // drawn filled all the same
+    const auto uploads = shapeUploads();
+    ASSERT_EQ(uploads.size(), 3u);
+    const auto colours = [](const std::vector<ShapeVertex>& shape) {
+        std::vector<std::vector<float>> found;
+        for (const ShapeVertex& vertex : shape)
+            found.push_back({vertex.m_color.m_red, vertex.m_color.m_green, vertex.m_color.m_blue, vertex.m_color.m_alpha});
+        return found;
+    };
+    const std::vector<float> green{0, 1, 0, 0.5f}, red{1, 0, 0, 0.5f}, blue{0, 0, 1, 0.5f};
+    EXPECT_EQ(colours(uploads[0]), (std::vector<std::vector<float>>{green, green, green, green}));
+    EXPECT_EQ(colours(uploads[1]), (std::vector<std::vector<float>>{red, blue, red, blue}));
+    EXPECT_EQ(colours(uploads[2]), (std::vector<std::vector<float>>{green, green, green}));
+    // Width 1 lies on one side of the first line, 3 on one side of the second.
+    EXPECT_EQ(uploads[0][2].m_position[1] - uploads[0][0].m_position[1], 1.0f);
+    EXPECT_EQ(std::abs(uploads[1][2].m_position[0] - uploads[1][0].m_position[0]), 3.0f);
+}
+
+// Modes 0, 3 and 4 choose a blend; any other mode leaves it and the waiting sprites alone.
+TEST_F(ShapeDrawingTest, OnlyBlendModesZeroThreeAndFourChangeTheBlend)
+{
+    const struct
+    {
+        int32_t mode;
+        const char* pass; // "" unchanged
+    } cases[] = {{3, "ZT_BlendAdditive"}, {1, ""},  {2, ""}, {4, "ZT_BlendSubtractive"}, {-1, ""},
+                 {0, "ZT_BlendNormal"},   {3, "ZT_BlendAdditive"}, {5, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string before = currentPass();
+        draw_sprite(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 0, 0);
+        draw_set_blend_mode(c.mode);
+        EXPECT_EQ(currentPass(), *c.pass ? c.pass : before);
+        EXPECT_EQ(sprites->GetQuadCount(), *c.pass ? 0u : 1u);
+        sprites->Flush();
+    }
+}
+
+TEST_F(ShapeDrawingTest, StubsLogTheirNameAndDoNothingElse)
+{
+    const struct
+    {
+        void (*call)();
+        const char* line;
+    } cases[] = {
+        {[] { draw_set_blend_mode_ext(1, 2); }, "GML_STUB_ASSERT: draw_set_blend_mode_ext\n"},
+        {[] { screen_refresh(); }, "GML_STUB_ASSERT: screen_refresh\n"},
+        {[] { draw_roundrect(0, 0, 1, 1, false); }, "GML_STUB_ASSERT: draw_roundrect\n"},
+    };
+    for (const auto& c : cases) {
+        vtest::LogCapture log;
+        const std::string pass = currentPass();
+        c.call();
+        ASSERT_EQ(log.lines.size(), 1u) << c.line;
+        EXPECT_EQ(log.lines[0].first, Vudad::MessageInfo);
+        EXPECT_EQ(log.lines[0].second, c.line);
+        EXPECT_EQ(currentPass(), pass);
+    }
 }
 
 TEST_F(ShapeDrawingTest, TheCircleIsAFanOnTheUnitDiscWithItsCentreMaskedApart)

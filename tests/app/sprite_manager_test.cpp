@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,61 @@ TEST_F(SpriteManagerTest, DrawSpriteExtTurnsByTheSineTableAndScalesAboutTheOrigi
     EXPECT_EQ(tri.m_u, second.m_uOrigin);
     EXPECT_EQ(tri.m_v, second.m_vOrigin);
     EXPECT_EQ(tri.m_colors[2][0], 1.0f);
+}
+
+// A stretched sprite stands unturned from its top-left corner, opaque white whatever its slot of
+// the batch held before.
+TEST_F(SpriteManagerTest, AStretchedSpriteFillsItsSizeFromItsCornerInOpaqueWhite)
+{
+    draw_sprite_ext(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 0, 0, 1, 1, 45, gml::GMLColor{1, 0, 0}, 0.25);
+    sprites->Flush(); // the next quad takes the same slot
+    draw_sprite_stretched(gml::GetSpriteHandle(SpriteWorld::kSpr), 1, 10, 20, 30, 40);
+    ASSERT_EQ(sprites->GetQuadCount(), 1u);
+    const SpriteQuad& quad = sprites->GetQuad(0);
+    EXPECT_EQ(quad.m_x, 10.0f);
+    EXPECT_EQ(quad.m_y, -20.0f);
+    EXPECT_EQ(quad.m_width, 30.0f);
+    EXPECT_EQ(quad.m_height, 40.0f);
+    EXPECT_EQ(quad.m_originX, 0.0f);
+    EXPECT_EQ(quad.m_originY, 0.0f);
+    EXPECT_EQ(quad.m_sine, 0.0f);
+    EXPECT_EQ(quad.m_cosine, 1.0f);
+    EXPECT_EQ(quad.m_depth, SpriteManager::kDefaultDepth);
+    for (const float* corner : quad.m_colors)
+        EXPECT_EQ(std::vector<float>(corner, corner + 4), std::vector<float>(4, 1.0f));
+    draw_sprite_stretched(nullptr, 0, 0, 0, 1, 1);
+    EXPECT_EQ(sprites->GetQuadCount(), 1u);
+}
+
+// The table index of an angle that is not finite would be no integer: it turns nothing.
+TEST_F(SpriteManagerTest, AnAngleThatIsNotFiniteTurnsNothing)
+{
+    for (double rot : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN()}) {
+        draw_sprite_ext(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 0, 0, 1, 1, rot, gml::GMLColor{1, 1, 1}, 1);
+        const SpriteQuad& quad = sprites->GetQuad(sprites->GetQuadCount() - 1);
+        EXPECT_EQ(quad.m_sine, 0.0f) << rot;
+        EXPECT_EQ(quad.m_cosine, 1.0f) << rot;
+        EXPECT_EQ(quad.m_angle, 0.0f) << rot;
+    }
+}
+
+TEST_F(SpriteManagerTest, ASpritesSizeIsItsRecordsAndNoSpriteMeasuresNothing)
+{
+    gml::ResourceHandle negative(-1), absent(50);
+    const struct
+    {
+        gml::ResourceHandle* sprite;
+        double width, height;
+    } cases[] = {{gml::GetSpriteHandle(SpriteWorld::kSpr), 16, 8},
+                 {gml::GetSpriteHandle(SpriteWorld::kBigDoor), 32, 16},
+                 {nullptr, 0, 0},
+                 {&negative, 0, 0},
+                 {&absent, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sprite_get_width(c.sprite), c.width) << (c.sprite ? c.sprite->index : -2);
+        EXPECT_EQ(sprite_get_height(c.sprite), c.height) << (c.sprite ? c.sprite->index : -2);
+    }
 }
 
 TEST_F(SpriteManagerTest, BackgroundsFoundInTheirAtlasDrawTheirRegion)

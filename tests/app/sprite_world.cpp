@@ -89,14 +89,17 @@ SpriteWorld::SpriteWorld()
     EXPECT_EQ(kit::writeAtlasCluster(wide, file), 0u);
     add(kit::atlasArchiveEntry("wide"), file);
 
-    kit::AtlasTable atlases{{"main", "doors", "gone", "wide"}, {0, 1, -1, 2, 1, 1, 1, 0}, {0, 0, 3}};
+    kit::AtlasTable atlases{{"main", "doors", "gone", "wide"}, {0, 1, -1, 2, 1, 1, 1, 0, 1, 1}, {0, 0, 3}};
     EXPECT_EQ(kit::writeAtlasTable(atlases, file), 0u);
     add(kit::tableEntryName(kit::kAtlasesFile), file);
 
     std::vector<kit::Sprite> sprites;
-    const char* names[] = {"spr", "Door", "bare", "lost", "Empty", "Far", "Late", "tri"};
-    for (int32_t i = 0; i < 8; ++i)
+    const char* names[] = {"spr", "Door", "bare", "lost", "Empty", "Far", "Late", "tri", "Door", "Door"};
+    for (int32_t i = 0; i < 10; ++i)
         sprites.push_back({.m_index = i, .m_width = 4, .m_height = 4, .m_name = names[i]});
+    sprites[kBigDoor].m_width = 32;
+    sprites[kBigDoor].m_height = 16;
+    sprites[kFlatDoor].m_width = 0;
     sprites[0].m_width = 16;
     sprites[0].m_height = 8;
     sprites[0].m_xOrigin = 8;

@@ -20,13 +20,15 @@ namespace vtest {
 //   an animation "Sprites/Empty" without frames and one "Sprites/Far" whose first id is past
 //   the rectangles (sprites 4 and 5), and "Sprites/Late" whose second id is (sprite 6);
 // - atlas 2 "gone", whose cluster the archive lacks (sprite 3 "lost").
-// Sprite 7 "tri" has three frames on atlas 0. Sprite 2 "bare" has no atlas; background 1 "nobg" is on atlas 0 but not in it.
+// Sprite 7 "tri" has three frames on atlas 0. Sprites 8 and 9 draw the door's frame too, 32 x 16
+// and 0 x 4. Sprite 2 "bare" has no atlas; background 1 "nobg" is on atlas 0 but not in it.
 // Background 2 "wide" (256 x 4) is the left half of atlas 3 "wide" (512 x 4).
 // Rooms 1, 2 and 68 are empty 64 x 64 rooms.
 struct SpriteWorld
 {
     static constexpr int32_t kWideBackground = 2, kWideAtlas = 3;
-    static constexpr int32_t kSpr = 0, kDoor = 1, kBare = 2, kLost = 3, kEmpty = 4, kFar = 5, kLate = 6, kTri = 7;
+    static constexpr int32_t kSpr = 0, kDoor = 1, kBare = 2, kLost = 3, kEmpty = 4, kFar = 5, kLate = 6, kTri = 7,
+                             kBigDoor = 8, kFlatDoor = 9;
 
     SpriteWorld(); // with texture data read and dropped while it lives
     ~SpriteWorld();

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
+#include "app/drawing_builtins.h"
 #include "app/sprite_manager.h"
 #include "app/surface_manager.h"
+#include "app/surface_tile_builtins.h"
 #include "app/transition_renderer.h"
 #include "engine/core/cluster.h"
 #include "engine/core/memory.h"
@@ -19,6 +22,8 @@
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/texture_format.h"
+#include "gml/instance_record.h"
+#include "gml/payloads.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/image_clusters.h"
@@ -202,6 +207,122 @@ TEST_F(SurfaceManagerTest, OnlySurfacesInUseBecomeQuads)
     EXPECT_EQ(sprites.GetCurrentTexture(), surfaces->GetSurfaceTexture(0));
     EXPECT_EQ(quad->m_du, 1.0f);
     EXPECT_EQ(quad->m_dv, 1.0f);
+}
+
+// The game's surface built-ins over the manager installed as the runtime's surface slots.
+class SurfaceBuiltinsTest : public SurfaceManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        SurfaceManagerTest::SetUp();
+        gml::installSurfaceSlots(surfaces.get());
+    }
+    void TearDown() override
+    {
+        gml::installSurfaceSlots(nullptr);
+        SurfaceManagerTest::TearDown();
+    }
+};
+
+// A destroyed surface value gives its slot back; the next surface of that size takes it again.
+TEST_F(SurfaceBuiltinsTest, AReleasedSurfacesSlotGoesToTheNextOfItsSize)
+{
+    {
+        gml::GMLVar first, second;
+        first.assign_surface(surface_create(64, 32));
+        second.assign_surface(surface_create(16.9, 8.99));
+        EXPECT_EQ(first.as_surface()->index, 0);
+        EXPECT_EQ(second.as_surface()->index, 1);
+        EXPECT_EQ(surfaces->GetSurfaceWidth(1), 16);
+        EXPECT_EQ(surfaces->GetSurfaceHeight(1), 8);
+    }
+    gml::GMLVar again;
+    again.assign_surface(surface_create(64, 32));
+    EXPECT_EQ(again.as_surface()->index, 0);
+    EXPECT_EQ(lines("Reusing surface 0 (64x32)\n"), 1u);
+}
+
+// A surface the manager refuses is a record of -1 that targets and draws nothing.
+TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
+{
+    SpriteManagerContext context;
+    context.m_surfaces = surfaces.get();
+    SpriteManager sprites(context);
+    gml::installSpriteManager(&sprites);
+    for (const auto& [width, height] : std::vector<std::pair<double, double>>{
+             {0, 4}, {std::numeric_limits<double>::quiet_NaN(), 4}, {4, 1e10}, {-4.5, 4}}) {
+        gml::GMLVar refused;
+        refused.assign_surface(surface_create(width, height));
+        ASSERT_NE(refused.as_surface(), nullptr);
+        EXPECT_EQ(refused.as_surface()->index, -1) << width << "x" << height;
+        surface_set_target(refused.as_surface());
+        draw_surface_stretched(refused.as_surface(), 0, 0, 4, 4);
+    }
+    surface_set_target(nullptr);
+    draw_surface_stretched(nullptr, 0, 0, 4, 4);
+    EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
+    EXPECT_EQ(sprites.GetQuadCount(), 0u);
+    gml::installSpriteManager(nullptr);
+}
+
+// A second target while one is set is ignored, so one reset returns to the frame's own target.
+TEST_F(SurfaceBuiltinsTest, TargetsSetTwiceAndResetOnceLeaveTheFramesTargetCurrent)
+{
+    gml::GMLVar a, b;
+    a.assign_surface(surface_create(64, 32));
+    b.assign_surface(surface_create(16, 16));
+    surface_set_target(a.as_surface());
+    surface_set_target(b.as_surface());
+    EXPECT_EQ(surfaces->GetCurrentSurface(), 0);
+    EXPECT_EQ(app->GetRenderTargetDepth(), 2u);
+    surface_reset_target();
+    EXPECT_EQ(surfaces->GetCurrentSurface(), -1);
+    EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
+    EXPECT_EQ(app->GetTopRenderTargetCamera(), &app->GetScreenCamera());
+    surface_reset_target(); // nothing to return from
+    EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
+}
+
+TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTexture)
+{
+    SpriteManagerContext context;
+    context.m_surfaces = surfaces.get();
+    SpriteManager sprites(context);
+    gml::installSpriteManager(&sprites);
+    gml::GMLVar surface;
+    surface.assign_surface(surface_create(8, 8));
+    ASSERT_NE(sprites.BeginSurfaceQuad(0), nullptr);
+    sprites.SetQuadColor(1, 0, 0, 0.5f); // what the batch's slot held before
+    draw_surface_stretched(surface.as_surface(), 5, 6, 80, 40);
+    ASSERT_EQ(sprites.GetQuadCount(), 1u);
+    const SpriteQuad& quad = sprites.GetQuad(0);
+    EXPECT_EQ(std::vector<float>({quad.m_x, quad.m_y, quad.m_width, quad.m_height, quad.m_originX, quad.m_originY}),
+              std::vector<float>({5, -6, 80, 40, 0, 0}));
+    EXPECT_EQ(std::vector<float>({quad.m_u, quad.m_v, quad.m_du, quad.m_dv, quad.m_sine, quad.m_cosine}),
+              std::vector<float>({0, 0, 1, 1, 0, 1}));
+    for (const float* corner : quad.m_colors)
+        EXPECT_EQ(std::vector<float>(corner, corner + 4), std::vector<float>(4, 1.0f));
+    gml::installSpriteManager(nullptr);
+}
+
+// The clear colour of the current target, alpha 0, and a clear of it.
+TEST_F(SurfaceBuiltinsTest, DrawClearClearsTheCurrentTargetInItsColourWithAlphaZero)
+{
+    gml::GMLVar surface;
+    surface.assign_surface(surface_create(8, 8));
+    app->ApplyRenderTarget(); // the frame's scene is open
+    surface_set_target(surface.as_surface());
+    const size_t before = recorded(OpcodeSetClearColor).size();
+    draw_clear(gml::GMLColor{1.0, 0.5, 0.25});
+    const auto colours = recorded(OpcodeSetClearColor);
+    ASSERT_EQ(colours.size(), before + 1);
+    std::vector<float> colour;
+    for (unsigned i = 0; i < 4; ++i)
+        colour.push_back(colours.back()->word(PRenderCommand::kFirstArgument + i).f);
+    EXPECT_EQ(colour, (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f}));
+    EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u & ClearColor, uint32_t(ClearColor));
+    surface_reset_target();
 }
 
 // The fade without a device: which steps draw, when it ends, what it gives back.

@@ -13,6 +13,7 @@
 #include "app/cluster_manager.h"
 #include "app/data/archive_manager.h"
 #include "app/data/gmk_data_manager.h"
+#include "app/drawing_builtins.h"
 #include "app/font_manager.h"
 #include "app/render_pass_types.h"
 #include "app/shape_drawing_manager.h"
@@ -26,6 +27,7 @@
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/scene_render_pass_type.h"
+#include "gml/payloads.h"
 #include "tests/app/support/test_font.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tests/support/file_contents.h"
@@ -149,6 +151,7 @@ protected:
     {
         flushUnmaps();
         renderer.finish();
+        installDrawingManagers({});
         {
             PRenderContextLock lock;
             fonts.reset();
@@ -385,6 +388,29 @@ TEST_F(FontManagerTest, TextMeshesLiveWhileTheirTextIsDrawnInConsecutiveFrames)
         ASSERT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(nothing, 0, 3, -1)), nullptr);
         EXPECT_EQ(slot(kMain).FindCachedText(FontSlot::CacheKey(nothing, 0, 3, -1))->m_mesh, nullptr);
     }
+}
+
+// The text built-ins set the manager's state and draw through it; an empty text touches nothing,
+// not even the cache (the manager itself would enter it there).
+TEST_F(FontManagerTest, TextBuiltInsDrawInTheChosenFontAndAlignmentsAndAnEmptyTextLeavesAllAlone)
+{
+    ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
+    installDrawingManagers({.m_fonts = fonts.get()});
+    gml::IndexRecord main{kFirstIndex + kMain};
+    draw_set_font(&main);
+    draw_set_halign(1);
+    draw_set_valign(5);
+    EXPECT_EQ(fonts->GetCurrentSlot(), int32_t(kMain));
+    EXPECT_EQ(frame([&] { draw_text(3, 4, u""); }), 0u);
+    EXPECT_EQ(slot(kMain).GetCachedTextCount(), 0u);
+    EXPECT_EQ(std::vector<int32_t>({fonts->GetCurrentSlot(), fonts->GetHAlign(), fonts->GetVAlign(),
+                                    fonts->GetSeparation()}),
+              std::vector<int32_t>({kMain, 1, 5, -1}));
+    EXPECT_EQ(frame([&] { draw_text(3, 4, u"ab"); }), 1u);
+    EXPECT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(u"ab", 1, 5, -1)), nullptr);
+    draw_set_font(nullptr);
+    EXPECT_EQ(fonts->GetCurrentSlot(), -1);
+    EXPECT_EQ(frame([&] { draw_text(3, 4, u"ab"); }), 0u);
 }
 
 TEST_F(FontManagerTest, ACoordinateEndingInExactlyAHalfMovesUpByAHalf)
