@@ -10,6 +10,7 @@
 #include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
 #include "engine/core/log.h"
+#include "gml/arithmetic.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
@@ -333,4 +334,14 @@ void draw_text(double x, double y, std::u16string_view string)
     FontManager* fonts = g_managers.m_fonts;
     if (fonts && !string.empty())
         fonts->DrawText(x, y, string);
+}
+
+void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w)
+{
+    FontManager* fonts = g_managers.m_fonts;
+    if (!fonts)
+        return;
+    fonts->SetSeparation(gml::truncateToInt(sep));
+    draw_text(x, y, fonts->WrapText(string, w));
+    fonts->SetSeparation(-1);
 }

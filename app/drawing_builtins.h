@@ -83,3 +83,6 @@ void draw_set_halign(int32_t align);
 void draw_set_valign(int32_t align);
 // Nothing for an empty string.
 void draw_text(double x, double y, std::u16string_view string);
+// The string wrapped at w pixels in the current font, lines sep pixels apart (-1: the font's
+// line height), drawn as by draw_text; the separation is -1 afterwards, whatever it was.
+void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w);

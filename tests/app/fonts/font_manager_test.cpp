@@ -413,6 +413,24 @@ TEST_F(FontManagerTest, TextBuiltInsDrawInTheChosenFontAndAlignmentsAndAnEmptyTe
     EXPECT_EQ(frame([&] { draw_text(3, 4, u"ab"); }), 0u);
 }
 
+// "ab " is 19 pixels wide (the blank takes the 8 of '%'), "cd " 20 and "ef" 12: at 40 the third
+// word starts a line. The separation holds for the one text and is -1 afterwards.
+TEST_F(FontManagerTest, WrappedTextIsDrawnWithItsSeparationWhichThenGoesBackToTheFontsOwn)
+{
+    ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
+    installDrawingManagers({.m_fonts = fonts.get()});
+    fonts->SetFont(kFirstIndex + kMain);
+    fonts->SetSeparation(7);
+    EXPECT_EQ(frame([&] { draw_text_ext(0, 0, u"ab cd ef", 4.9, 40); }), 1u);
+    EXPECT_EQ(fonts->GetSeparation(), -1);
+    EXPECT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(u"ab cd \nef", 0, 3, 4)), nullptr);
+    EXPECT_EQ(slot(kMain).GetCachedTextCount(), 1u);
+    fonts->SetSeparation(7);
+    EXPECT_EQ(frame([&] { draw_text_ext(0, 0, u"", 2, 40); }), 0u);
+    EXPECT_EQ(fonts->GetSeparation(), -1);
+    EXPECT_EQ(slot(kMain).GetCachedTextCount(), 0u);
+}
+
 TEST_F(FontManagerTest, ACoordinateEndingInExactlyAHalfMovesUpByAHalf)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
