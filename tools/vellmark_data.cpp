@@ -3,7 +3,7 @@
 //                                       the tables a text source describes, into FOLDER;
 //                                       --forge writes records the game must refuse, for tests
 //   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
-//   vellmark-data dump FILE [ENTRY]     a data file, or one entry of an archive, as text
+//   vellmark-data dump FILE [ENTRY]     a data file or save game, or one entry of an archive, as text
 //   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
 //   vellmark-data font SOURCE FILE      the bitmap font descriptor (XML) a text source describes
 //   vellmark-data atlas NAME FOLDER PNG...

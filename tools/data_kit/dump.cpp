@@ -7,6 +7,7 @@
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/localisation.h"
 #include "tools/data_kit/record_layouts.h"
+#include "tools/data_kit/save_dump.h"
 
 namespace Vellmark::DataKit {
 
@@ -366,12 +367,15 @@ const Kind kKinds[] = {
     {".wad", dumpArchive},
     {".wav", dumpWav},
     {".fnt", dumpText},
+    {".sav", dumpSaveGame},
 };
 
 } // namespace
 
 PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text)
 {
+    if (isSaveGame(bytes))
+        return dumpSaveGame(bytes, text);
     std::string_view base = name;
     base.remove_prefix(std::min(base.size(), base.find_last_of('/') + 1));
     for (const Kind& kind : kKinds) {

@@ -6,8 +6,9 @@
 
 namespace Vellmark::DataKit {
 
-// A data file as text, field by field, for debugging and command-line tests; the kind comes
-// from the file's name: an archive ("*.wad": its directory), any table of the kit by its file
+// A data file as text, field by field, for debugging and command-line tests: a save game when
+// the bytes begin with its marker (or the name ends in ".sav"), else the kind comes from the
+// file's name: an archive ("*.wad": its directory), any table of the kit by its file
 // name, a WAV file ("*.wav": its chunks), a font descriptor ("*.fnt": its text as it stands).
 // Tables come out in the source language of `vellmark-data build`, so a dumped table builds
 // again into the same bytes; notes are "#" comments. Result::NotSupported for a name of no
