@@ -211,6 +211,53 @@ TEST(SaveDump, EachKindShowsItsPayload)
         EXPECT_EQ(globalLines(c.value), c.lines);
 }
 
+Part global(uint32_t index, const Part& value)
+{
+    return [=](ByteEmitter& out) {
+        out.u32(index);
+        value(out);
+    };
+}
+
+// count arrays of one element, each the element of the one before; the innermost element follows.
+Part nestedArraysAround(int count)
+{
+    return [=](ByteEmitter& out) {
+        for (int i = 0; i < count; ++i) {
+            out.u32(4);
+            out.u32(1);
+        }
+    };
+}
+
+Part nestedArrays(int count)
+{
+    return then(nestedArraysAround(count), [](ByteEmitter& out) { intValue(out, 1); });
+}
+
+std::string at(size_t offset, const std::string& reason)
+{
+    return "damaged at byte " + std::to_string(offset) + ": " + reason;
+}
+
+// The game reads values up to depth 64; an instance in a value holds its variables two levels down.
+TEST(SaveDump, ValuesAreReadDownToTheGamesNestingLimit)
+{
+    auto instanceHolding = [](int arrays) {
+        return then(nestedArraysAround(arrays), words({5, 100001, 10, 300, 1, 9, 0xDEADBEEF}));
+    };
+    std::string text;
+    EXPECT_EQ(dumpSaveGame(saveGame({.globals = global(5, nestedArrays(64))}), text), Result::Ok);
+    EXPECT_NE(text.find(" kind=1 int=1\n"), std::string::npos);
+    text.clear();
+    EXPECT_EQ(dumpSaveGame(saveGame({.globals = global(5, instanceHolding(62))}), text), Result::Ok)
+        << lastLine(text);
+    EXPECT_NE(text.find("/var/300 kind=1 int=9\n"), std::string::npos);
+    text.clear();
+    EXPECT_EQ(dumpSaveGame(saveGame({.globals = global(5, instanceHolding(63))}), text), Result::CorruptData);
+    EXPECT_EQ(lastLine(text), at(35 + 63 * 8 + 16, "nesting deeper than 64") + "\n");
+}
+
 // A room holding instances of the ids given, the first with a variable written by the part.
 Part roomWithInstances(int32_t slot, std::vector<int32_t> ids, uint32_t variable, const Part& value)
 {
@@ -241,25 +288,6 @@ Part rooms(std::initializer_list<int32_t> slots)
     };
 }
 
-Part global(uint32_t index, const Part& value)
-{
-    return [=](ByteEmitter& out) {
-        out.u32(index);
-        value(out);
-    };
-}
-
-Part nestedArrays(int count)
-{
-    return [=](ByteEmitter& out) {
-        for (int i = 0; i < count; ++i) {
-            out.u32(4);
-            out.u32(1);
-        }
-        intValue(out, 1);
-    };
-}
-
 Bytes replaced(Bytes bytes, size_t offset, std::initializer_list<uint8_t> with)
 {
     std::copy(with.begin(), with.end(), bytes.begin() + long(offset));
@@ -284,11 +312,6 @@ constexpr size_t kFirstLength = kRooms + 14;
 constexpr size_t kFirstBlock = kRooms + 18;
 constexpr size_t kFirstInstances = kFirstBlock + 100 + 12;
 constexpr size_t kPlainRoom = 130;
-
-std::string at(size_t offset, const std::string& reason)
-{
-    return "damaged at byte " + std::to_string(offset) + ": " + reason;
-}
 
 TEST(SaveDump, DamagedSavesAreRefusedAtTheByteOfTheFault)
 {
