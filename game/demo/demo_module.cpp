@@ -4,7 +4,7 @@ namespace demo {
 
 std::span<const ObjectEventList> demoEventModules()
 {
-    static const ObjectEventList modules[] = {traceCheckEvents()};
+    static const ObjectEventList modules[] = {traceCheckEvents(), drawingCheckEvents()};
     return modules;
 }
 

@@ -13,6 +13,9 @@ namespace demo {
 // The end-to-end checks of the frame order, collisions, sounds, keys and the Workshop.
 ObjectEventList traceCheckEvents();
 
+// The end-to-end check of the drawing built-ins and of a written text file.
+ObjectEventList drawingCheckEvents();
+
 // Every step's event list, as one list of game modules.
 std::span<const ObjectEventList> demoEventModules();
 
