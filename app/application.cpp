@@ -16,6 +16,7 @@
 #include "app/data/gmk_data_manager.h"
 #include "app/data/localisation_table.h"
 #include "app/font_manager.h"
+#include "app/game_save.h"
 #include "app/input_manager.h"
 #include "app/master_tty_callback.h"
 #include "app/object_manager.h"
@@ -355,6 +356,7 @@ void Application::initializeManagers()
              a.m_objectManager = new ObjectManager(a.m_roomManager);
              a.m_roomManager->SetObjectManager(a.m_objectManager);
              gml::installObjectManager(a.m_objectManager);
+             installSaveGameManagers({a.m_roomManager, a.m_objectManager, a.m_fileManager});
              return true;
          }},
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
@@ -471,6 +473,7 @@ Vudad::PResult Application::exitApplication()
     if (m_objectManager)
         m_objectManager->SetCollisionManager(nullptr);
     destroy(m_collisionManager);
+    installSaveGameManagers({});
     destroy(m_objectManager);
     gml::installObjectManager(nullptr);
     destroy(m_inputManager);

@@ -7,6 +7,7 @@
 #include "app/collision_manager.h"
 #include "app/font_manager.h"
 #include "app/frame_capture.h"
+#include "app/game_save.h"
 #include "app/input_manager.h"
 #include "app/object_manager.h"
 #include "app/room_manager.h"
@@ -39,6 +40,9 @@
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
+
+// The frame's events finish before a requested load replaces the game.
+constexpr uint32_t kDeferredLoadPause = 250;
 
 void setPassType(Vudad::PRendering::PRenderer& renderer, const char* name)
 {
@@ -150,6 +154,10 @@ Vudad::PResult Application::renderGameFrame()
         m_inputManager->InputTiming(elapsed);
         m_objectManager->Update(elapsed);
         gml::processDeferredDestroys();
+        if (gml::BuiltinGlobals::game_load_request.type() == gml::GMLVarKind::String) {
+            Vudad::PThread::sleep(kDeferredLoadPause);
+            gml::processDeferredGameLoad();
+        }
         gml::processDeferredDestroys();
         processRestartAndEnd();
         if (!roomChanged && !m_roomManager->IsRoomChangePending())

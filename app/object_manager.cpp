@@ -30,6 +30,11 @@ bool persistentInstance(const InstanceRecord* record)
 
 ObjectManager::~ObjectManager()
 {
+    ReleaseAllInstances();
+}
+
+void ObjectManager::ReleaseAllInstances()
+{
     ClearDeactivated();
     for (InstanceRecord* record : m_updateList)
         DestroyRecord(record);

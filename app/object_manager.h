@@ -75,6 +75,10 @@ public:
     void DestroyRoomInstances(RoomInstance* room);
     // The room's own list comes back into the live lists.
     void RestoreRoomInstances(RoomInstance* room);
+    // The deactivated instances destroyed, then every listed one through its object, without
+    // events, and the records returned: a loaded game replaces them. Destroyed instances must
+    // have been flushed first.
+    void ReleaseAllInstances();
     // Empties the kept instances of every pooling object that has live instances.
     void ClearPooledObjects();
 

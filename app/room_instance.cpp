@@ -127,27 +127,43 @@ void RoomInstance::RunOther7Event()
     runEvent(EventType::Other, EventSub::AnimationEnd);
 }
 
+void RoomInstance::WriteState(ByteStreamWriter& out) const
+{
+    for (gml::GMLVarHandle* value : kStateValues)
+        value->serialize(out);
+    tileLayers.Write(out);
+}
+
 Vudad::PResult RoomInstance::SaveState()
 {
     stateStream.position = 0;
     ByteStreamWriter out(stateStream);
-    for (gml::GMLVarHandle* value : kStateValues)
-        value->serialize(out);
-    tileLayers.Write(out);
+    WriteState(out);
     if (!out.HasError())
         return Vudad::Result::Ok;
     Vudad::printMessage(Vudad::MessageError, "Room %i: its state does not fit its %i bytes\n", index, kStateBytes);
     return Vudad::Result::OutOfRange;
 }
 
+Vudad::PResult RoomInstance::ReadState(ByteStreamReader& in, RoomInstance* into)
+{
+    VUDAD_ASSERT(into || in.IsCheckOnly());
+    for (gml::GMLVarHandle* value : kStateValues) {
+        gml::GMLVar scratch;
+        if (Vudad::PResult result = into ? value->deserialize(in) : scratch.deserialize(in))
+            return result;
+    }
+    if (into)
+        return into->tileLayers.Read(in);
+    TileLayerList scratch;
+    return scratch.Read(in);
+}
+
 Vudad::PResult RoomInstance::RestoreState()
 {
     stateStream.position = 0;
     ByteStreamReader in(stateStream);
-    for (gml::GMLVarHandle* value : kStateValues)
-        if (Vudad::PResult result = value->deserialize(in))
-            return result;
-    return tileLayers.Read(in);
+    return ReadState(in, this);
 }
 
 Vudad::PResult RoomInstance::StoreInstances()
@@ -169,29 +185,45 @@ Vudad::PResult RoomInstance::StoreInstances()
 
 Vudad::PResult RoomInstance::LoadStoredInstances(ByteStreamReader& in)
 {
-    dropStoredInstances();
+    return ReadStoredInstances(in, this, nullptr);
+}
+
+Vudad::PResult RoomInstance::ReadStoredInstances(ByteStreamReader& in, RoomInstance* into, std::vector<int32_t>* ids)
+{
+    VUDAD_ASSERT(into || in.IsCheckOnly());
+    if (into)
+        into->dropStoredInstances();
     int32_t count = 0;
     if (!in.Read(&count, 4))
         return Vudad::Result::InsufficientData;
-    const ByteStream* stream = in.GetStream();
     // Every record takes more than a byte: a count beyond the bytes left is damage.
-    if (count < 0 || count > stream->size - stream->position)
-        return Vudad::Result::CorruptData;
+    if (count < 0 || count > in.BytesLeft())
+        return in.Refuse("an instance count is beyond the bytes left");
     for (int32_t n = 0; n < count; ++n) {
+        if (!into) {
+            InstanceRecord scratch;
+            if (Vudad::PResult result = scratch.Deserialize(in))
+                return result;
+            if (ids)
+                ids->push_back(scratch.id);
+            continue;
+        }
         void* block = gml::GMLPools::allocRecord();
         if (!block) {
-            dropStoredInstances();
+            into->dropStoredInstances();
             return Vudad::Result::OutOfMemory;
         }
         auto* record = new (block) InstanceRecord;
         if (Vudad::PResult result = record->Deserialize(in)) {
             discardReadRecord(record);
-            dropStoredInstances();
+            into->dropStoredInstances();
             return result;
         }
-        record->room = this;
+        record->room = into;
         record->SyncSprite();
-        storedInstances.push_back(record);
+        into->storedInstances.push_back(record);
+        if (ids)
+            ids->push_back(record->id);
     }
     return Vudad::Result::Ok;
 }

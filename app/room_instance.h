@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "app/data/byte_stream.h"
 #include "app/tile_layer_list.h"
@@ -42,12 +43,20 @@ public:
     // Those values back into the built-in globals, then the tiles; the stream's error when the
     // area holds no such state.
     Vudad::PResult RestoreState();
+    // The 22 values of the live built-in globals, then the tiles, as SaveState lays them out.
+    void WriteState(ByteStreamWriter& out) const;
+    // What WriteState wrote, read into the built-in globals and the room's tiles, or only checked
+    // when there is no room (the reader must then be checking).
+    static Vudad::PResult ReadState(ByteStreamReader& in, RoomInstance* into);
     // The set-aside instances serialised into the instance area and destroyed. Result::OutOfRange
     // (logged) when they do not fit; those that did not fit are lost.
     Vudad::PResult StoreInstances();
     // Replaces the set-aside instances by a count and that many records read from in. A cut or
     // damaged stream frees what was read and gives the reader's error, with none set aside.
     Vudad::PResult LoadStoredInstances(ByteStreamReader& in);
+    // The layout LoadStoredInstances reads, into a room, or only checked when there is none (the
+    // reader must then be checking); the ids read are appended to ids when given.
+    static Vudad::PResult ReadStoredInstances(ByteStreamReader& in, RoomInstance* into, std::vector<int32_t>* ids);
     // LoadStoredInstances from the instance area.
     Vudad::PResult ReloadStoredInstances();
 

@@ -76,6 +76,22 @@ public:
     // The persistent room is kept under its index, as a left room is (a saved game's rooms).
     void KeepRoom(RoomInstance* room);
 
+    // The rooms' part of a save game: the current room's index (-1 for none); each kept room,
+    // and the current room, by index with its state: index, persistent and first-visit flags,
+    // state length and block (the current room's live values and tiles, another room's whole
+    // state area), tiles, instances (the live ones, or those set aside in the room's instance
+    // area); 0xDEADBEEF.
+    void SaveState(ByteStreamWriter& out) const;
+    // Reads that part back. A checking reader only walks and refuses (Result::CorruptData, the
+    // reason noted on the reader): a room outside 0..163 or without record, saved twice or
+    // beyond the ten buffers, whose two indices differ, whose state is longer than its area or
+    // than its length, whose instances do not fit its instance area; an instance id saved
+    // twice; a current room missing from the rooms; and whatever the values, tiles and
+    // instance records refuse. Otherwise every room is released first, then the saved rooms are
+    // made and kept and the saved current room is entered with its instances, state values and
+    // tiles; the data must have passed the check.
+    Vudad::PResult ChangeRoom(ByteStreamReader& in);
+
     // The difference of the two rooms' clusters: new's names that previous lacks loaded
     // (atlas names acquire their atlas), and previous's names that new lacks unloaded.
     void LoadRoomClusters(int32_t previousRoom, int32_t newRoom);
@@ -111,6 +127,9 @@ private:
     void changeClusters(int32_t previous, int32_t next);
     // Steps 4 to 12 of the room update, for a pending room the table has.
     bool changeRoom();
+    void writeRoomState(ByteStreamWriter& out, RoomInstance& room) const;
+    // Every room released, as a loaded game's rooms replace them.
+    void releaseAllRooms();
 
     std::array<RoomBackgroundRenderer, 8> m_backgrounds;
     RoomInstance* m_currentRoom = nullptr;

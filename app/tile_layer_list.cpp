@@ -136,15 +136,22 @@ void TileLayerList::Write(ByteStreamWriter& out) const
 
 Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
 {
-    Clear();
-    const auto fail = [this] {
+    const bool building = !in.IsCheckOnly();
+    if (building)
         Clear();
+    const auto fail = [this, building] {
+        if (building)
+            Clear();
         return Vudad::Result::InsufficientData;
     };
     int32_t count = 0;
     int32_t savedNextId = 0;
-    if (!in.Read(&count, 4) || !in.Read(&savedNextId, 4) || !remains(in, count, 4))
+    if (!in.Read(&count, 4) || !in.Read(&savedNextId, 4))
         return fail();
+    if (!remains(in, count, 4)) {
+        in.Refuse("a tile count is beyond the bytes left");
+        return fail();
+    }
     for (int32_t n = 0; n < count; ++n) {
         int32_t id;
         if (!in.Read(&id, 4))
@@ -155,19 +162,26 @@ Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
         float alpha;
         if (!in.Read(fields, sizeof(fields)) || !in.Read(&alpha, 4))
             return fail();
-        AddTile(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], alpha)->id = id;
+        if (building)
+            AddTile(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], alpha)->id =
+                id;
     }
     int32_t layers = 0;
-    if (!in.Read(&layers, 4) || !remains(in, layers, kLayerBytes))
+    if (!in.Read(&layers, 4))
         return fail();
+    if (!remains(in, layers, kLayerBytes)) {
+        in.Refuse("a layer count is beyond the bytes left");
+        return fail();
+    }
     for (int32_t n = 0; n < layers; ++n) {
         int32_t depth;
         uint8_t hidden;
         if (!in.Read(&depth, 4) || !in.Read(&hidden, 1))
             return fail();
-        if (TileLayer* layer = findLayer(depth))
+        if (TileLayer* layer = building ? findLayer(depth) : nullptr)
             layer->hidden = hidden;
     }
-    m_nextTileId = savedNextId;
+    if (building)
+        m_nextTileId = savedNextId;
     return Vudad::Result::Ok;
 }

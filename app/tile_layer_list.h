@@ -65,7 +65,7 @@ public:
     void Write(ByteStreamWriter& out) const;
     // Replaces the list by what Write wrote. A cut or damaged stream (a count beyond the bytes
     // left, a short tile or layer) gives Result::InsufficientData with the list left empty. A
-    // layer depth that no tile has is skipped.
+    // layer depth that no tile has is skipped. A checking reader leaves the list as it is.
     Vudad::PResult Read(ByteStreamReader& in);
 
     int32_t nextTileId() const { return m_nextTileId; }

@@ -72,8 +72,12 @@ void InstanceAlarms::serialize(ByteStreamWriter& out) const
 
 Vudad::PResult InstanceAlarms::deserialize(ByteStreamReader& in)
 {
-    if (!in.Read(&m_ownerId, 4))
+    const bool building = !in.IsCheckOnly();
+    int32_t ownerId;
+    if (!in.Read(&ownerId, 4))
         return Vudad::Result::InsufficientData;
+    if (building)
+        m_ownerId = ownerId;
     for (;;) {
         uint32_t number;
         if (!in.Read(&number, 4))
@@ -81,7 +85,12 @@ Vudad::PResult InstanceAlarms::deserialize(ByteStreamReader& in)
         if (number == kEndOfEntries)
             return Vudad::Result::Ok;
         if (number >= uint32_t(kEventCount))
-            return Vudad::Result::CorruptData;
+            return in.Refuse("an alarm number is over 11");
+        if (!building) {
+            if (!in.Skip(4))
+                return Vudad::Result::InsufficientData;
+            continue;
+        }
         GMLAlarmInstance* entry = alarm(int32_t(number));
         if (Vudad::PResult result = entry->deserializeCounter(in))
             return result;

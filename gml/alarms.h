@@ -75,6 +75,7 @@ public:
     void serialize(ByteStreamWriter& out) const;
     // Reads a record into this list: alarms it names are made when missing and take their
     // counters; the others keep theirs. A number outside 0..11, or a record cut short, fails.
+    // A checking reader leaves the list as it is.
     Vudad::PResult deserialize(ByteStreamReader& in);
 
 private:

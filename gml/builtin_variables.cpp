@@ -357,6 +357,14 @@ void GMLObjectInstance::setBuiltin(int32_t number, IGMLVar& value)
     }
 }
 
+int32_t GMLObjectInstance::savedBuiltinWidth(int32_t number)
+{
+    const int32_t store = valueOf(number);
+    if (store < 0)
+        return 0;
+    return kBuiltinValues[store].saved == Saved::Real ? 8 : 4;
+}
+
 void GMLObjectInstance::serializeBuiltin(int32_t number, ByteStreamWriter& out)
 {
     int32_t store = valueOf(number);

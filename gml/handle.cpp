@@ -174,6 +174,8 @@ GMLVarHandle GMLVarHandle::Get(int32_t variable) const
 
 PResult GMLVarHandle::deserialize(ByteStreamReader& in) const
 {
+    if (auto* plain = dynamic_cast<GMLVar*>(m_value))
+        return plain->deserializeAt(in, 0, this);
     return m_value ? m_value->deserialize(in) : Vudad::Result::Ok;
 }
 

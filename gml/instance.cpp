@@ -220,17 +220,20 @@ void GMLObjectInstance::serialize(ByteStreamWriter& out)
 
 PResult GMLObjectInstance::deserialize(ByteStreamReader& in)
 {
-    return deserializeAt(in, 0);
+    return readRecord(in, 0, in.IsCheckOnly() ? nullptr : this, nullptr);
 }
 
-PResult GMLObjectInstance::deserializeAt(ByteStreamReader& in, int depth)
+PResult GMLObjectInstance::readRecord(ByteStreamReader& in, int depth, GMLObjectInstance* into, int32_t* id)
 {
+    VUDAD_ASSERT(into || in.IsCheckOnly());
     int32_t head[2];
     if (!in.Read(head, sizeof head))
         return Vudad::Result::InsufficientData;
+    if (id)
+        *id = head[0];
     if (!objectExists(head[1]))
-        return Vudad::Result::CorruptData;
-    if (!bind(head[1], head[0]))
+        return in.Refuse("an object is outside 0..699 or has no record");
+    if (into && !into->bind(head[1], head[0]))
         return Vudad::Result::OutOfMemory;
     for (;;) {
         uint32_t number;
@@ -239,13 +242,23 @@ PResult GMLObjectInstance::deserializeAt(ByteStreamReader& in, int depth)
         if (number == kEndOfEntries)
             return Vudad::Result::Ok;
         if (number >= uint32_t(kVariableCount))
-            return Vudad::Result::CorruptData;
-        IGMLVar* value = instanceVar(int32_t(number))->value();
-        if (!value)
-            return Vudad::Result::OutOfMemory;
-        // Built-in slots read their raw bytes; plain values read at the nesting depth of this record.
-        GMLVar* plain = dynamic_cast<GMLVar*>(value);
-        if (PResult result = plain ? plain->deserializeAt(in, depth + 1) : value->deserialize(in))
+            return in.Refuse("a variable number is over 1127");
+        PResult result = Vudad::Result::Ok;
+        if (!into) {
+            const int32_t width = savedBuiltinWidth(int32_t(number));
+            GMLVar scratch;
+            result = width ? (in.Skip(width) ? Vudad::Result::Ok : Vudad::Result::InsufficientData)
+                           : scratch.deserializeAt(in, depth + 1, nullptr);
+        } else {
+            GMLVarHandle* slot = into->instanceVar(int32_t(number));
+            IGMLVar* value = slot->value();
+            if (!value)
+                return Vudad::Result::OutOfMemory;
+            // Built-in slots read their raw bytes; plain values read at the nesting depth of this record.
+            GMLVar* plain = dynamic_cast<GMLVar*>(value);
+            result = plain ? plain->deserializeAt(in, depth + 1, slot) : value->deserialize(in);
+        }
+        if (result)
             return result;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "gml/value.h"
 
@@ -130,13 +132,17 @@ public:
     void serialize(ByteStreamWriter& out);
     // Reads a save record into a default-constructed instance and binds it. A variable number
     // outside 0..1127, an object outside 0..699 or without record, or a damaged value fail;
-    // the caller tears the instance down.
+    // the caller tears the instance down. A checking reader leaves the instance as it is.
     PResult deserialize(ByteStreamReader& in);
+    // The layout of a save record at nesting depth, read into the instance, or only checked
+    // when there is none (the reader must then be checking). id, when given, receives the
+    // record's id.
+    static PResult readRecord(ByteStreamReader& in, int depth, GMLObjectInstance* into, int32_t* id);
+    // The bytes a built-in's saved form takes without a kind: 8, 4, or 0 for a variable saved as
+    // a value.
+    static int32_t savedBuiltinWidth(int32_t number);
 
 private:
-    friend class GMLVar; // reads nested instance records at its own depth
-
-    PResult deserializeAt(ByteStreamReader& in, int depth);
     // Fills the slots of the built-ins; false when one could not be made.
     bool bindBuiltinSlots();
     GMLVarHandle* makeSlot(int32_t n, GMLVarHandle&& handle);
@@ -155,6 +161,28 @@ private:
     GMLVar m_self;
     InstanceAlarms* m_alarms = nullptr;
     GMLVarHandle m_builtins[kBuiltinValueCount];
+};
+
+// Instance values read from save data hold the id of their instance, and the instances of a save
+// come back after its globals and room values. While a scope is open each such value read
+// through a handle is listed; Resolve makes each listed value that still holds its id designate
+// the live instance of that id (one with none keeps the id). One scope at a time.
+class InstanceReferenceScope
+{
+public:
+    InstanceReferenceScope();
+    ~InstanceReferenceScope();
+    InstanceReferenceScope(const InstanceReferenceScope&) = delete;
+    InstanceReferenceScope& operator=(const InstanceReferenceScope&) = delete;
+
+    void Resolve();
+
+private:
+    friend class GMLVar;
+    // Keeps a share of the value, so a value dropped by its holder meanwhile stays valid.
+    void list(const GMLVarHandle& value, int32_t id);
+
+    std::vector<std::pair<GMLVarHandle, int32_t>> m_entries;
 };
 
 // The forwarding value of a built-in variable with behaviour: every read and write goes to the

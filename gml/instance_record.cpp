@@ -224,8 +224,10 @@ Vudad::PResult InstanceRecord::Deserialize(ByteStreamReader& in)
         return Vudad::Result::InsufficientData;
     const ObjectRecord* object = gml::objectRecord(objectIndex);
     if (!object)
-        return Vudad::Result::CorruptData;
+        return in.Refuse("an object is outside 0..699 or has no record");
     parentIndex = object->parent;
+    if (in.IsCheckOnly())
+        return gml::GMLObjectInstance::readRecord(in, 0, nullptr, nullptr);
     void* block = gml::GMLPools::allocInstance();
     if (!block)
         return Vudad::Result::OutOfMemory;

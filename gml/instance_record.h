@@ -91,7 +91,8 @@ struct InstanceRecord
     void Serialize(ByteStreamWriter& out) const;
     // Reads that form into a fresh record (constructed, not filled) and makes its instance from
     // the instance pool. An object index outside 0..699 or without record, a cut or damaged
-    // stream, or no instance block fail, with nothing held.
+    // stream, or no instance block fail, with nothing held. A checking reader fills only the
+    // four leading fields and makes no instance.
     Vudad::PResult Deserialize(ByteStreamReader& in);
 
     // The event runners: each looks the event up for this record's object and calls it with

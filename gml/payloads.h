@@ -103,6 +103,11 @@ public:
     virtual void GetSurfaceSize(int32_t slot, int32_t& width, int32_t& height) = 0;
     // A slot holding a surface of that size, or -1.
     virtual int32_t AcquireSurface(int32_t width, int32_t height) = 0;
+    // The largest side a surface may have: the device's largest texture.
+    virtual int32_t MaxSurfaceSide() { return kGuaranteedSide; }
+
+    // What every device of the supported OpenGL version can hold.
+    static constexpr int32_t kGuaranteedSide = 16384;
 };
 
 void installSurfaceSlots(ISurfaceSlots* slots); // null uninstalls

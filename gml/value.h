@@ -309,6 +309,7 @@ public:
 
 private:
     friend class GMLObjectInstance; // reads its variables at the depth of its own record
+    friend class GMLVarHandle;      // reads its value as the handle that holds it
 
     union Payload
     {
@@ -332,9 +333,10 @@ private:
         GMLAlarmInstance* alarm;
     };
 
-    // Reads one value nested depth levels deep in arrays, lists and global tables.
-    PResult deserializeAt(ByteStreamReader& in, int depth);
-    PResult readPayload(ByteStreamReader& in, int depth);
+    // Reads one value nested depth levels deep in arrays, lists and global tables; self is the
+    // handle holding this value, when there is one (an instance value read is listed by it).
+    PResult deserializeAt(ByteStreamReader& in, int depth, const GMLVarHandle* self);
+    PResult readPayload(ByteStreamReader& in, int depth, const GMLVarHandle* self);
 
     void setPointer(GMLVarKind kind, void* payload);
     void setCounter(int32_t counter); // of the alarm an alarm value holds

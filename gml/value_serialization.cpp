@@ -7,7 +7,9 @@
 #include <new>
 
 #include "app/data/byte_stream.h"
+#include "engine/platform/assertion.h"
 #include "gml/alarms.h"
+#include "gml/instance_record.h"
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "gml/payloads.h"
@@ -51,6 +53,8 @@ PResult getCount(ByteStreamReader& in, int64_t itemBytes, int32_t& count)
         return result;
     return count < 0 || count * itemBytes > bytesLeft(in) ? CorruptData : Vudad::Result::Ok;
 }
+
+InstanceReferenceScope* g_referenceScope = nullptr;
 
 int32_t indexOf(const IndexRecord* record)
 {
@@ -190,32 +194,41 @@ void GMLVar::serialize(ByteStreamWriter& out)
 
 PResult GMLVar::deserialize(ByteStreamReader& in)
 {
-    return deserializeAt(in, 0);
+    return deserializeAt(in, 0, nullptr);
 }
 
-PResult GMLVar::deserializeAt(ByteStreamReader& in, int depth)
+PResult GMLVar::deserializeAt(ByteStreamReader& in, int depth, const GMLVarHandle* self)
 {
     if (m_kind != GMLVarKind::Alarms)
         reset();
-    PResult result = depth > kMaxNesting ? CorruptData : readPayload(in, depth);
+    PResult result = depth > kMaxNesting ? in.Refuse("values nest too deep") : readPayload(in, depth, self);
     if (result)
         reset();
     return result;
 }
 
 // Containers are made part of this value before their elements are read, so a failure part
-// way releases everything with the value.
-PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
+// way releases everything with the value. A checking reader walks the same bytes with the same
+// refusals, reading nested values into a scratch value on the stack that never holds anything
+// but a number, so nothing is made.
+PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle* self)
 {
     int32_t kind;
     if (PResult result = get(in, kind))
         return result;
     if (kind < 0 || kind >= kKindCount)
-        return CorruptData;
+        return in.Refuse("a value kind is over 22");
+    const bool building = !in.IsCheckOnly();
     auto readInto = [&](GMLVarHandle& handle) {
-        return handle.holds_value() ? static_cast<GMLVar*>(handle.value())->deserializeAt(in, depth + 1) : OutOfMemory;
+        return handle.holds_value() ? static_cast<GMLVar*>(handle.value())->deserializeAt(in, depth + 1, &handle)
+                                    : OutOfMemory;
+    };
+    auto checkNested = [&] {
+        GMLVar scratch;
+        return scratch.deserializeAt(in, depth + 1, nullptr);
     };
     auto readIndex = [&](int32_t& index) { return get(in, index); };
+    auto skip = [&](int64_t bytes) { return in.Skip(int32_t(bytes)) ? Vudad::Result::Ok : InsufficientData; };
     int32_t index = 0;
     switch (GMLVarKind(kind)) {
     case GMLVarKind::None:
@@ -230,14 +243,18 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         m_kind = GMLVarKind::Real;
         return get(in, m_payload.r);
     case GMLVarKind::String: {
-        setPointer(GMLVarKind::String, new std::u16string);
         int32_t count;
         if (PResult result = get(in, count))
             return result;
+        if (count >= 1 && (int64_t(count) + 1) * 2 > in.BytesLeft()) {
+            in.Refuse("a text is longer than the bytes left");
+            return InsufficientData;
+        }
+        if (!building)
+            return count < 1 ? Vudad::Result::Ok : skip((int64_t(count) + 1) * 2);
+        setPointer(GMLVarKind::String, new std::u16string);
         if (count < 1)
             return Vudad::Result::Ok;
-        if ((int64_t(count) + 1) * 2 > bytesLeft(in))
-            return InsufficientData;
         std::u16string& text = *m_payload.string;
         text.resize(size_t(count) + 1);
         in.Read(text.data(), (count + 1) * 2);
@@ -250,11 +267,18 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         int32_t count;
         if (PResult result = getCount(in, 4, count))
             return result;
-        if (GMLVarKind(kind) == GMLVarKind::Array)
-            becomeArray();
-        else
-            setPointer(GMLVarKind::List, new GMLList);
+        if (building) {
+            if (GMLVarKind(kind) == GMLVarKind::Array)
+                becomeArray();
+            else
+                setPointer(GMLVarKind::List, new GMLList);
+        }
         for (int32_t i = 0; i < count; ++i) {
+            if (!building) {
+                if (PResult result = checkNested())
+                    return result;
+                continue;
+            }
             GMLVarHandle element;
             GMLVarHandle& stored = m_kind == GMLVarKind::Array
                                        ? m_payload.array->elements.emplace_back(std::move(element))
@@ -268,6 +292,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
     case GMLVarKind::Background: {
         if (PResult result = readIndex(index))
             return result;
+        if (!building)
+            return Vudad::Result::Ok;
         bool sprite = GMLVarKind(kind) == GMLVarKind::Sprite;
         ResourceHandle* shared = sprite ? GetSpriteHandle(index) : GetBackgroundHandle(index);
         ResourceHandle* handle = shared ? shared : new ResourceHandle(index);
@@ -278,7 +304,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Globals: {
-        setPointer(GMLVarKind::Globals, new GMLVarTable);
+        if (building)
+            setPointer(GMLVarKind::Globals, new GMLVarTable);
         for (;;) {
             uint32_t number;
             if (PResult result = get(in, number))
@@ -286,8 +313,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
             if (number == kEndOfEntries)
                 return Vudad::Result::Ok;
             if (number >= uint32_t(kGlobalCount))
-                return CorruptData;
-            if (PResult result = readInto(m_payload.globals->entries[number]))
+                return in.Refuse("a global number is over 1448");
+            if (PResult result = building ? readInto(m_payload.globals->entries[number]) : checkNested())
                 return result;
         }
     }
@@ -295,7 +322,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         GMLColor color;
         if (PResult result = get(in, color))
             return result;
-        setPointer(GMLVarKind::Color, new GMLColor(color));
+        if (building)
+            setPointer(GMLVarKind::Color, new GMLColor(color));
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Room:
@@ -304,6 +332,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
     case GMLVarKind::Font: {
         if (PResult result = readIndex(index))
             return result;
+        if (!building)
+            return Vudad::Result::Ok;
         GMLVarKind recordKind = GMLVarKind(kind);
         IndexRecord* record = recordKind == GMLVarKind::Room    ? GetRoomRef(index)
                               : recordKind == GMLVarKind::Sound ? loadedSoundRecord(index)
@@ -312,30 +342,38 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Path: {
-        setPointer(GMLVarKind::Path, nullptr);
+        if (building)
+            setPointer(GMLVarKind::Path, nullptr);
         uint8_t held;
         if (PResult result = get(in, held))
             return result;
         if (!held)
             return Vudad::Result::Ok;
-        m_payload.path = new GMLPath;
+        GMLPath scratch;
+        GMLPath& path = building ? *(m_payload.path = new GMLPath) : scratch;
         int32_t count;
-        if (!in.Read(m_payload.path->header, sizeof m_payload.path->header))
+        if (!in.Read(path.header, sizeof path.header))
             return InsufficientData;
         if (PResult result = getCount(in, sizeof(GMLPathPoint), count))
             return result;
-        m_payload.path->points.resize(size_t(count));
-        in.Read(m_payload.path->points.data(), int32_t(count * sizeof(GMLPathPoint)));
+        if (!building)
+            return skip(count * int64_t(sizeof(GMLPathPoint)));
+        path.points.resize(size_t(count));
+        in.Read(path.points.data(), int32_t(count * sizeof(GMLPathPoint)));
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Grid: {
-        setPointer(GMLVarKind::Grid, new GMLGrid);
-        GMLGrid& grid = *m_payload.grid;
+        GMLGrid scratch;
+        if (building)
+            setPointer(GMLVarKind::Grid, new GMLGrid);
+        GMLGrid& grid = building ? *m_payload.grid : scratch;
         if (!in.Read(grid.header, sizeof grid.header))
             return InsufficientData;
         int64_t size = GMLGrid::dataSize(grid.header);
-        if (grid.header[2] < 0 || grid.header[3] < 0 || size > bytesLeft(in))
-            return CorruptData;
+        if (grid.header[2] < 0 || grid.header[3] < 0 || size > in.BytesLeft())
+            return in.Refuse("a grid is larger than the bytes left");
+        if (!building)
+            return skip(size);
         grid.data.resize(size_t(size));
         in.Read(grid.data.data(), int32_t(size));
         return Vudad::Result::Ok;
@@ -349,53 +387,90 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth)
             int32_t size[2];
             if (PResult result = get(in, size))
                 return result;
-            if (ISurfaceSlots* slots = installedSurfaceSlots())
+            ISurfaceSlots* slots = installedSurfaceSlots();
+            const int32_t largest = slots ? slots->MaxSurfaceSide() : ISurfaceSlots::kGuaranteedSide;
+            if (size[0] < 1 || size[1] < 1 || size[0] > largest || size[1] > largest)
+                return in.Refuse("a surface size is below 1 or over the largest texture");
+            if (building && slots)
                 slot = slots->AcquireSurface(size[0], size[1]);
         }
-        setPointer(GMLVarKind::Surface, new IndexRecord{slot});
+        if (building)
+            setPointer(GMLVarKind::Surface, new IndexRecord{slot});
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Pair: {
-        setPointer(GMLVarKind::Pair, new GMLPair);
-        if (PResult result = get(in, m_payload.pair->second))
+        GMLPair scratch;
+        if (building)
+            setPointer(GMLVarKind::Pair, new GMLPair);
+        GMLPair& pair = building ? *m_payload.pair : scratch;
+        if (PResult result = get(in, pair.second))
             return result;
-        return get(in, m_payload.pair->first);
+        return get(in, pair.first);
     }
     case GMLVarKind::Alarms: {
         // The list belongs to an instance: it is read into the list this value already holds.
         // A value without one reads the record and stays none.
-        if (m_kind == GMLVarKind::Alarms && m_payload.alarms)
+        if (building && m_kind == GMLVarKind::Alarms && m_payload.alarms)
             return m_payload.alarms->deserialize(in);
         InstanceAlarms unowned;
         return unowned.deserialize(in);
     }
     case GMLVarKind::Instance: {
-        // The record is read into an instance of its own, which goes again once read: the value
-        // keeps the id, as every variable keeps an instance, and finds the live one through it.
-        void* block = GMLPools::allocInstance();
-        if (!block)
-            return OutOfMemory;
-        GMLObjectInstance* loaded = new (block) GMLObjectInstance;
-        PResult result = loaded->deserializeAt(in, depth + 1);
-        int32_t id = loaded->id();
-        loaded->~GMLObjectInstance();
-        GMLPools::freeInstance(block);
-        if (result)
-            return result;
+        // The record is a copy of the instance as it was; the instance itself is saved with its
+        // room. It is only checked, so no instance block is taken, and the value names the
+        // instance by its id.
+        int32_t id = -1;
+        {
+            ByteStreamCheckScope checking(in);
+            if (PResult result = GMLObjectInstance::readRecord(in, depth + 1, nullptr, &id))
+                return result;
+        }
         m_kind = GMLVarKind::Int;
         m_payload.i = id;
+        if (building && self && g_referenceScope)
+            g_referenceScope->list(*self, id);
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Object:
         if (PResult result = readIndex(index))
             return result;
         if (!objectExists(index))
-            return CorruptData;
-        setPointer(GMLVarKind::Object, getOrCreateGMLObject(index));
+            return in.Refuse("an object is outside 0..699 or has no record");
+        if (building)
+            setPointer(GMLVarKind::Object, getOrCreateGMLObject(index));
         return Vudad::Result::Ok;
     default:
-        return CorruptData;
+        return in.Refuse("a value kind is over 22");
     }
+}
+
+InstanceReferenceScope::InstanceReferenceScope()
+{
+    VUDAD_ASSERT_MSG(!g_referenceScope, "one instance reference scope at a time");
+    g_referenceScope = this;
+}
+
+InstanceReferenceScope::~InstanceReferenceScope()
+{
+    g_referenceScope = nullptr;
+}
+
+void InstanceReferenceScope::list(const GMLVarHandle& value, int32_t id)
+{
+    GMLVarHandle shared(value);
+    m_entries.emplace_back(std::move(shared), id);
+}
+
+void InstanceReferenceScope::Resolve()
+{
+    for (auto& [handle, id] : m_entries) {
+        // A value written again since it was read is left alone.
+        if (handle.type() != GMLVarKind::Int || handle.to_int() != id)
+            continue;
+        if (GMLObjectInstance* live = findLiveInstance(id))
+            *static_cast<GMLVar*>(handle.value()) = GMLVar(live);
+    }
+    m_entries.clear();
 }
 
 } // namespace gml

@@ -194,7 +194,29 @@ bool ByteStreamReader::fits(int32_t length)
     if (m_stream && (m_stream->data || length == 0) && rangeWithin(m_stream->position, length, m_stream->size))
         return true;
     m_error = true;
+    Refuse("it ends before its data does");
     return false;
+}
+
+int64_t ByteStreamReader::BytesLeft() const
+{
+    return m_stream ? int64_t(m_stream->size) - m_stream->position : 0;
+}
+
+bool ByteStreamReader::SetCheckOnly(bool checkOnly)
+{
+    const bool was = m_checkOnly;
+    m_checkOnly = checkOnly;
+    return was;
+}
+
+PResult ByteStreamReader::Refuse(const char* reason)
+{
+    if (!m_refusal) {
+        m_refusal = reason;
+        m_refusalOffset = m_stream ? m_stream->position : 0;
+    }
+    return Result::CorruptData;
 }
 
 bool ByteStreamReader::Read(void* destination, int32_t length)

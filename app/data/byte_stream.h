@@ -82,6 +82,19 @@ public:
 
     bool Read(void* destination, int32_t length);
     bool Skip(int32_t length);
+    // The bytes after the position, 0 without a record.
+    int64_t BytesLeft() const;
+
+    // A checking reader walks the data as a load does and refuses what a load refuses, but the
+    // readers of save data build nothing while it is set. Answers the mode before.
+    bool SetCheckOnly(bool checkOnly);
+    bool IsCheckOnly() const { return m_checkOnly; }
+    // Notes the first refusal of the data, with the position it stands at, and answers
+    // Result::CorruptData. A read or skip past the end is noted as one.
+    Vudad::PResult Refuse(const char* reason);
+    // The first refusal (null while there is none) and its position.
+    const char* GetRefusal() const { return m_refusal; }
+    int32_t GetRefusalOffset() const { return m_refusalOffset; }
 
     bool HasError() const { return m_error; }
     // The record read from, or null.
@@ -93,4 +106,21 @@ private:
     ByteStream* m_stream = nullptr;
     bool m_ownsRecord = false;
     bool m_error = false;
+    bool m_checkOnly = false;
+    const char* m_refusal = nullptr;
+    int32_t m_refusalOffset = 0;
+};
+
+// Sets a reader checking for the life of the scope, then back to what it was.
+class ByteStreamCheckScope
+{
+public:
+    explicit ByteStreamCheckScope(ByteStreamReader& in) : m_in(in), m_was(in.SetCheckOnly(true)) {}
+    ~ByteStreamCheckScope() { m_in.SetCheckOnly(m_was); }
+    ByteStreamCheckScope(const ByteStreamCheckScope&) = delete;
+    ByteStreamCheckScope& operator=(const ByteStreamCheckScope&) = delete;
+
+private:
+    ByteStreamReader& m_in;
+    bool m_was;
 };

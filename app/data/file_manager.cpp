@@ -108,6 +108,11 @@ bool FileSlot::Write(const void* buffer, uint32_t length)
     return m_open && Platform::writeFile(m_handle, buffer, length);
 }
 
+bool FileSlot::Flush()
+{
+    return m_open && Platform::flushFile(m_handle);
+}
+
 int32_t FileSlot::GetSize() const
 {
     uint64_t length = 0;

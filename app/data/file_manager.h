@@ -32,6 +32,8 @@ public:
     // The number of bytes that arrived (fewer at the end of the file).
     uint32_t Read(void* buffer, uint32_t length);
     bool Write(const void* buffer, uint32_t length);
+    // The bytes written so far reach the disk; false when they cannot or the slot is not open.
+    bool Flush();
     // The current length of the file; -1 when the slot is not open.
     int32_t GetSize() const;
 

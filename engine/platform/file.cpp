@@ -213,6 +213,11 @@ bool truncateAtFilePointer(PFileHandle handle)
     return position >= 0 && ftruncate(handle, position) == 0;
 }
 
+bool flushFile(PFileHandle handle)
+{
+    return fsync(handle) == 0;
+}
+
 void closeFile(PFileHandle handle)
 {
     close(handle);
@@ -265,6 +270,11 @@ PResult copyFile(std::string_view from, std::string_view to)
 PResult removeFile(std::string_view name)
 {
     return unlink(resolvePath(name).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
+}
+
+PResult renameFile(std::string_view from, std::string_view to)
+{
+    return rename(resolvePath(from).c_str(), resolvePath(to).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
 }
 
 } // namespace Vudad::Platform

@@ -60,6 +60,9 @@ bool getFileSize(PFileHandle handle, uint64_t& size);
 // Cuts the file at the file pointer; fails (harmlessly) on a handle opened for reading.
 bool truncateAtFilePointer(PFileHandle handle);
 
+// Waits until the bytes written reach the disk; false when they cannot.
+bool flushFile(PFileHandle handle);
+
 void closeFile(PFileHandle handle);
 
 // True when the name, resolved as for reading, is an existing folder.
@@ -78,5 +81,10 @@ PResult copyFile(std::string_view from, std::string_view to);
 // Removes a file; folders are left alone (Result::AccessDenied). Result::Ok, or
 // Result::FileNotFound, Result::AccessDenied, Result::WriteProtected or Result::UnknownError.
 PResult removeFile(std::string_view name);
+
+// Gives a file a new name in one step, replacing a file of that name. Both names resolve as for
+// opening. Result::Ok, or Result::FileNotFound, Result::AccessDenied, Result::WriteProtected or
+// Result::UnknownError (the old file of the new name then stays as it was).
+PResult renameFile(std::string_view from, std::string_view to);
 
 } // namespace Vudad::Platform

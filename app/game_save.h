@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/result.h"
+
+struct ByteStream;
+class FileManager;
+class ObjectManager;
+class RoomManager;
+
+// The saved game: the running game's globals, 24 built-in globals, instance-id counter and rooms
+// with their instances, in one file between a begin and an end marker. A save is written to a
+// temporary file beside the old one and renamed over it; a load is checked whole before it is
+// asked for, and again before anything of the running game is replaced. Main thread.
+
+// The managers a save walks, installed by the application at start; without them nothing is
+// saved or loaded.
+struct SaveGameManagers
+{
+    RoomManager* rooms = nullptr;
+    ObjectManager* objects = nullptr;
+    FileManager* files = nullptr;
+};
+void installSaveGameManagers(const SaveGameManagers& managers);
+
+// The whole save file of the running game into bytes, from its start: an owning stream grows as
+// needed (one that owns nothing is made owning first), and its position ends at the byte count.
+// The game is not changed. Result::Ok, Result::InvalidArgument without installed managers, or
+// Result::OutOfMemory.
+Vudad::PResult WriteGameState(ByteStream& bytes);
+
+// What a check of save bytes found: Result::Ok, or the refusal with the byte offset it stands at
+// and its reason.
+struct SaveCheck
+{
+    Vudad::PResult result = Vudad::Result::Ok;
+    int32_t offset = 0;
+    const char* reason = "";
+};
+// Walks every byte with the loader's own layout code and builds nothing: no global, instance,
+// object, pool block, surface or room is made or changed.
+SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
+
+namespace gml {
+
+// Saves the running game to path (a game name; a leading "\" is dropped). An empty or refused
+// name saves nothing. A save that cannot be written leaves the old file as it was and is
+// logged.
+void game_save(const std::u16string& path);
+// Checks the save at path whole: a valid one is asked for (game_load_request := the name) and
+// global 1426 := 0; anything else sets global 1426 := 1 with one log line naming the file, the
+// byte offset and the reason. Nothing else changes now.
+void game_load(const std::u16string& path);
+// The requested load, once the frame has run: the file is read and checked again, and only then
+// does its game replace the running one. A file that fails now leaves the running game as it
+// was and sets global 1426 := 1. Nothing when no load is requested.
+void processDeferredGameLoad();
+
+} // namespace gml
