@@ -110,6 +110,11 @@ void SurfaceManager::GetSurfaceSize(int32_t index, int32_t& width, int32_t& heig
     height = GetSurfaceHeight(index);
 }
 
+int32_t SurfaceManager::MaxSurfaceSide()
+{
+    return g_glMaxTextureSize;
+}
+
 int32_t SurfaceManager::AcquireSurface(int32_t width, int32_t height)
 {
     if (width < 1 || height < 1 || width > g_glMaxTextureSize || height > g_glMaxTextureSize) {

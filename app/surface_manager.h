@@ -61,6 +61,8 @@ public:
     void ReleaseSurface(int32_t index) override;
     // 0 x 0 for a slot not in use.
     void GetSurfaceSize(int32_t index, int32_t& width, int32_t& height) override;
+    // The device's largest texture side.
+    int32_t MaxSurfaceSide() override;
     // Draws into the surface from now on; nothing while another surface is the target, or for an
     // index outside 0..31 or of a free slot.
     void SetTarget(int32_t index);
