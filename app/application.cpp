@@ -21,6 +21,7 @@
 #include "app/master_tty_callback.h"
 #include "app/object_manager.h"
 #include "app/render_pass_types.h"
+#include "app/replay_state.h"
 #include "app/room_manager.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sound_manager.h"
@@ -158,6 +159,8 @@ Application::~Application()
     m_frameTarget.reset();
     m_cluster.deleteAllInstances();
     g_lastStatusLine[0].store('\0');
+    setInputLogExtension(nullptr);
+    m_replayCheck.reset();
     g_application = nullptr;
     if (g_logSink) {
         Vudad::PTTYCallback::setCurrent(nullptr);
@@ -168,6 +171,16 @@ Application::~Application()
 Application* Application::GetInstance()
 {
     return g_application;
+}
+
+bool Application::IsReplayRun() const
+{
+    return getApplicationScript() || Vudad::PFramework::commandLineSettings().m_inputLogFileName;
+}
+
+bool Application::HasReplayMismatch() const
+{
+    return m_replayCheck && m_replayCheck->HasMismatch();
 }
 
 void Application::LogStatus(const char* text)
@@ -232,6 +245,10 @@ Vudad::PResult Application::initApplication(char**, int)
     if (const char* text = g_cpuInformation.load())
         Vudad::printMessage(Vudad::MessageInfo, "CPU Info: %s\n", text);
 
+    if (IsReplayRun()) {
+        m_replayCheck = std::make_unique<ReplayStateCheck>();
+        setInputLogExtension(m_replayCheck.get());
+    }
     FitFrameToWindow();
     LogStatus("Initializing VRAM Allocator");
     m_vramAllocator = new Vudad::PRendering::VRAMAllocator(kVRAMRegionSize);

@@ -36,6 +36,7 @@ struct FontManagerContext;
 class GMKDataManager;
 class InputManager;
 class ObjectManager;
+class ReplayStateCheck;
 class RoomManager;
 class ShapeDrawingManager;
 class SoundManager;
@@ -112,6 +113,11 @@ public:
     // A table or manager of the start failed, or the loading thread could not start: the program
     // ends with an error.
     bool HasStartFailed() const { return m_startFailed.load(std::memory_order_acquire) != 0; }
+    // A run that a script or an input log drives, or whose input is logged: one that can be
+    // replayed, so nothing it computes may depend on the clock or on other threads' progress.
+    bool IsReplayRun() const;
+    // Playback met a state hash that this run's frame does not have: the program ends with 3.
+    bool HasReplayMismatch() const;
     void RequestQuit() { m_quitRequested.store(1, std::memory_order_release); }
     bool IsLanguageNotEnglish() const;
     void SetWindowSize(int32_t width, int32_t height);
@@ -198,6 +204,9 @@ private:
 
     Vudad::PResult renderSplash();
     Vudad::PResult renderGameFrame();
+    // current_time and current_second: the clocks of the machine, or in a run with a fixed time
+    // step the game's own time, which a replay repeats.
+    void setClockBuiltins();
     // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
     // step, or nothing while the room changes or the game quits.
     void composeFrame(bool roomChanged);
@@ -263,6 +272,7 @@ private:
     std::unique_ptr<Vudad::PRendering::PRenderTarget> m_frameTarget;
     Vudad::PRendering::PRenderTargetBinding* m_frameTargetBinding = nullptr; // owned
     SteamWorkshop* m_steamWorkshop = nullptr;
+    std::unique_ptr<ReplayStateCheck> m_replayCheck; // only in a replay run
 
     // The limiter's target time in seconds since the engine start; negative before the first call.
     double m_frameTargetTime = -1.0;

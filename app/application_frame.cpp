@@ -10,6 +10,7 @@
 #include "app/game_save.h"
 #include "app/input_manager.h"
 #include "app/object_manager.h"
+#include "app/replay_state.h"
 #include "app/room_manager.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sound_manager.h"
@@ -122,11 +123,7 @@ Vudad::PResult Application::renderGameFrame()
     ClearRenderTarget();
     setPassType(renderer, "ZT_BlendNormal");
 
-    gml::BuiltinGlobals::current_time.assign_int(static_cast<int32_t>(Vudad::Platform::millisecondClock()));
-    const std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    gml::BuiltinGlobals::current_second.assign_int(local.tm_sec);
+    setClockBuiltins();
 
     m_spriteManager->RemovePendingDynamic();
     const bool roomChanged = m_roomManager->LoadRoom();
@@ -187,7 +184,25 @@ Vudad::PResult Application::renderGameFrame()
         limitFrameRate(speed);
     m_surfaceManager->Tick();
     m_fontManager->ExpireCache();
+    if (m_replayCheck)
+        m_replayCheck->MarkGameFrame(m_objectManager);
     return renderer.setDepthStencilTarget(nullptr);
+}
+
+void Application::setClockBuiltins()
+{
+    if (getFixedTimeStep() > 0.0f) {
+        // A tick count that starts with the run's first frame, and its seconds.
+        const double total = getTotalElapsedTime();
+        gml::BuiltinGlobals::current_time.assign_int(static_cast<int32_t>(static_cast<int64_t>(total * 1000.0)));
+        gml::BuiltinGlobals::current_second.assign_int(static_cast<int32_t>(static_cast<int64_t>(total) % 60));
+        return;
+    }
+    gml::BuiltinGlobals::current_time.assign_int(static_cast<int32_t>(Vudad::Platform::millisecondClock()));
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    gml::BuiltinGlobals::current_second.assign_int(local.tm_sec);
 }
 
 void Application::composeFrame(bool roomChanged)

@@ -115,6 +115,8 @@ public:
     int32_t nextId() const { return m_nextId; }
     const RecordList& updateList() const { return m_updateList; }
     const RecordList& drawList() const { return m_drawList; }
+    // Every instance found by id, deactivated ones too, in ascending id.
+    const std::map<int32_t, InstanceRecord*>& idMap() const { return m_idMap; }
 
 private:
     void insertByObject(InstanceRecord* record);

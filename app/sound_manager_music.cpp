@@ -68,6 +68,11 @@ int32_t SoundManager::RequestTrackStart(int32_t id, bool loop)
 
 bool SoundManager::IsTrackPlaying(int32_t id)
 {
+    // The decode thread starts a requested track when it comes round to it. The starts asked
+    // for before this question are waited for, so the answer never depends on that moment (and
+    // a replay answers as the recorded run did). The thread takes the requests under the lock.
+    while (m_decodeThread && m_startPending.load(std::memory_order_acquire))
+        Platform::sleepMilliseconds(1);
     Lock lock(m_mutex);
     const MusicTrack* track = findTrack(id);
     return track && track->state.load(std::memory_order_acquire) == 2;
@@ -211,15 +216,16 @@ uint32_t SoundManager::decodeThread(void* argument)
 {
     SoundManager& manager = *static_cast<SoundManager*>(argument);
     while (!manager.m_quit.load(std::memory_order_acquire)) {
-        if (manager.m_startPending.exchange(false, std::memory_order_acq_rel)) {
-            Lock lock(manager.m_mutex);
-            for (MusicTrack& track : manager.m_tracks) {
-                if (track.state.load(std::memory_order_acquire) == 1)
-                    manager.startTrack(track);
-            }
-        }
         {
+            // Requests are taken and started under one hold of the lock: whoever waits for the
+            // pending flag and then takes the lock finds them done.
             Lock lock(manager.m_mutex);
+            if (manager.m_startPending.exchange(false, std::memory_order_acq_rel)) {
+                for (MusicTrack& track : manager.m_tracks) {
+                    if (track.state.load(std::memory_order_acquire) == 1)
+                        manager.startTrack(track);
+                }
+            }
             manager.refillTracks();
         }
         Platform::sleepMilliseconds(1);

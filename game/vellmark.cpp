@@ -12,6 +12,7 @@ namespace {
 
 // The game's own extras ship here; of all files, only these may be opened on the desktop.
 constexpr char kExtrasFolder[] = "Extras";
+constexpr int kReplayMismatchExitCode = 3;
 
 // Built before main, as the shell expects: it opens the archive and starts the log.
 Application g_application;
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
     gml::installRoomCodes(&GetRoomCreationCode, &FindInstanceCreationCode);
     gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
-    // A start that failed (a missing table, no loading thread) ends the run with an error.
-    return result == 0 && g_application.HasStartFailed() ? 1 : result;
+    // A start that failed (a missing table, no loading thread) ends the run with an error; a
+    // replay whose state left the recorded one with its own code.
+    if (result == 0 && g_application.HasStartFailed())
+        return 1;
+    return result == 0 && g_application.HasReplayMismatch() ? kReplayMismatchExitCode : result;
 }

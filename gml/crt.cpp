@@ -51,6 +51,11 @@ void crtSeed(uint32_t seed)
     g_crtState = seed;
 }
 
+uint32_t crtState()
+{
+    return g_crtState;
+}
+
 int32_t crtRand()
 {
     g_crtState = g_crtState * 214013u + 2531011u;

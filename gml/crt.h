@@ -22,5 +22,7 @@ std::string narrowLowByte(std::u16string_view text);
 // The seed starts at 1.
 void crtSeed(uint32_t seed);
 int32_t crtRand();
+// The generator's x: what the next crtRand continues from.
+uint32_t crtState();
 
 } // namespace gml

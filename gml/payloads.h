@@ -93,6 +93,10 @@ struct GMLVarTable
     GMLVarHandle entries[kGlobalCount];
 };
 
+// The save form of a table: (u32 number, value) for every entry that holds a value other than
+// none, in ascending number, then 0xDEADBEEF.
+void serializeVarTable(const GMLVarTable& table, ByteStreamWriter& out);
+
 // The surface slots of the shell, installed at start. Without it a surface value has no
 // surface: it reports size 0 x 0 and loads as no surface.
 class ISurfaceSlots

@@ -81,6 +81,18 @@ void putHandles(ByteStreamWriter& out, const auto& handles)
 
 } // namespace
 
+void serializeVarTable(const GMLVarTable& table, ByteStreamWriter& out)
+{
+    for (int32_t n = 0; n < kGlobalCount; ++n) {
+        const GMLVarHandle& entry = table.entries[n];
+        if (entry.type() != GMLVarKind::None) {
+            put(out, n);
+            entry.serialize(out);
+        }
+    }
+    put(out, kEndOfEntries);
+}
+
 void GMLVar::serialize(ByteStreamWriter& out)
 {
     // An instance value that designates no instance has no record to write.
@@ -119,14 +131,7 @@ void GMLVar::serialize(ByteStreamWriter& out)
         put(out, m_payload.resource ? m_payload.resource->index : -1);
         break;
     case GMLVarKind::Globals:
-        for (int32_t n = 0; n < kGlobalCount; ++n) {
-            const GMLVarHandle& entry = m_payload.globals->entries[n];
-            if (entry.type() != GMLVarKind::None) {
-                put(out, n);
-                entry.serialize(out);
-            }
-        }
-        put(out, kEndOfEntries);
+        serializeVarTable(*m_payload.globals, out);
         break;
     case GMLVarKind::Color:
         put(out, *m_payload.color);

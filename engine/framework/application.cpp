@@ -279,6 +279,7 @@ PResult PApplication::step()
         return result;
     if (PResult result = reportPhase(render(), MessageError, "render"))
         return result;
+    writeFrameLine();
     if (PResult result = m_renderer.present())
         return result;
     return m_renderer.submit();

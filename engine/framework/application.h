@@ -24,7 +24,27 @@ namespace Vudad::PFramework {
 
 class PApplicationViewport;
 class PApplicationScriptProxy;
+struct PInputPlaybackEvent;
 enum class PScriptSource;
+
+// A line of the application's own in the input log, one per frame step, and what playback does
+// with it: installed by the application at start, so the framework reaches the application's
+// state only through it. Main thread only.
+class PInputLogExtension
+{
+public:
+    static constexpr uint32_t kParametersSize = 132; // as much as a played-back line keeps
+
+    virtual ~PInputLogExtension() = default;
+    // The line's type field: a name no other line type and no script command uses.
+    virtual const char* getLineName() const = 0;
+    // Called after every frame step's render: the parameter text of this frame's line, or
+    // false when the frame has none. Called whether or not input is logged.
+    virtual bool getFrameLine(int frame, char* parameters, uint32_t size) = 0;
+    // A line of that name met by playback, with the frame it names, once the frame step of
+    // that number has run (when the log and the run line up).
+    virtual void playLine(int frame, const char* parameters) = 0;
+};
 
 // The program derives its application from this class, makes exactly one and overrides the
 // phases; the framework runs everything around them. Main thread only.
@@ -107,6 +127,13 @@ public:
     void attachScript(const char* source, PScriptSource kind);
     // This frame's key changes into the input log; Result::NotFound when no input is logged.
     PResult writeInputLog();
+    // An event that playback has just applied into the input log, at the present frame, so that
+    // a run driven by a log records a log that drives it again. Result::NotFound when no input
+    // is logged.
+    PResult writePlayedInput(const PInputPlaybackEvent& event);
+    // Null uninstalls; the caller keeps ownership.
+    void setInputLogExtension(PInputLogExtension* extension) { m_inputLogExtension = extension; }
+    PInputLogExtension* getInputLogExtension() const { return m_inputLogExtension; }
 
 private:
     void advanceClock();
@@ -115,6 +142,8 @@ private:
     PResult renderViewports();
     void releaseViewports();
     PResult writeScreenshot(const char* fileName);
+    // The extension's line of the frame just stepped, into the log when input is logged.
+    void writeFrameLine();
 
     uint8_t m_resizePending = 0;
     double m_totalElapsedTime = 0.0;
@@ -132,6 +161,7 @@ private:
     PResult (PApplication::*m_currentStep)() = &PApplication::step; // the script step replaces it
     PApplicationOptions m_options;
     PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
+    PInputLogExtension* m_inputLogExtension = nullptr;
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
 

@@ -1,4 +1,6 @@
 #include "engine/framework/application.h"
+#include "engine/core/text_compare.h"
+#include "engine/framework/application_script.h"
 #include "engine/framework/input_device_keyboard.h"
 #include "engine/framework/input_key_sources.h"
 #include "engine/framework/input_playback.h"
@@ -68,6 +70,47 @@ PResult PApplication::writeInputLog()
                 writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", m_frameCounter, "KB", slot,
                           key - InputValue::FirstKey, state);
         }
+    }
+    return Result::Ok;
+}
+
+void PApplication::writeFrameLine()
+{
+    if (!m_inputLogExtension)
+        return;
+    char parameters[PInputLogExtension::kParametersSize];
+    if (m_inputLogExtension->getFrameLine(m_frameCounter, parameters, sizeof(parameters)) && m_inputLog)
+        writeLine(*m_inputLog, "%d:%s:%s\n", m_frameCounter, m_inputLogExtension->getLineName(), parameters);
+}
+
+PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
+{
+    if (!m_inputLog)
+        return Result::NotFound;
+    switch (event.m_type) {
+    case PInputPlaybackEvent::Keyboard:
+        writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", m_frameCounter, "KB", event.m_keyboard.m_slot,
+                  event.m_keyboard.m_keyIndex, event.m_keyboard.m_state);
+        break;
+    case PInputPlaybackEvent::Action: {
+        char name[kEncodedActionNameSize];
+        encodeActionName(event.m_action.m_name, name);
+        writeLine(*m_inputLog, "%d:%s:%s:%s:%d\n", m_frameCounter, "IK", name, event.m_action.m_edge == 1 ? "+" : "-",
+                  event.m_action.m_value);
+        break;
+    }
+    case PInputPlaybackEvent::ScriptCommand: {
+        // A log loaded by a line is recorded through the events it plays, not as the line that
+        // loaded it: that line would replace the recorded log's own events when played.
+        const PApplicationScriptCommand* command =
+            m_applicationScript ? m_applicationScript->getCommand(event.m_script.m_command) : nullptr;
+        if (command && !equalsIgnoringCase(command->m_name, "InputSource"))
+            writeLine(*m_inputLog, "%d:%s:%s\n", m_frameCounter, command->m_name, event.m_script.m_parameters);
+        break;
+    }
+    default:
+        // The application's own lines are its to write, once per frame.
+        break;
     }
     return Result::Ok;
 }

@@ -143,6 +143,20 @@ void readActionEvent(const char* rest, PInputPlaybackEvent& event)
     }
 }
 
+static_assert(PInputPlaybackEvent::kParametersSize == PInputLogExtension::kParametersSize);
+
+// The application's own line type: its parameters are kept for the extension.
+bool readApplicationLine(PApplication* application, const char* field, const char* rest,
+                         PInputPlaybackEvent& event)
+{
+    const PInputLogExtension* extension = application ? application->getInputLogExtension() : nullptr;
+    if (!extension || std::strcmp(field, extension->getLineName()) != 0)
+        return false;
+    event.m_type = PInputPlaybackEvent::ApplicationLine;
+    copyCut(event.m_line.m_parameters, PInputPlaybackEvent::kParametersSize, rest, std::strlen(rest));
+    return true;
+}
+
 void readScriptEvent(PApplication* application, const char* field, const char* rest,
                      PInputPlaybackEvent& event)
 {
@@ -181,7 +195,7 @@ void readEvent(PApplication* application, char* line, PInputPlaybackEvent& event
         readKeyboardEvent(application, rest, event);
     else if (std::strncmp(field, "IK", 2) == 0)
         readActionEvent(rest, event);
-    else
+    else if (!readApplicationLine(application, field, rest, event))
         readScriptEvent(application, field, rest, event);
 }
 
@@ -235,6 +249,15 @@ void applyScriptEvent(PApplication* application, const PInputPlaybackEvent& even
         command->m_handler(application, event.m_script.m_parameters);
 }
 
+void applyApplicationLine(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    PInputLogExtension* extension = application ? application->getInputLogExtension() : nullptr;
+    printMessage(MessageTrace, "INPUT:%d:%s:%s @ frame=%d\n", event.m_frame, extension ? extension->getLineName() : "",
+                 event.m_line.m_parameters, frame);
+    if (extension)
+        extension->playLine(event.m_frame, event.m_line.m_parameters);
+}
+
 // Applies the events from the cursor on while their frame passes the test; whether input changed.
 template <typename Due> bool applyDueEvents(PApplication* application, Due due)
 {
@@ -243,6 +266,7 @@ template <typename Due> bool applyDueEvents(PApplication* application, Due due)
         // A copy: an applied command may load another log over the array.
         const PInputPlaybackEvent event = g_events.m_els[g_cursor++];
         changed |= applyInputEvent(application, event, event.m_frame);
+        application->writePlayedInput(event);
     }
     return changed;
 }
@@ -321,6 +345,9 @@ bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event
         return applyActionEvent(application, event, frame);
     case PInputPlaybackEvent::ScriptCommand:
         applyScriptEvent(application, event, frame);
+        return false;
+    case PInputPlaybackEvent::ApplicationLine:
+        applyApplicationLine(application, event, frame);
         return false;
     default:
         if (!g_warnedUnknownEvent) {

@@ -16,7 +16,8 @@ struct PInputPlaybackEvent
         None = 0,
         Keyboard = 1,
         Action = 2,
-        ScriptCommand = 3
+        ScriptCommand = 3,
+        ApplicationLine = 4 // a line of the application's input-log extension
     };
 
     static constexpr uint32_t kActionNameSize = 128;
@@ -42,6 +43,10 @@ struct PInputPlaybackEvent
             uint32_t m_command; // its index in the application script's command table
             char m_parameters[kParametersSize];
         } m_script;
+        struct
+        {
+            char m_parameters[kParametersSize];
+        } m_line;
     };
 };
 
@@ -52,7 +57,8 @@ PResult loadInputLog(PApplication* application, const char* fileName);
 // The frame number of the log's last line that starts with one; 0 for none; Result::NotFound when the file
 // cannot be opened.
 int countInputLogFrames(const char* fileName);
-// Applies one event as of the given frame; whether keyboard or action input changed.
+// Applies one event as of the given frame; whether keyboard or action input changed. A line of
+// the application's extension goes to the extension with the event's own frame.
 bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event, int frame);
 // An action name as a log line holds it: '%', ':' and control characters as "%XX", so that
 // every name reads back whole and none ends its line. At most the characters a playback

@@ -174,6 +174,30 @@ TEST_F(ApplicationTest, TheSplashEndsWithThePeriodInWhichLoadingEnds)
     }
 }
 
+// A run that is replayed waits for loading instead: its splash always ends with the first period,
+// so its first game frame has the same number however long loading takes.
+TEST_F(ApplicationTest, WaitingForLoadingTheSplashAlwaysEndsWithItsFirstPeriod)
+{
+    make(false);
+    sink->m_gateLine = "Initializing RoomManager\n";
+    CSplashScreen& splash = GetSplashScreen();
+    app->setFixedTimeStep(0.02f); // as a recorded run has
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    int frame = 0;
+    for (; frame < CSplashScreen::kFramesPerScreen - 1; ++frame)
+        splash.Tick();
+    EXPECT_TRUE(splash.IsLoading());
+    sink->open(); // loading goes on while the last frame of the period waits for it
+    while (!splash.IsFinished() && frame < 2000) {
+        splash.Tick();
+        ++frame;
+    }
+    app->setFixedTimeStep(0.0f);
+    EXPECT_EQ(frame, CSplashScreen::kFramesPerScreen);
+    EXPECT_FALSE(splash.IsLoading());
+    EXPECT_TRUE(app->IsInitializationDone());
+}
+
 // A quit requested before step k of the loading leaves exactly the managers of steps 1 to k-1.
 TEST_F(ApplicationTest, AQuitBeforeALoadingStepLeavesOnlyTheManagersOfTheStepsBefore)
 {
@@ -590,6 +614,16 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
     EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
     EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
     EXPECT_FALSE(app->GetRoomManager()->IsRoomChangePending());
+    // In real time the game's clocks are the machine's: the tick count since its start.
+    EXPECT_NE(gml::BuiltinGlobals::current_time.to_int(), 0);
+
+    // Under a fixed time step they count the game's own time, which a replay repeats: here none
+    // has passed, as no frame step ran.
+    app->setFixedTimeStep(0.02f);
+    ASSERT_EQ(app->render(), 0u);
+    EXPECT_EQ(gml::BuiltinGlobals::current_time.to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::current_second.to_int(), 0);
+    app->setFixedTimeStep(0.0f);
 
     // A room assigned in GML is entered by the next frame.
     gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(12));

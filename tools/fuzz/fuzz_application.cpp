@@ -1,5 +1,6 @@
 #include "tools/fuzz/fuzz_application.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,26 @@ class FuzzApplication final : public PFramework::PApplication
 {
 };
 
+// An application's own line type, so that playback reads and hands back such lines too: each
+// frame's line is the frame number in 16 hex digits, and a line played back is read as one.
+class FuzzLogLines final : public PFramework::PInputLogExtension
+{
+public:
+    const char* getLineName() const override { return "StateHash"; }
+    bool getFrameLine(int frame, char* parameters, uint32_t size) override
+    {
+        std::snprintf(parameters, size, "%016x", static_cast<unsigned>(frame));
+        return true;
+    }
+    void playLine(int frame, const char* parameters) override
+    {
+        m_matched += std::strtoull(parameters, nullptr, 16) == static_cast<unsigned>(frame);
+    }
+
+private:
+    unsigned m_matched = 0;
+};
+
 std::filesystem::path g_folder;
 FuzzApplication* g_application = nullptr;
 PFramework::PWindowWin32Base* g_window = nullptr;
@@ -53,6 +74,8 @@ void startFuzzApplication()
     PTTYCallback::setCurrent(&quiet);
     constructStaticEngineObjects();
     g_application = new FuzzApplication;
+    static FuzzLogLines lines;
+    g_application->setInputLogExtension(&lines);
     g_application->registerClasses();
     PFramework::PApplicationOptions& options = g_application->getOptions();
     options.m_width = 64;

@@ -7,8 +7,10 @@
 #include "tests/engine/framework/script_test_support.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -378,4 +380,85 @@ TEST_F(PlaybackFrames, TheLogRecordsKeyChangesAsKeysOrActions)
         TearDown();
         EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n" + test.lines);
     }
+}
+
+namespace {
+
+// An application's own line: "Mark" with "m<frame>" on the frames it marks, and every line
+// playback hands back.
+class MarkLines final : public PInputLogExtension
+{
+public:
+    std::vector<int> marked;
+    std::vector<std::pair<int, std::string>> played;
+
+    const char* getLineName() const override { return "Mark"; }
+    bool getFrameLine(int frame, char* parameters, uint32_t size) override
+    {
+        if (std::find(marked.begin(), marked.end(), frame) == marked.end())
+            return false;
+        std::snprintf(parameters, size, "m%d", frame);
+        return true;
+    }
+    void playLine(int frame, const char* parameters) override { played.emplace_back(frame, parameters); }
+};
+
+} // namespace
+
+TEST_F(PlaybackFrames, AnApplicationsLinesAreLoggedAfterItsFramesAndPlayedBackWithTheirFrames)
+{
+    MarkLines lines;
+    lines.marked = {2, 3};
+    start({"-log=" + dir.file("input.log")});
+    app.setInputLogExtension(&lines);
+    for (int frameNumber = 1; frameNumber <= 3; ++frameNumber)
+        frame(frameNumber == 3);
+    TearDown();
+    // Each frame's line follows that frame's input.
+    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n2:Mark:m2\n3:KB:0:0:1\n3:Mark:m3\n");
+
+    start();
+    app.setInputLogExtension(&lines);
+    app.attachScript("", PScriptSource::Text);
+    // A type field that is only a prefix of the name, or the name in other case, is not its line.
+    ASSERT_EQ(loadInputLog(&app, write("a.log", "2:Mark:m2\r\n3:Mark:\n3:Mar:x\n3:mark:x\n5:Mark:late\n").c_str()), 0u);
+    EXPECT_EQ(getInputPlaybackEvents()[0].m_type, PInputPlaybackEvent::ApplicationLine);
+    EXPECT_EQ(getInputPlaybackEvents()[2].m_type, PInputPlaybackEvent::None);
+    EXPECT_EQ(getInputPlaybackEvents()[3].m_type, PInputPlaybackEvent::None);
+    app.setFrameCount(3);
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    const std::vector<std::pair<int, std::string>> expected = {{2, "m2"}, {3, ""}};
+    EXPECT_EQ(lines.played, expected);
+    EXPECT_TRUE(log.contains(0, "INPUT:2:Mark:m2 @ frame=2\n"));
+
+    // Without the extension the line is of no known type, as before.
+    app.setInputLogExtension(nullptr);
+    ASSERT_EQ(loadInputLog(&app, write("b.log", "7:Mark:m7\n").c_str()), 0u);
+    EXPECT_EQ(getInputPlaybackEvents()[0].m_type, PInputPlaybackEvent::None);
+    EXPECT_TRUE(log.contains(1, "Unknown input identifier: <Mark> (no more warnings).\n"));
+}
+
+TEST_F(PlaybackFrames, InputThatPlaybackAppliesIsRecordedAtTheFrameItTookEffect)
+{
+    MarkLines lines;
+    start({"-log=" + dir.file("input.log")});
+    app.setInputLogExtension(&lines);
+    app.attachScript("", PScriptSource::Text);
+    addKeyAction(*app.getInputMapper(), "Jump", "Key_B", nullptr);
+    // The cursor stays where the loading line left it: the loaded log goes on from its sixth line.
+    write("other.log", "0:Echo:not played\n0:Echo:not played\n0:Echo:not played\n0:Echo:not played\n"
+                       "0:Echo:not played\n4:KB:0:2:1\n");
+    // A loading line is recorded through the events it loads; the application's own lines are
+    // its own to write.
+    ASSERT_EQ(loadInputLog(&app, write("a.log", "1:KB:0:0:1\n3:IK:Jump:+:1\n3:Echo:hi there\n3:Mark:m3\n"
+                                                "3:InputSource:" + dir.file("other.log") + "\n")
+                                     .c_str()),
+              0u);
+    for (int passFrame : {3, 4}) {
+        app.setFrameCount(passFrame);
+        ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    }
+    TearDown();
+    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")),
+              "0:Timestep:0.016660\n3:KB:0:0:1\n3:IK:Jump:+:1\n3:Echo:hi there\n4:KB:0:2:1\n");
 }

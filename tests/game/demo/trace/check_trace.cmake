@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
 #       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
-#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys>
+#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys|replay>
 #       [-DSCRIPT=<script lines> -DREPEAT=<times>] [-DARGUMENTS=<program arguments>] -P check_trace.cmake
 # Builds the trace data with a sound and a music file on disk, runs the program headless
 # until it ends itself in its third room, and compares the event lines of its debug.log, with the
@@ -9,7 +9,8 @@
 # checked too; OpenAL's wave writer with a file, whose samples must not be silent; the wave writer
 # without a file, where no device opens and the game runs silent. The keys mode (null device) runs
 # the script's lines repeated the given number of times and compares the key object's lines as
-# well, nothing more.
+# well, nothing more. The replay mode (null device) records a run's input log and plays it back
+# (check_replay.cmake).
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
 
@@ -36,7 +37,7 @@ if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
   message(FATAL_ERROR "tone: ${wav} ${ogg}")
 endif()
 
-if(MODE STREQUAL "frame_order" OR MODE STREQUAL "keys")
+if(MODE STREQUAL "frame_order" OR MODE STREQUAL "keys" OR MODE STREQUAL "replay")
   set(ENV{ALSOFT_DRIVERS} null)
 else()
   # Without dither a silent output is all zeros.
@@ -48,6 +49,11 @@ else()
        "[general]\ndrivers = wave\nsample-type = int16\ndither = false\n[wave]\n${output}\n")
   unset(ENV{ALSOFT_DRIVERS})
   set(ENV{ALSOFT_CONF} ${WORK_DIR}/alsoft.conf)
+endif()
+
+if(MODE STREQUAL "replay")
+  include(${CMAKE_CURRENT_LIST_DIR}/check_replay.cmake)
+  return()
 endif()
 
 # Scripted frames are not paced and race the loading thread, which may take long under the
