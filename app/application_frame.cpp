@@ -251,8 +251,10 @@ Vudad::PResult Application::animate()
         SteamAPI_RunCallbacks();
         if (m_steamWorkshop)
             m_steamWorkshop->ReleaseFinishedCalls();
-        if (m_soundManager)
+        if (m_soundManager) {
+            m_soundManager->SetGameClock(getFixedTimeStep() > 0.0f);
             m_soundManager->Update(getElapsedTime());
+        }
     }
     CSplashScreen& splash = GetSplashScreen();
     if (!splash.IsFinished())

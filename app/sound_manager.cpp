@@ -148,6 +148,8 @@ void SoundManager::LoadWav(const SoundRecord& record)
     alGenSources(1, &slot.source);
     alSourcei(slot.source, AL_BUFFER, ALint(slot.buffer));
     alGetError();
+    const double bytesPerSecond = double(wav.GetSampleRate()) * wav.GetChannels() * (wav.GetBitsPerSample() / 8);
+    slot.length = bytesPerSecond > 0.0 ? wav.GetDataSize() / bytesPerSecond : 0.0;
     slot.loaded = 1;
     slot.record = record;
 }
@@ -197,6 +199,7 @@ void SoundManager::PlaySound(SoundSlot& slot, bool loop)
     if (slot.playing)
         alSourceStop(slot.source);
     slot.playing = 1;
+    slot.played = 0.0;
     slot.loop = loop;
     slot.volume = slot.record.volume;
     alSourcei(slot.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
@@ -267,7 +270,14 @@ void SoundManager::Update(double seconds)
             }
         }
         ALint state = AL_STOPPED;
-        alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+        if (m_gameClock) {
+            slot.played += seconds;
+            state = slot.loop || slot.played < slot.length ? AL_PLAYING : AL_STOPPED;
+            if (state == AL_STOPPED)
+                alSourceStop(slot.source);
+        } else {
+            alGetSourcei(slot.source, AL_SOURCE_STATE, &state);
+        }
         if (state == AL_STOPPED) {
             slot.playing = 0;
         } else if (slot.volume != slot.appliedVolume || m_effectsVolumeChanged) {

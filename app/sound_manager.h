@@ -28,6 +28,8 @@ struct SoundSlot
     uint8_t playing = 0;
     uint8_t loop = 0;
     int32_t volume = 0x7fffffff;
+    double length = 0.0; // seconds of sound
+    double played = 0.0; // game seconds since it started, on the game's clock
     int32_t appliedVolume = int32_t(0x80000001); // differs from every volume: the next update applies it
     int32_t fadeTarget = 0;
     int32_t fadeValue = 0;
@@ -91,6 +93,10 @@ public:
     float GetEffectsVolume() const { return m_effectsVolume; }
     // Once a frame: fades, ended sounds, changed gains.
     void Update(double seconds);
+    // On the game's clock a sound that does not loop ends once the updates' seconds have
+    // reached its length, and the device's progress is not asked: a replay, whose frames come as
+    // fast as they are computed, hears the sound end in the same frame as the recorded run.
+    void SetGameClock(bool gameClock) { m_gameClock = gameClock; }
 
     // The OpenAL gain of a level: 1 / ((1 - level) * -100 / 6)^2 in single precision, with the
     // level held to 0..1 and the gain to at most 1.
@@ -145,6 +151,7 @@ private:
     SoundSlot m_slots[kSlotCount];
     float m_effectsVolume = 1.0f;
     uint8_t m_effectsVolumeChanged = 1;
+    bool m_gameClock = false;
     ALCdevice_struct* m_device = nullptr;
     ALCcontext_struct* m_context = nullptr;
 

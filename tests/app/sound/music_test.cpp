@@ -94,6 +94,25 @@ TEST_F(Music, TwoPlaysStartOneStreamAndAStoppedTrackStartsAfresh)
     EXPECT_EQ(linesWith("Loading file Music\\tone.ogg from disk"), 2u);
 }
 
+// The decode thread starts a track when it comes round to it; the question waits for the starts
+// asked for before it, so the answer is the same in every run (a replay answers as the recorded
+// run did), also for a file that does not play.
+TEST_F(Music, ATrackAskedToStartAnswersAtTheNextQuestion)
+{
+    writeFile("Music/garbage.ogg", kit::Bytes(1000, 0x5a));
+    for (int round = 0; round < 20; ++round) {
+        const int32_t id = add(u"\\Music\\tone.ogg");
+        call(gml::ext_FMODSoundPlay, GMLVarHandle::from_int(id));
+        EXPECT_TRUE(playing(id)) << round;
+        call(gml::ext_FMODSoundFree, GMLVarHandle::from_int(id));
+        const int32_t garbage = add(u"\\Music\\garbage.ogg");
+        call(gml::ext_FMODSoundPlay, GMLVarHandle::from_int(garbage));
+        EXPECT_FALSE(playing(garbage)) << round;
+        EXPECT_EQ(linesWith("Music\\garbage.ogg from disk"), size_t(round) + 1);
+        call(gml::ext_FMODSoundFree, GMLVarHandle::from_int(garbage));
+    }
+}
+
 TEST_F(Music, ALoopingStreamGoesOnFromItsFirstSample)
 {
     MemoryOggStream once("Music/tone.ogg");

@@ -133,6 +133,34 @@ TEST_F(SoundEffects, PlayingAgainRestartsTheOneSourceAndOneShotsEndOnTheNextUpda
     }
 }
 
+// On the game's clock a one-shot plays for its length in update seconds, however far the device
+// has got; a looped sound plays on.
+TEST_F(SoundEffects, OnTheGamesClockASoundEndsAfterItsLengthInUpdateSeconds)
+{
+    m_manager->SetGameClock(true);
+    const gml::GMLVarHandle effect = sound(5); // a tenth of a second
+    const gml::GMLVarHandle looped = sound(6);
+    gml::sound_play(effect);
+    gml::sound_loop(looped);
+    render(kRate / 10 + 100); // the device is done with it
+    m_manager->Update(0.06);
+    EXPECT_TRUE(gml::sound_isplaying(effect));
+    m_manager->Update(0.03);
+    EXPECT_TRUE(gml::sound_isplaying(effect));
+    m_manager->Update(0.02);
+    EXPECT_FALSE(gml::sound_isplaying(effect));
+    EXPECT_EQ(sourceInt(slot(5).source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_TRUE(gml::sound_isplaying(looped));
+
+    // Played again, it starts its length afresh; with no device time passing at all it ends too.
+    gml::sound_play(effect);
+    m_manager->Update(0.05);
+    EXPECT_TRUE(gml::sound_isplaying(effect));
+    m_manager->Update(0.06);
+    EXPECT_FALSE(gml::sound_isplaying(effect));
+    m_manager->SetGameClock(false);
+}
+
 TEST_F(SoundEffects, MissingAndNullSoundsDoNothing)
 {
     for (const gml::GMLVarHandle& none : {sound(7), sound(-1), sound(200), gml::GMLVarHandle::from_int(5)}) {
