@@ -4,7 +4,7 @@ namespace demo {
 
 std::span<const ObjectEventList> demoEventModules()
 {
-    static const ObjectEventList modules[] = {traceCheckEvents(), drawingCheckEvents()};
+    static const ObjectEventList modules[] = {traceCheckEvents(), drawingCheckEvents(), saveCheckEvents()};
     return modules;
 }
 

@@ -16,6 +16,9 @@ ObjectEventList traceCheckEvents();
 // The end-to-end check of the drawing built-ins and of a written text file.
 ObjectEventList drawingCheckEvents();
 
+// The end-to-end check of saving and loading the game.
+ObjectEventList saveCheckEvents();
+
 // Every step's event list, as one list of game modules.
 std::span<const ObjectEventList> demoEventModules();
 

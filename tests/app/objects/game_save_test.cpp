@@ -30,6 +30,7 @@
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tools/data_kit/save_dump.h"
 #include "tools/fuzz/save_world.h"
 
 namespace {
@@ -241,6 +242,54 @@ TEST_F(SaveGame, WithNoGlobalSetTheFileIsTheMarkerThenTheGlobalsEndAndItEndsWith
     EXPECT_FALSE(fs::exists("game.sav.tmp"));
 }
 
+// The data kit's dump, written from the byte layout alone, reads a small saved state field by
+// field as expected here by hand: two globals, the persistent room 20 left with its instance and
+// three tiles, the current room 21 with its two instances, one holding alarm 3 at 7.
+TEST_F(SaveGame, TheDataKitsDumpReadsASmallSaveFieldByField)
+{
+    ASSERT_TRUE(enter(20));
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    global(7).assign_string(u"caf\u00e9");
+    live(100002)->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(3)->setCounter(7);
+    const Bytes bytes = save("game.sav");
+    std::string text;
+    ASSERT_EQ(kit::dumpSaveGame(bytes, text), 0u) << text;
+    const std::vector<std::string> expected = {
+        "marker/begin at=0 text=\"__VELLMARK__182__SAVE__BEGIN__\"",
+        "global/5 kind=1 int=77",
+        "global/7 kind=3 units=4 text=\"caf\u00e9\"",
+        "globals count=2",
+        "builtin/room_width kind=1 int=1024",
+        "builtin/room_height kind=1 int=600",
+        "builtin/room kind=11 room=21",
+        "counter value=" + std::to_string(objects->nextId()),
+        "rooms current=21",
+        "room/20 index=20 persistent=1 firstvisit=0 length=32768",
+        "room/20/tiles count=3 nextid=3",
+        "room/20/layers count=2",
+        "room/20/instances count=1",
+        "room/20/instances/0/record id=100001 object=10",
+        "room/21 index=21 persistent=0 firstvisit=0 length=",
+        "room/21/instances count=2",
+        "room/21/instances/0/record id=100002 object=10",
+        "room/21/instances/0/var/0 kind=21 owner=100002",
+        "room/21/instances/0/var/0/3 counter=7",
+        "room/21/instances/0/var/46 builtin=x real=10",
+        "room/21/instances/1/record id=100003 object=10",
+        "rooms count=2",
+        "marker/end at=" + std::to_string(bytes.size() - 29) + " text=\"__VELLMARK__182__SAVE__END__\"",
+    };
+    // Each expected line begins a line of the dump, in this order.
+    const std::string lines = "\n" + text;
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = lines.find("\n" + line, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after byte " << at << ":\n" << text;
+        at = found + 1;
+    }
+}
+
 TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValuesBack)
 {
     buildState();
@@ -291,6 +340,9 @@ TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValue
     EXPECT_EQ(rooms->GetBuffersInUse(), 2);
 
     EXPECT_EQ(save("again.sav"), saved);
+    // The independent reader reads every kind of the save to its end.
+    std::string dump;
+    EXPECT_EQ(kit::dumpSaveGame(saved, dump), 0u) << dump;
     // The kept room comes back with its instance when entered.
     ASSERT_TRUE(enter(20));
     EXPECT_NE(live(100001), nullptr);
