@@ -1,10 +1,10 @@
 #include "app/sound_builtins.h"
 
 #include "app/sound_manager.h"
-#include "engine/core/log.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
+#include "gml/value_builtins.h"
 
 namespace gml {
 
@@ -29,7 +29,7 @@ template <typename Call> GMLVarHandle withManager(int32_t result, Call call)
 
 GMLVarHandle stub(const char* name)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "GML_STUB_ASSERT: %s\n", name);
+    logStubLine(name);
     return GMLVarHandle::from_int(0);
 }
 

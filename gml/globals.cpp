@@ -40,10 +40,7 @@ namespace {
 
 GMLVarHandle makeColour(int32_t colour)
 {
-    GMLVarHandle handle = GMLVarHandle::from_type(GMLVarKind::Color);
-    GMLColor value = GMLColor::fromInteger(colour);
-    handle.assign_color(&value);
-    return handle;
+    return GMLVarHandle::from_color(GMLColor::fromInteger(colour));
 }
 
 // Made with the other built-ins; nothing reads or writes them.

@@ -103,6 +103,11 @@ GMLVarHandle GMLVarHandle::from_sound(IndexRecord* sound)
     return make(GMLVar::construct_sound(sound));
 }
 
+GMLVarHandle GMLVarHandle::from_color(const GMLColor& color)
+{
+    return make(GMLVar(color));
+}
+
 // Without a count block the value cannot be held; it is destroyed so its block is not lost.
 GMLVarHandle GMLVarHandle::from_var(IGMLVar* value)
 {

@@ -394,6 +394,7 @@ public:
     static GMLVarHandle from_alarm(GMLAlarmInstance* alarm);
     static GMLVarHandle from_alarms(InstanceAlarms* alarms); // an instance's alarm list
     static GMLVarHandle from_sound(IndexRecord* sound);
+    static GMLVarHandle from_color(const GMLColor& color);
     // A fresh count for a value object already built in a value-pool block; the last
     // release destroys it and returns the block there.
     static GMLVarHandle from_var(IGMLVar* value);
