@@ -41,6 +41,7 @@
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/steam/steam_api.h"
+#include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/gpu_information.h"
 #include "engine/rendering/gl/render_target_gl.h"
 #include "engine/rendering/gl/texture_gl.h"
@@ -214,8 +215,7 @@ void Application::SetWindowSize(int32_t width, int32_t height)
 {
     m_windowWidth = width;
     m_windowHeight = height;
-    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
-        window->changeDisplayMode(width, height, m_fullscreen);
+    ChangeDisplayMode(width, height, m_fullscreen);
 }
 
 void Application::SetFullscreen(uint8_t fullscreen)
@@ -223,10 +223,26 @@ void Application::SetFullscreen(uint8_t fullscreen)
     if (fullscreen == m_fullscreen)
         return;
     m_fullscreen = fullscreen;
-    if (!fullscreen && (m_desktopWidth != m_windowWidth || m_desktopHeight != m_windowHeight)) {
-        if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
-            window->changeDisplayMode(m_windowWidth, m_windowHeight, 0);
+    if (!fullscreen && (m_desktopWidth != m_windowWidth || m_desktopHeight != m_windowHeight))
+        ChangeDisplayMode(m_windowWidth, m_windowHeight, 0);
+}
+
+// The window leaves full screen only when its options say it is in it, so they follow every
+// change.
+void Application::ChangeDisplayMode(int32_t width, int32_t height, uint8_t fullscreen)
+{
+    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow()) {
+        window->changeDisplayMode(width, height, fullscreen);
+        getOptions().m_fullscreen = fullscreen;
     }
+}
+
+void Application::SetVSync(bool on)
+{
+    Vudad::PRenderContextLock lock;
+    getOptions().m_swapInterval = on ? 1 : 0;
+    if (Vudad::PRendering::g_glExtensions.m_wglSwapIntervalEXT)
+        Vudad::PRendering::g_glExtensions.m_wglSwapIntervalEXT(on ? 1 : 0);
 }
 
 Vudad::PResult Application::initApplication(char**, int)

@@ -120,9 +120,19 @@ public:
     bool HasReplayMismatch() const;
     void RequestQuit() { m_quitRequested.store(1, std::memory_order_release); }
     bool IsLanguageNotEnglish() const;
+    // Stores the size and changes the display mode to it with the full-screen flag.
     void SetWindowSize(int32_t width, int32_t height);
+    // Stores the flag; leaving full screen while the desktop size differs from the stored size
+    // changes the display mode to the stored size, windowed.
     void SetFullscreen(uint8_t fullscreen);
     bool IsFullscreen() const { return m_fullscreen != 0; }
+    // The framework window's display-mode change (nothing without a window), and the window's
+    // record of whether it is now in full screen.
+    void ChangeDisplayMode(int32_t width, int32_t height, uint8_t fullscreen);
+    // Presentation waits for vertical sync, or not: the options' swap interval and, with a
+    // context, the context's.
+    void SetVSync(bool on);
+    // The desktop size recorded when the application was made.
     int32_t GetDesktopWidth() const { return m_desktopWidth; }
     int32_t GetDesktopHeight() const { return m_desktopHeight; }
     std::string GetLastStatusLine() const;

@@ -26,6 +26,15 @@ bool getDisplayMode(int index, DisplayModeInfo* mode)
     return true;
 }
 
+bool getScreenSize(int* width, int* height)
+{
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetCurrentDisplayMode(kPrimaryDisplay, &mode) == 0;
+    *width = known ? mode.w : 0;
+    *height = known ? mode.h : 0;
+    return known;
+}
+
 Rect getWorkArea()
 {
     SDL_Rect area{0, 0, 0, 0};

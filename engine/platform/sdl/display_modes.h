@@ -14,6 +14,10 @@ struct DisplayModeInfo
 // The modes of the primary display in the system's order; false past the last one.
 bool getDisplayMode(int index, DisplayModeInfo* mode);
 
+// The primary display's size in its current mode, which a full-screen mode may have changed;
+// false (both 0) while the video subsystem is not running.
+bool getScreenSize(int* width, int* height);
+
 // The part of the primary display not taken by panels and docks.
 Rect getWorkArea();
 

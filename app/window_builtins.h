@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gml/value.h"
+
+// GML's window and display built-ins over the application and its window's display-mode change.
+// Without an application they do nothing and answer false or 0.
+
+namespace gml {
+
+// Stores the full-screen flag, which full screen waits for display_set_all to use. Leaving full
+// screen while the screen's mode differs from the desktop recorded at the start also switches
+// back to the recorded mode, so that display_set_all then sets the window on the desktop.
+void window_set_fullscreen(bool full);
+bool window_get_fullscreen();
+// w and h of -1 take the screen's; a frequency or depth other than -1 logs a stub line and is
+// not used. The application stores the size and changes the display mode with its flag.
+void display_set_all(double w, double h, double freq, double bpp);
+// The primary screen in its current mode.
+int32_t display_get_width();
+int32_t display_get_height();
+void set_synchronization(bool flag);
+// The options screen's settings: full screen (global 1164 == 1), width and height (globals 1158
+// and 1165), vertical sync (global 1221).
+void apply_display_settings(const GMLVarHandle& self, const GMLVarHandle& other);
+
+} // namespace gml
