@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/data/asset_records.h"
@@ -47,6 +48,8 @@ public:
     Vudad::PResult LoadObjects(const char* fileName);
 
     const RoomRecord* GetRoom(int32_t room) const;
+    // The record to change, for the room built-in that rewrites a view before the room starts.
+    RoomRecord* GetRoom(int32_t room) { return const_cast<RoomRecord*>(std::as_const(*this).GetRoom(room)); }
     int32_t GetRoomSlot(int32_t room) const;
     int32_t GetRoomOrderCount() const { return static_cast<int32_t>(m_roomOrder.size()); }
     // The first position of room in the room order, or -1.

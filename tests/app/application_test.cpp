@@ -13,11 +13,15 @@
 #include <utility>
 #include <vector>
 #include <algorithm>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "app/application.h"
 #include "app/render_pass_types.h"
+#include "app/data/gmk_data_manager.h"
+#include "app/room_builtins.h"
 #include "app/room_manager.h"
 #include "app/splash_screen.h"
 #include "engine/core/log.h"
@@ -38,6 +42,7 @@
 #include "gml/events.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
+#include "gml/object.h"
 #include "gml/resource_handles.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
@@ -274,6 +279,50 @@ TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
     app->processRestartAndEnd();
     EXPECT_EQ(gml::BuiltinGlobals::game_end_request.to_int(), 0);
     EXPECT_EQ(app->getQuit(), 1);
+}
+
+// The room built-ins on the loaded demo tables (rooms 16, 39 and 12 in that order).
+TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
+{
+    make(true);
+    ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
+    waitForLoading();
+    RoomManager* rooms = app->GetRoomManager();
+    ASSERT_NE(rooms, nullptr);
+    gml::room_goto(nullptr);
+    EXPECT_EQ(rooms->GetPendingRoom(), -1);
+    gml::room_goto(gml::GetRoomRef(39));
+    EXPECT_EQ(rooms->GetPendingRoom(), 39);
+    gml::room_goto(gml::GetRoomRef(5)); // no such room
+    EXPECT_EQ(rooms->GetPendingRoom(), 39);
+    EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(16));
+    gml::room_goto_next(); // no room yet to go on from
+    EXPECT_EQ(rooms->GetPendingRoom(), 39);
+    RoomManager::SetStartRoomSleep(0);
+    ASSERT_TRUE(rooms->LoadRoom());
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 39);
+    gml::room_goto_next();
+    EXPECT_EQ(rooms->GetPendingRoom(), 12);
+
+    const RoomView before = app->GetGMKDataManager()->GetRoom(12)->head.views[1];
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double view : {-1.0, 8.0, nan})
+        gml::room_set_view(gml::GetRoomRef(12), view, true, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, nullptr);
+    gml::room_set_view(nullptr, 1, true, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, nullptr);
+    EXPECT_EQ(std::memcmp(&app->GetGMKDataManager()->GetRoom(12)->head.views[1], &before, sizeof before), 0);
+    gml::GMLObject follow(0);
+    gml::room_set_view(gml::GetRoomRef(12), 1.9, true, 10.9, -0.5, 640, 480, 0, 8, 1024, 600, 32, 24, -1.5, nan,
+                       &follow);
+    const RoomView& view = app->GetGMKDataManager()->GetRoom(12)->head.views[1];
+    const int32_t expected[14] = {1, 10, 0, 640, 480, 0, 8, 1024, 600, 32, 24, -1, INT32_MIN, 0};
+    EXPECT_EQ(std::memcmp(&view, expected, sizeof expected), 0);
+    gml::room_set_view(gml::GetRoomRef(12), 1, false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(view.visible, 0);
+    EXPECT_EQ(view.object, -1);
+
+    vtest::LogCapture log;
+    gml::room_set_view_enabled(gml::GetRoomRef(12), 1);
+    EXPECT_TRUE(log.contains(Vudad::MessageInfo, "GML_STUB_ASSERT: room_set_view_enabled\n"));
 }
 
 double processorSeconds()
