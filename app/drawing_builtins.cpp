@@ -9,12 +9,12 @@
 #include "app/font_manager.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
-#include "engine/core/log.h"
 #include "gml/arithmetic.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/value_builtins.h"
 
 namespace {
 
@@ -23,11 +23,6 @@ DrawingManagers g_managers;
 SpriteManager* sprites()
 {
     return static_cast<SpriteManager*>(gml::spriteManager());
-}
-
-void logStub(const char* builtin)
-{
-    Vudad::printMessage(Vudad::MessageInfo, "GML_STUB_ASSERT: %s\n", builtin);
 }
 
 // The sprite's loaded record, or null when the sprite draws nothing.
@@ -260,7 +255,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, bool outline)
 
 void draw_roundrect(double x1, double y1, double x2, double y2, bool outline)
 {
-    logStub("draw_roundrect");
+    gml::logStubLine("draw_roundrect");
     drawRectangle(x1, y1, x2, y2, outline);
 }
 
@@ -293,7 +288,7 @@ void draw_set_blend_mode(int32_t mode)
 
 void draw_set_blend_mode_ext(int32_t src, int32_t dest)
 {
-    logStub("draw_set_blend_mode_ext");
+    gml::logStubLine("draw_set_blend_mode_ext");
 }
 
 void draw_clear(const gml::GMLColor& col)
@@ -308,7 +303,7 @@ void draw_clear(const gml::GMLColor& col)
 
 void screen_refresh()
 {
-    logStub("screen_refresh");
+    gml::logStubLine("screen_refresh");
 }
 
 void draw_set_font(const gml::IndexRecord* font)

@@ -18,6 +18,7 @@
 #include "app/render_pass_types.h"
 #include "app/shape_drawing_manager.h"
 #include "app/sprite_manager.h"
+#include "app/text_builtins.h"
 #include "engine/core/instance_list.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/extras/mesh.h"
@@ -355,6 +356,28 @@ TEST_F(FontManagerTest, MeasuresComeFromTheCurrentFontAndSeparationAndNothingWit
         EXPECT_EQ(frame([&] { fonts->DrawText(0, 0, u"ab"); }), 0u) << font;
     }
     EXPECT_EQ(slot(kBare).GetCachedTextCount(), 0u);
+}
+
+// Measures of the current font: the wrapped text's with the separation given, which goes back to
+// the font's own; nothing without a manager or for an empty text.
+TEST_F(FontManagerTest, TextMeasuresWrapWithTheirOwnSeparationAndGiveItBack)
+{
+    ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
+    installDrawingManagers({.m_fonts = fonts.get()});
+    fonts->SetFont(kFirstIndex + kMain);
+    EXPECT_EQ(gml::string_width(u"ab#cde"), 18.0);
+    EXPECT_EQ(gml::string_height(u"ab#cde"), 20.0);
+    EXPECT_EQ(gml::string_width(u""), 0.0);
+    EXPECT_EQ(gml::string_height(u""), 0.0);
+    // "ab " is 19 wide: "cd" goes to a line of its own 4 pixels below.
+    EXPECT_EQ(gml::string_width_ext(u"ab cd", 4.7, 15).to_real(), 19.0);
+    EXPECT_EQ(gml::string_height_ext(u"ab cd", 4.7, 15).to_real(), 14.0);
+    EXPECT_EQ(fonts->GetSeparation(), -1);
+    EXPECT_EQ(gml::string_height_ext(u"ab cd", 4, 100).to_real(), 10.0);
+    EXPECT_EQ(gml::string_width_ext(u"", 4, 100).to_real(), 0.0);
+    installDrawingManagers({});
+    EXPECT_EQ(gml::string_width(u"ab"), 0.0);
+    EXPECT_EQ(gml::string_height_ext(u"ab", 4, 100).to_real(), 0.0);
 }
 
 // A text drawn in frame N and not in N + 1 is gone at the end of N + 1; one drawn every frame is
