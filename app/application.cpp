@@ -55,11 +55,11 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/simulation.h"
+#include "gml/value_builtins.h"
 
 namespace {
 
 constexpr uint32_t kVRAMRegionSize = 0x400000;
-constexpr uint32_t kBuildNumber = 182;
 constexpr size_t kStatusCapacity = 256;
 constexpr size_t kCommentCapacity = 1024;
 
@@ -560,5 +560,5 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
         }
     }
     SteamAPI_SetMiniDumpComment(comment);
-    SteamAPI_WriteMiniDump(code, exceptionPointers, kBuildNumber);
+    SteamAPI_WriteMiniDump(code, exceptionPointers, uint32_t(gml::kGameBuildNumber));
 }
