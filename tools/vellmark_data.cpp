@@ -1,6 +1,7 @@
 // vellmark-data: builds, packs and shows the game's data files.
-//   vellmark-data build [--forge] SOURCE FOLDER
-//                                       the tables a text source describes, into FOLDER;
+//   vellmark-data build [--forge] SOURCE... FOLDER
+//                                       the tables the text sources describe, into FOLDER; a
+//                                       folder as SOURCE reads its *.txt in name order;
 //                                       --forge writes records the game must refuse, for tests
 //   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
 //   vellmark-data dump FILE [ENTRY]     a data file or save game, or one entry of an archive, as text
@@ -9,14 +10,18 @@
 //   vellmark-data atlas NAME FOLDER PNG...
 //                                       the images packed into FOLDER/GL/AssetScripts/NAME.ags.vudad;
 //                                       "<sprite>_<i>.png" are sprite frames, other names
-//                                       backgrounds; prints the atlas table's line
+//                                       backgrounds; a folder gives its *.png; prints the atlas
+//                                       table's line
+//   vellmark-data image DESCRIPTION... FOLDER
+//                                       each image description (a folder: its *.txt) rendered
+//                                       into FOLDER: PNG pictures, and a font's descriptor
+//                                       source, named after the description
 //   vellmark-data tone SECONDS FILE     a 441 Hz sine, mono 16-bit at 22050 Hz, as FILE.wav or
 //                                       FILE.ogg (Ogg Vorbis) by its extension
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
+#include "tools/data_kit/image_description.h"
 #include "tools/data_kit/sound_files.h"
 
 namespace {
@@ -32,20 +38,13 @@ using namespace Vellmark::DataKit;
 
 bool readFile(const char* name, std::string& bytes)
 {
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "Cannot read %s\n", name);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
+    return loadFile(name, bytes) == Vudad::Result::Ok;
 }
 
-int build(const char* source, const char* folder, bool forge)
+int build(const std::vector<std::string>& sources, const char* folder, bool forge)
 {
-    std::string text;
     DataSet data;
-    if (!readFile(source, text) || parseDataSource(text, source, data) != Vudad::Result::Ok)
+    if (readDataSources(sources, data) != Vudad::Result::Ok)
         return 1;
     WriteOptions options;
     options.m_forge = forge;
@@ -98,12 +97,12 @@ std::string imageName(const std::string& path)
     return dot != std::string::npos && dot + 4 == name.size() ? name.substr(0, dot) : name;
 }
 
-int atlas(const char* name, const char* folder, char** pngs, int count)
+int atlas(const char* name, const char* folder, const std::vector<std::string>& pngs)
 {
-    std::vector<AtlasImage> images(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        images[size_t(i)].m_name = imageName(pngs[i]);
-        if (!readPng(pngs[i], images[size_t(i)].m_image))
+    std::vector<AtlasImage> images(pngs.size());
+    for (size_t i = 0; i < pngs.size(); ++i) {
+        images[i].m_name = imageName(pngs[i]);
+        if (!readPng(pngs[i].c_str(), images[i].m_image))
             return 1;
     }
     PackedAtlas packed;
@@ -119,6 +118,24 @@ int atlas(const char* name, const char* folder, char** pngs, int count)
                     animation.m_frames.size());
     for (const std::string& background : packed.m_backgrounds)
         std::printf("# background %s\n", background.c_str());
+    return 0;
+}
+
+int image(const std::vector<std::string>& descriptions, const std::string& folder)
+{
+    for (const std::string& description : expandFolders(descriptions, ".txt")) {
+        std::string text;
+        ImageDescription rendered;
+        std::vector<std::pair<std::string, Bytes>> files;
+        const std::string name = std::filesystem::path(description).stem().string();
+        if (!readFile(description.c_str(), text) || renderImageDescription(text, description, rendered) != Vudad::Result::Ok ||
+            describedFiles(rendered, name, files) != Vudad::Result::Ok)
+            return 1;
+        for (const auto& [file, bytes] : files) {
+            if (saveFile(folder + "/" + file, bytes) != Vudad::Result::Ok)
+                return 1;
+        }
+    }
     return 0;
 }
 
@@ -142,9 +159,10 @@ int tone(const char* seconds, const char* file)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE FOLDER | pack FOLDER ARCHIVE |\n"
+    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE |\n"
+                         "       image DESCRIPTION... FOLDER |\n"
                          "       font SOURCE FILE\n");
     return 2;
 }
@@ -153,10 +171,11 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "build") == 0)
-        return build(argv[2], argv[3], false);
-    if (argc == 5 && std::strcmp(argv[1], "build") == 0 && std::strcmp(argv[2], "--forge") == 0)
-        return build(argv[3], argv[4], true);
+    if (argc >= 4 && std::strcmp(argv[1], "build") == 0) {
+        const bool forge = std::strcmp(argv[2], "--forge") == 0;
+        if (argc - (forge ? 1 : 0) >= 4)
+            return build(std::vector<std::string>(argv + (forge ? 3 : 2), argv + argc - 1), argv[argc - 1], forge);
+    }
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
         return packFolder(argv[2], argv[3]) == Vudad::Result::Ok ? 0 : 1;
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
@@ -168,6 +187,8 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "tone") == 0)
         return tone(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)
-        return atlas(argv[2], argv[3], argv + 4, argc - 4);
+        return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
+    if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
+        return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();
 }

@@ -1,9 +1,11 @@
 #include "tools/data_kit/byte_emitter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/log.h"
 
@@ -42,6 +44,39 @@ PResult saveFile(const std::string& path, const Bytes& bytes)
         return Vudad::Result::AccessDenied;
     }
     return Vudad::Result::Ok;
+}
+
+PResult loadFile(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        Vudad::printMessage(Vudad::MessageError, "Cannot read %s\n", path.c_str());
+        return Vudad::Result::FileNotFound;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return Vudad::Result::Ok;
+}
+
+std::vector<std::string> expandFolders(const std::vector<std::string>& paths, std::string_view extension)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        std::error_code error;
+        if (!fs::is_directory(path, error)) {
+            files.push_back(path);
+            continue;
+        }
+        std::vector<std::string> inFolder;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path, error)) {
+            if (entry.is_regular_file(error) && entry.path().extension() == extension)
+                inFolder.push_back(entry.path().string());
+        }
+        // Directory order is the file system's: sorted, every machine reads the same.
+        std::sort(inFolder.begin(), inFolder.end());
+        files.insert(files.end(), inFolder.begin(), inFolder.end());
+    }
+    return files;
 }
 
 } // namespace Vellmark::DataKit

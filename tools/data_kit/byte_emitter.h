@@ -85,4 +85,11 @@ PResult checkName(std::string_view name, size_t fieldSize, const std::string& wh
 // Result::AccessDenied, with a log line, when that fails.
 PResult saveFile(const std::string& path, const Bytes& bytes);
 
+// A whole file's bytes; Result::FileNotFound with a log line when it cannot be read.
+PResult loadFile(const std::string& path, std::string& bytes);
+
+// The paths with each folder among them replaced by its files of the extension (".txt"), in
+// byte order of their names.
+std::vector<std::string> expandFolders(const std::vector<std::string>& paths, std::string_view extension);
+
 } // namespace Vellmark::DataKit

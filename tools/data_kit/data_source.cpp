@@ -1,7 +1,6 @@
 #include "tools/data_kit/data_source.h"
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 
 #include "engine/core/log.h"
@@ -15,101 +14,28 @@ namespace {
 
 using Vudad::Result::Ok;
 
-bool parseNumber(std::string_view text, int32_t& value)
+template <class R>
+PResult readRecord(const SourceLine& line, const RecordLayout<R>& layout, R& record, size_t skip = 0)
 {
-    bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        text.remove_prefix(1);
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    uint64_t magnitude = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return false;
-    // Words may be written signed or as their unsigned bit pattern (flags).
-    if (negative ? magnitude > uint64_t(1) << 31 : magnitude > UINT32_MAX)
-        return false;
-    value = int32_t(uint32_t(negative ? 0 - magnitude : magnitude));
-    return true;
-}
-
-// One source line being read: its tokens past the kind, and where to report an error.
-class SourceLine
-{
-public:
-    SourceLine(const std::string& source, size_t number, std::vector<std::string> tokens)
-        : m_source(source), m_number(number), m_tokens(std::move(tokens))
-    {
-    }
-
-    const std::string& kind() const { return m_tokens[0]; }
-    const std::string& token(size_t i) const { return m_tokens[i]; }
-    size_t size() const { return m_tokens.size(); }
-
-    PResult error(const std::string& message) const
-    {
-        Vudad::printMessage(Vudad::MessageError, "%s:%zu: %s\n", m_source.c_str(), m_number, message.c_str());
-        return Vudad::Result::InvalidArgument;
-    }
-
-    // Every key=value token past the kind (and past `skip` more), handed to the setter, which
-    // answers false for a key it does not know.
-    PResult eachValue(size_t skip, const std::function<bool(const std::string&, const std::string&)>& set) const
-    {
-        for (size_t i = 1 + skip; i < m_tokens.size(); ++i) {
-            size_t equals = m_tokens[i].find('=');
-            if (equals == std::string::npos)
-                return error("\"" + m_tokens[i] + "\" is no key=value");
-            std::string key = m_tokens[i].substr(0, equals);
-            if (!set(key, m_tokens[i].substr(equals + 1)))
-                return error("bad key or value in \"" + m_tokens[i] + "\" for " + kind());
-        }
-        return Ok;
-    }
-
-    // The numbers past the kind.
-    PResult numbers(std::vector<int32_t>& values) const
-    {
-        for (size_t i = 1; i < m_tokens.size(); ++i) {
-            int32_t value;
-            if (!parseNumber(m_tokens[i], value))
-                return error("\"" + m_tokens[i] + "\" is no number");
-            values.push_back(value);
-        }
-        return Ok;
-    }
-
-    template <class R>
-    PResult record(const RecordLayout<R>& layout, R& record, size_t skip = 0) const
-    {
-        return eachValue(skip, [&](const std::string& key, const std::string& value) {
-            for (const Field<R>& f : layout.m_fields) {
-                if (key != f.m_key)
-                    continue;
-                if (f.m_text) {
-                    record.*f.m_text = value;
-                    return true;
-                }
-                return parseNumber(value, record.*f.m_number);
+    return line.eachValue(skip, [&](const std::string& key, const std::string& value) {
+        for (const Field<R>& f : layout.m_fields) {
+            if (key != f.m_key)
+                continue;
+            if (f.m_text) {
+                record.*f.m_text = value;
+                return true;
             }
-            return false;
-        });
-    }
-
-private:
-    const std::string& m_source;
-    size_t m_number;
-    std::vector<std::string> m_tokens;
-};
+            return parseSourceNumber(value, record.*f.m_number);
+        }
+        return false;
+    });
+}
 
 template <class R>
 PResult appendRecord(const SourceLine& line, const RecordLayout<R>& layout, std::vector<R>& records)
 {
     records.emplace_back();
-    return line.record(layout, records.back());
+    return readRecord(line, layout, records.back());
 }
 
 PResult parseRoomPart(const SourceLine& line, DataSet& data)
@@ -125,10 +51,10 @@ PResult parseRoomPart(const SourceLine& line, DataSet& data)
         return appendRecord(line, kRoomBackgroundLayout, room.m_backgrounds);
     int32_t slot = -1;
     std::string_view first = line.size() > 1 ? std::string_view(line.token(1)) : std::string_view();
-    if (!first.starts_with("slot=") || !parseNumber(first.substr(5), slot) || slot < 0 ||
+    if (!first.starts_with("slot=") || !parseSourceNumber(first.substr(5), slot) || slot < 0 ||
         size_t(slot) >= room.m_views.size())
         return line.error("a view needs slot=0..7 first");
-    return line.record(kViewLayout, room.m_views[size_t(slot)], 1);
+    return readRecord(line, kViewLayout, room.m_views[size_t(slot)], 1);
 }
 
 PResult parseLocalisation(const SourceLine& line, DataSet& data)
@@ -137,7 +63,7 @@ PResult parseLocalisation(const SourceLine& line, DataSet& data)
         data.m_localisation.emplace();
         return line.eachValue(0, [&](const std::string& key, const std::string& value) {
             int32_t entries;
-            bool valid = key == "entries" && parseNumber(value, entries);
+            bool valid = key == "entries" && parseSourceNumber(value, entries);
             data.m_localisation->m_entryCount = uint32_t(entries);
             return valid;
         });
@@ -157,7 +83,7 @@ PResult parseLocalisation(const SourceLine& line, DataSet& data)
     LocalisedText text;
     PResult result = line.eachValue(0, [&](const std::string& key, const std::string& value) {
         int32_t id;
-        if (key == "id" && parseNumber(value, id))
+        if (key == "id" && parseSourceNumber(value, id))
             text.m_id = uint32_t(id);
         else if (key == "text")
             text.m_text = utf16FromUtf8(value);
@@ -215,7 +141,7 @@ PResult parseMask(const SourceLine& line, DataSet& data)
                          : key == "width"  ? &mask.m_width
                          : key == "height" ? &mask.m_height
                                            : nullptr;
-        return field && parseNumber(value, *field);
+        return field && parseSourceNumber(value, *field);
     });
     if (result)
         return result;
@@ -234,6 +160,21 @@ PResult parseMask(const SourceLine& line, DataSet& data)
     if (!data.m_collisionMasks)
         data.m_collisionMasks.emplace();
     data.m_collisionMasks->push_back(std::move(mask));
+    return Ok;
+}
+
+// "order 1 2" appends to the room order; "order first 1 2" puts the rooms before those of every
+// other line, so that a later source can start the game in its own rooms.
+PResult parseOrder(const SourceLine& line, DataSet& data)
+{
+    const bool first = line.size() > 1 && line.token(1) == "first";
+    std::vector<int32_t> rooms;
+    if (PResult result = line.numbers(rooms, first ? 1 : 0))
+        return result;
+    std::vector<int32_t>& order = data.m_rooms.m_order;
+    const size_t at = first ? data.m_firstRooms : order.size();
+    order.insert(order.begin() + std::ptrdiff_t(at), rooms.begin(), rooms.end());
+    data.m_firstRooms += first ? rooms.size() : 0;
     return Ok;
 }
 
@@ -256,7 +197,7 @@ const LineKind kLineKinds[] = {
     {"tile", parseRoomPart},
     {"instance", parseRoomPart},
     {"roombackground", parseRoomPart},
-    {"order", [](const SourceLine& l, DataSet& d) { return l.numbers(d.m_rooms.m_order); }},
+    {"order", parseOrder},
     {"localisation", parseLocalisation},
     {"language", parseLocalisation},
     {"text", parseLocalisation},
@@ -266,29 +207,6 @@ const LineKind kLineKinds[] = {
     {"events", parseEvents},
     {"mask", parseMask},
 };
-
-// Every line that holds a record, split, handed to the parser; the first error stops.
-PResult eachSourceLine(std::string_view text, const std::string& sourceName,
-                       const std::function<PResult(const SourceLine&)>& parse)
-{
-    size_t number = 0;
-    while (!text.empty()) {
-        size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++number;
-        std::vector<std::string> tokens;
-        bool closed = splitSourceLine(raw, tokens);
-        if (tokens.empty() && closed)
-            continue;
-        SourceLine line(sourceName, number, std::move(tokens));
-        if (!closed)
-            return line.error("a quote is not closed");
-        if (PResult result = parse(line))
-            return result;
-    }
-    return Ok;
-}
 
 // The numbers of a font descriptor's element by attribute name; "padding" and "spacing" take
 // comma-separated lists.
@@ -306,7 +224,7 @@ PResult fontElement(const SourceLine& line, R& record, const NumberKey<R> (&keys
     return line.eachValue(0, [&](const std::string& key, const std::string& value) {
         for (const NumberKey<R>& k : keys) {
             if (key == k.m_key)
-                return parseNumber(value, record.*k.m_field);
+                return parseSourceNumber(value, record.*k.m_field);
         }
         return other && other(key, value);
     });
@@ -317,7 +235,7 @@ bool parseList(const std::string& value, int32_t* values, size_t count)
     size_t start = 0;
     for (size_t i = 0; i < count; ++i) {
         const size_t end = i + 1 < count ? value.find(',', start) : value.size();
-        if (end == std::string::npos || !parseNumber(std::string_view(value).substr(start, end - start), values[i]))
+        if (end == std::string::npos || !parseSourceNumber(std::string_view(value).substr(start, end - start), values[i]))
             return false;
         start = end + 1;
     }
@@ -375,46 +293,6 @@ PResult parseFontLine(const SourceLine& line, FontDescriptor& font)
 
 } // namespace
 
-bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens)
-{
-    tokens.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-            ++i;
-        if (i == line.size() || line[i] == '#')
-            break;
-        std::string token;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-            if (line[i] != '"') {
-                token += line[i++];
-                continue;
-            }
-            for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size())
-                    ++i;
-                token += line[i];
-            }
-            if (i == line.size())
-                return false; // no closing quote
-            ++i;
-        }
-        tokens.push_back(std::move(token));
-    }
-    return true;
-}
-
-std::string quotedValue(std::string_view text)
-{
-    std::string result = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            result += '\\';
-        result += c;
-    }
-    return result + "\"";
-}
-
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data)
 {
     return eachSourceLine(text, sourceName, [&](const SourceLine& line) {
@@ -425,6 +303,18 @@ PResult parseDataSource(std::string_view text, const std::string& sourceName, Da
             return line.error("unknown record \"" + line.kind() + "\"");
         return kind->m_parse(line, data);
     });
+}
+
+PResult readDataSources(const std::vector<std::string>& sources, DataSet& data)
+{
+    for (const std::string& file : expandFolders(sources, ".txt")) {
+        std::string text;
+        if (loadFile(file, text) != Ok)
+            return Vudad::Result::InvalidArgument;
+        if (PResult result = parseDataSource(text, file, data))
+            return result;
+    }
+    return Ok;
 }
 
 PResult parseFontSource(std::string_view text, const std::string& sourceName, FontDescriptor& font)

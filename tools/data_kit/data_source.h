@@ -10,6 +10,7 @@
 #include "tools/data_kit/collision_tables.h"
 #include "tools/data_kit/font_descriptor.h"
 #include "tools/data_kit/localisation.h"
+#include "tools/data_kit/source_lines.h"
 
 namespace Vellmark::DataKit {
 
@@ -26,6 +27,7 @@ struct DataSet
     std::optional<AtlasTable> m_atlases = std::nullopt;
     std::optional<std::vector<CollisionEventList>> m_collisionEvents = std::nullopt;
     std::optional<std::vector<CollisionMask>> m_collisionMasks = std::nullopt;
+    size_t m_firstRooms = 0; // how many rooms "order first" lines put at the order's front
 };
 
 // The text source of `vellmark-data build`, one record a line, "#" starting a comment:
@@ -34,7 +36,8 @@ struct DataSet
 //   room index=0 width=640 height=480 speed=30   then, for that room:
 //     view slot=0 visible=1 wview=640 ...          tile x=0 y=0 ...
 //     instance id=100001 object=3 x=64 y=96        roombackground visible=1 background=0 ...
-//   order 0 1                                      (room order, appended)
+//   order 0 1                                      (room order, appended; "order first 5 6"
+//                                                   puts 5 and 6 before every plain order line's)
 //   localisation entries=10                        language name=English
 //     text id=1 text="Hello"                      (to the last language)
 //   atlas name=Sprites01   spriteatlases 0 -1 0   backgroundatlases 0
@@ -44,6 +47,12 @@ struct DataSet
 // "\\" escape inside quotes). Fields left out keep the defaults of the kit's structs.
 // Result::InvalidArgument with a log line "<source>:<line>: ..." on the first error.
 PResult parseDataSource(std::string_view text, const std::string& sourceName, DataSet& data);
+
+// Several sources into one set, each read as parseDataSource adds it; a folder stands for its
+// "*.txt" files in byte order of their names. A set may thus keep a part's tables in a file of
+// their own: the records' indices place them, while room order, localised texts and atlas lists
+// follow the reading order. Result::InvalidArgument, with a log line, for a source not read.
+PResult readDataSources(const std::vector<std::string>& sources, DataSet& data);
 
 // The text source of `vellmark-data font`: one descriptor element a line, named as in the XML,
 // with the attributes the font reader takes as key=value ("padding=1,2,3,4", "spacing=1,1"):
@@ -56,9 +65,5 @@ PResult parseFontSource(std::string_view text, const std::string& sourceName, Fo
 // The tables of the set into the folder: the six asset tables and the collision masks always,
 // the localisation, atlas and collision event tables when the source has them. The first writer's refusal stops it.
 PResult writeDataSet(const DataSet& data, const std::string& folder, const WriteOptions& options = {});
-
-// Quoting and splitting shared with the dump: a token list of a line, and a text as a value.
-bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens);
-std::string quotedValue(std::string_view text);
 
 } // namespace Vellmark::DataKit

@@ -1,6 +1,8 @@
 // The source reader and the dump behind `vellmark-data build` and `dump`.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -90,6 +92,7 @@ TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
         {"room index=0\nview visible=1", "s.txt:2: a view needs slot=0..7 first\n"},
         {"room index=0\nview slot=8", "s.txt:2: a view needs slot=0..7 first\n"},
         {"order 1 x", "s.txt:1: \"x\" is no number\n"},
+        {"order first x", "s.txt:1: \"x\" is no number\n"},
         {"text id=1", "s.txt:1: no localisation line before this text\n"},
         {"events", "s.txt:1: events need the object first\n"},
         {"mask width=2 height=2 rows=##/##/##", "s.txt:1: 3 rows make no whole frames of 2\n"},
@@ -106,6 +109,32 @@ TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_EQ(log.lines[0].second, c.message);
     }
+}
+
+// A folder's sources in name order, whatever order the file system lists them in; texts join
+// the last language of an earlier file; "order first" lines go before every plain one.
+TEST(DataSource, SeveralSourcesAndFoldersMakeOneSet)
+{
+    vtest::TempDir dir;
+    const std::pair<const char*, const char*> files[] = {
+        {"set/b.txt", "order first 7\ntext id=2 text=b\norder 3\n"},
+        {"set/a.txt", "room index=1\norder 1\nlocalisation entries=3\nlanguage name=English\norder first 6\n"},
+        {"set/notes.md", "not a source"},
+        {"last.txt", "order 9\norder first 8\n"},
+    };
+    for (const auto& [name, text] : files)
+        ASSERT_EQ(saveFile(dir.file(name), Bytes(text, text + std::strlen(text))), Result::Ok);
+    DataSet data;
+    ASSERT_EQ(readDataSources({dir.file("set"), dir.file("last.txt")}, data), Result::Ok);
+    EXPECT_EQ(data.m_rooms.m_order, (std::vector<int32_t>{6, 7, 8, 1, 3, 9}));
+    ASSERT_TRUE(data.m_localisation);
+    EXPECT_EQ(data.m_localisation->m_languages.at(0).m_texts.at(0).m_text, u"b");
+
+    vtest::LogCapture log;
+    DataSet missing;
+    EXPECT_EQ(readDataSources({dir.file("set"), dir.file("none.txt")}, missing), Result::InvalidArgument);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second, "Cannot read " + dir.file("none.txt") + "\n");
 }
 
 TEST(DataSource, ASetWithARefusedRecordWritesNoTable)
