@@ -60,7 +60,9 @@ PResult parseRoomPart(const SourceLine& line, DataSet& data)
 PResult parseLocalisation(const SourceLine& line, DataSet& data)
 {
     if (line.kind() == "localisation") {
-        data.m_localisation.emplace();
+        // A later line sets the count again and keeps the languages read so far.
+        if (!data.m_localisation)
+            data.m_localisation.emplace();
         return line.eachValue(0, [&](const std::string& key, const std::string& value) {
             int32_t entries;
             bool valid = key == "entries" && parseSourceNumber(value, entries);

@@ -39,6 +39,7 @@ struct DataSet
 //   order 0 1                                      (room order, appended; "order first 5 6"
 //                                                   puts 5 and 6 before every plain order line's)
 //   localisation entries=10                        language name=English
+//                                                   (a later localisation line sets the count)
 //     text id=1 text="Hello"                      (to the last language)
 //   atlas name=Sprites01   spriteatlases 0 -1 0   backgroundatlases 0
 //   events 3 4 5                                   (object 3 has collision events with 4 and 5)

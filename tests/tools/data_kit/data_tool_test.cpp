@@ -112,12 +112,13 @@ TEST(DataSource, TheFirstBadLineIsReportedWithItsNumber)
 }
 
 // A folder's sources in name order, whatever order the file system lists them in; texts join
-// the last language of an earlier file; "order first" lines go before every plain one.
+// the last language of an earlier file, whose entry count a later line raises; "order first"
+// lines go before every plain one.
 TEST(DataSource, SeveralSourcesAndFoldersMakeOneSet)
 {
     vtest::TempDir dir;
     const std::pair<const char*, const char*> files[] = {
-        {"set/b.txt", "order first 7\ntext id=2 text=b\norder 3\n"},
+        {"set/b.txt", "order first 7\nlocalisation entries=4\ntext id=2 text=b\norder 3\n"},
         {"set/a.txt", "room index=1\norder 1\nlocalisation entries=3\nlanguage name=English\norder first 6\n"},
         {"set/notes.md", "not a source"},
         {"last.txt", "order 9\norder first 8\n"},
@@ -128,6 +129,7 @@ TEST(DataSource, SeveralSourcesAndFoldersMakeOneSet)
     ASSERT_EQ(readDataSources({dir.file("set"), dir.file("last.txt")}, data), Result::Ok);
     EXPECT_EQ(data.m_rooms.m_order, (std::vector<int32_t>{6, 7, 8, 1, 3, 9}));
     ASSERT_TRUE(data.m_localisation);
+    EXPECT_EQ(data.m_localisation->m_entryCount, 4u);
     EXPECT_EQ(data.m_localisation->m_languages.at(0).m_texts.at(0).m_text, u"b");
 
     vtest::LogCapture log;
