@@ -115,6 +115,25 @@ TEST(ImageDescription, AFontPageHoldsItsGlyphsAndTheirDescriptor)
     EXPECT_EQ(files[1].first, "fnt.txt");
 }
 
+// The demo's own font: printable ASCII, "A" (code 65, the 34th glyph) in the second column of
+// the third row of 6 x 8 cells.
+TEST(ImageDescription, TheDemoFontPageHoldsItsGlyphsWhereItsDescriptorSays)
+{
+    std::string text;
+    ASSERT_EQ(loadFile(VELLMARK_DEMO_SOURCE "/fonts/fnt_demo.txt", text), Result::Ok);
+    const ImageDescription font = render(text);
+    ASSERT_EQ(font.m_glyphs.size(), 95u);
+    EXPECT_EQ(font.m_glyphs.front().m_code, 32);
+    EXPECT_EQ(font.m_glyphs.back().m_code, 126);
+    std::vector<std::string> cell;
+    for (const std::string& row : letters(font.m_frames.at(0)))
+        cell.push_back(row.substr(5, 7));
+    cell = std::vector<std::string>(cell.begin() + 15, cell.begin() + 24);
+    EXPECT_EQ(cell, (std::vector<std::string>{".......", "..www..", ".w...w.", ".w...w.", ".wwwww.", ".w...w.",
+                                              ".w...w.", ".w...w.", "......."}));
+    EXPECT_NE(fontSourceOf(font, "fnt_demo").find("char id=65 x=6 y=16 width=5 height=7 "), std::string::npos);
+}
+
 TEST(ImageDescription, ABadDescriptionIsRefusedWithItsLine)
 {
     struct Case
