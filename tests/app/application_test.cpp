@@ -653,15 +653,15 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
 
     while (!GetSplashScreen().IsFinished())
         app->animate();
-    ASSERT_EQ(app->render(), 0u); // the first game frame enters room 16
+    ASSERT_EQ(app->render(), 0u); // the first game frame enters the demo's first room, 5
     opcodes = recorded();
     EXPECT_EQ(count(opcodes, OpcodeBeginScene), count(opcodes, OpcodeEndScene));
     EXPECT_EQ(app->GetSceneDepth(), 0);
     EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
     EXPECT_EQ(app->GetViewportDepth(), 0u);
-    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 16);
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 5);
     EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
-    EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
+    EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 720);
     EXPECT_FALSE(app->GetRoomManager()->IsRoomChangePending());
     // In real time the game's clocks are the machine's: the tick count since its start.
     EXPECT_NE(gml::BuiltinGlobals::current_time.to_int(), 0);

@@ -26,18 +26,7 @@ function(run_vellmark name)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
-
-# Every pixel of a 720 x 480 screenshot has the colour, as the BMP stores it (blue, green, red).
-function(expect_pixels file colour)
-  file(READ ${WORK_DIR}/${file} pixels OFFSET 54 HEX)
-  string(LENGTH "${pixels}" length)
-  string(REPLACE "${colour}" "" other "${pixels}")
-  string(LENGTH "${other}" otherLength)
-  if(NOT length EQUAL 2073600 OR NOT otherLength EQUAL 0)
-    math(EXPR count "${otherLength} / 6")
-    message(FATAL_ERROR "${file}: ${count} pixels are not ${colour}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
 
 # Each cluster's loading line stands in the log exactly once.
 function(expect_loaded_once log)
@@ -134,7 +123,8 @@ elseif(MODE STREQUAL "playback")
   expect_output(FRAMES "framed\n")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
-  # then the first room, cleared in its colour (room 16's 0x604020). A scripted run's 360th
+  # then the first room, the demo scenario's room 5 with its director's yellow rectangle and
+  # magenta surface (the scenario's own check looks at the rest). A scripted run's 360th
   # frame waits for the loading thread and is its first game frame, however long the loading
   # takes; the next frame's Steam callbacks bring the warning below, and the screenshot is the
   # room's third frame.
@@ -168,13 +158,13 @@ elseif(MODE STREQUAL "start")
   expect_in_order(COLLISION_TABLES "${log}"
                   "Loading Collision Event Data\nLoading file GL/vellmark_collision_events.bin from archive\n"
                   "Loading Collision Masks\nLoading file GL/vellmark_collision_masks.bin from archive\n"
-                  "Initialization Done!\n" "Loaded Room 16\n")
+                  "Initialization Done!\n" "Loaded Room 5\n")
   expect_in_order(ATLASES "${log}" "Loading Atlas Data\n" "GL/vellmark_atlases.bin")
   expect_in_order(STEAM_WARNING "${log}" "Initialization Done!\n" "Steam: cannot make the folder \"Steam\"")
   # The log also reached the terminal.
   expect_output(START "Initialization Done!\n")
   expect_splash(splash.bmp)
-  expect_pixels(room.bmp 604020)
+  expect_bmp_probes(${WORK_DIR}/room.bmp 720 480 "310,210,ffff00|410,210,ff00ff")
 elseif(MODE STREQUAL "frames")
   # Two frames and out: every module of the engine, the dynamic geometry's classes and fourteen
   # modifiers among them, starts and stops in the real program (a failed start exits with 1).

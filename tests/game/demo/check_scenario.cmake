@@ -1,0 +1,102 @@
+# cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DSCENARIO=<data/demo of the sources>
+#       -DWORK_DIR=<empty folder to use> -P check_scenario.cmake
+# Runs the demo scenario headless in a copy of the build's demo data, with its script and input
+# log, and checks it against the oracle written by hand: the trace's lines exactly and in order
+# (the first difference is shown with its frame and the lines around it), the expected log
+# lines as an ordered part of debug.log, and the screenshots' probes.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
+# Set for this run only: no display, OpenAL's null device, the program's own sanitizer options
+# (Mesa's and SDL's allocations kept until exit are not reported).
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB demo_files LIST_DIRECTORIES true ${DEMO_DIR}/*)
+list(FILTER demo_files EXCLUDE REGEX "/(data|images)$")
+file(COPY ${demo_files} ${SCENARIO}/scenario/run.txt ${SCENARIO}/scenario/input.log DESTINATION ${WORK_DIR})
+
+execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
+endif()
+
+# The lines of the trace, without the oracle's comments.
+set(traced "^(EV |ALARM |WITH |Loaded Room )")
+file(STRINGS ${WORK_DIR}/debug.log got REGEX "${traced}")
+file(STRINGS ${SCENARIO}/expected/trace.txt expected REGEX "${traced}")
+list(LENGTH got gotCount)
+list(LENGTH expected expectedCount)
+set(first -1)
+foreach(i RANGE ${expectedCount})
+  if(i EQUAL expectedCount)
+    if(NOT gotCount EQUAL expectedCount)
+      set(first ${i})
+    endif()
+    break()
+  endif()
+  if(i EQUAL gotCount)
+    set(first ${i})
+    break()
+  endif()
+  list(GET got ${i} line)
+  list(GET expected ${i} wanted)
+  if(NOT line STREQUAL wanted)
+    set(first ${i})
+    break()
+  endif()
+endforeach()
+# The lines around index `at` of a list, numbered.
+function(around list at out)
+  set(text "")
+  list(LENGTH ${list} count)
+  math(EXPR from "${at} > 4 ? ${at} - 4 : 0")
+  math(EXPR to "${at} + 4 < ${count} ? ${at} + 4 : ${count} - 1")
+  if(to GREATER_EQUAL from)
+    foreach(i RANGE ${from} ${to})
+      list(GET ${list} ${i} line)
+      math(EXPR number "${i} + 1")
+      string(APPEND text "  ${number}: ${line}\n")
+    endforeach()
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+if(NOT first EQUAL -1)
+  set(frame "?")
+  if(first LESS expectedCount)
+    list(GET expected ${first} wanted)
+    string(REGEX MATCH "^[A-Z]+ ([0-9]+)" found "${wanted}")
+    set(frame "${CMAKE_MATCH_1}")
+  endif()
+  math(EXPR number "${first} + 1")
+  around(got ${first} gotLines)
+  around(expected ${first} expectedLines)
+  message(FATAL_ERROR "the trace differs from the oracle at line ${number} (room frame ${frame}; "
+                      "${gotCount} lines, ${expectedCount} expected).\nGot:\n${gotLines}Expected:\n${expectedLines}")
+endif()
+
+file(READ ${WORK_DIR}/debug.log log)
+file(STRINGS ${SCENARIO}/expected/debug_log.txt lines REGEX "^[^#]")
+list(TRANSFORM lines APPEND "\n")
+expect_in_order(DEBUG_LOG "${log}" ${lines})
+# The oracle's lines in order among all others: the alarm's and the `with`'s lines with the events.
+list(TRANSFORM expected APPEND "\n")
+expect_in_order(TRACE "${log}" ${expected})
+
+# Each screenshot's probes, "x,y,rrggbb".
+file(STRINGS ${SCENARIO}/expected/probes.txt probes REGEX "^[^#]")
+set(shots "")
+foreach(probe IN LISTS probes)
+  string(REPLACE " " ";" probe "${probe}")
+  list(POP_FRONT probe shot)
+  list(JOIN probe "," pixel)
+  list(APPEND ${shot}_probes ${pixel})
+  list(APPEND shots ${shot})
+endforeach()
+list(REMOVE_DUPLICATES shots)
+foreach(shot IN LISTS shots)
+  expect_bmp_probes(${WORK_DIR}/${shot} 720 480 "${${shot}_probes}")
+endforeach()
