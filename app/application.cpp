@@ -64,7 +64,9 @@ constexpr size_t kStatusCapacity = 256;
 constexpr size_t kCommentCapacity = 1024;
 
 Application* g_application = nullptr;
-std::unique_ptr<CMasterTTYCallback> g_logSink;
+// A plain pointer, not an object with a destructor of its own: the program's Application lives in
+// static storage and may be destroyed after this file's statics.
+CMasterTTYCallback* g_logSink = nullptr;
 
 // The crash report reads these from inside a signal handler: fixed storage, byte-wise atomics,
 // no allocation. The loading thread writes the status line while the main thread may crash.
@@ -125,8 +127,8 @@ Application::Application()
 {
     VUDAD_ASSERT_MSG(!g_application, "only one Application may exist at a time");
     if (!Vudad::Platform::isDebuggerAttached()) {
-        g_logSink = std::make_unique<CMasterTTYCallback>();
-        Vudad::PTTYCallback::setCurrent(g_logSink.get());
+        g_logSink = new CMasterTTYCallback;
+        Vudad::PTTYCallback::setCurrent(g_logSink);
     }
     g_application = this;
     // An application made again in one process (tests) finds the engine's objects built with
@@ -165,7 +167,8 @@ Application::~Application()
     g_application = nullptr;
     if (g_logSink) {
         Vudad::PTTYCallback::setCurrent(nullptr);
-        g_logSink.reset();
+        delete g_logSink;
+        g_logSink = nullptr;
     }
 }
 
