@@ -183,6 +183,19 @@ public:
     // Clips the cursor to the window in game rooms while the window has the focus.
     void confineCursor(int32_t room);
 
+    // The main thread's time in the last game frame up to the limiter, in nanoseconds: drawing the
+    // views (commands recorded, the sprite batch flushed), the update (steps, collisions, input),
+    // the composition with the frame's end, each without the waits for the render thread to free
+    // room in the renderer's rings; and those waits.
+    struct FrameSplit
+    {
+        int64_t m_drawing = 0;
+        int64_t m_update = 0;
+        int64_t m_composition = 0;
+        int64_t m_ringWait = 0;
+    };
+    const FrameSplit& GetLastFrameSplit() const { return m_lastFrameSplit; }
+
     Vudad::PRendering::PTexture2D* GetFrameTexture() const { return m_frameTexture; }
     Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
     Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
@@ -286,4 +299,5 @@ private:
 
     // The limiter's target time in seconds since the engine start; negative before the first call.
     double m_frameTargetTime = -1.0;
+    FrameSplit m_lastFrameSplit;
 };

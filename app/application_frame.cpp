@@ -115,6 +115,11 @@ Vudad::PResult Application::renderGameFrame()
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
     const Vudad::PFramework::PApplicationOptions& options = getOptions();
+    // Each mark is the time less the waits for ring space so far, so each part leaves them out.
+    const auto mark = [&renderer] { return Vudad::Platform::monotonicTicks() - renderer.getRingWaitTicks(); };
+    const int64_t frameStart = mark();
+    const int64_t ringWaitBefore = renderer.getRingWaitTicks();
+    int64_t viewsDrawn = 0;
     m_shapeDrawingManager->ResetFrame();
     m_spriteManager->SwapFrame();
     m_gameCamera.updateViewMatrices();
@@ -147,6 +152,7 @@ Vudad::PResult Application::renderGameFrame()
             m_spriteManager->Flush();
             PopViewport();
         }
+        viewsDrawn = mark();
         m_roomManager->SetView(0);
         m_inputManager->InputTiming(elapsed);
         m_objectManager->Update(elapsed);
@@ -162,8 +168,10 @@ Vudad::PResult Application::renderGameFrame()
         m_inputManager->Update();
         gml::processDeferredDestroys();
     } else {
+        viewsDrawn = mark();
         m_roomManager->SetView(0);
     }
+    const int64_t updated = mark();
     m_screenCamera.updateViewMatrices();
     PopRenderTarget();
     PopViewport();
@@ -179,6 +187,8 @@ Vudad::PResult Application::renderGameFrame()
     FlushPendingUnmaps();
     m_vramAllocator->nextFrame();
     m_surfaceManager->ResetDrawIndex();
+    m_lastFrameSplit = {viewsDrawn - frameStart, updated - viewsDrawn, mark() - updated,
+                        renderer.getRingWaitTicks() - ringWaitBefore};
     const int32_t speed = gml::BuiltinGlobals::room_speed.to_int();
     if (speed > 0)
         limitFrameRate(speed);

@@ -5,6 +5,7 @@
 
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/platform/clock.h"
 #include "engine/rendering/extras_interface.h"
 #include "engine/rendering/render_device.h"
 #include "engine/rendering/render_thread.h"
@@ -63,8 +64,12 @@ PResult PRendererBase::initializeRings(void* dataStart, void* commandStart, uint
 // writes has been read.
 void PRendererBase::takeCreditAndOpenNextWindows()
 {
-    if (m_completionSemaphore)
+    // Only a credit that is not there at once is timed: the clock stays off the common path.
+    if (m_completionSemaphore && !m_completionSemaphore->tryWait()) {
+        const int64_t start = Platform::monotonicTicks();
         m_completionSemaphore->wait();
+        m_ringWaitTicks += Platform::monotonicTicks() - start;
+    }
     m_batchFirst = m_batchEnd = nullptr;
     openNextWindows();
 }

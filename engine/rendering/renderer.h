@@ -126,6 +126,9 @@ public:
     const PRenderCommandRingBuffer& getCommandRing() const { return m_commandRing; }
     const PRenderCommand* getBatchFirst() const { return m_batchFirst; }
     const PRenderCommand* getBatchEnd() const { return m_batchEnd; }
+    // Nanoseconds this renderer's thread has waited for a credit, that is for the render thread to
+    // free a window of the rings, since it was made.
+    int64_t getRingWaitTicks() const { return m_ringWaitTicks; }
 
     PSceneRenderPassType* m_currentSceneRenderPassType = nullptr; // set by the application shell
 
@@ -154,6 +157,7 @@ protected:
     PSceneWideParameterBuffer::PSharedState* m_sceneWideParameterSet = nullptr;
     PSceneWideParameterBuffer* m_sceneWideParameterBlock = nullptr; // the camera's, built on first need
     const PCamera* m_camera = nullptr;
+    int64_t m_ringWaitTicks = 0;
     PMatrix4x3 m_cameraToWorld;
     PMatrix4x3 m_view;
 

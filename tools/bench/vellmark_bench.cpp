@@ -1,0 +1,435 @@
+// vellmark-bench: the shell's sprite throughput against SDL's own renderer, the main thread's
+// cost per instance and the start time of `vellmark`, on this machine.
+//
+//   vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] [--small-sprites=N,...]
+//                  [--instances=N] [--starts=N] [--sdl-blend=blend|add] [--work=FOLDER]
+//                  [--demo=FOLDER]
+//
+// The parent writes the bench data into a scratch folder and runs each phase as a child process
+// of this program started there: the shell's Application is made at static initialisation, so its
+// working folder must be right before main. Its figures are benchmark figures; only a play build
+// (optimised, no sanitizers) gives figures that count.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "engine/framework/framework_main.h"
+#include "game/tables/constant_registration.h"
+#include "game/tables/room_creation_code.h"
+#include "gml/events.h"
+#include "gml/simulation.h"
+#include "game/tables/event_dispatch.h"
+#include "tools/bench/bench_common.h"
+#include "tools/bench/bench_data.h"
+#include "tools/bench/phase_runner.h"
+#include "tools/bench/sdl_renderer_side.h"
+
+namespace {
+
+// Made before main, as the shell expects, in a phase process of the shell only. It goes before
+// main returns: the shell's own statics, which it uses until its end, may be gone after.
+std::unique_ptr<Application> g_application(
+    bench::isPhaseProcess() && bench::phaseParameters().m_phase != "sdl" ? new Application : nullptr);
+
+constexpr char kEglLibrary[] = "libvellmark_bench_egl.so";
+
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlayBuild = true;
+#else
+constexpr bool kPlayBuild = false;
+#endif
+
+struct Options
+{
+    int frames = 600;
+    int warmUp = 60;
+    std::vector<int> largeSprites{500, 2000, 10000};
+    std::vector<int> smallSprites{20000};
+    int instances = 300;
+    int starts = 10;
+    std::string sdlBlend = "blend";
+    std::string work;
+    std::string demo;
+};
+
+std::vector<int> numberList(const std::string& text)
+{
+    std::vector<int> numbers;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');)
+        if (!item.empty())
+            numbers.push_back(std::atoi(item.c_str()));
+    return numbers;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const std::string value = equals == std::string::npos ? "" : argument.substr(equals + 1);
+        if (name == "--frames")
+            options.frames = std::atoi(value.c_str());
+        else if (name == "--warm-up")
+            options.warmUp = std::atoi(value.c_str());
+        else if (name == "--sprites")
+            options.largeSprites = numberList(value);
+        else if (name == "--small-sprites")
+            options.smallSprites = numberList(value);
+        else if (name == "--instances")
+            options.instances = std::atoi(value.c_str());
+        else if (name == "--starts")
+            options.starts = std::atoi(value.c_str());
+        else if (name == "--sdl-blend" && (value == "blend" || value == "add"))
+            options.sdlBlend = value;
+        else if (name == "--work")
+            options.work = value;
+        else if (name == "--demo")
+            options.demo = value;
+        else
+            return false;
+    }
+    return options.frames > 0 && options.warmUp >= 0 && options.instances >= 0 && options.starts >= 0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::vector<double> firstValues(const bench::Results& results, const std::string& key, size_t column = 0)
+{
+    std::vector<double> values;
+    const auto [first, last] = results.equal_range(key);
+    for (auto entry = first; entry != last; ++entry) {
+        std::stringstream line(entry->second);
+        double value = 0.0;
+        for (size_t i = 0; i <= column; ++i)
+            line >> value;
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::string firstText(const bench::Results& results, const std::string& key)
+{
+    const auto found = results.find(key);
+    return found == results.end() ? "" : found->second;
+}
+
+// The main thread's time of each recorded frame without ring waits, and those waits.
+struct MainThread
+{
+    std::vector<double> parts[4]; // drawing, update, composition, ring waits
+    std::vector<double> totals;
+};
+
+MainThread mainThreadSplits(const bench::Results& results)
+{
+    MainThread main;
+    for (size_t column = 0; column < 4; ++column)
+        main.parts[column] = firstValues(results, "split", column);
+    for (size_t frame = 0; frame < main.parts[0].size(); ++frame)
+        main.totals.push_back(main.parts[0][frame] + main.parts[1][frame] + main.parts[2][frame]);
+    return main;
+}
+
+// One phase process in the folder: the shell's under a script that runs frames until the phase
+// ends the game, SDL's without one. Its results, or false.
+bool runPhase(const std::string& folder, const bench::PhaseParameters& parameters, bench::Results& results)
+{
+    bench::setPhaseEnvironment(parameters);
+    const std::string program = bench::programPath();
+    // The phases draw through the counting EGL library beside this program; `vellmark`'s starts
+    // do not.
+    setenv(bench::kEglLibraryVariable, (std::filesystem::path(program).parent_path() / kEglLibrary).c_str(), 1);
+    std::vector<std::string> arguments{program};
+    if (parameters.m_phase != "sdl")
+        arguments.insert(arguments.end(), {"-resolution=720p", "-msaa=0", "-script=run.txt"});
+    std::filesystem::remove(folder + "/" + parameters.m_result);
+    const std::string output = parameters.m_result + ".log";
+    const int status = bench::waitForExit(bench::spawnIn(folder, arguments, output), 900.0);
+    unsetenv(bench::kPhaseVariable);
+    unsetenv(bench::kEglLibraryVariable);
+    if (status != 0 || !bench::loadResults(folder + "/" + parameters.m_result, results)) {
+        std::fprintf(stderr, "vellmark-bench: the %s phase failed with status %d; its output is in %s/%s\n",
+                     parameters.m_phase.c_str(), status, folder.c_str(), output.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The two read-backs agree within 1 in every channel of every pixel; else the count of pixels
+// that do not and the first of them.
+bool sameImages(const std::string& shellFile, const std::string& sdlFile, std::string& verdict)
+{
+    std::ifstream shellIn(shellFile, std::ios::binary), sdlIn(sdlFile, std::ios::binary);
+    const std::vector<char> shell{std::istreambuf_iterator<char>(shellIn), {}};
+    const std::vector<char> sdl{std::istreambuf_iterator<char>(sdlIn), {}};
+    const size_t expected = size_t(bench::kWindowWidth) * bench::kWindowHeight * 3;
+    if (shell.size() != expected || sdl.size() != expected) {
+        verdict = "missing read-back";
+        return false;
+    }
+    size_t differing = 0, first = 0;
+    for (size_t pixel = 0; pixel < expected / 3; ++pixel) {
+        bool differs = false;
+        for (size_t channel = 0; channel < 3; ++channel)
+            differs |= std::abs(int(uint8_t(shell[pixel * 3 + channel])) - int(uint8_t(sdl[pixel * 3 + channel]))) > 1;
+        if (differs && differing++ == 0)
+            first = pixel;
+    }
+    if (differing == 0) {
+        verdict = "equal";
+        return true;
+    }
+    const auto rgb = [&](const std::vector<char>& image) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%d,%d,%d", uint8_t(image[first * 3]), uint8_t(image[first * 3 + 1]),
+                      uint8_t(image[first * 3 + 2]));
+        return std::string(text);
+    };
+    verdict = "DIFFERENT: " + std::to_string(differing) + " pixels, first (" +
+              std::to_string(first % bench::kWindowWidth) + ", " + std::to_string(first / bench::kWindowWidth) +
+              ") shell " + rgb(shell) + " SDL " + rgb(sdl);
+    return false;
+}
+
+// (a) Each count drawn by the shell and by SDL's renderer, compared.
+bool measureSprites(const std::string& folder, const Options& options, std::string& glRenderer)
+{
+    struct Case
+    {
+        int sprite;
+        int count;
+    };
+    std::vector<Case> cases;
+    for (const int count : options.largeSprites)
+        cases.push_back({bench::kSpriteLarge, count});
+    for (const int count : options.smallSprites)
+        cases.push_back({bench::kSpriteSmall, count});
+
+    bool good = true;
+    std::printf("\n(a) sprite throughput, %dx%d, %d frames after %d of warm-up, medians of the frame-to-frame time\n",
+                bench::kWindowWidth, bench::kWindowHeight, options.frames, options.warmUp);
+    std::printf("%8s %6s %10s %10s %14s %14s %7s %12s %8s %8s  %s\n", "sprites", "size", "shell ms", "SDL ms",
+                "shell sprite/s", "SDL sprite/s", "ratio", "draws sh/SDL", "main ms", "wait ms", "images");
+    for (const Case& spriteCase : cases) {
+        const int side = bench::spriteSide(spriteCase.sprite);
+        bench::Results results[2];
+        const char* sides[2] = {"shell", "sdl"};
+        bool ran = true;
+        for (int i = 0; i < 2; ++i) {
+            bench::PhaseParameters parameters;
+            parameters.m_phase = sides[i];
+            parameters.m_sprites = spriteCase.count;
+            parameters.m_sprite = spriteCase.sprite;
+            parameters.m_frames = options.frames;
+            parameters.m_warmUp = options.warmUp;
+            parameters.m_blend = options.sdlBlend;
+            parameters.m_result = std::string(sides[i]) + "_" + std::to_string(side) + "_" +
+                                  std::to_string(spriteCase.count) + ".txt";
+            ran = runPhase(folder, parameters, results[i]) && ran;
+        }
+        if (!ran) {
+            good = false;
+            continue;
+        }
+        if (glRenderer.empty())
+            glRenderer = firstText(results[1], "renderer");
+        const double shell = median(firstValues(results[0], "interval")) / 1e6;
+        const double sdl = median(firstValues(results[1], "interval")) / 1e6;
+        std::string verdict;
+        const std::string base = folder + "/";
+        good = sameImages(base + "shell_" + std::to_string(side) + "_" + std::to_string(spriteCase.count) + ".txt.rgb",
+                          base + "sdl_" + std::to_string(side) + "_" + std::to_string(spriteCase.count) + ".txt.rgb",
+                          verdict) &&
+               good;
+        const std::string draws = firstText(results[0], "draws") + " / " + firstText(results[1], "draws");
+        // The shell's main thread in render (without ring waits) and its waits on the ring.
+        const MainThread main = mainThreadSplits(results[0]);
+        std::printf("%8d %3dx%-2d %10.3f %10.3f %14.0f %14.0f %7.2f %12s %8.3f %8.3f  %s\n", spriteCase.count, side,
+                    side, shell, sdl, spriteCase.count / shell * 1e3, spriteCase.count / sdl * 1e3, sdl / shell,
+                    draws.c_str(), median(main.totals) / 1e6, median(main.parts[3]) / 1e6, verdict.c_str());
+    }
+    return good;
+}
+
+// (b) The main thread's split over the room of movers.
+bool measureMainThread(const std::string& folder, const Options& options)
+{
+    bench::PhaseParameters parameters;
+    parameters.m_phase = "objects";
+    parameters.m_frames = options.frames;
+    parameters.m_warmUp = options.warmUp;
+    parameters.m_result = "objects.txt";
+    bench::Results results;
+    if (!runPhase(folder, parameters, results))
+        return false;
+    const MainThread main = mainThreadSplits(results);
+    const std::vector<double>(&parts)[4] = main.parts;
+    const std::vector<double>& totals = main.totals;
+    const double total = median(totals);
+    const int instances = std::max(options.instances, 1);
+    std::printf("\n(b) main thread in render up to the limiter, %d instances of three objects, %zu frames, medians\n",
+                options.instances, totals.size());
+    std::printf("    per frame %.0f ns = drawing %.0f + update %.0f + composition %.0f (medians of each part)\n", total,
+                median(parts[0]), median(parts[1]), median(parts[2]));
+    std::printf("    per instance %.0f ns (drawing %.0f, update %.0f)\n", total / instances, median(parts[0]) / instances,
+                median(parts[1]) / instances);
+    std::printf("    waits on a full command ring, not counted above: median %.0f ns a frame, largest %.0f ns\n",
+                median(parts[3]), parts[3].empty() ? 0.0 : *std::max_element(parts[3].begin(), parts[3].end()));
+    return !totals.empty();
+}
+
+// (c) `vellmark` itself in a copy of the demo folder: the time from its start to a line of its
+// log, or to its exit.
+bool measureStarts(const std::string& folder, const Options& options)
+{
+    if (options.starts == 0)
+        return true;
+    struct StartKind
+    {
+        const char* what;
+        const char* script; // null: a plain start
+        const char* line;   // null: until the program exits
+    };
+    static constexpr StartKind kKinds[] = {
+        {"to \"Initialization Done!\" in debug.log", nullptr, "Initialization Done!"},
+        {"to the exit of a run quitting after its first frame", "Frames(1)\nQuit()\n", nullptr},
+        {"to the first \"Loaded Room\" (splash frames unpaced)", "Frames(100000000)\nQuit()\n", "Loaded Room"},
+    };
+    const std::string program = std::filesystem::path(bench::programPath()).parent_path() / "vellmark";
+    const std::string copy = folder + "/start";
+    std::error_code error;
+    std::filesystem::remove_all(copy, error);
+    std::filesystem::copy(options.demo, copy, std::filesystem::copy_options::recursive, error);
+    if (error) {
+        std::fprintf(stderr, "vellmark-bench: the demo folder %s cannot be copied: %s\n", options.demo.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    std::printf("\n(c) start of vellmark in a copy of the demo folder, median of %d runs\n", options.starts);
+    bool good = true;
+    for (const StartKind& kind : kKinds) {
+        std::vector<std::string> arguments{program};
+        if (kind.script) {
+            std::ofstream(copy + "/start.txt") << kind.script;
+            arguments.push_back("-script=start.txt");
+        }
+        std::vector<double> times;
+        bool allReached = true;
+        for (int run = 0; run < options.starts; ++run) {
+            std::filesystem::remove(copy + "/debug.log", error);
+            const int64_t start = bench::nowTicks();
+            const pid_t child = bench::spawnIn(copy, arguments, "output.txt");
+            bool reached = false;
+            if (kind.line) {
+                // The log is opened, written and closed for every line, so it is whole whenever read.
+                while (!reached && bench::nowTicks() - start < int64_t(120e9)) {
+                    std::ifstream log(copy + "/debug.log");
+                    const std::string text{std::istreambuf_iterator<char>(log), {}};
+                    reached = text.find(kind.line) != std::string::npos;
+                    if (!reached)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                times.push_back(double(bench::nowTicks() - start));
+                bench::stopChild(child);
+            } else {
+                reached = bench::waitForExit(child, 120.0) == 0;
+                times.push_back(double(bench::nowTicks() - start));
+            }
+            allReached = allReached && reached;
+        }
+        std::printf("    %-55s %8.1f ms%s\n", kind.what, median(times) / 1e6, allReached ? "" : "  (not reached)");
+        good = good && allReached;
+    }
+    return good;
+}
+
+int runPhaseProcess()
+{
+    const bench::PhaseParameters parameters = bench::phaseParameters();
+    if (parameters.m_phase == "sdl")
+        return bench::runSdlRendererSide(parameters);
+    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::installObjectEvents(&GetObjectEvent);
+    gml::installRoomCodes(&GetRoomCreationCode, &FindInstanceCreationCode);
+    static char* arguments[] = {const_cast<char*>("vellmark-bench"), const_cast<char*>("-resolution=720p"),
+                                const_cast<char*>("-msaa=0"), const_cast<char*>("-script=run.txt")};
+    const int result = Vudad::PFramework::frameworkMain(4, arguments);
+    const bool startFailed = g_application->HasStartFailed();
+    g_application.reset();
+    return result == 0 && startFailed ? 1 : result;
+}
+
+} // namespace
+
+// SDL and Mesa keep allocations until exit that are not ours to free.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
+int main(int argc, char** argv)
+{
+    if (bench::isPhaseProcess())
+        return runPhaseProcess();
+
+    Options options;
+    const std::filesystem::path binary = std::filesystem::path(bench::programPath()).parent_path();
+    options.demo = (binary.parent_path() / "demo").string();
+    if (!parseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] "
+                             "[--small-sprites=N,...] [--instances=N] [--starts=N] [--sdl-blend=blend|add] "
+                             "[--work=FOLDER] [--demo=FOLDER]\n");
+        return 2;
+    }
+    // Headless defaults, as the tests have them; whatever the caller set wins.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
+
+    std::string folder = options.work;
+    if (folder.empty()) {
+        char scratch[] = "/tmp/vellmark-bench-XXXXXX";
+        if (!mkdtemp(scratch)) {
+            std::perror("vellmark-bench: scratch folder");
+            return 1;
+        }
+        folder = scratch;
+    }
+    std::filesystem::create_directories(folder);
+    folder = std::filesystem::absolute(folder).string();
+    if (!bench::writeBenchData(folder, options.demo, options.instances))
+        return 1;
+    std::ofstream(folder + "/run.txt") << "Frames(100000000)\nQuit()\n";
+
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("vellmark-bench in %s%s\n", folder.c_str(),
+                kPlayBuild ? " (play build)"
+                           : "\nWARNING: not the play build (debug or sanitizer build): these figures do not count");
+    std::string glRenderer;
+    bool good = measureSprites(folder, options, glRenderer);
+    good = measureMainThread(folder, options) && good;
+    good = measureStarts(folder, options) && good;
+    std::printf("\nmachine: %u cores, GL_RENDERER %s, LP_NUM_THREADS %s\n", std::thread::hardware_concurrency(),
+                glRenderer.empty() ? "unknown" : glRenderer.c_str(), threads ? threads : "unset");
+    if (!kPlayBuild)
+        std::printf("WARNING: not the play build: these figures do not count\n");
+    return good ? 0 : 1;
+}
