@@ -3,6 +3,7 @@
 // objects whose instances do what game objects typically do each step. Its objects sit at
 // indices the game never names.
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,12 +26,21 @@ namespace {
 
 using gml::GMLObjectInstance;
 
-// What this process measures, and what it has recorded so far.
+// What this process measures, and what it has recorded so far: the measured frames' figures are
+// kept in room made beforehand and written out at the end, so that recording allocates nothing.
 struct Run
 {
+    Run()
+    {
+        intervals.reserve(size_t(parameters.m_frames));
+        splits.reserve(size_t(parameters.m_frames));
+    }
+
     bench::PhaseParameters parameters = bench::phaseParameters();
     std::vector<std::pair<int, int>> positions =
         bench::spritePositions(parameters.m_sprites, bench::spriteSide(parameters.m_sprite));
+    std::vector<int64_t> intervals;
+    std::vector<Application::FrameSplit> splits;
     bench::ResultWriter results;
     int frame = 0;
     int64_t lastStart = 0;
@@ -51,6 +61,11 @@ bool inRoom(int room)
 void endRun()
 {
     Run& state = run();
+    for (const int64_t interval : state.intervals)
+        state.results.add("interval", std::to_string(interval));
+    for (const Application::FrameSplit& split : state.splits)
+        state.results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) + " " +
+                                       std::to_string(split.m_composition) + " " + std::to_string(split.m_ringWait));
     if (!state.results.save(state.parameters.m_result))
         Vudad::printMessage(Vudad::MessageError, "bench: %s cannot be written\n", state.parameters.m_result.c_str());
     gml::BuiltinGlobals::game_end_request.assign_int(1);
@@ -76,9 +91,7 @@ void saveLastFrame()
 // The main thread's split of the frame before this one.
 void addLastSplit()
 {
-    const Application::FrameSplit& split = Application::GetInstance()->GetLastFrameSplit();
-    run().results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) + " " +
-                                   std::to_string(split.m_composition) + " " + std::to_string(split.m_ringWait));
+    run().splits.push_back(Application::GetInstance()->GetLastFrameSplit());
 }
 
 // The driver goes to the objects' room when that is the phase.
@@ -98,7 +111,7 @@ void drawSprites()
     const int frame = state.frame++;
     const int64_t start = bench::nowTicks();
     if (frame > state.parameters.m_warmUp && frame <= measuredEnd) {
-        state.results.add("interval", std::to_string(start - state.lastStart));
+        state.intervals.push_back(start - state.lastStart);
         addLastSplit();
     }
     state.lastStart = start;
