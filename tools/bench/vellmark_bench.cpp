@@ -393,11 +393,12 @@ int main(int argc, char** argv)
     Options options;
     const std::filesystem::path binary = std::filesystem::path(bench::programPath()).parent_path();
     options.demo = (binary.parent_path() / "demo").string();
-    if (!parseOptions(argc, argv, options)) {
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (help || !parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] "
                              "[--small-sprites=N,...] [--instances=N] [--starts=N] [--sdl-blend=blend|add] "
                              "[--work=FOLDER] [--demo=FOLDER]\n");
-        return 2;
+        return help ? 0 : 2;
     }
     // Headless defaults, as the tests have them; whatever the caller set wins.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
