@@ -102,6 +102,14 @@ bool parseOptions(int argc, char** argv, Options& options)
     return options.frames > 0 && options.warmUp >= 0 && options.instances >= 0 && options.starts >= 0;
 }
 
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (const double value : values)
+        sum += value;
+    return values.empty() ? 0.0 : sum / double(values.size());
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -224,10 +232,15 @@ bool measureSprites(const std::string& folder, const Options& options, std::stri
         cases.push_back({bench::kSpriteSmall, count});
 
     bool good = true;
-    std::printf("\n(a) sprite throughput, %dx%d, %d frames after %d of warm-up, medians of the frame-to-frame time\n",
+    // Frames may come in bursts (a present that does not wait lets one side run ahead, then stall):
+    // sprites per second and the ratio are taken from the mean frame time, the throughput, with the
+    // medians beside them.
+    std::printf("\n(a) sprite throughput, %dx%d, %d frames after %d of warm-up; frame-to-frame times, sprites per "
+                "second and ratio (SDL / shell) from the means\n",
                 bench::kWindowWidth, bench::kWindowHeight, options.frames, options.warmUp);
-    std::printf("%8s %6s %10s %10s %14s %14s %7s %12s %8s %8s  %s\n", "sprites", "size", "shell ms", "SDL ms",
-                "shell sprite/s", "SDL sprite/s", "ratio", "draws sh/SDL", "main ms", "wait ms", "images");
+    std::printf("%8s %6s %11s %11s %11s %11s %12s %12s %6s %9s %8s %8s  %s\n", "sprites", "size", "shell med",
+                "SDL med", "shell mean", "SDL mean", "shell spr/s", "SDL spr/s", "ratio", "draws", "main ms",
+                "wait ms", "images");
     for (const Case& spriteCase : cases) {
         const int side = bench::spriteSide(spriteCase.sprite);
         bench::Results results[2];
@@ -251,20 +264,23 @@ bool measureSprites(const std::string& folder, const Options& options, std::stri
         }
         if (glRenderer.empty())
             glRenderer = firstText(results[1], "renderer");
-        const double shell = median(firstValues(results[0], "interval")) / 1e6;
-        const double sdl = median(firstValues(results[1], "interval")) / 1e6;
+        const std::vector<double> shellTimes = firstValues(results[0], "interval");
+        const std::vector<double> sdlTimes = firstValues(results[1], "interval");
+        const double shell = mean(shellTimes) / 1e6, sdl = mean(sdlTimes) / 1e6;
         std::string verdict;
         const std::string base = folder + "/";
         good = sameImages(base + "shell_" + std::to_string(side) + "_" + std::to_string(spriteCase.count) + ".txt.rgb",
                           base + "sdl_" + std::to_string(side) + "_" + std::to_string(spriteCase.count) + ".txt.rgb",
                           verdict) &&
                good;
-        const std::string draws = firstText(results[0], "draws") + " / " + firstText(results[1], "draws");
+        const std::string draws = firstText(results[0], "draws") + "/" + firstText(results[1], "draws");
         // The shell's main thread in render (without ring waits) and its waits on the ring.
         const MainThread main = mainThreadSplits(results[0]);
-        std::printf("%8d %3dx%-2d %10.3f %10.3f %14.0f %14.0f %7.2f %12s %8.3f %8.3f  %s\n", spriteCase.count, side,
-                    side, shell, sdl, spriteCase.count / shell * 1e3, spriteCase.count / sdl * 1e3, sdl / shell,
-                    draws.c_str(), median(main.totals) / 1e6, median(main.parts[3]) / 1e6, verdict.c_str());
+        std::printf("%8d %3dx%-2d %11.3f %11.3f %11.3f %11.3f %12.0f %12.0f %6.2f %9s %8.3f %8.3f  %s\n",
+                    spriteCase.count, side, side, median(shellTimes) / 1e6, median(sdlTimes) / 1e6, shell, sdl,
+                    spriteCase.count / shell * 1e3, spriteCase.count / sdl * 1e3, sdl / shell, draws.c_str(),
+                    median(main.totals) / 1e6, median(main.parts[3]) / 1e6, verdict.c_str());
+        std::fflush(stdout);
     }
     return good;
 }
@@ -389,6 +405,7 @@ int main(int argc, char** argv)
 {
     if (bench::isPhaseProcess())
         return runPhaseProcess();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
 
     Options options;
     const std::filesystem::path binary = std::filesystem::path(bench::programPath()).parent_path();
