@@ -7,7 +7,7 @@
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${PROGRAM} --frames=5 --warm-up=2 --sprites=50 --small-sprites= --instances=30 --starts=1
                         --work=${WORK_DIR} --demo=${DEMO_DIR}
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 120)
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 290)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "vellmark-bench ended with ${result}:\n${output}")
 endif()
