@@ -11,7 +11,7 @@ execute_process(COMMAND ${PROGRAM} --frames=5 --warm-up=2 --sprites=50 --small-s
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "vellmark-bench ended with ${result}:\n${output}")
 endif()
-foreach(line "\n +50 +64x64( +[0-9.]+){6} +[0-9.]+ +[0-9]+/[0-9]+ +[0-9.]+ +[0-9.]+  equal\n"
+foreach(line "\n +50 +64x64 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9]+/[0-9]+ +[0-9.]+ +[0-9.]+  equal\n"
              "per frame [0-9]+ ns = drawing [0-9]+ \\+ update [0-9]+ \\+ composition [0-9]+"
              "per instance [0-9]+ ns" "waits on a full command ring"
              "to \"Initialization Done!\" in debug.log +[0-9.]+ ms\n"
