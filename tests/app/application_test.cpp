@@ -281,7 +281,7 @@ TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
     EXPECT_EQ(app->getQuit(), 1);
 }
 
-// The room built-ins on the loaded demo tables (rooms 16, 39 and 12 in that order).
+// The room built-ins on the loaded demo tables (rooms 5, 6, 7, 16, 39 and 12 in that order).
 TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
 {
     make(true);
@@ -293,9 +293,9 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
     EXPECT_EQ(rooms->GetPendingRoom(), -1);
     gml::room_goto(gml::GetRoomRef(39));
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
-    gml::room_goto(gml::GetRoomRef(5)); // no such room
+    gml::room_goto(gml::GetRoomRef(100)); // no such room
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
-    EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(16));
+    EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(5));
     gml::room_goto_next(); // no room yet to go on from
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
     RoomManager::SetStartRoomSleep(0);
