@@ -195,7 +195,7 @@ Vudad::PResult Application::renderGameFrame()
     m_surfaceManager->Tick();
     m_fontManager->ExpireCache();
     if (m_replayCheck)
-        m_replayCheck->MarkGameFrame(m_objectManager);
+        m_replayCheck->MarkGameFrame();
     return renderer.setDepthStencilTarget(nullptr);
 }
 

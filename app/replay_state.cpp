@@ -6,27 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/object_manager.h"
+#include "app/game_save.h"
 #include "engine/core/log.h"
 #include "gml/crt.h"
-#include "gml/globals.h"
-#include "gml/instance_record.h"
-#include "gml/payloads.h"
 
 namespace {
 
 constexpr uint64_t kFnv1aPrime = 1099511628211ull;
-
-// What the replay hashes while no save game can be written: the globals and the instances.
-void writeGlobalsAndInstances(ByteStreamWriter& out, const ObjectManager* objects)
-{
-    if (const gml::GMLVarTable* globals = gml::globalVariableTable())
-        gml::serializeVarTable(*globals, out);
-    if (objects) {
-        for (const auto& [id, record] : objects->idMap())
-            record->Serialize(out);
-    }
-}
 
 } // namespace
 
@@ -40,9 +26,15 @@ uint64_t hashFnv1a64(const void* bytes, size_t count, uint64_t hash)
     return hash;
 }
 
-void WriteReplayState(ByteStreamWriter& out, const ObjectManager* objects)
+void WriteReplayState(ByteStream& bytes)
 {
-    writeGlobalsAndInstances(out, objects);
+    // Without save managers (tests of the shell alone) only the generator is state.
+    if (WriteGameState(bytes) == Vudad::Result::InvalidArgument) {
+        if (!bytes.owns)
+            bytes.Allocate(0);
+        bytes.position = 0;
+    }
+    ByteStreamWriter out(bytes);
     const uint32_t random = gml::crtState();
     out.Write(&random, 4);
 }
@@ -53,11 +45,7 @@ bool ReplayStateCheck::getFrameLine(int frame, char* parameters, uint32_t size)
         return false;
     m_gameFrameRan = false;
     // The buffer grows to the largest state and stays.
-    if (!m_bytes.owns)
-        m_bytes.Allocate(0);
-    m_bytes.position = 0;
-    ByteStreamWriter writer(m_bytes);
-    WriteReplayState(writer, m_objects);
+    WriteReplayState(m_bytes);
     const uint64_t hash = hashFnv1a64(m_bytes.data, static_cast<size_t>(m_bytes.position));
     m_recent[m_nextRecent] = {frame, hash, true};
     m_nextRecent = (m_nextRecent + 1) % m_recent.size();

@@ -7,8 +7,6 @@
 #include "app/data/byte_stream.h"
 #include "engine/framework/application.h"
 
-class ObjectManager;
-
 // The state check of replays: after every game frame of a logged run the game's state is hashed
 // and the hash written into the input log; playing that log back hashes the same frames and
 // compares. A difference names its frame and ends the run.
@@ -17,10 +15,11 @@ class ObjectManager;
 constexpr uint64_t kFnv1aOffsetBasis = 14695981039346656037ull;
 uint64_t hashFnv1a64(const void* bytes, size_t count, uint64_t hash = kFnv1aOffsetBasis);
 
-// The bytes a replay compares, each in its save form so that no padding or address counts:
-// the global-variable section, every instance found by id with its save record in ascending id
-// (none without an object manager), then the random generator's state as 4 bytes.
-void WriteReplayState(ByteStreamWriter& out, const ObjectManager* objects);
+// The bytes a replay compares, from the stream's start: the save file the running game would
+// write (none while no save managers are installed), then the random generator's state as 4
+// bytes. Saved forms only, so no padding or address counts. The position ends at the count; an
+// owning stream grows, one that owns nothing is made owning.
+void WriteReplayState(ByteStream& bytes);
 
 // The application's input-log extension: the line "StateHash" with the 16 hex digits of the
 // state's hash. Main thread only.
@@ -34,13 +33,8 @@ public:
     ReplayStateCheck(const ReplayStateCheck&) = delete;
     ReplayStateCheck& operator=(const ReplayStateCheck&) = delete;
 
-    // A game frame ran in this frame step over these objects (null: none): the step's end
-    // hashes the state.
-    void MarkGameFrame(const ObjectManager* objects)
-    {
-        m_objects = objects;
-        m_gameFrameRan = true;
-    }
+    // A game frame ran in this frame step: the step's end hashes the state.
+    void MarkGameFrame() { m_gameFrameRan = true; }
     // The first mismatch was met: the run ends with an error.
     bool HasMismatch() const { return m_mismatch; }
 
@@ -67,7 +61,6 @@ private:
     std::array<FrameHash, 16> m_recent{};
     size_t m_nextRecent = 0;
     ByteStream m_bytes; // kept from frame to frame
-    const ObjectManager* m_objects = nullptr;
     bool m_gameFrameRan = false;
     bool m_mismatch = false;
 };

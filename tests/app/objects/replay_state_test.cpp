@@ -1,51 +1,59 @@
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
+#include "app/data/file_manager.h"
+#include "app/game_save.h"
 #include "app/replay_state.h"
+#include "app/room_manager.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
-#include "gml/instance_record.h"
+#include "gml/resource_handles.h"
 #include "tests/app/objects/gml_world.h"
 #include "tests/gml/value_bytes.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
-vtest::Bytes replayState(const ObjectManager* objects)
+vtest::Bytes bytesOf(ByteStream& stream)
 {
-    ByteStream stream;
-    stream.Allocate(0);
-    ByteStreamWriter out(stream);
-    WriteReplayState(out, objects);
-    vtest::Bytes bytes(stream.data, stream.data + out.GetPosition());
+    vtest::Bytes bytes(stream.data, stream.data + stream.position);
     stream.Close();
     return bytes;
 }
 
-vtest::Bytes recordBytes(gml::GMLObjectInstance* instance)
+vtest::Bytes replayState()
 {
-    ByteStream stream;
-    stream.Allocate(0);
-    ByteStreamWriter out(stream);
-    instance->record()->Serialize(out);
-    vtest::Bytes bytes(stream.data, stream.data + out.GetPosition());
-    stream.Close();
-    return bytes;
+    ByteStream stream; // owns nothing: the writer makes it owning
+    WriteReplayState(stream);
+    return bytesOf(stream);
 }
 
-// A fresh global table and generator for each test, and again after it.
+// The world's objects and rooms installed for saving, a fresh global table and generator for
+// each test, and again after it.
 struct ReplayState : vtest::GMLWorld
 {
-    ReplayState() { reset(); }
-    ~ReplayState() override { reset(); }
+    ReplayState()
+    {
+        installSaveGameManagers({&rooms, manager.get(), &files});
+        reset();
+    }
+    ~ReplayState() override
+    {
+        installSaveGameManagers({});
+        reset();
+    }
     static void reset()
     {
         gml::createGlobalVariableTable();
         gml::crtSeed(1);
     }
+
+    RoomManager rooms;
+    FileManager files;
 };
 
 std::string hex(uint64_t value)
@@ -70,48 +78,65 @@ TEST(StateHash, IsFnv1aOf64Bits)
     EXPECT_EQ(hashFnv1a64("bar", 3, hashFnv1a64("foo", 3)), 0x85944171f73967e8ull);
 }
 
-TEST_F(ReplayState, TheBytesAreTheGlobalsThenTheInstancesByIdThenTheGenerator)
+TEST_F(ReplayState, TheBytesAreTheSaveFileThenTheGenerator)
 {
-    // Every byte is accounted for: the values' save forms, never their memory.
     gml::globalVar(10)->assign_real(0.5);
     gml::globalVar(3)->assign_int(7);
     gml::crtRand();
-    gml::GMLObjectInstance* later = create(10, 100009);
-    gml::GMLObjectInstance* earlier = create(11, 100004);
-    var(earlier, 600).assign_int(5);
+    create(10, 100009);
+    var(create(11, 100004), 600).assign_int(5);
 
-    vtest::Bytes expected = vtest::words({3, 1, 7, 10, 2});
-    const double half = 0.5;
-    const auto* halfBytes = reinterpret_cast<const uint8_t*>(&half);
-    expected.insert(expected.end(), halfBytes, halfBytes + 8);
-    vtest::appendWords(expected, {int32_t(0xDEADBEEF)});
-    for (gml::GMLObjectInstance* instance : {earlier, later}) {
-        const vtest::Bytes record = recordBytes(instance);
-        expected.insert(expected.end(), record.begin(), record.end());
-    }
+    ByteStream save;
+    ASSERT_EQ(WriteGameState(save), Vudad::Result::Ok);
+    vtest::Bytes expected = bytesOf(save);
+    const vtest::Bytes begin = {'_', '_', 'V', 'E', 'L', 'L', 'M', 'A', 'R', 'K'};
+    ASSERT_TRUE(std::equal(begin.begin(), begin.end(), expected.begin()));
     vtest::appendWords(expected, {int32_t(1u * 214013u + 2531011u)});
-    EXPECT_EQ(replayState(manager.get()), expected);
-    // Without an object manager: the globals and the generator alone.
-    const vtest::Bytes alone = replayState(nullptr);
-    EXPECT_EQ(alone.size(), 5 * 4 + 8 + 4 + 4u);
+    EXPECT_EQ(replayState(), expected);
+
+    // A stream kept from frame to frame is written from its start again.
+    ByteStream kept;
+    WriteReplayState(kept);
+    WriteReplayState(kept);
+    EXPECT_EQ(bytesOf(kept), expected);
+
+    // With nothing installed to save: the generator alone.
+    installSaveGameManagers({});
+    EXPECT_EQ(replayState(), vtest::words({int32_t(1u * 214013u + 2531011u)}));
 }
 
-TEST_F(ReplayState, InstancesMadeInAnotherOrderGiveTheSameBytes)
+TEST_F(ReplayState, TheCurrentRoomsInstancesCountWithTheirValuesAndUpdateOrder)
 {
+    RoomManager::SetStartRoomSleep(0);
+    rooms.SetObjectManager(manager.get());
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(6));
+    ASSERT_TRUE(rooms.LoadRoom());
+    const vtest::Bytes empty = replayState();
+
     gml::GMLObjectInstance* a = create(10, 100001);
     gml::GMLObjectInstance* b = create(30, 100002);
     var(b, 600).assign_int(2);
-    const vtest::Bytes first = replayState(manager.get());
+    const vtest::Bytes first = replayState();
+    EXPECT_NE(first, empty);
     destroy(a);
     destroy(b);
+    EXPECT_EQ(replayState(), empty);
 
+    a = create(10, 100001);
     b = create(30, 100002);
     var(b, 600).assign_int(2);
-    a = create(10, 100001);
-    EXPECT_EQ(replayState(manager.get()), first);
+    EXPECT_EQ(replayState(), first);
     // One value more is another state.
     var(a, 600).assign_int(1);
-    EXPECT_NE(replayState(manager.get()), first);
+    EXPECT_NE(replayState(), first);
+    var(a, 600).assign_int(0);
+    // The order events run in is state too: two instances of one object run in the order they
+    // were made.
+    create(10, 100003);
+    const vtest::Bytes three = replayState();
+    destroy(a);
+    create(10, 100001);
+    EXPECT_NE(replayState(), three);
 }
 
 TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
@@ -121,14 +146,14 @@ TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
     ReplayStateCheck check;
     char fifth[kSize];
     EXPECT_FALSE(check.getFrameLine(4, fifth, kSize)); // no game frame ran in that step
-    check.MarkGameFrame(manager.get());
+    check.MarkGameFrame();
     ASSERT_TRUE(check.getFrameLine(5, fifth, kSize));
-    const vtest::Bytes bytes = replayState(manager.get());
+    const vtest::Bytes bytes = replayState();
     EXPECT_EQ(fifth, hex(hashFnv1a64(bytes.data(), bytes.size())));
     char none[kSize];
     EXPECT_FALSE(check.getFrameLine(6, none, kSize)); // one line per game frame
     gml::globalVar(1)->assign_int(1);
-    check.MarkGameFrame(manager.get());
+    check.MarkGameFrame();
     char sixth[kSize];
     ASSERT_TRUE(check.getFrameLine(6, sixth, kSize));
     EXPECT_STRNE(fifth, sixth);
@@ -149,7 +174,7 @@ TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
     };
     for (const auto& [frame, parameters] : mismatches) {
         ReplayStateCheck fresh;
-        fresh.MarkGameFrame(manager.get());
+        fresh.MarkGameFrame();
         char line[kSize];
         ASSERT_TRUE(fresh.getFrameLine(6, line, kSize));
         ASSERT_EQ(line, hash);
