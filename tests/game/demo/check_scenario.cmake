@@ -1,9 +1,10 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DSCENARIO=<data/demo of the sources>
-#       -DWORK_DIR=<empty folder to use> -P check_scenario.cmake
+#       -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay>] -P check_scenario.cmake
 # Runs the demo scenario headless in a copy of the build's demo data, with its script and input
 # log, and checks it against the oracle written by hand: the trace's lines exactly and in order
 # (the first difference is shown with its frame and the lines around it), the expected log
-# lines as an ordered part of debug.log, and the screenshots' probes.
+# lines as an ordered part of debug.log, and the screenshots' probes. The replay mode records the
+# run with -log=, plays it back with -input= (replay_check.cmake) and checks the playback.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 # Set for this run only: no display, OpenAL's null device, the program's own sanitizer options
@@ -18,15 +19,22 @@ file(GLOB demo_files LIST_DIRECTORIES true ${DEMO_DIR}/*)
 list(FILTER demo_files EXCLUDE REGEX "/(data|images)$")
 file(COPY ${demo_files} ${SCENARIO}/scenario/run.txt ${SCENARIO}/scenario/input.log DESTINATION ${WORK_DIR})
 
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
+if(MODE STREQUAL "replay")
+  include(${CMAKE_CURRENT_LIST_DIR}/replay_check.cmake)
+  check_replay(run.txt a.bmp b.bmp a2.bmp c.bmp)
+  set(LOG ${WORK_DIR}/replayed.log)
+else()
+  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
+  endif()
+  set(LOG ${WORK_DIR}/debug.log)
 endif()
 
 # The lines of the trace, without the oracle's comments.
 set(traced "^(EV |ALARM |WITH |Loaded Room )")
-file(STRINGS ${WORK_DIR}/debug.log got REGEX "${traced}")
+file(STRINGS ${LOG} got REGEX "${traced}")
 file(STRINGS ${SCENARIO}/expected/trace.txt expected REGEX "${traced}")
 list(LENGTH got gotCount)
 list(LENGTH expected expectedCount)
@@ -78,7 +86,7 @@ if(NOT first EQUAL -1)
                       "${gotCount} lines, ${expectedCount} expected).\nGot:\n${gotLines}Expected:\n${expectedLines}")
 endif()
 
-file(READ ${WORK_DIR}/debug.log log)
+file(READ ${LOG} log)
 file(STRINGS ${SCENARIO}/expected/debug_log.txt lines REGEX "^[^#]")
 list(TRANSFORM lines APPEND "\n")
 expect_in_order(DEBUG_LOG "${log}" ${lines})

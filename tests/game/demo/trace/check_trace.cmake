@@ -10,7 +10,7 @@
 # without a file, where no device opens and the game runs silent. The keys mode (null device) runs
 # the script's lines repeated the given number of times and compares the key object's lines as
 # well, nothing more. The replay mode (null device) records a run's input log and plays it back
-# (check_replay.cmake).
+# (replay_check.cmake).
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
 
@@ -52,7 +52,16 @@ else()
 endif()
 
 if(MODE STREQUAL "replay")
-  include(${CMAKE_CURRENT_LIST_DIR}/check_replay.cmake)
+  # The screenshots as lines of the driving log; the first game frame is step 363.
+  include(${CMAKE_CURRENT_LIST_DIR}/../replay_check.cmake)
+  file(WRITE ${WORK_DIR}/shots.log "364:RenderFrame:first.bmp\n371:RenderFrame:second.bmp\n")
+  file(WRITE ${WORK_DIR}/run.txt "InputSource(shots.log)\nFrames(1000000)\nQuit()\n")
+  check_replay(run.txt first.bmp second.bmp)
+  file(READ ${WORK_DIR}/replayed.log log)
+  string(FIND "${log}" "Loaded Room 22\n" entered)
+  if(entered EQUAL -1)
+    message(FATAL_ERROR "the replay did not reach the third room:\n${log}")
+  endif()
   return()
 endif()
 

@@ -1,0 +1,73 @@
+# check_replay(<script> <screenshot>...), with PROGRAM and the game's data in WORK_DIR: the script
+# run records its input log with -log=, its state hashes starting at the first game frame (step
+# 363); a playback of that log with -input= ends without a state hash mismatch and writes the same
+# screenshots, which stay (its debug.log is kept as replayed.log); the log with one hash edited
+# ends with exit code 3 naming that hash's frame. The screenshots must be lines of an input log
+# the script plays: those are recorded, the script's own commands are not.
+
+function(run_replay_step name expected)
+  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 ${ARGN}
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL expected)
+    message(FATAL_ERROR "${name}: exit code ${result}, expected ${expected}; output:\n${output}")
+  endif()
+  set(${name}_OUTPUT "${output}" PARENT_SCOPE)
+endfunction()
+
+function(check_replay script)
+  set(shots ${ARGN})
+  run_replay_step(RECORD 0 -script=${script} -log=recorded.log)
+  file(STRINGS ${WORK_DIR}/recorded.log hashes REGEX "^[0-9]+:StateHash:[0-9a-f]+$")
+  list(LENGTH hashes count)
+  list(GET hashes 0 first)
+  if(count LESS 5 OR NOT first MATCHES "^363:")
+    message(FATAL_ERROR "${count} state hashes, the first \"${first}\"; output:\n${RECORD_OUTPUT}")
+  endif()
+  file(READ ${WORK_DIR}/recorded.log recorded)
+  foreach(shot IN LISTS shots)
+    string(FIND "${recorded}" ":RenderFrame:${shot}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the recorded log has no screenshot ${shot}:\n${recorded}")
+    endif()
+    file(MD5 ${WORK_DIR}/${shot} recorded_${shot})
+    file(REMOVE ${WORK_DIR}/${shot})
+  endforeach()
+
+  run_replay_step(REPLAY 0 -input=recorded.log)
+  foreach(text "State hash mismatch" "Unknown input identifier")
+    string(FIND "${REPLAY_OUTPUT}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the replay logged \"${text}\":\n${REPLAY_OUTPUT}")
+    endif()
+  endforeach()
+  foreach(shot IN LISTS shots)
+    file(MD5 ${WORK_DIR}/${shot} replayed)
+    if(NOT replayed STREQUAL recorded_${shot})
+      message(FATAL_ERROR "${shot} of the replay differs from the recorded run's")
+    endif()
+  endforeach()
+  # The edited run quits at its mismatch: a screenshot due in that frame step shows no game frame.
+  file(RENAME ${WORK_DIR}/debug.log ${WORK_DIR}/replayed.log)
+  foreach(shot IN LISTS shots)
+    file(RENAME ${WORK_DIR}/${shot} ${WORK_DIR}/${shot}.replayed)
+  endforeach()
+
+  # The third hash with its last digit changed.
+  list(GET hashes 2 line)
+  string(REGEX REPLACE "^([0-9]+):.*" "\\1" frame "${line}")
+  string(REGEX REPLACE "0$" "1" edited "${line}")
+  if(edited STREQUAL line)
+    string(REGEX REPLACE ".$" "0" edited "${line}")
+  endif()
+  string(REPLACE "${line}\n" "${edited}\n" text "${recorded}")
+  file(WRITE ${WORK_DIR}/edited.log "${text}")
+  run_replay_step(EDITED 3 -input=edited.log)
+  string(REGEX MATCHALL "State hash mismatch at frame [0-9]+" reported "${EDITED_OUTPUT}")
+  if(NOT reported STREQUAL "State hash mismatch at frame ${frame}")
+    message(FATAL_ERROR "edited at frame ${frame}, reported \"${reported}\":\n${EDITED_OUTPUT}")
+  endif()
+  foreach(shot IN LISTS shots)
+    file(RENAME ${WORK_DIR}/${shot}.replayed ${WORK_DIR}/${shot})
+  endforeach()
+endfunction()
