@@ -1,9 +1,11 @@
 # Shared set-up of the two top-level commands: install what is missing, configure, build.
-# Sourced by play.sh and test.sh; $1 is the build flavour ("play" or "test").
+# Sourced by play.sh and test.sh; $1 is the build flavour ("play" or "test"), any further
+# arguments the targets to build (all when none).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 FLAVOUR="$1"
+TARGETS=("${@:2}")
 
 PKGS="g++ cmake make pkg-config ninja-build ccache mold lld \
   libsdl2-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev \
@@ -31,4 +33,4 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold >/dev/null
 JOBS="${VELLMARK_JOBS:-$(nproc)}"
-cmake --build "$BUILD" -j"$JOBS"
+cmake --build "$BUILD" -j"$JOBS" ${TARGETS[@]:+--target "${TARGETS[@]}"}

@@ -5,3 +5,15 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS="${SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS:-1}"
 cd "$BUILD"
 ctest --output-on-failure --no-tests=error -j"$JOBS" "$@"
+
+# A whole run also starts the game as the play command does, for 600 frames of the demo.
+if [ $# -eq 0 ]; then
+  out="$BUILD/play_check.log"
+  if ! bash "$ROOT/scripts/play.sh" -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
+     ! grep -q '^Loaded Room ' "$out"; then
+    tail -n 40 "$out"
+    echo "The play command failed; its whole output is in $out" >&2
+    exit 1
+  fi
+  echo "The play command ran the demo for 600 frames and quit."
+fi
