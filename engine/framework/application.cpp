@@ -117,6 +117,7 @@ PResult PApplication::initialize(char** arguments, int count)
     m_totalElapsedTime = 0.0;
     m_quit = 0;
     m_frameCounter = 0;
+    m_logLeadFixed = 0;
     m_resizePending = 1;
     m_timeBase = getElapsedSeconds() - getEngineStartTime();
     m_currentStep = &PApplication::step;
@@ -260,6 +261,7 @@ PResult PApplication::step()
             return result;
     }
     ++m_frameCounter;
+    fixLogLead(m_frameCounter);
     if (m_inputLog)
         writeInputLog();
     m_inputMapper->latchInputState();

@@ -38,8 +38,9 @@ public:
     virtual ~PInputLogExtension() = default;
     // The line's type field: a name no other line type and no script command uses.
     virtual const char* getLineName() const = 0;
-    // Called after every frame step's render: the parameter text of this frame's line, or
-    // false when the frame has none. Called whether or not input is logged.
+    // Called after every frame step's render with its frame number in the log: the parameter
+    // text of this frame's line, or false when the frame has none. Called whether or not input
+    // is logged.
     virtual bool getFrameLine(int frame, char* parameters, uint32_t size) = 0;
     // A line of that name met by playback, with the frame it names, once the frame step of
     // that number has run (when the log and the run line up).
@@ -144,6 +145,9 @@ private:
     PResult writeScreenshot(const char* fileName);
     // The extension's line of the frame just stepped, into the log when input is logged.
     void writeFrameLine();
+    // The run's first frame step has this frame number: from then on the logs it writes number
+    // each step as its playback with -input= will, so a recording replays on the same steps.
+    void fixLogLead(int firstStep);
 
     uint8_t m_resizePending = 0;
     double m_totalElapsedTime = 0.0;
@@ -152,6 +156,8 @@ private:
     PApplicationScriptProxy* m_applicationScript = nullptr; // owned
     float m_frameRate = 0.0f;
     int m_frameCounter = 0;
+    int m_logLead = 0; // a log's frame number less the frame counter
+    uint8_t m_logLeadFixed = 0;
     uint8_t m_frameRateValid = 0;
     uint8_t m_quit = 0;
     float m_fixedTimeStep = 0.0f; // 0: real time

@@ -17,6 +17,11 @@ namespace {
 // it escaped.
 constexpr size_t kLineSize = kEncodedActionNameSize + 64;
 
+// A log is numbered as its playback runs: loading the log and setting the frame count take the
+// playback's first two script steps, and the third runs the first pass, whose frame step counts
+// one more. A run numbers its own first frame step otherwise (a run without a script from 1).
+constexpr int kPlaybackFirstStep = 4;
+
 void writeLine(PSerialization::PStreamWriterFile& log, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 
@@ -54,10 +59,20 @@ bool writeActionLines(PSerialization::PStreamWriterFile& log, const PInputMapper
 
 } // namespace
 
+void PApplication::fixLogLead(int firstStep)
+{
+    if (m_logLeadFixed)
+        return;
+    m_logLead = kPlaybackFirstStep - firstStep;
+    m_logLeadFixed = 1;
+}
+
 PResult PApplication::writeInputLog()
 {
     if (!m_inputLog)
         return Result::NotFound;
+    // Playback applies a change in the pass before the step that saw it.
+    const int frame = m_frameCounter + m_logLead - 1;
     for (uint32_t slot = 0; slot < PInputMapper::kKeyboardSlotCount; ++slot) {
         const PInputDeviceKeyboard* keyboard = m_inputMapper->m_keyboards[slot];
         if (!keyboard)
@@ -66,8 +81,8 @@ PResult PApplication::writeInputLog()
             const uint8_t state = keyboard->getButtonState(key);
             if (state == keyboard->m_latchedState[key - InputValue::FirstKey])
                 continue;
-            if (!writeActionLines(*m_inputLog, *m_inputMapper, m_frameCounter, key, state))
-                writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", m_frameCounter, "KB", slot,
+            if (!writeActionLines(*m_inputLog, *m_inputMapper, frame, key, state))
+                writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", frame, "KB", slot,
                           key - InputValue::FirstKey, state);
         }
     }
@@ -79,23 +94,27 @@ void PApplication::writeFrameLine()
     if (!m_inputLogExtension)
         return;
     char parameters[PInputLogExtension::kParametersSize];
-    if (m_inputLogExtension->getFrameLine(m_frameCounter, parameters, sizeof(parameters)) && m_inputLog)
-        writeLine(*m_inputLog, "%d:%s:%s\n", m_frameCounter, m_inputLogExtension->getLineName(), parameters);
+    const int frame = m_frameCounter + m_logLead;
+    if (m_inputLogExtension->getFrameLine(frame, parameters, sizeof(parameters)) && m_inputLog)
+        writeLine(*m_inputLog, "%d:%s:%s\n", frame, m_inputLogExtension->getLineName(), parameters);
 }
 
 PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
 {
     if (!m_inputLog)
         return Result::NotFound;
+    // Played in the pass before a frame step: the first of them may come before any step.
+    fixLogLead(m_frameCounter + 1);
+    const int frame = m_frameCounter + m_logLead;
     switch (event.m_type) {
     case PInputPlaybackEvent::Keyboard:
-        writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", m_frameCounter, "KB", event.m_keyboard.m_slot,
+        writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", frame, "KB", event.m_keyboard.m_slot,
                   event.m_keyboard.m_keyIndex, event.m_keyboard.m_state);
         break;
     case PInputPlaybackEvent::Action: {
         char name[kEncodedActionNameSize];
         encodeActionName(event.m_action.m_name, name);
-        writeLine(*m_inputLog, "%d:%s:%s:%s:%d\n", m_frameCounter, "IK", name, event.m_action.m_edge == 1 ? "+" : "-",
+        writeLine(*m_inputLog, "%d:%s:%s:%s:%d\n", frame, "IK", name, event.m_action.m_edge == 1 ? "+" : "-",
                   event.m_action.m_value);
         break;
     }
@@ -105,7 +124,7 @@ PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
         const PApplicationScriptCommand* command =
             m_applicationScript ? m_applicationScript->getCommand(event.m_script.m_command) : nullptr;
         if (command && !equalsIgnoringCase(command->m_name, "InputSource"))
-            writeLine(*m_inputLog, "%d:%s:%s\n", m_frameCounter, command->m_name, event.m_script.m_parameters);
+            writeLine(*m_inputLog, "%d:%s:%s\n", frame, command->m_name, event.m_script.m_parameters);
         break;
     }
     default:

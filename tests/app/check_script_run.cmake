@@ -100,15 +100,21 @@ if(MODE STREQUAL "screenshot")
   # The third frame is the splash screen's.
   expect_splash(shot.bmp)
 elseif(MODE STREQUAL "replay")
-  file(WRITE ${WORK_DIR}/run.txt "Frames(5)\nQuit()\n")
+  # A script of frames alone steps from its second step, a playback from its fourth: the log is
+  # numbered as its playback runs, so the game frames (steps 360 to 362) are 363 to 365 in both.
+  file(WRITE ${WORK_DIR}/run.txt "Frames(362)\nQuit()\n")
   run_vellmark(RECORD -script=run.txt -log=input.log)
   expect_output(RECORD "INFO: Set fixed timestep to 0.016660 in logging mode\n")
   file(READ ${WORK_DIR}/input.log recorded)
-  if(NOT recorded STREQUAL "0:Timestep:0.016660\n")
+  if(NOT recorded MATCHES "^0:Timestep:0.016660\n363:StateHash:[0-9a-f]+\n364:StateHash:[0-9a-f]+\n365:StateHash:[0-9a-f]+\n$")
     message(FATAL_ERROR "input.log holds \"${recorded}\"")
   endif()
   run_vellmark(REPLAY -input=input.log)
   expect_output(REPLAY "Found embedded script command: <Timestep> params: <0.016660> @ frame 0\n")
+  string(FIND "${REPLAY_OUTPUT}" "State hash mismatch" mismatch)
+  if(NOT mismatch EQUAL -1)
+    message(FATAL_ERROR "the playback does not repeat the run:\n${REPLAY_OUTPUT}")
+  endif()
 elseif(MODE STREQUAL "playback")
   # A log that loads itself plays on after the loading line, then the run ends.
   file(WRITE ${WORK_DIR}/self.log "1:InputSource:self.log\n2:Echo:played\n")

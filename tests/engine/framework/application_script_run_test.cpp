@@ -2,7 +2,9 @@
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -80,36 +82,62 @@ TEST_F(ScriptedRun, EveryPixelOfAShotIsTheColourTheRenderThreadClearedTo)
     EXPECT_EQ(wrong, 0u);
 }
 
-TEST_F(ScriptedRun, ARecordedRunPlaysBackOneFrameLater)
+TEST_F(ScriptedRun, ARecordedRunPlaysBackOnTheSameSteps)
 {
+    // The application's state line: the steps run and the steps that saw the key down, as it
+    // stands after each step; playback hands each line back once its step has run.
+    struct StepState final : PInputLogExtension
+    {
+        int steps = 0;
+        std::vector<int> down; // the steps that saw the key down
+        std::map<int, std::string> written;
+        std::vector<std::string> differences;
+
+        const char* getLineName() const override { return "State"; }
+        bool getFrameLine(int frame, char* parameters, uint32_t size) override
+        {
+            std::snprintf(parameters, size, "%d/%zu", steps, down.size());
+            written[frame] = parameters;
+            return true;
+        }
+        void playLine(int frame, const char* parameters) override
+        {
+            if (written[frame] != parameters)
+                differences.push_back(std::to_string(frame) + ": " + written[frame] + " played, " + parameters + " recorded");
+        }
+    };
     vtest::TempDir dir;
     const std::string logFile = dir.file("input.log");
-    std::vector<int> recordedDown;
+    StepState recorded;
+    app.setInputLogExtension(&recorded);
     app.quitAtFrame = 12;
-    app.onAnimate = [&](int frame) {
+    app.onAnimate = [&](int) {
+        ++recorded.steps;
         if (app.isKeyDown(kKeyA, 0))
-            recordedDown.push_back(frame);
-        // Held from the next idle pass (frame 10) until the one after.
-        hardware.keys[vtest::kKeyCodeA] = frame == 9 ? 0x80 : 0;
+            recorded.down.push_back(recorded.steps);
+        // Held from the next idle pass (the tenth step) until the one after.
+        hardware.keys[vtest::kKeyCodeA] = recorded.steps == 9 ? 0x80 : 0;
     };
     EXPECT_EQ(run({"-log=" + logFile}), 0);
-    EXPECT_EQ(recordedDown, (std::vector<int>{10}));
-    EXPECT_EQ(vtest::readTextFile(logFile), "0:Timestep:0.016660\n10:KB:0:0:1\n11:KB:0:0:0\n");
-    EXPECT_TRUE(log.contains(2, "INFO: Wrote 44 bytes to log file: " + logFile + "\n"));
+    EXPECT_EQ(recorded.down, (std::vector<int>{10}));
+    // Numbered as the playback runs: its first step is frame 4, and the pass before a step applies
+    // that step's input.
+    const std::string text = vtest::readTextFile(logFile);
+    EXPECT_EQ(text.substr(0, 32), "0:Timestep:0.016660\n4:State:1/0\n") << text;
+    EXPECT_NE(text.find("\n12:KB:0:0:1\n13:State:10/1\n13:KB:0:0:0\n14:State:11/1\n"), std::string::npos) << text;
 
-    // Two steps load the log and set the count, so recorded frame n is seen as frame n + 1.
-    std::vector<int> playedDown;
-    std::vector<int> frames;
+    StepState played;
+    app.setInputLogExtension(&played);
     app.quitAtFrame = 0;
-    app.onAnimate = [&](int frame) {
-        frames.push_back(frame);
+    app.onAnimate = [&](int) {
+        ++played.steps;
         if (app.isKeyDown(kKeyA, 0))
-            playedDown.push_back(frame);
-        EXPECT_DOUBLE_EQ(app.getElapsedTime(), double(0.01666f)) << frame;
+            played.down.push_back(played.steps);
+        EXPECT_DOUBLE_EQ(app.getElapsedTime(), double(0.01666f)) << played.steps;
     };
     EXPECT_EQ(run({"-input=" + logFile}), 0);
-    EXPECT_EQ(playedDown, (std::vector<int>{11}));
-    ASSERT_EQ(frames.size(), 12u); // the last recorded frame, 11, and one more
-    EXPECT_EQ(frames.front(), 4);
-    EXPECT_EQ(frames.back(), 15);
+    EXPECT_EQ(played.down, recorded.down);
+    EXPECT_TRUE(played.differences.empty()) << played.differences.front();
+    EXPECT_GE(played.steps, recorded.steps);
+    app.setInputLogExtension(nullptr);
 }

@@ -244,6 +244,10 @@ protected:
     {
         hardware.addKeyboard();
         Platform::setInputBackend(&hardware);
+        // The loaded log and its cursor are the process's: a quit pass drops what an earlier
+        // test left (starting the application clears the flag again).
+        app.setQuit(1);
+        EXPECT_EQ(playbackFrame(&app, nullptr), 0u);
     }
     ~PlaybackFrames() override { Platform::setInputBackend(nullptr); }
 
@@ -362,15 +366,17 @@ TEST_F(PlaybackFrames, TheLogRecordsKeyChangesAsKeysOrActions)
     };
     const std::string longName(150, 'j');
     const Case cases[] = {
-        {{}, "10:KB:0:0:1\n11:KB:0:0:0\n"},
-        {{{"Jump", "Key_A", nullptr}}, "10:IK:Jump:+:1\n11:IK:Jump:+:0\n"},
+        {{}, "12:KB:0:0:1\n13:KB:0:0:0\n"},
+        {{{"Jump", "Key_A", nullptr}}, "12:IK:Jump:+:1\n13:IK:Jump:+:0\n"},
         {{{"Back", "Key_B", "Key_A"}, {"Jump", "Key_A", nullptr}},
-         "10:IK:Back:-:1\n10:IK:Jump:+:1\n11:IK:Back:-:0\n11:IK:Jump:+:0\n"},
+         "12:IK:Back:-:1\n12:IK:Jump:+:1\n13:IK:Back:-:0\n13:IK:Jump:+:0\n"},
         {{{longName.c_str(), "Key_A", nullptr}},
-         "10:IK:" + longName.substr(0, 127) + ":+:1\n11:IK:" + longName.substr(0, 127) + ":+:0\n"},
+         "12:IK:" + longName.substr(0, 127) + ":+:1\n13:IK:" + longName.substr(0, 127) + ":+:0\n"},
         // Names from data can hold anything: nothing in them may end the line or a field.
-        {{{"a\nb:c%\r", "Key_A", nullptr}}, "10:IK:a%0Ab%3Ac%25%0D:+:1\n11:IK:a%0Ab%3Ac%25%0D:+:0\n"},
+        {{{"a\nb:c%\r", "Key_A", nullptr}}, "12:IK:a%0Ab%3Ac%25%0D:+:1\n13:IK:a%0Ab%3Ac%25%0D:+:0\n"},
     };
+    // The key is down in the tenth step of a run that no script drives, which its playback
+    // numbers 13 and applies in the pass before.
     for (const Case& test : cases) {
         start({"-log=" + dir.file("input.log")});
         for (const auto& action : test.actions)
@@ -408,14 +414,14 @@ public:
 TEST_F(PlaybackFrames, AnApplicationsLinesAreLoggedAfterItsFramesAndPlayedBackWithTheirFrames)
 {
     MarkLines lines;
-    lines.marked = {2, 3};
+    lines.marked = {5, 6}; // the second and third steps, as their playback numbers them
     start({"-log=" + dir.file("input.log")});
     app.setInputLogExtension(&lines);
     for (int frameNumber = 1; frameNumber <= 3; ++frameNumber)
         frame(frameNumber == 3);
     TearDown();
     // Each frame's line follows that frame's input.
-    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n2:Mark:m2\n3:KB:0:0:1\n3:Mark:m3\n");
+    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n5:Mark:m5\n5:KB:0:0:1\n6:Mark:m6\n");
 
     start();
     app.setInputLogExtension(&lines);
