@@ -207,15 +207,10 @@ Vudad::PResult WriteGameState(ByteStream& bytes)
     bytes.position = 0;
     ByteStreamWriter out(bytes);
     out.Write(kBeginMarker, kBeginBytes);
-    const gml::GMLVarTable* globals = gml::globalVariableTable();
-    for (int32_t number = 0; globals && number < gml::kGlobalCount; ++number) {
-        const gml::GMLVarHandle& value = globals->entries[number];
-        if (value.type() == gml::GMLVarKind::None)
-            continue;
-        out.Write(&number, 4);
-        value.serialize(out);
-    }
-    out.Write(&kEndOfGlobals, 4);
+    if (const gml::GMLVarTable* globals = gml::globalVariableTable())
+        gml::serializeVarTable(*globals, out); // its end marker is the save's
+    else
+        out.Write(&kEndOfGlobals, 4);
     for (const gml::GMLVarHandle* builtin : kSavedBuiltins)
         builtin->serialize(out);
     g_managers.objects->SaveState(out);

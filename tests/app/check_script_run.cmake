@@ -15,15 +15,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 file(COPY ${DEMO_DIR}/Vellmark.wad DESTINATION ${WORK_DIR})
 
 # Runs the program in WORK_DIR with a small window; its output goes to <name>_OUTPUT.
-function(run_vellmark name)
-  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 ${ARGN}
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${name}: exit code ${result}, expected 0; output:\n${output}")
-  endif()
-  set(${name}_OUTPUT "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
@@ -82,7 +74,7 @@ endfunction()
 
 if(MODE STREQUAL "screenshot")
   file(WRITE ${WORK_DIR}/run.txt "# three frames, one screenshot\nFrames(3)\nRenderFrame(shot.bmp,1)\nEcho(done)\nQuit()\n")
-  run_vellmark(SCRIPT -script=run.txt)
+  run_vellmark(SCRIPT 0 -script=run.txt)
   expect_output(SCRIPT "PApplication::screenshot: shot.bmp \n")
   expect_output(SCRIPT "done\n")
   if(NOT EXISTS ${WORK_DIR}/shot.bmp)
@@ -103,13 +95,13 @@ elseif(MODE STREQUAL "replay")
   # A script of frames alone steps from its second step, a playback from its fourth: the log is
   # numbered as its playback runs, so the game frames (steps 360 to 362) are 363 to 365 in both.
   file(WRITE ${WORK_DIR}/run.txt "Frames(362)\nQuit()\n")
-  run_vellmark(RECORD -script=run.txt -log=input.log)
+  run_vellmark(RECORD 0 -script=run.txt -log=input.log)
   expect_output(RECORD "INFO: Set fixed timestep to 0.016660 in logging mode\n")
   file(READ ${WORK_DIR}/input.log recorded)
   if(NOT recorded MATCHES "^0:Timestep:0.016660\n363:StateHash:[0-9a-f]+\n364:StateHash:[0-9a-f]+\n365:StateHash:[0-9a-f]+\n$")
     message(FATAL_ERROR "input.log holds \"${recorded}\"")
   endif()
-  run_vellmark(REPLAY -input=input.log)
+  run_vellmark(REPLAY 0 -input=input.log)
   expect_output(REPLAY "Found embedded script command: <Timestep> params: <0.016660> @ frame 0\n")
   string(FIND "${REPLAY_OUTPUT}" "State hash mismatch" mismatch)
   if(NOT mismatch EQUAL -1)
@@ -118,14 +110,14 @@ elseif(MODE STREQUAL "replay")
 elseif(MODE STREQUAL "playback")
   # A log that loads itself plays on after the loading line, then the run ends.
   file(WRITE ${WORK_DIR}/self.log "1:InputSource:self.log\n2:Echo:played\n")
-  run_vellmark(SELF -input=self.log)
+  run_vellmark(SELF 0 -input=self.log)
   expect_output(SELF "played\n")
   file(WRITE ${WORK_DIR}/quit.log "1:InputSource:quit.log\n2:Quit:\n3:Echo:too late\n")
-  run_vellmark(QUIT -input=quit.log)
+  run_vellmark(QUIT 0 -input=quit.log)
   # Frames lines inside a log run no frames of their own.
   string(REPEAT "1:Frames:1\n" 100000 frames)
   file(WRITE ${WORK_DIR}/frames.log "${frames}2:Echo:framed\n")
-  run_vellmark(FRAMES -input=frames.log)
+  run_vellmark(FRAMES 0 -input=frames.log)
   expect_output(FRAMES "framed\n")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
@@ -137,7 +129,7 @@ elseif(MODE STREQUAL "start")
   file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nRenderFrame(splash.bmp,1)\nFrames(359)\nRenderFrame(room.bmp,1)\nQuit()\n")
   # A file where the Steam client wants its folder: its warning reaches the log.
   file(WRITE ${WORK_DIR}/Steam "")
-  run_vellmark(START -script=run.txt)
+  run_vellmark(START 0 -script=run.txt)
   file(READ ${WORK_DIR}/debug.log log)
   string(FIND "${log}" "Initializing ArchiveManager\nLoading Vellmark.wad\nInitializing GMLPools\n" first)
   if(NOT first EQUAL 0)
@@ -175,7 +167,7 @@ elseif(MODE STREQUAL "frames")
   # Two frames and out: every module of the engine, the dynamic geometry's classes and fourteen
   # modifiers among them, starts and stops in the real program (a failed start exits with 1).
   file(WRITE ${WORK_DIR}/run.txt "Frames(2)\nQuit()\n")
-  run_vellmark(FRAMES -script=run.txt)
+  run_vellmark(FRAMES 0 -script=run.txt)
 elseif(MODE STREQUAL "missing_table" OR MODE STREQUAL "bad_mask")
   # Demo data without its object table, or with a collision mask of a sprite beyond the table: a
   # line naming the table, and the run ends with 1 on its own.
@@ -236,7 +228,7 @@ elseif(MODE STREQUAL "fonts")
   endif()
   # The start is over by the 360th frame.
   file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nQuit()\n")
-  run_vellmark(FONTS -script=run.txt)
+  run_vellmark(FONTS 0 -script=run.txt)
   file(READ ${WORK_DIR}/debug.log log)
   expect_in_order(FONTS "${log}" "Initializing Fonts\n" "Initializing Font 0\n" "Loading file Fonts/Main.fnt from archive\n"
                   "Initializing Font 1\n" "Initializing Font 2\n" "Skipping load for _INT\n" "Initializing Font 3\n"

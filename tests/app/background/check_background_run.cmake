@@ -19,12 +19,8 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE_DIR}/background_source.txt;${WORK_DIR}
 
 # A scripted run's first game frame is its 360th, which enters the room.
 file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nRenderFrame(first.bmp,1)\nFrames(3)\nRenderFrame(second.bmp,1)\nQuit()\n")
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
-                WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+run_vellmark(RUN 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 string(FIND "${log}" "Loaded Room 20" entered)
 if(entered EQUAL -1)

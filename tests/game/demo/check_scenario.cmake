@@ -24,11 +24,8 @@ if(MODE STREQUAL "replay")
   check_replay(run.txt a.bmp b.bmp a2.bmp c.bmp)
   set(LOG ${WORK_DIR}/replayed.log)
 else()
-  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+  run_vellmark(RUN 0 -script=run.txt)
   set(LOG ${WORK_DIR}/debug.log)
 endif()
 

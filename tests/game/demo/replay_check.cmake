@@ -5,19 +5,11 @@
 # ends with exit code 3 naming that hash's frame. The screenshots must be lines of an input log
 # the script plays: those are recorded, the script's own commands are not.
 
-function(run_replay_step name expected)
-  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 ${ARGN}
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL expected)
-    message(FATAL_ERROR "${name}: exit code ${result}, expected ${expected}; output:\n${output}")
-  endif()
-  set(${name}_OUTPUT "${output}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
 function(check_replay script)
   set(shots ${ARGN})
-  run_replay_step(RECORD 0 -script=${script} -log=recorded.log)
+  run_vellmark(RECORD 0 -script=${script} -log=recorded.log)
   file(STRINGS ${WORK_DIR}/recorded.log hashes REGEX "^[0-9]+:StateHash:[0-9a-f]+$")
   list(LENGTH hashes count)
   list(GET hashes 0 first)
@@ -34,7 +26,7 @@ function(check_replay script)
     file(REMOVE ${WORK_DIR}/${shot})
   endforeach()
 
-  run_replay_step(REPLAY 0 -input=recorded.log)
+  run_vellmark(REPLAY 0 -input=recorded.log)
   foreach(text "State hash mismatch" "Unknown input identifier")
     string(FIND "${REPLAY_OUTPUT}" "${text}" at)
     if(NOT at EQUAL -1)
@@ -62,7 +54,7 @@ function(check_replay script)
   endif()
   string(REPLACE "${line}\n" "${edited}\n" text "${recorded}")
   file(WRITE ${WORK_DIR}/edited.log "${text}")
-  run_replay_step(EDITED 3 -input=edited.log)
+  run_vellmark(EDITED 3 -input=edited.log)
   string(REGEX MATCHALL "State hash mismatch at frame [0-9]+" reported "${EDITED_OUTPUT}")
   if(NOT reported STREQUAL "State hash mismatch at frame ${frame}")
     message(FATAL_ERROR "edited at frame ${frame}, reported \"${reported}\":\n${EDITED_OUTPUT}")

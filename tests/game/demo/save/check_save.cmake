@@ -20,12 +20,8 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${W
 file(COPY ${DEMO_DIR}/data/GL/Shaders DESTINATION ${WORK_DIR}/data/GL)
 run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
-                WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/run_vellmark.cmake)
+run_vellmark(RUN 0 -script=run.txt)
 
 file(READ ${WORK_DIR}/debug.log log)
 file(SIZE ${WORK_DIR}/kept.sav size)

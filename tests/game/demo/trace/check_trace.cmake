@@ -75,12 +75,8 @@ else()
   set(script "Frames(10000000)\n")
 endif()
 file(WRITE ${WORK_DIR}/run.txt "${script}Quit()\n")
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt ${ARGUMENTS}
-                WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/run_vellmark.cmake)
+run_vellmark(RUN 0 -script=run.txt ${ARGUMENTS})
 
 file(STRINGS ${WORK_DIR}/debug.log lines REGEX "^(EV |KEY |Loaded Room )")
 file(STRINGS ${EXPECTED} expected)

@@ -14,13 +14,9 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${W
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
 
 set(item ${WORK_DIR}/Steam/workshop/1001)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/run_vellmark.cmake)
 foreach(run first second)
-  execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
-                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${run} run: exit code ${result}, expected 0; output:\n${output}")
-  endif()
+  run_vellmark(${run}_run 0 -script=run.txt)
   file(STRINGS ${WORK_DIR}/debug.log published REGEX "^PUBLISH ")
   file(STRINGS ${WORK_DIR}/debug.log refused REGEX "PNG encoding|names no Workshop item|outside the game's folder|libpng|Workshop: ")
   if(NOT published STREQUAL "PUBLISH 1" OR refused)
