@@ -223,6 +223,10 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
         return result;
     if (kind < 0 || kind >= kKindCount)
         return in.Refuse("a value kind is over 22");
+    // Only an alarm list is read into the list this value links to; another kind drops the link
+    // first, or a kind that keeps the payload would take the instance's list as its own.
+    if (m_kind == GMLVarKind::Alarms && GMLVarKind(kind) != GMLVarKind::Alarms)
+        reset();
     const bool building = !in.IsCheckOnly();
     auto readInto = [&](GMLVarHandle& handle) {
         return handle.holds_value() ? static_cast<GMLVar*>(handle.value())->deserializeAt(in, depth + 1, &handle)

@@ -56,6 +56,31 @@ TEST(InstanceAlarms, TheRecordHoldsTheAlarmsThatExist)
         EXPECT_NE(vtest::loadValue(target, Bytes(record.begin(), record.begin() + cut)), 0u) << cut;
 }
 
+// An instance's alarm value links to the instance's own list: a saved value of another kind read
+// over it drops the link and never frees or reads the list as its own payload.
+TEST(InstanceAlarms, AnotherKindReadOverAListDropsTheLinkOnly)
+{
+    const struct
+    {
+        Bytes bytes;
+        GMLVarKind kind;
+    } cases[] = {{words({0}), GMLVarKind::None},
+                 {words({20}), GMLVarKind::Box},
+                 {words({22}), GMLVarKind::Alarm},
+                 {words({1, 5}), GMLVarKind::Int}};
+    for (const auto& c : cases) {
+        InstanceAlarms alarms(7);
+        alarms.alarm(1)->setCounter(4);
+        {
+            GMLVar slot(&alarms);
+            ASSERT_EQ(vtest::loadValue(slot, c.bytes), 0u) << int(c.kind);
+            EXPECT_EQ(slot.type(), c.kind);
+            EXPECT_EQ(slot.as_alarms(), nullptr);
+        }
+        EXPECT_EQ(alarms.alarm(1)->counter(), 4) << int(c.kind);
+    }
+}
+
 TEST(InstanceAlarms, AnAlarmValueReadsAndWritesItsCounter)
 {
     InstanceAlarms alarms;
