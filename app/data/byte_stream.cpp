@@ -154,7 +154,7 @@ void ByteStreamReader::Attach(ByteStream& stream)
 
 PResult ByteStreamReader::LoadFile(const char* path)
 {
-    PSerialization::PStreamReaderFile file;
+    PSerialization::PScopedReaderFile file;
     if (!file.open(path))
         return Result::FileNotFound;
     const uint32_t length = file.getSize();

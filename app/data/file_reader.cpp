@@ -35,7 +35,7 @@ bool FileReader::Open(const char* path, ArchiveManager* archive, void* buffer, u
 
 void FileReader::readFromDisk(const char* path, void* buffer, uint32_t bufferSize)
 {
-    PSerialization::PStreamReaderFile file;
+    PSerialization::PScopedReaderFile file;
     if (!file.open(path))
         return;
     uint32_t length = file.getSize();

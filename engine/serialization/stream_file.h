@@ -46,6 +46,16 @@ private:
     void takeSizeFromFile();
 };
 
+// A reader that lives in one scope and closes its file when that scope ends.
+class PScopedReaderFile final : public PStreamReaderFile
+{
+public:
+    PScopedReaderFile() = default;
+    PScopedReaderFile(const PScopedReaderFile&) = delete;
+    PScopedReaderFile& operator=(const PScopedReaderFile&) = delete;
+    ~PScopedReaderFile() override { close(); }
+};
+
 // Writes from the start of the file without truncating it on open; close cuts the file after
 // the last byte written.
 class PStreamWriterFile : public PStreamWriter, public PStreamFileWin32

@@ -8,6 +8,7 @@
 #include "app/data/archive_manager.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/archive.h"
 
@@ -46,17 +47,6 @@ protected:
     std::string m_path = m_dir.file("Vellmark.wad");
     ArchiveManager m_archive;
 };
-
-// Whether this process holds a descriptor on the file.
-bool fileIsOpen(const std::string& path)
-{
-    std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator("/proc/self/fd")) {
-        if (std::filesystem::read_symlink(item.path(), error) == std::filesystem::canonical(path))
-            return true;
-    }
-    return false;
-}
 
 void expectAbsent(ArchiveManager& archive, const std::string& name)
 {
@@ -115,11 +105,11 @@ TEST_F(Archive, AnEmptyOrMissingArchiveHasNothing)
 TEST_F(Archive, BytesAreReadOnceUntilReleased)
 {
     ASSERT_EQ(open({entry("one", "old!"), entry("two", "2")}), Result::Ok);
-    EXPECT_FALSE(fileIsOpen(m_path));
+    EXPECT_FALSE(vtest::fileIsOpen(m_path));
     const ArchiveEntryHandle first = m_archive.GetEntry("one", true);
     EXPECT_EQ(bytesOf(first), "old!");
     // The file is open only while an entry is read.
-    EXPECT_FALSE(fileIsOpen(m_path));
+    EXPECT_FALSE(vtest::fileIsOpen(m_path));
 
     // Change the bytes on disk: only a new read can see them.
     std::string file = vtest::readFileContents(m_path);

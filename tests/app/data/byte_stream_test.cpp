@@ -7,6 +7,7 @@
 #include "app/data/file_manager.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 
 using namespace Vudad;
@@ -134,6 +135,7 @@ TEST_F(ByteStreamFiles, WrittenBytesComeBackThroughLoadFile)
 
     ByteStreamReader reader;
     ASSERT_EQ(reader.LoadFile(path.c_str()), Result::Ok);
+    EXPECT_FALSE(vtest::fileIsOpen(m_dir.file("Savegames/Deep/slot.sav"))); // read whole and closed
     ASSERT_NE(reader.GetStream(), nullptr);
     EXPECT_EQ(reader.GetStream()->size, 14);
     EXPECT_EQ(reader.GetStream()->owns, 1);

@@ -7,6 +7,7 @@
 #include "app/data/file_reader.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/archive.h"
 
@@ -61,6 +62,13 @@ TEST_F(Readers, TheArchiveComesFirstAndGetsItsBytesBack)
     EXPECT_TRUE(log.contains(MessageInfo, "Loading file " + m_diskPath + " from disk\n"));
     EXPECT_FALSE(reader.IsFromArchive());
     EXPECT_EQ(dataOf(reader), "0123456789");
+    // The bytes are read whole: no descriptor stays open on the file (a game reading its sounds
+    // from disk ran out of them).
+    EXPECT_FALSE(vtest::fileIsOpen(m_diskPath));
+    std::string small(4, '\0');
+    FileReader intoBuffer;
+    ASSERT_TRUE(intoBuffer.Open(m_diskPath.c_str(), nullptr, small.data(), 4));
+    EXPECT_FALSE(vtest::fileIsOpen(m_diskPath));
 }
 
 TEST_F(Readers, DiskNamesGoThroughTheFileLayer)

@@ -192,6 +192,24 @@ TEST_F(FileStreams, OpenClosesTheFileAlreadyOpen)
     writer.close();
 }
 
+TEST_F(FileStreams, AScopedReaderClosesItsFileWhenItsScopeEnds)
+{
+    const std::string path = make("scoped.txt", "s");
+    const size_t before = openDescriptorCount();
+    {
+        PStreamReaderFile plain;
+        ASSERT_TRUE(plain.open(path.c_str()));
+        {
+            PScopedReaderFile scoped;
+            ASSERT_TRUE(scoped.open(path.c_str()));
+            EXPECT_EQ(openDescriptorCount(), before + 2);
+        }
+        EXPECT_EQ(openDescriptorCount(), before + 1);
+        plain.close(); // a plain reader leaves its file open when destroyed
+    }
+    EXPECT_EQ(openDescriptorCount(), before);
+}
+
 TEST_F(FileStreams, WindowsStyleNamesFindTheFile)
 {
     make("Data/Scripts/Intro.txt", "intro");
