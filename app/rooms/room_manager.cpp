@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <set>
-#include <vector>
 #include <string>
 
 #include "app/application.h"
@@ -41,8 +39,6 @@ constexpr size_t kAtlasSuffix = 4;
 
 uint32_t g_startRoomSleep = 250;
 
-constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
-
 int32_t roomOfGML()
 {
     return gml::BuiltinGlobals::room.to_int();
@@ -53,21 +49,16 @@ const GMKDataManager* tables()
     return gml::assetTables();
 }
 
-const RoomRecord* roomRecord(int32_t room)
-{
-    const GMKDataManager* data = tables();
-    return data && room >= 0 && room < RoomManager::kRoomCount ? data->GetRoom(room) : nullptr;
-}
 
 // Each name of the room's cluster list that the other room's list lacks (all of them when other
 // is -1).
 template <class Action>
 void forEachNameNotIn(int32_t room, int32_t other, Action action)
 {
-    const RoomRecord* record = roomRecord(room);
+    const RoomRecord* record = RoomManager::GetRecord(room);
     if (!record)
         return;
-    const RoomRecord* otherRecord = other == -1 ? nullptr : roomRecord(other);
+    const RoomRecord* otherRecord = other == -1 ? nullptr : RoomManager::GetRecord(other);
     for (const std::string& name : record->clusterNames) {
         if (otherRecord && std::find(otherRecord->clusterNames.begin(), otherRecord->clusterNames.end(), name) !=
                                otherRecord->clusterNames.end())
@@ -115,6 +106,12 @@ void RoomManager::SetAssetManagers(ClusterManager* clusters, AtlasManager* atlas
 {
     m_clusters = clusters;
     m_atlases = atlases;
+}
+
+const RoomRecord* RoomManager::GetRecord(int32_t room)
+{
+    const GMKDataManager* data = tables();
+    return data && room >= 0 && room < kRoomCount ? data->GetRoom(room) : nullptr;
 }
 
 void RoomManager::SetStartRoomSleep(uint32_t milliseconds)
@@ -166,7 +163,7 @@ bool RoomManager::LoadRoom()
         m_currentRoom->persistent = gml::BuiltinGlobals::room_persistent.is_true();
     if (m_pendingRoom == -1 && (!m_currentRoom || roomOfGML() != m_currentRoom->index)) {
         // Unlike RequestRoom, `room` may have been given any number.
-        if (roomRecord(roomOfGML()))
+        if (GetRecord(roomOfGML()))
             m_pendingRoom = roomOfGML();
         else
             refuseChange(roomOfGML(), "the room table has no such room");
@@ -228,7 +225,7 @@ bool RoomManager::changeRoom()
             target->RunOther7Event();
     } else {
         target->firstVisit = 0;
-        if (const RoomRecord* record = roomRecord(target->index))
+        if (const RoomRecord* record = GetRecord(target->index))
             target->Populate(*record);
         if (!old)
             target->RunOther7Event();
@@ -309,7 +306,7 @@ void RoomManager::StartRoom(RoomInstance* room)
 {
     m_currentRoom = room;
     m_sizelessViewLogged = false;
-    const RoomRecord* record = room ? roomRecord(room->index) : nullptr;
+    const RoomRecord* record = room ? GetRecord(room->index) : nullptr;
     if (!record) {
         setupBackgrounds(nullptr);
         gml::BuiltinGlobals::room_width.assign_int(0);
@@ -357,7 +354,7 @@ void RoomManager::StartRoom(RoomInstance* room)
 
 void RoomManager::RequestRoom(int32_t room)
 {
-    if (roomRecord(room))
+    if (GetRecord(room))
         m_pendingRoom = room;
 }
 
@@ -373,7 +370,7 @@ void RoomManager::GotoNextRoom()
     }
     const int32_t position = data->FindRoomOrderPosition(m_currentRoom->index);
     const int32_t next = data->GetRoomOrderEntry((position + 1) % count);
-    if (!roomRecord(next)) {
+    if (!GetRecord(next)) {
         refuseChange(next, "the room order names a room the room table lacks");
         return;
     }
@@ -416,7 +413,7 @@ RoomInstance* RoomManager::CreateRoomInstance(int32_t room)
     *free = 1;
     auto* made = new RoomInstance(room, m_roomBuffers.get() + size_t(number) * kBufferBytes, kBufferBytes, number,
                                   m_atlases);
-    if (const RoomRecord* record = roomRecord(room))
+    if (const RoomRecord* record = GetRecord(room))
         made->persistent = record->head.persistent != 0;
     return made;
 }
@@ -456,64 +453,7 @@ void RoomManager::KeepRoom(RoomInstance* room)
     m_rooms[room->index] = room;
 }
 
-void RoomManager::SaveState(ByteStreamWriter& out) const
-{
-    const int32_t current = GetCurrentRoomIndex();
-    out.Write(&current, 4);
-    for (int32_t index = 0; index < kRoomCount; ++index) {
-        RoomInstance* room = m_rooms[index] ? m_rooms[index] : (index == current ? m_currentRoom : nullptr);
-        if (!room)
-            continue;
-        out.Write(&index, 4);
-        writeRoomState(out, *room);
-    }
-    out.Write(&kEndOfRooms, 4);
-}
-
-// The current room's values and instances are the live ones; another room's are what it set
-// aside when it was left, copied byte for byte.
-void RoomManager::writeRoomState(ByteStreamWriter& out, RoomInstance& room) const
-{
-    const bool current = &room == m_currentRoom;
-    out.Write(&room.index, 4);
-    out.Write(&room.persistent, 1);
-    out.Write(&room.firstVisit, 1);
-    const int32_t lengthAt = out.GetPosition();
-    out.Write(&lengthAt, 4); // the length, once known
-    if (current)
-        room.WriteState(out);
-    else
-        out.Write(room.stateStream.data, RoomInstance::kStateBytes);
-    const int32_t length = out.GetPosition() - lengthAt - 4;
-    out.WriteAt(lengthAt, &length, 4);
-    room.tileLayers.Write(out);
-    if (current) {
-        int32_t count = 0;
-        if (m_objects)
-            for (const InstanceRecord* record : m_objects->updateList())
-                count += ObjectManager::IsActive(record);
-        out.Write(&count, 4);
-        if (m_objects)
-            for (const InstanceRecord* record : m_objects->updateList())
-                if (ObjectManager::IsActive(record))
-                    record->Serialize(out);
-        return;
-    }
-    ByteStream area = room.instanceStream;
-    area.position = 0;
-    ByteStreamReader stored(area);
-    stored.SetCheckOnly(true);
-    if (RoomInstance::ReadStoredInstances(stored, nullptr, nullptr) == Vudad::Result::Ok) {
-        out.Write(area.data, area.position);
-        return;
-    }
-    Vudad::printMessage(Vudad::MessageError, "Room %i: its stored instances cannot be read, so none are saved\n",
-                        room.index);
-    const int32_t none = 0;
-    out.Write(&none, 4);
-}
-
-void RoomManager::releaseAllRooms()
+void RoomManager::ReleaseAllRooms()
 {
     stopPadVibration();
     ReleaseOtherRooms();
@@ -523,110 +463,6 @@ void RoomManager::releaseAllRooms()
     if (m_objects)
         m_objects->DestroyRoomInstances(m_currentRoom);
     ReleaseRoom(m_currentRoom);
-}
-
-Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
-{
-    constexpr int32_t kInstanceArea = kBufferBytes - RoomInstance::kStateBytes;
-    const bool building = !in.IsCheckOnly();
-    if (building)
-        releaseAllRooms();
-    int32_t currentIndex;
-    if (!in.Read(&currentIndex, 4))
-        return Vudad::Result::InsufficientData;
-    std::array<bool, kRoomCount> saved{};
-    int32_t roomCount = 0;
-    std::set<int32_t> ids;
-    std::vector<int32_t> roomIds;
-    RoomInstance* current = nullptr;
-    for (;;) {
-        uint32_t slot;
-        if (!in.Read(&slot, 4))
-            return Vudad::Result::InsufficientData;
-        if (slot == kEndOfRooms)
-            break;
-        if (slot >= uint32_t(kRoomCount) || !roomRecord(int32_t(slot)))
-            return in.Refuse("a room is outside 0..163 or has no record");
-        if (saved[slot])
-            return in.Refuse("a room is saved twice");
-        if (++roomCount > kBufferCount)
-            return in.Refuse("more than ten rooms are saved");
-        saved[slot] = true;
-        int32_t index;
-        uint8_t flags[2];
-        int32_t length;
-        if (!in.Read(&index, 4) || !in.Read(flags, 2) || !in.Read(&length, 4))
-            return Vudad::Result::InsufficientData;
-        if (index != int32_t(slot))
-            return in.Refuse("a room's two indices differ");
-        if (length < 0 || length > RoomInstance::kStateBytes)
-            return in.Refuse("a room's state is longer than its 32768-byte area");
-        if (length > in.BytesLeft())
-            return in.Refuse("a room's state is longer than the bytes left");
-        const uint8_t* block = in.GetStream()->data + in.GetStream()->position;
-        const int32_t blockEnd = in.GetStream()->position + length;
-        {
-            ByteStreamCheckScope checking(in);
-            if (Vudad::PResult result = RoomInstance::ReadState(in, nullptr))
-                return result;
-        }
-        if (in.GetStream()->position > blockEnd)
-            return in.Refuse("a room's state runs past its length");
-        in.GetStream()->position = blockEnd;
-
-        RoomInstance* room = building ? CreateRoomInstance(index) : nullptr;
-        VUDAD_ASSERT(room || !building); // every buffer was freed, and at most ten rooms pass
-        if (room) {
-            room->persistent = flags[0];
-            room->firstVisit = flags[1];
-            std::memcpy(room->stateStream.data, block, size_t(length));
-        }
-        TileLayerList scratchTiles;
-        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in))
-            return result;
-
-        const int32_t instancesAt = in.GetStream()->position;
-        const bool live = room && index == currentIndex;
-        roomIds.clear();
-        if (live) {
-            if (Vudad::PResult result = room->LoadStoredInstances(in))
-                return result;
-        } else {
-            ByteStreamCheckScope checking(in);
-            if (Vudad::PResult result = RoomInstance::ReadStoredInstances(in, nullptr, &roomIds))
-                return result;
-        }
-        const int32_t instanceBytes = in.GetStream()->position - instancesAt;
-        if (instanceBytes > kInstanceArea)
-            return in.Refuse("a room's instances do not fit its instance area");
-        for (int32_t id : roomIds)
-            if (!ids.insert(id).second)
-                return in.Refuse("an instance id is saved twice");
-        if (!room)
-            continue;
-        if (live) {
-            current = room;
-            if (room->persistent)
-                KeepRoom(room);
-        } else {
-            std::memcpy(room->instanceStream.data, in.GetStream()->data + instancesAt, size_t(instanceBytes));
-            KeepRoom(room);
-        }
-    }
-    if (currentIndex < 0 || currentIndex >= kRoomCount || !saved[currentIndex])
-        return in.Refuse("the saved current room is not among the saved rooms");
-    if (!current)
-        return Vudad::Result::Ok;
-    // Entered as a persistent room visited before, so its instances and state come back.
-    const uint8_t persistent = current->persistent;
-    const uint8_t firstVisit = current->firstVisit;
-    current->persistent = 1;
-    current->firstVisit = 0;
-    StartRoom(current);
-    current->persistent = persistent;
-    current->firstVisit = firstVisit;
-    gml::BuiltinGlobals::room_persistent.assign_int(persistent);
-    return Vudad::Result::Ok;
 }
 
 void RoomManager::LoadRoomClusters(int32_t previousRoom, int32_t newRoom)

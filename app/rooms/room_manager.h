@@ -40,6 +40,7 @@ public:
 
     // The object manager that holds the rooms' instances; set once it is made.
     void SetObjectManager(ObjectManager* objects) { m_objects = objects; }
+    ObjectManager* GetObjectManager() const { return m_objects; }
     // Where the rooms' clusters and atlases are loaded and counted; without them none is.
     void SetAssetManagers(ClusterManager* clusters, AtlasManager* atlases);
     // Milliseconds each room start waits (250 unless set).
@@ -76,21 +77,8 @@ public:
     // The persistent room is kept under its index, as a left room is (a saved game's rooms).
     void KeepRoom(RoomInstance* room);
 
-    // The rooms' part of a save game: the current room's index (-1 for none); each kept room,
-    // and the current room, by index with its state: index, persistent and first-visit flags,
-    // state length and block (the current room's live values and tiles, another room's whole
-    // state area), tiles, instances (the live ones, or those set aside in the room's instance
-    // area); 0xDEADBEEF.
-    void SaveState(ByteStreamWriter& out) const;
-    // Reads that part back. A checking reader only walks and refuses (Result::CorruptData, the
-    // reason noted on the reader): a room outside 0..163 or without record, saved twice or
-    // beyond the ten buffers, whose two indices differ, whose state is longer than its area or
-    // than its length, whose instances do not fit its instance area; an instance id saved
-    // twice; a current room missing from the rooms; and whatever the values, tiles and
-    // instance records refuse. Otherwise every room is released first, then the saved rooms are
-    // made and kept and the saved current room is entered with its instances, state values and
-    // tiles; the data must have passed the check.
-    Vudad::PResult ChangeRoom(ByteStreamReader& in);
+    // Every room released, as a loaded game's rooms replace them.
+    void ReleaseAllRooms();
 
     // The difference of the two rooms' clusters: new's names that previous lacks loaded
     // (atlas names acquire their atlas), and previous's names that new lacks unloaded.
@@ -114,6 +102,8 @@ public:
     int32_t GetSavedRoom() const { return m_savedRoom; }
     // The kept room of that index (null outside 0..163 or when none is kept).
     RoomInstance* GetRoom(int32_t room) const;
+    // The room's record in the installed tables; null outside 0..163, without tables or record.
+    static const struct RoomRecord* GetRecord(int32_t room);
     const Vudad::Vectormath::Scalar::Aos::Matrix4& GetViewMatrix() const { return m_viewMatrix; }
     int32_t GetCurrentView() const { return m_currentView; }
     int32_t GetBuffersInUse() const;
@@ -123,13 +113,10 @@ private:
     void refuseChange(int32_t room, const char* reason);
     void stopPadVibration();
     // The renderers set up from the room's record, or with none.
-    void setupBackgrounds(const struct RoomRecord* record);
+    void setupBackgrounds(const RoomRecord* record);
     void changeClusters(int32_t previous, int32_t next);
     // Steps 4 to 12 of the room update, for a pending room the table has.
     bool changeRoom();
-    void writeRoomState(ByteStreamWriter& out, RoomInstance& room) const;
-    // Every room released, as a loaded game's rooms replace them.
-    void releaseAllRooms();
 
     std::array<RoomBackgroundRenderer, 8> m_backgrounds;
     RoomInstance* m_currentRoom = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/objects/object_manager.h"
 #include "app/rooms/room_manager.h"
+#include "app/save/room_save.h"
 #include "assets/byte_stream.h"
 #include "assets/file_manager.h"
 #include "engine/core/log.h"
@@ -95,7 +96,7 @@ Vudad::PResult readGame(ByteStreamReader& in)
     if (Vudad::PResult result = building ? g_managers.objects->LoadState(in)
                                          : (in.Skip(4) ? Vudad::Result::Ok : Vudad::Result::InsufficientData))
         return result;
-    if (Vudad::PResult result = g_managers.rooms->ChangeRoom(in))
+    if (Vudad::PResult result = readRooms(*g_managers.rooms, in))
         return result;
     if (in.GetStream()->position != in.GetStream()->size - kEndBytes)
         return in.Refuse("bytes stand between the rooms and the end marker");
@@ -214,7 +215,7 @@ Vudad::PResult WriteGameState(ByteStream& bytes)
     for (const gml::GMLVarHandle* builtin : kSavedBuiltins)
         builtin->serialize(out);
     g_managers.objects->SaveState(out);
-    g_managers.rooms->SaveState(out);
+    writeRooms(*g_managers.rooms, out);
     out.Write(kEndMarker, kEndBytes);
     return out.HasError() ? Vudad::Result::OutOfMemory : Vudad::Result::Ok;
 }
