@@ -4,7 +4,7 @@
 # the splash into room 20, a screenshot, three frames, another. The background is visible from
 # the room's start, so the first already shows the stripes; four frames at 2 pixels a frame later
 # the second shows them 8 pixels further right, all over the view.
-include(${CMAKE_CURRENT_LIST_DIR}/../../support/data_kit_steps.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -19,7 +19,7 @@ run_data_kit(${DATA_TOOL} "build;${SOURCE_DIR}/background_source.txt;${WORK_DIR}
 
 # A scripted run's first game frame is its 360th, which enters the room.
 file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nRenderFrame(first.bmp,1)\nFrames(3)\nRenderFrame(second.bmp,1)\nQuit()\n")
-include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/run_vellmark.cmake)
 run_vellmark(RUN 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 string(FIND "${log}" "Loaded Room 20" entered)
