@@ -398,7 +398,7 @@ void Application::initializeManagers()
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
          [](Application& a) {
-             a.m_collisionManager = new CollisionManager(a.m_archiveManager, a.m_objectManager);
+             a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());
              gml::installCollisionBodies(a.m_collisionManager);
              a.m_objectManager->SetCollisionManager(a.m_collisionManager);
              return true;

@@ -203,7 +203,7 @@ bool RoomManager::changeRoom()
         old->RunRoomEnd();
         gml::processDeferredDestroys();
         if (m_objects)
-            m_objects->StashRoomInstances(old);
+            m_objects->StashRoomInstances(old, old->storedInstances);
         if (keepOld) {
             old->StoreInstances();
             old->SaveState();
@@ -345,7 +345,7 @@ void RoomManager::StartRoom(RoomInstance* room)
     gml::BuiltinGlobals::view_enabled.assign_int(record->head.viewsEnabled);
     if (room->persistent && room->firstVisit == 0) {
         if (m_objects)
-            m_objects->RestoreRoomInstances(room);
+            m_objects->RestoreRoomInstances(room->storedInstances);
         if (Vudad::PResult result = room->RestoreState())
             Vudad::printMessage(Vudad::MessageError, "Room %i: its saved state cannot be read back (%u)\n",
                                 room->index, result);

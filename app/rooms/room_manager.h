@@ -21,7 +21,7 @@ class PRenderer;
 // the eight background layers and the view transform. Once per frame LoadRoom carries out a
 // pending change. Made and initialised by the loading thread; everything else on the main
 // thread.
-class RoomManager final : public TileLayers
+class RoomManager final : public TileLayers, public InstanceRooms
 {
 public:
     static constexpr int32_t kRoomCount = 164;
@@ -61,7 +61,7 @@ public:
     // released, the first room of the room order pending; the room left is released when the
     // change happens, even a persistent one.
     void Restart();
-    bool IsRoomChangePending() const;
+    bool IsRoomChangePending() const override;
     static bool IsFrontEndRoom(int32_t room);
 
     // A room over the first free buffer, persistent as its record says; null (logged) when all
@@ -95,7 +95,7 @@ public:
     // its part of the room. A view without width or height keeps the camera as it was.
     void SetView(int32_t view);
 
-    RoomInstance* GetCurrentRoom() const { return m_currentRoom; }
+    RoomInstance* GetCurrentRoom() const override { return m_currentRoom; }
     bool HasCurrentRoom() const { return m_currentRoom != nullptr; }
     int32_t GetCurrentRoomIndex() const;
     int32_t GetPendingRoom() const { return m_pendingRoom; }

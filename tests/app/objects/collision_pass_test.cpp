@@ -77,7 +77,7 @@ struct CollisionPass : testing::Test
     vtest::InstalledAssetTables assets{passTables()};
     vtest::GameEvents events;
     std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>();
-    std::unique_ptr<CollisionManager> collisions = std::make_unique<CollisionManager>(&assets.archive(), objects.get());
+    std::unique_ptr<CollisionManager> collisions = std::make_unique<CollisionManager>(&assets.archive(), &objects->updateList());
 };
 
 std::string idOf(gml::GMLObjectInstance* instance)

@@ -513,13 +513,13 @@ TEST_F(RoomInstances, StashAndRestoreMoveARoomsOwnInstances)
     elsewhere->record()->SetRoom(&other);
     const int32_t stashedId = stashed->id();
 
-    manager->StashRoomInstances(&room);
+    manager->StashRoomInstances(&room, room.storedInstances);
     EXPECT_EQ(room.storedInstances, (std::list<InstanceRecord*>{stashed->record()}));
     EXPECT_EQ(manager->updateList(), (std::list<InstanceRecord*>{elsewhere->record(), kept->record()}));
     EXPECT_EQ(manager->FindInstance(stashedId), nullptr);
     EXPECT_FALSE(gml::getOrCreateGMLObject(10)->hasInstance(stashed));
 
-    manager->RestoreRoomInstances(&room);
+    manager->RestoreRoomInstances(room.storedInstances);
     EXPECT_TRUE(room.storedInstances.empty());
     EXPECT_EQ(manager->FindInstance(stashedId), stashed->record());
     EXPECT_TRUE(gml::getOrCreateGMLObject(10)->hasInstance(stashed));

@@ -327,7 +327,7 @@ TEST_F(RoomWorld, StoredInstancesFromACutOrDamagedStreamAreAllDropped)
 {
     ASSERT_TRUE(enter(20));
     RoomInstance* room = rooms.GetCurrentRoom();
-    objects.StashRoomInstances(room);
+    objects.StashRoomInstances(room, room->storedInstances);
     ASSERT_EQ(room->storedInstances.size(), 1u);
     ASSERT_EQ(room->StoreInstances(), 0u);
     const int32_t count = 1;
