@@ -329,6 +329,17 @@ SpriteManagerContext Application::spriteManagerContext()
     return context;
 }
 
+RoomBackgroundContext Application::roomBackgroundContext()
+{
+    RoomBackgroundContext context;
+    context.m_renderer = &getRenderer();
+    context.m_clusters = m_clusterManager;
+    context.m_atlases = m_atlasManager;
+    context.m_vram = m_vramAllocator;
+    context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
+    return context;
+}
+
 FontManagerContext Application::fontManagerContext()
 {
     FontManagerContext context;
@@ -368,7 +379,7 @@ void Application::initializeManagers()
         bool (*m_run)(Application& application);
     };
     static constexpr Step kSteps[] = {
-        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager); }},
+        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager(&a)); }},
         {"Initializing GMKDataManager",
          [](Application& a) {
              a.m_gmkDataManager = new GMKDataManager(a.m_archiveManager);
@@ -440,7 +451,10 @@ void Application::initializeManagers()
          [](Application& a) { return !a.m_collisionManager->LoadCollisionMasks("vellmark_collision_masks.bin"); }},
         {"Initializing Fonts", [](Application& a) { return !a.m_fontManager->LoadFonts(); }},
         {"Initializing Sounds",
-         [](Application& a) { return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager); }},
+         [](Application& a) {
+             return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager,
+                                                  [] { return GetInstance()->IsQuitRequested(); });
+         }},
         {"Initializing GML Simulation",
          [](Application&) {
              gml::startGMLSimulation();
@@ -448,7 +462,7 @@ void Application::initializeManagers()
          }},
         {"Initializing Room Manager",
          [](Application& a) {
-             a.m_roomManager->Init();
+             a.m_roomManager->Init(a.roomBackgroundContext());
              return true;
          }},
     };

@@ -37,6 +37,7 @@ class GMKDataManager;
 class InputManager;
 class ObjectManager;
 class ReplayStateCheck;
+struct RoomBackgroundContext;
 class RoomManager;
 class ShapeDrawingManager;
 class SoundManager;
@@ -167,6 +168,10 @@ public:
     void FlushPendingUnmaps();
 
     void FitFrameToWindow();
+    // The window's back buffer once everything drawn so far has reached it: the sprite batch
+    // flushed, pending buffer unmaps finished and the render thread idle; engine memory. Null when
+    // the size query, the allocation or the read-back fails.
+    uint8_t* CaptureFrame(uint32_t* width, uint32_t* height);
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
     // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed
     // read-back or map leaves the texture as it was.
@@ -243,6 +248,7 @@ private:
     void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
     SpriteManagerContext spriteManagerContext();
     FontManagerContext fontManagerContext();
+    RoomBackgroundContext roomBackgroundContext();
 
     Vudad::PCameraOrthographic m_gameCamera;
 

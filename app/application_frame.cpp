@@ -444,6 +444,14 @@ void Application::FlushPendingUnmaps()
     flush(m_indexUnmaps);
 }
 
+uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
+{
+    if (m_spriteManager)
+        m_spriteManager->Flush();
+    FlushPendingUnmaps();
+    return readBackBufferImage(getRenderer(), width, height);
+}
+
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;

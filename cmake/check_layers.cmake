@@ -122,6 +122,18 @@ foreach(shell_folder IN LISTS shell_folders)
   endif()
 endforeach()
 
+# A manager reaches the application and the other managers through what the application hands it
+# (its context, its constructor's and setters' arguments). Only GML's built-ins, which GML calls
+# with no object of their own, look the application up.
+foreach(file IN LISTS shell_files)
+  if(file MATCHES "^app/[^/]+/" AND NOT file MATCHES "_builtins\\.cpp$")
+    file(STRINGS ${SOURCE_DIR}/${file} lookups REGEX "Application::GetInstance\\(")
+    if(lookups)
+      list(APPEND failures "${file} looks the application up; the application hands its managers what they need")
+    endif()
+  endif()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "Layer rule broken:\n  ${text}")

@@ -14,13 +14,8 @@ class PRenderer;
 // bottom row of the screen first, in a block of the engine's (Vudad::engineFree) of rows rounded
 // to 4 bytes, so at least as large as the pixels.
 
-// The window's back buffer once everything drawn so far has reached it: the sprite batch flushed,
-// pending buffer unmaps finished and the render thread idle. Null when the size query, the
-// allocation or the read-back fails.
-uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height);
-
-// The read-back of captureFramebuffer alone: waits for the renderer to finish, then reads under
-// the render-context lock.
+// The window's back buffer as it stands: waits for the renderer to finish, then reads under the
+// render-context lock (the application's CaptureFrame flushes what waits first).
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into

@@ -38,8 +38,7 @@ public:
     RoomBackgroundRenderer& operator=(const RoomBackgroundRenderer&) = delete;
 
     // The material of "Shaders/Background.cgfx" in the renderer's own cluster, its parameters
-    // and the quad's mesh; the first form takes the application's managers.
-    void Init();
+    // and the quad's mesh.
     void Init(const RoomBackgroundContext& context);
     // Background slot of record, or no room when record is null. What the slot showed before is
     // hidden first (its atlas uses given back); a background visible at the start is shown.

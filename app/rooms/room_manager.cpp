@@ -84,7 +84,8 @@ gml::GMLVarHandle viewValue(gml::GMLVarHandle& array, int32_t view)
 
 } // namespace
 
-RoomManager::RoomManager() : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]())
+RoomManager::RoomManager(Application* application)
+    : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]()), m_application(application)
 {
 }
 
@@ -96,7 +97,7 @@ RoomManager::~RoomManager()
     for (RoomInstance* room : m_rooms)
         delete room;
     // The application's cameras outlive this manager: none may keep pointing at its placement.
-    if (Application* application = Application::GetInstance())
+    if (Application* application = m_application)
         for (Vudad::PCameraOrthographic* camera : {&application->GetGameCamera(), &application->GetScreenCamera()})
             if (camera->m_localToWorldMatrix == &m_viewWorld)
                 camera->m_localToWorldMatrix = nullptr;
@@ -119,13 +120,12 @@ void RoomManager::SetStartRoomSleep(uint32_t milliseconds)
     g_startRoomSleep = milliseconds;
 }
 
-void RoomManager::Init()
+void RoomManager::Init(const RoomBackgroundContext& context)
 {
-    Application* application = Application::GetInstance();
     for (RoomBackgroundRenderer& background : m_backgrounds) {
-        if (application && application->IsQuitRequested())
+        if (m_application && m_application->IsQuitRequested())
             return;
-        background.Init();
+        background.Init(context);
     }
 }
 
@@ -242,7 +242,7 @@ bool RoomManager::changeRoom()
     }
     m_discardCurrent = false;
 
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     SpriteManager* sprites = application ? application->GetSpriteManager() : nullptr;
     if (IsFrontEndRoom(GetCurrentRoomIndex())) {
         ReleaseOtherRooms();
@@ -281,7 +281,7 @@ void RoomManager::changeClusters(int32_t previous, int32_t next)
 
 void RoomManager::stopPadVibration()
 {
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (InputManager* input = application ? application->GetInputManager() : nullptr)
         input->SetPadVibration(0, 0.0f, 0.0f);
 }
@@ -323,7 +323,7 @@ void RoomManager::StartRoom(RoomInstance* room)
     gml::BuiltinGlobals::background_color.assign_color(&colour);
     gml::BuiltinGlobals::view_angle.assign_int(0);
     // Rooms are entered without an application in the tests of instances alone.
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (CollisionManager* collisions = application ? application->GetCollisionManager() : nullptr)
         collisions->SetupGrid(float(record->head.width), float(record->head.height));
     if (g_startRoomSleep)
@@ -570,7 +570,7 @@ void RoomManager::SetView(int32_t view)
     const double angle = real(view_angle);
     m_currentView = view;
 
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (application) {
         if (SpriteManager* sprites = application->GetSpriteManager())
             sprites->Flush();

@@ -8,6 +8,7 @@
 #include "app/rooms/room_background_renderer.h"
 #include "engine/extras/camera.h"
 
+class Application;
 class AtlasManager;
 class ClusterManager;
 class RoomInstance;
@@ -31,8 +32,11 @@ public:
     // Room 68 is entered from a room and left back to it without reloading that room's clusters.
     static constexpr int32_t kInterludeRoom = 68;
 
-    // Buffers zeroed, no room, nothing pending, the view matrix the identity.
-    RoomManager();
+    // Buffers zeroed, no room, nothing pending, the view matrix the identity. The application
+    // gives the views their ports, cameras and render target, the sprites flushed before a view,
+    // the collision grid and the pad of a room start; without one (tests of rooms alone) views
+    // only set the globals and nothing else is reached.
+    explicit RoomManager(Application* application = nullptr);
     // Releases the current room.
     ~RoomManager() override;
     RoomManager(const RoomManager&) = delete;
@@ -46,8 +50,9 @@ public:
     // Milliseconds each room start waits (250 unless set).
     static void SetStartRoomSleep(uint32_t milliseconds);
 
-    // Initialises the background renderers in order; stops early when the application quits.
-    void Init();
+    // Initialises the background renderers in order over the application's context; stops early
+    // when the application quits.
+    void Init(const RoomBackgroundContext& context);
     // The per-frame room update: enters the pending room, or the room GML `room` names when it
     // differs from the current one, then moves the followed views. True when a room was entered.
     // A room that cannot be entered (no such room, no free buffer) is refused with a log line
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<uint8_t[]> m_roomBuffers;
     std::array<uint8_t, kBufferCount> m_bufferInUse{};
 
+    Application* m_application;
     ObjectManager* m_objects = nullptr;
     ClusterManager* m_clusters = nullptr;
     AtlasManager* m_atlases = nullptr;

@@ -77,8 +77,9 @@ public:
     bool IsAudible() const { return m_context != nullptr; }
 
     // Sound effects. Loads every sound of the table into the slot of its index, stopping early
-    // when the application is asked to quit. Result::Ok: a sound that does not load stays unloaded.
-    Vudad::PResult LoadSounds(const GMKDataManager& tables);
+    // once isQuitRequested (when given) answers true. Result::Ok: a sound that does not load stays
+    // unloaded.
+    Vudad::PResult LoadSounds(const GMKDataManager& tables, bool (*isQuitRequested)() = nullptr);
     // "<name>.wav", from the archive first, then from disk.
     void LoadWav(const SoundRecord& record);
     SoundSlot* GetSound(int32_t index);

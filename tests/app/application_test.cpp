@@ -420,7 +420,7 @@ protected:
 TEST_F(RenderTargetStackTest, AViewPushesItsPortFromTheBottomAndFitsTheCurrentCamera)
 {
     app->getOptions().m_height = 600;
-    RoomManager rooms;
+    RoomManager rooms(app.get());
     using namespace gml::BuiltinGlobals;
     const std::pair<gml::GMLVarHandle*, int32_t> values[] = {{&view_xview, 0},   {&view_yview, 0},
                                                              {&view_wview, 640}, {&view_hview, 480},
