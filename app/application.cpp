@@ -57,6 +57,8 @@
 #include "gml/simulation.h"
 #include "gml/value_builtins.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kVRAMRegionSize = 0x400000;
@@ -579,3 +581,5 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
     SteamAPI_SetMiniDumpComment(comment);
     SteamAPI_WriteMiniDump(code, exceptionPointers, uint32_t(gml::kGameBuildNumber));
 }
+
+} // namespace shell

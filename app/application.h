@@ -12,6 +12,11 @@
 #include "engine/extras/camera.h"
 #include "engine/framework/application.h"
 
+class ArchiveManager;
+class LocalisationTable;
+class FileManager;
+class GMKDataManager;
+
 namespace Vudad::PGeometry {
 class PDataBlockGL;
 class PIndexDataBlockGL;
@@ -25,15 +30,13 @@ struct PRenderTargetBinding;
 class VRAMAllocator;
 } // namespace Vudad::PRendering
 
-class ArchiveManager;
+namespace shell {
+
 class AtlasManager;
-class LocalisationTable;
 class ClusterManager;
 class CollisionManager;
-class FileManager;
 class FontManager;
 struct FontManagerContext;
-class GMKDataManager;
 class InputManager;
 class ObjectManager;
 class ReplayStateCheck;
@@ -307,3 +310,5 @@ private:
     double m_frameTargetTime = -1.0;
     FrameSplit m_lastFrameSplit;
 };
+
+} // namespace shell

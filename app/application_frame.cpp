@@ -38,6 +38,8 @@
 #include "gml/payloads.h"
 #include "gml/simulation.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
@@ -552,3 +554,5 @@ void Application::confineCursor(int32_t room)
         Vudad::Platform::confineCursor(window, nullptr);
     }
 }
+
+} // namespace shell

@@ -10,6 +10,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 CollisionManager::CollisionManager(ArchiveManager* archive, const RecordList* records)
     : m_archive(archive), m_records(records), m_bodies(std::make_unique<CollisionBody[]>(kBodyCount))
 {
@@ -317,3 +319,5 @@ void CollisionManager::MoveInstance(CollisionBody& body, double direction, doubl
         }
     }
 }
+
+} // namespace shell

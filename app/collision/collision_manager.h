@@ -16,6 +16,8 @@
 
 class ArchiveManager;
 
+namespace shell {
+
 // The collision bodies of all instances, kept in a grid of the room; the two collision tables;
 // the once-a-frame detection that runs the collision events of each pair and moves the
 // instances; the collision queries of the instance built-ins. Made by the loading thread and
@@ -146,3 +148,5 @@ int32_t CollisionManager::GatherAround(const CollisionBody& body, double dx, dou
     }
     return gathered;
 }
+
+} // namespace shell

@@ -15,6 +15,8 @@
 #include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
 
+using namespace shell;
+
 namespace {
 
 DrawingManagers g_managers;
@@ -87,12 +89,12 @@ void drawRectangle(double x1, double y1, double x2, double y2, bool outline)
 
 } // namespace
 
-void installDrawingManagers(const DrawingManagers& managers)
+void shell::installDrawingManagers(const DrawingManagers& managers)
 {
     g_managers = managers;
 }
 
-const DrawingManagers& drawingManagers()
+const DrawingManagers& shell::drawingManagers()
 {
     return g_managers;
 }

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-class FontManager;
-class RoomManager;
-class ShapeDrawingManager;
-
 namespace gml {
 struct GMLColor;
 struct IndexRecord;
@@ -18,6 +14,12 @@ struct ResourceHandle;
 // below (text to app/text's built-ins); the clear colour to the application. A built-in whose
 // manager is missing does nothing.
 
+namespace shell {
+
+class FontManager;
+class RoomManager;
+class ShapeDrawingManager;
+
 // The shell's managers that drawing, text and tiles reach besides the runtime's sprite manager
 // and surface slots: the application installs its own once they are made (tests theirs).
 struct DrawingManagers
@@ -28,6 +30,8 @@ struct DrawingManagers
 };
 void installDrawingManagers(const DrawingManagers& managers);
 const DrawingManagers& drawingManagers();
+
+} // namespace shell
 
 // Frame |subimg| modulo the frame count at (x, y), the sprite's size, white.
 void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y);

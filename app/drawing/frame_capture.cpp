@@ -11,6 +11,8 @@
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/renderer.h"
 
+namespace shell {
+
 namespace {
 
 // What libpng's callbacks share with the encoder: plain C data only, since an error leaves the
@@ -114,3 +116,5 @@ int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t w
     *size = output.written;
     return 0;
 }
+
+} // namespace shell

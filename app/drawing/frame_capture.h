@@ -7,6 +7,8 @@ namespace Vudad::PRendering {
 class PRenderer;
 }
 
+namespace shell {
+
 // The frame on the screen as an 8-bit RGB image, and that image as a PNG in memory: the preview of
 // a level published to the Workshop.
 //
@@ -24,3 +26,5 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
 // Nothing is written past capacity; on failure *size is left alone.
 int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t width, uint32_t height,
                       const uint8_t* image);
+
+} // namespace shell

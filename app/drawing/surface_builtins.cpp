@@ -6,6 +6,8 @@
 #include "gml/arithmetic.h"
 #include "gml/payloads.h"
 
+using namespace shell;
+
 namespace {
 
 // The application's surface manager is the only implementation of the runtime's surface slots.

@@ -6,6 +6,8 @@
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

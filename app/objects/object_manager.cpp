@@ -16,6 +16,8 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 
+namespace shell {
+
 namespace {
 
 // Persistent instances go with the game from room to room.
@@ -313,3 +315,5 @@ Vudad::PResult ObjectManager::LoadState(ByteStreamReader& in)
     m_nextId = id;
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

@@ -8,6 +8,9 @@
 
 class ByteStreamReader;
 class ByteStreamWriter;
+
+namespace shell {
+
 class CollisionManager;
 class TickManager;
 
@@ -150,3 +153,5 @@ private:
     TickManager* m_ticks = nullptr;
     CollisionManager* m_collisions = nullptr;
 };
+
+} // namespace shell

@@ -13,6 +13,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kTriangleStrip = 3;
@@ -201,3 +203,5 @@ void RoomBackgroundRenderer::Draw(PRendering::PRenderer& renderer)
     setMaterialParameter(material, m_tilingParameter, tiling, sizeof(tiling));
     m_mesh->draw(renderer, *m_segment);
 }
+
+} // namespace shell

@@ -8,11 +8,14 @@
 
 struct RoomBackground;
 struct RoomRecord;
-class AtlasManager;
 
 namespace Vudad::PRendering {
 class VRAMAllocator;
 }
+
+namespace shell {
+
+class AtlasManager;
 
 // What the background slots draw with, installed from the application at Init.
 struct RoomBackgroundContext
@@ -108,3 +111,5 @@ private:
     bool m_bufferRequested = false; // the quad's vertex buffer is asked for once
     float m_quad[16] = {};
 };
+
+} // namespace shell

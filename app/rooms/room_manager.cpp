@@ -27,6 +27,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+namespace shell {
+
 namespace {
 
 constexpr std::array<int32_t, 27> kFrontEndRooms = {39,  103, 104, 106, 107, 111, 113, 115, 117,
@@ -610,3 +612,5 @@ void RoomManager::SetView(int32_t view)
     camera->m_localToWorldMatrix->setMatrix4x3(Vudad::PMatrix4x3(m_viewMatrix));
     camera->updateViewMatrices();
 }
+
+} // namespace shell

@@ -8,14 +8,16 @@
 #include "app/rooms/room_background_renderer.h"
 #include "engine/extras/camera.h"
 
+namespace Vudad::PRendering {
+class PRenderer;
+}
+
+namespace shell {
+
 class Application;
 class AtlasManager;
 class ClusterManager;
 class RoomInstance;
-
-namespace Vudad::PRendering {
-class PRenderer;
-}
 
 // The rooms of the running game: the current room, the persistent rooms that were left (their
 // instances and state kept in one of ten preallocated buffers), the room change GML asked for,
@@ -146,3 +148,5 @@ private:
     // The camera's placement when the camera has none of its own.
     Vudad::PWorldMatrix m_viewWorld;
 };
+
+} // namespace shell

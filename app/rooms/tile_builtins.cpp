@@ -6,6 +6,8 @@
 #include "gml/arithmetic.h"
 #include "gml/resource_handles.h"
 
+using namespace shell;
+
 namespace {
 
 TileLayerList* currentTileLayers()

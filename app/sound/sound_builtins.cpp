@@ -6,6 +6,8 @@
 #include "gml/payloads.h"
 #include "gml/value_builtins.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

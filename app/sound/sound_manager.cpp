@@ -17,6 +17,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 SoundManager* g_soundManager = nullptr;
@@ -285,3 +287,5 @@ void SoundManager::Update(double seconds)
     }
     m_effectsVolumeChanged = 0;
 }
+
+} // namespace shell

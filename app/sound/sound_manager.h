@@ -15,11 +15,14 @@ struct ALCdevice_struct;
 struct ALCcontext_struct;
 class ArchiveManager;
 class GMKDataManager;
-class MemoryOggStream;
 
 namespace Vudad::Platform {
 struct WaitObject;
 }
+
+namespace shell {
+
+class MemoryOggStream;
 
 // One sound effect: its own OpenAL buffer and source. Volumes are fractions of 2^31.
 struct SoundSlot
@@ -163,3 +166,5 @@ private:
     Vudad::Platform::WaitObject* m_decodeThread = nullptr;
     std::unique_ptr<uint8_t[]> m_decodeBuffer; // kPieceSize, for the decode thread under the lock
 };
+
+} // namespace shell

@@ -15,6 +15,8 @@
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

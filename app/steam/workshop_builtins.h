@@ -5,9 +5,13 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // The GML built-ins of the Workshop over the SteamWorkshop client. An item is named by its id
 // as decimal text (any value, through `string`); only 1 to 20 digits of a value that fits 64 bits
 // name an item: other text is no item, as is any id without a Workshop client.
+
+} // namespace shell
 
 namespace gml {
 

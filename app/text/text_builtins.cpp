@@ -7,6 +7,8 @@
 #include "gml/arithmetic.h"
 #include "gml/payloads.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {
