@@ -1,4 +1,4 @@
-# cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>;...>
+# cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
 #       -DOUT=<folder> -P area_data.cmake
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, sounds and
 # Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*".
@@ -7,6 +7,7 @@
 # OUT/Steam/stats.txt; OUT/sources lists the table sources read, for tests that read them too.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
+string(REPLACE "," ";" AREAS "${AREAS}")
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/data/GL ${OUT}/images ${OUT}/descriptions ${OUT}/Steam)
 # The shell's own: its compiled effects and the splash picture.
