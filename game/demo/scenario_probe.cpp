@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/objects/instance_builtins.h"
+#include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
@@ -20,9 +21,12 @@
 namespace demo {
 namespace {
 
+namespace BuiltinGlobals = gml::BuiltinGlobals;
+
 using game::Self;
 using game::Value;
 using game::Var;
+namespace builtin = gml::builtin;
 
 // What a probe line names: an instance variable (built-in or the game's), a global, or an element
 // of a built-in global array (element -1: the built-in global itself).
@@ -66,7 +70,6 @@ constexpr Field builtinField(const char* name, Builtin which, int32_t element = 
 
 const Value& builtinGlobal(int32_t which)
 {
-    using gml::BuiltinGlobals;
     switch (Builtin(which)) {
     case Builtin::ViewX:
         return BuiltinGlobals::view_xview;
@@ -82,8 +85,21 @@ const Value& builtinGlobal(int32_t which)
     return BuiltinGlobals::cursor_sprite;
 }
 
+// As `string` gives it; a resource (sprite, sound, room ...) as its index, as the game's numbers
+// name them.
 std::string text(const Value& value)
 {
+    switch (value.type()) {
+    case game::GMLVarKind::Object:
+    case game::GMLVarKind::Sprite:
+    case game::GMLVarKind::Background:
+    case game::GMLVarKind::Room:
+    case game::GMLVarKind::Sound:
+    case game::GMLVarKind::Font:
+        return std::to_string(value.to_int());
+    default:
+        break;
+    }
     const std::u16string wide = gml::string(value).as_string();
     return std::string(wide.begin(), wide.end());
 }
@@ -289,6 +305,18 @@ constexpr ObjectEvent kProbeEvents[] = {
 ObjectEventList scenarioProbeEvents()
 {
     return kProbeEvents;
+}
+
+game::GameModule scenarioProbeModule()
+{
+    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents()}, .roomCodes = {}};
+}
+
+void installSoundLog()
+{
+    gml::installSoundObserver([](const char* action, int32_t sound) {
+        Vudad::printMessage(Vudad::MessageInfo, "SND %d %s %d\n", roomFrame(), action, sound);
+    });
 }
 
 } // namespace demo

@@ -15,6 +15,8 @@
 namespace game {
 namespace {
 
+namespace BuiltinGlobals = gml::BuiltinGlobals;
+
 constexpr double kFollowSpeed = 300.0;
 constexpr uint32_t kLayers = 4;
 // The Dedazirav view's copy of layer i is layer i + kLayers.
@@ -34,7 +36,6 @@ Var view(const Value& array)
 
 void follow(const Value& instance, double horizontalDivisor, double verticalDivisor)
 {
-    using gml::BuiltinGlobals;
     view(BuiltinGlobals::view_object) = instance;
     view(BuiltinGlobals::view_hspeed) = kFollowSpeed;
     view(BuiltinGlobals::view_vspeed) = kFollowSpeed;
@@ -56,7 +57,6 @@ void view_center_on_instance(Self, const Value& instance)
 
 void view_set_center_y(Self self, double y)
 {
-    using gml::BuiltinGlobals;
     self[var::view_center_y] = y;
     const double height = view(BuiltinGlobals::view_hview).real();
     const double roomHeight = BuiltinGlobals::room_height.to_real();
@@ -77,7 +77,6 @@ void view_set_center_y(Self self, double y)
 
 void update_parallax_backgrounds(Self self)
 {
-    using gml::BuiltinGlobals;
     const double viewX = view(BuiltinGlobals::view_xview).real();
     const double viewY = view(BuiltinGlobals::view_yview).real();
     const double start = self.real(var::view_center_y) - self.real(var::parallax_ref_y);

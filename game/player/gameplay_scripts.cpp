@@ -144,7 +144,7 @@ int32_t mouse_in_bbox(Self self, const Value& instance)
     self[var::test_result] = 0;
     self[var::test_instance] = instance;
     self[var::test_margin] = kMouseMargin;
-    const Self target = designated(instance);
+    const Self target = gml::instance_exists(instance) ? designated(instance) : Self();
     const double mouseX = gml::BuiltinGlobals::mouse_x.to_real();
     const double mouseY = gml::BuiltinGlobals::mouse_y.to_real();
     if (target && mouseX > target.real(builtin::bbox_left) - kMouseMargin &&
@@ -164,10 +164,10 @@ int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin)
 {
     self[var::overlap_a] = a;
     self[var::overlap_b] = b;
+    if (!gml::instance_exists(a) || !gml::instance_exists(b))
+        return 0;
     const Self boxA = designated(a);
     const Self boxB = designated(b);
-    if (!boxA || !boxB)
-        return 0;
     self[var::test_margin] = margin;
     self[var::test_result] = 0;
     if (boxA.real(builtin::bbox_right) > boxB.real(builtin::bbox_left) - margin &&

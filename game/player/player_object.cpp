@@ -17,11 +17,14 @@
 #include "app/objects/instance_builtins.h"
 #include "app/drawing/surface_builtins.h"
 #include "game/player/player.h"
+#include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
 
 namespace game {
 namespace {
+
+namespace BuiltinGlobals = gml::BuiltinGlobals;
 
 struct Empty
 {
@@ -209,7 +212,7 @@ void levelSetUpFirstHalf(Self self)
 {
     dropToTheFloor(self);
     for (double depth : kTileDepths)
-        gml::tile_layer_show(depth);
+        tile_layer_show(depth);
     bool black = false;
     for (int32_t room : kBlackRooms)
         black = black || inRoom(room);
@@ -263,7 +266,6 @@ void centreNarrowRoom(const Value& roomSize, const Value& viewSize, const Value&
 
 void levelSetUpSecondHalf(Self self)
 {
-    using gml::BuiltinGlobals;
     game_set_step_time(self, kStepTime);
     with(obj::MusicController, [](Self music) { music[var::ambience_playing] = 0; });
     gml::instance_create(self.real(builtin::x), self.real(builtin::y), gml::ObjectPointerTable[obj::MessageBox]);

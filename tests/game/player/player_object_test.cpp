@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/player/player.h"
+#include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
 #include "tests/game/player/player_run.h"
@@ -17,6 +18,7 @@ namespace {
 namespace kit = Vellmark::DataKit;
 using game::Self;
 using game::Var;
+namespace builtin = gml::builtin;
 using vtest::PlayerRun;
 
 struct Empty
@@ -180,8 +182,9 @@ TEST_F(PlayerRun, TheCreateLeavesThePlayersFirstValuesOnTheFloorWithTheLevelsObj
             EXPECT_EQ(game::count(made), 1) << made;
         EXPECT_EQ(game::first(obj::CircuitBox).integer(builtin::visible), 0);
         EXPECT_EQ(game::first(obj::MenuController).real(builtin::x), me.real(builtin::x));
-        EXPECT_EQ(me.alarm(6).integer(), 10);
-        EXPECT_EQ(me.alarm(7).integer(), 30);
+        // Set to 10 and 30, counted down once in the frame since.
+        EXPECT_EQ(me.alarm(6).integer(), 9);
+        EXPECT_EQ(me.alarm(7).integer(), 29);
         EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
         EXPECT_EQ(gml::BuiltinGlobals::cursor_sprite.to_int(), spr::Cursor);
         // The camera: borders of 640 / 2.2 and 480 / 2.2, centred on the feet.
@@ -222,7 +225,7 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
     };
     int32_t placedResults = -1;
     constexpr int kFramesPerCase = 3;
-    const int frames = int(std::size(cases) + 1) * kFramesPerCase;
+    const int frames = int(std::size(cases)) * kFramesPerCase;
     ASSERT_TRUE(run(frames, [&](int frame) {
         const size_t index = size_t(frame / kFramesPerCase);
         if (frame % kFramesPerCase == 1 && index < std::size(cases)) {
@@ -243,12 +246,17 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
         EXPECT_EQ(me.real(var::view_center_y), c.centreY);
         EXPECT_EQ(gml::BuiltinGlobals::background_color.to_int(), c.colour);
         if (!std::isnan(c.viewX)) {
+            // The shell's view update of the frames since moves the view again: a create of its
+            // own shows where the create leaves it.
+            const Self another = make(obj::Player, 200, 400);
             EXPECT_EQ(Var(gml::BuiltinGlobals::view_xview)[0].real(), c.viewX);
             EXPECT_EQ(Var(gml::BuiltinGlobals::view_hspeed)[0].real(), c.viewHSpeed);
+            gml::destroyInstance(another.handle());
         }
         EXPECT_EQ(game::count(obj::MissionResults), 1);
-        if (c.room == rm::Results)
+        if (c.room == rm::Results) {
             EXPECT_EQ(game::first(obj::MissionResults).id(), placedResults);
+        }
         EXPECT_DOUBLE_EQ(me.real(var::punch_click_steps), 19.98);
     }));
 }

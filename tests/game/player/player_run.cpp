@@ -37,8 +37,9 @@ void recordSound(const char* action, int32_t sound)
         g_sounds->push_back(std::string(action) + " " + std::to_string(sound));
 }
 
-// The application with the scenario's hook after its own animate, once the splash is over: the
-// frame's render that follows is then a game frame.
+// The application with the scenario's hook after its own animate, once the splash is over and
+// the first game frame (which enters the first room) has run: the frame's render that follows
+// is then the next game frame.
 class ScenarioApplication : public Application
 {
 public:
@@ -51,6 +52,10 @@ public:
         const Vudad::PResult result = Application::animate();
         if (result || !GetSplashScreen().IsFinished() || !IsInitializationDone())
             return result;
+        if (!m_entered) {
+            m_entered = true;
+            return result;
+        }
         if (m_frame == m_frames) {
             setQuit(1);
             return result;
@@ -64,6 +69,7 @@ public:
 private:
     int m_frames;
     int m_frame = 0;
+    bool m_entered = false;
     const std::function<void(int)>& m_scenario;
 };
 

@@ -8,16 +8,16 @@
 
 #include "game/tables/game.h"
 #include "tests/support/temp_dir.h"
-#include "tools/data_kit/asset_tables.h"
+#include "tools/data_kit/data_source.h"
 
 namespace vtest {
 
 // The program over the player area's test data (data/player, made by the build), run in this
 // process headless at 1/60 s a frame with the player module and the scenario probe installed:
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
-// the first, which enters the area's first room. Before game frame n runs, the scenario is called
-// with n: what it changes then is what frame n starts from, and what it reads is what frame n - 1
-// left. Each run is one program: one run per test (ctest runs each test alone).
+// the first, which enters the area's first room. After game frame n, the scenario is called with
+// n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
+// run is one program: one run per test (ctest runs each test alone).
 class PlayerRun : public testing::Test
 {
 protected:

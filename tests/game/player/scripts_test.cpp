@@ -9,15 +9,19 @@
 
 #include "app/sound/sound_builtins.h"
 #include "game/player/player.h"
+#include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/steam_statistics.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
 
+namespace BuiltinGlobals = gml::BuiltinGlobals;
+
 using game::Self;
 using game::Value;
 using game::Var;
+namespace builtin = gml::builtin;
 using vtest::PlayerRun;
 
 Var viewElement(const Value& array, uint32_t index = 0)
@@ -150,10 +154,10 @@ TEST_F(PlayerRun, AnAchievementUnlocksOnceSoundingOnlyForANewNameOutsideThePopUp
             for (size_t i = 0; i < c.names.size(); ++i)
                 EXPECT_EQ(gml::steam_get_achievement(text(c.names[i])).to_int(), int(c.unlocked[i])) << i;
             EXPECT_EQ(int(sounds.size()), c.sounds);
-            if (c.sounds)
+            if (c.sounds) {
                 EXPECT_EQ(sounds.front(), "play " + std::to_string(snd::AchievementPopup));
-            if (c.controller && c.sounds)
                 EXPECT_EQ(game::first(obj::MenuController).alarm(2).integer(), 30);
+            }
             EXPECT_EQ(game::global(glb::last_achievement_shown).text(), c.last);
         }
     }));
@@ -261,7 +265,6 @@ TEST_F(PlayerRun, AnchoredChangesKeepTheirEdgesAndSearchesFindTheNearestFreeSpot
 TEST_F(PlayerRun, TheCameraCentresOnAHeightAndTheLayersFollowIt)
 {
     ASSERT_TRUE(run(1, [&](int) {
-        using gml::BuiltinGlobals;
         const Self me = player();
         // Room P1 is 960 high, the view 480.
         struct Case
