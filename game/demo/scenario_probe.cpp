@@ -209,7 +209,8 @@ bool due(const Row& row, int frame)
 
 // Room P1: the Player placed 200 pixels above the floor stands on it from the first frame and
 // stays; the objects its create makes; at frame 30 it is put at x 1000, and the camera follows it
-// to the room's right edge, the parallax layers following the camera.
+// to the room's right edge, the parallax layers following the camera. At frame 50 a sound, for
+// the sound log.
 constexpr Target kPlayer{"Player", obj::Player};
 constexpr Field kPlayerFields[] = {globalField("player_state", glb::player_state),
                                    instanceField("hspeed", builtin::hspeed),
@@ -221,6 +222,11 @@ constexpr Field kCamera[] = {builtinField("view_xview[0]", Builtin::ViewX, 0),
                              builtinField("background_x[1]", Builtin::BackgroundX, 1),
                              builtinField("background_x[2]", Builtin::BackgroundX, 2),
                              builtinField("background_x[3]", Builtin::BackgroundX, 3)};
+void playLanding(Self)
+{
+    gml::sound_play(game::sound(snd::Landing));
+}
+
 constexpr Row kRoomP1[] = {
     {1, 120, 1, Op::Log, kPlayer, kPlayerFields},
     {1, 0, 1, Op::Meets, kPlayer, {}, 0, 1, obj::SolidParent},
@@ -235,6 +241,7 @@ constexpr Row kRoomP1[] = {
     {1, 0, 1, Op::Log, kGlobals, kCursor},
     {1, 40, 1, Op::Log, kGlobals, kCamera},
     {30, 0, 1, Op::Set, kPlayer, kPlayerX, 1000},
+    {50, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, playLanding},
 };
 
 struct ProbeRoom

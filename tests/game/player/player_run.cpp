@@ -109,11 +109,19 @@ void PlayerRun::SetUp()
 
 void PlayerRun::addRooms(const std::vector<Vellmark::DataKit::Room>& rooms)
 {
-    for (const Vellmark::DataKit::Room& room : rooms) {
-        m_area.m_rooms.m_rooms.push_back(room);
-        m_area.m_rooms.m_order.push_back(room.m_index);
-    }
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        for (const Vellmark::DataKit::Room& room : rooms) {
+            data.m_rooms.m_rooms.push_back(room);
+            data.m_rooms.m_order.push_back(room.m_index);
+        }
+    });
+}
+
+void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& data)>& change)
+{
+    change(m_area);
     fs::remove("Vellmark.wad");
+    fs::remove_all("data");
     fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
     ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
     ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);

@@ -25,8 +25,9 @@ protected:
     ~PlayerRun() override;
     void SetUp() override;
 
-    // Rooms added to the area's own before the run, after them in the room order. Each should
-    // hold the probe first, when it is the first room.
+    // The area's records changed for this run (before it): the archive is written again.
+    void changeData(const std::function<void(Vellmark::DataKit::DataSet& data)>& change);
+    // Rooms added to the area's own, after them in the room order.
     void addRooms(const std::vector<Vellmark::DataKit::Room>& rooms);
     // The records the area's tables describe (sprites, objects, rooms ...), read from its sources.
     const Vellmark::DataKit::DataSet& area() const { return m_area; }

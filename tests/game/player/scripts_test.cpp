@@ -1,6 +1,7 @@
 // The player module's scripts called on instances of room P1 (1280 x 960, the floor's top at
 // y 600, the Player standing on it at x 640): the shared gameplay scripts, the anchored sprite
 // changes and searches, the camera and parallax.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -259,6 +260,55 @@ TEST_F(PlayerRun, AnchoredChangesKeepTheirEdgesAndSearchesFindTheNearestFreeSpot
             EXPECT_EQ(me.real(builtin::x) - start, c.moved) << c.what;
         }
         gml::destroyInstance(wall.handle());
+    }));
+}
+
+// A wall whose precise mask is only its outline, and a one-pixel pin inside the outline's left
+// column (or top row): a shift of one either way frees it, and the near side wins.
+TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
+{
+    const auto wall = std::find_if(area().m_objects.begin(), area().m_objects.end(),
+                                   [](const auto& object) { return object.m_index == obj::Wall; });
+    ASSERT_NE(wall, area().m_objects.end());
+    const auto& sprite = spriteRecord(wall->m_sprite);
+    const auto floor = std::find_if(area().m_objects.begin(), area().m_objects.end(),
+                                    [](const auto& object) { return object.m_index == obj::NormalFloor; });
+    const auto& floorSprite = spriteRecord(floor->m_sprite);
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        Vellmark::DataKit::CollisionMask outline{.m_sprite = sprite.m_index, .m_width = sprite.m_width,
+                                                 .m_height = sprite.m_height};
+        std::vector<uint8_t> pixels;
+        for (int32_t y = 0; y < sprite.m_height; ++y)
+            for (int32_t x = 0; x < sprite.m_width; ++x)
+                pixels.push_back(x == 0 || y == 0 || x == sprite.m_width - 1 || y == sprite.m_height - 1);
+        outline.m_frames = {pixels};
+        data.m_collisionMasks = std::vector<Vellmark::DataKit::CollisionMask>{outline};
+    });
+    ASSERT_TRUE(run(1, [&](int) {
+        struct Case
+        {
+            const char* what;
+            void (*search)(Self);
+            double pinX;
+            double pinY;
+            double movedX;
+            double movedY;
+        };
+        const Case cases[] = {
+            {"left before right", game::unstick_horizontally, 400, 230, -1, 0},
+            {"up before down", game::unstick_vertically, 407, 200, 0, -1},
+        };
+        for (const Case& c : cases) {
+            const Self mover = make(obj::Wall, 400, 200);
+            const Self pin = make(obj::NormalFloor, c.pinX, c.pinY);
+            pin[builtin::image_xscale] = 1.0 / floorSprite.m_width;
+            pin[builtin::image_yscale] = 1.0 / floorSprite.m_height;
+            c.search(mover);
+            EXPECT_EQ(mover.real(builtin::x) - 400, c.movedX) << c.what;
+            EXPECT_EQ(mover.real(builtin::y) - 200, c.movedY) << c.what;
+            gml::destroyInstance(mover.handle());
+            gml::destroyInstance(pin.handle());
+        }
     }));
 }
 
