@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "game/player/player.h"
+#include "app/input/input_builtins.h"
 #include "gml/deferred_destroys.h"
+#include "gml/maths.h"
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
 #include "tests/game/player/player_run.h"
@@ -285,6 +287,23 @@ TEST_F(PlayerRun, TheBeginStepKeepsWholePixelsAndCarriesTheFractions)
             me[var::subpixel_x] = cases[at].carried;
         }
     }));
+}
+
+// The run's own means: a key held between frames reaches the game as the keyboard's would (the
+// probe bound A to moving left), and `random` repeats from a reset generator.
+TEST_F(PlayerRun, TheRunHoldsKeysAndRepeatsRandomNumbers)
+{
+    constexpr uint32_t kEngineKeyA = 27;
+    std::vector<bool> held;
+    ASSERT_TRUE(run(4, [&](int frame) {
+        held.push_back(gml::keyboard_check(game::global(glb::key_left).integer()));
+        press(kEngineKeyA, frame == 1);
+    }));
+    EXPECT_EQ(held, (std::vector<bool>{false, false, true, false}));
+    resetRandom();
+    const double first = gml::random(1);
+    resetRandom();
+    EXPECT_EQ(gml::random(1), first);
 }
 
 } // namespace

@@ -39,7 +39,8 @@ protected:
     // The n-th Player, and instances made for a case.
     static game::Self player(int32_t n = 0) { return game::nth(obj::Player, n); }
     static game::Self make(int32_t object, double x, double y);
-    // Holds a key down or lets it go, as the keyboard would, for the next frame.
+    // Holds a key down or lets it go, as the keyboard would: the devices are read at the start of
+    // the next step, so a key pressed after frame n is down from frame n + 2.
     static void press(uint32_t keyValue, bool down);
     // The C runtime's generator back at its first state, so `random` repeats.
     static void resetRandom();
