@@ -1,6 +1,6 @@
 // The game code's view of values on live instances of the game tables' test data: objects 1
 // (parent 115), 3 (pooled) and 115; sprite 13 is 32 x 32.
-#include "app/object_manager.h"
+#include "app/objects/object_manager.h"
 #include "game/tables/game.h"
 #include "gml/alarms.h"
 #include "gml/globals.h"
