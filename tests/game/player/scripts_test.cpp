@@ -124,16 +124,20 @@ TEST_F(PlayerRun, AnAchievementUnlocksOnceSoundingOnlyForANewNameOutsideThePopUp
         bool lent;
         bool steam;
         bool controller;
+        bool player;
         std::vector<bool> unlocked;
         int sounds;
         const char16_t* last;
     };
     const Case cases[] = {
-        {"one", {u"DropShot"}, false, true, true, {true}, 1, u"DropShot"},
-        {"two in a step", {u"Payback", u"Enforcer"}, false, true, true, {true, true}, 1, u"Enforcer"},
-        {"lent", {u"Dezedavi"}, true, true, true, {false}, 0, u"before"},
-        {"no Steam", {u"Dezedavi"}, false, false, true, {false}, 0, u"before"},
-        {"no MenuController", {u"Zozezazedez"}, false, true, false, {true}, 0, u"Zozezazedez"},
+        {"one", {u"DropShot"}, false, true, true, true, {true}, 1, u"DropShot"},
+        {"again", {u"DropShot"}, false, true, true, true, {true}, 0, u"before"},
+        {"two in a step", {u"Payback", u"Enforcer"}, false, true, true, true, {true, true}, 1, u"Enforcer"},
+        {"lent", {u"Dezedavi"}, true, true, true, true, {false}, 0, u"before"},
+        {"no Steam", {u"Dezedavi"}, false, false, true, true, {false}, 0, u"before"},
+        {"no MenuController", {u"Zozezazedez"}, false, true, false, true, {true}, 0, u"Zozezazedez"},
+        // Read through an object without instances, the Player's flag is the empty value, read as 0.
+        {"no Player either", {u"Doorbash"}, false, true, false, false, {true}, 0, u"Doorbash"},
     };
     // The Steam stand-in answers the statistics request of the start within the first frames.
     constexpr int kStatsReady = 5;
@@ -148,10 +152,12 @@ TEST_F(PlayerRun, AnAchievementUnlocksOnceSoundingOnlyForANewNameOutsideThePopUp
             if (!c.controller)
                 game::with(obj::MenuController, [](Self controller) { gml::destroyInstance(controller.handle()); });
             player()[var::trial_run] = c.lent ? 1 : 0;
+            if (!c.player)
+                gml::destroyInstance(player().handle());
             game::global(glb::steam_available) = c.steam ? 1 : 0;
             game::global(glb::last_achievement_shown) = u"before";
             for (const char16_t* name : c.names)
-                game::achievement_award(player(), text(name));
+                game::achievement_award(Self(), text(name));
             for (size_t i = 0; i < c.names.size(); ++i)
                 EXPECT_EQ(gml::steam_get_achievement(text(c.names[i])).to_int(), int(c.unlocked[i])) << i;
             EXPECT_EQ(int(sounds.size()), c.sounds);
