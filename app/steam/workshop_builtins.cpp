@@ -14,6 +14,7 @@
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
+#include "names/globals.h"
 
 using namespace shell;
 
@@ -21,7 +22,6 @@ namespace gml {
 
 namespace {
 
-constexpr int32_t kEditedItemGlobal = 58;
 constexpr char16_t kWorkshopError[] = u"WORKSHOP_ERROR";
 
 // The preview's source unless a test sets its own: the application's frame; none without one.
@@ -154,7 +154,7 @@ GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, cons
                             levelPath.c_str());
         return GMLVarHandle::from_int(0);
     }
-    const std::string itemText = text(*globalVar(kEditedItemGlobal));
+    const std::string itemText = text(*globalVar(glb::workshop_item_id));
     const bool update = itemText != "0";
     if (update && !isWorkshopItemText(itemText)) {
         Vudad::printMessage(Vudad::MessageWarning, "workshop_publish_level: \"%s\" names no Workshop item\n",
