@@ -70,6 +70,22 @@ GMLVarHandle openText(const std::u16string& fname, int mode)
     return value;
 }
 
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// The replace step's last half: the temporary's bytes reach the disk, it is closed and renamed
+// over the name; on any failure it is removed and the old file stays.
+Vudad::PResult finishReplace(FileSlot* slot, bool written, const std::string& name)
+{
+    written = written && slot && slot->IsOpen() && slot->Flush();
+    if (slot)
+        g_files->CloseFile(slot->GetId());
+    const std::string temporary = name + kTemporarySuffix;
+    const Vudad::PResult result = written ? Vudad::Platform::renameFile(temporary, name) : Vudad::Result::UnknownError;
+    if (result)
+        Vudad::Platform::removeFile(temporary);
+    return result;
+}
+
 } // namespace
 
 void installFileManager(FileManager* files)
@@ -137,6 +153,60 @@ bool file_text_eof(const GMLVarHandle& file)
         return true;
     const FileSlot* slot = openSlot(file);
     return slot && slot->IsEof();
+}
+
+bool readWholeFile(const std::u16string& fname, std::string& bytes)
+{
+    bytes.clear();
+    std::string name;
+    if (!acceptedName(fname, name) || !g_files)
+        return false;
+    FileSlot* slot = g_files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), FileManager::kModeReadBinary);
+    const bool opened = slot && slot->IsOpen();
+    if (opened) {
+        char chunk[4096];
+        while (const uint32_t got = slot->Read(chunk, sizeof chunk))
+            bytes.append(chunk, got);
+    }
+    if (slot)
+        g_files->CloseFile(slot->GetId());
+    return opened;
+}
+
+Vudad::PResult replaceWholeFile(const std::string& name, std::string_view bytes)
+{
+    if (!g_files)
+        return Vudad::Result::InvalidArgument;
+    FileSlot* slot = g_files->OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
+    const bool written = slot && slot->IsOpen() && slot->Write(bytes.data(), uint32_t(bytes.size()));
+    return finishReplace(slot, written, name);
+}
+
+Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname)
+{
+    std::string name;
+    FileSlot* slot = openSlot(file);
+    if (!acceptedName(fname, name)) {
+        file_text_close(file);
+        return Vudad::Result::FileNotFound;
+    }
+    return finishReplace(slot, slot != nullptr, std::string(withoutLeadingBackslash(name)));
+}
+
+Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes)
+{
+    std::string name;
+    if (!acceptedName(fname, name))
+        return Vudad::Result::FileNotFound;
+    return replaceWholeFile(std::string(withoutLeadingBackslash(name)), bytes);
+}
+
+Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to)
+{
+    std::string fromName, toName;
+    if (!acceptedName(from, fromName) || !acceptedName(to, toName))
+        return Vudad::Result::FileNotFound;
+    return Vudad::Platform::renameFile(withoutLeadingBackslash(fromName), withoutLeadingBackslash(toName));
 }
 
 bool file_exists(const std::u16string& fname)

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/result.h"
 #include "gml/value.h"
 
 class FileManager;
@@ -36,6 +37,23 @@ void file_text_readln(const GMLVarHandle& file);
 // Set once a read went past the last byte. True for a file whose open failed, so a read loop on
 // it ends; false for a value that is not a file and for a closed slot.
 bool file_text_eof(const GMLVarHandle& file);
+
+// Whole files, for the game's own records. A name is taken as by the built-ins above.
+// readWholeFile: the file's bytes; false (bytes left empty) for a refused name or a file that
+// does not open.
+bool readWholeFile(const std::u16string& fname, std::string& bytes);
+// A crash while writing must not cost the old file: the bytes go whole to "<name>.tmp", reach
+// the disk, and only then are renamed over the name. Result::Ok, or the code of the step that
+// failed; the old file is then as it was and the temporary is gone. The second form takes a
+// name already accepted and without its leading "\".
+Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes);
+Vudad::PResult replaceWholeFile(const std::string& name, std::string_view bytes);
+// The same step for a text file opened for writing on "<name>.tmp": its bytes reach the disk, it
+// is closed and renamed over the name. Always closes the file.
+Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname);
+// Gives a file a new name, replacing a file of that name; Result::FileNotFound when either name
+// is refused.
+Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to);
 
 bool file_exists(const std::u16string& fname);
 void file_delete(const std::u16string& fname);

@@ -168,22 +168,14 @@ std::string acceptedSaveName(const char* builtin, const std::u16string& path)
     return name;
 }
 
-// A crash while writing must not cost the old save: the bytes go to "<name>.tmp", reach the
-// disk, and only then take the old file's place.
+// The shared replace step: the old save stays until the new one is whole on disk.
 Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
 {
-    const std::string temporary = name + ".tmp";
-    FileManager& files = *g_managers.files;
-    FileSlot* slot = files.OpenFile(temporary.c_str(), FileManager::kModeWriteBinary);
-    const bool written = slot && slot->IsOpen() && slot->Write(bytes.data, uint32_t(bytes.position)) && slot->Flush();
-    if (slot)
-        files.CloseFile(slot->GetId());
-    Vudad::PResult result = written ? Vudad::Platform::renameFile(temporary, name) : Vudad::Result::UnknownError;
-    if (result) {
-        Vudad::Platform::removeFile(temporary);
+    const Vudad::PResult result =
+        gml::replaceWholeFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data), size_t(bytes.position)));
+    if (result)
         Vudad::printMessage(Vudad::MessageError, "game_save: %s cannot be written (%u); the save there is kept\n",
                             name.c_str(), result);
-    }
     return result;
 }
 

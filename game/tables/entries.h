@@ -34,9 +34,11 @@ enum class Rank : uint8_t
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
+    ROW(Frontend, void, controls_swap_scheme, ())                                                              \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
     ROW(Frontend, void, display_settings_load, ())                                                             \
     ROW(Frontend, void, game_pause, ())                                                                        \
+    ROW(Frontend, void, game_resume, ())                                                                       \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \

@@ -1,0 +1,358 @@
+#include <algorithm>
+#include <array>
+
+#include "app/input/window_builtins.h"
+#include "app/save/game_save.h"
+#include "game/story/snapshots.h"
+#include "game/story/story_files.h"
+#include "gml/crt.h"
+#include "gml/file_builtins.h"
+#include "gml/string_builtins.h"
+
+// The progress file "Savegames\Progress.vmk", the campaign's record: a head of 29 lines, five
+// lines per mission-list entry (N, line 29, of them), a tail of 61 values and "END".
+//   progress_save   whole to "<file>.tmp", renamed over the file
+//   progress_load   the whole file checked first. A refused file is renamed "<file>.refused" so
+//                   that no save overwrites it; only the resume test reads its lines 1-3, then
+//                   the first room is chosen as for a missing file, deleting nothing. An accepted
+//                   file: the display settings by the writer's build, the resume of the latest
+//                   autosave when display and build match, else every value; then the room
+//                   progress_erase   the file and the latest autosave deleted
+
+namespace game {
+
+namespace {
+
+constexpr char16_t kRefusedSuffix[] = u".refused";
+constexpr char16_t kResolutionName[] = u"Settings\\Resolution.txt";
+constexpr char16_t kLatestName[] = u"Savegames\\Latest.vmk";
+// Files of builds before this one lose the display settings.
+constexpr double kFirstBuildWithDisplaySettings = 92;
+// A cap on the entry count, far above a campaign's, so that a damaged count cannot run away.
+constexpr int kMostEntries = 1000;
+// The shot-deflecting gadget's upgrade levels are its tens; any other value above owned is owned.
+constexpr double kOwned = 1;
+constexpr int kUpgradeLevelStep = 10;
+constexpr int kTopUpgradeLevel = 60;
+
+enum class Line
+{
+    Number,
+    Text,
+    Scheme,     // compared with the scheme in use
+    Overlay,    // read, then on whatever the file held
+    Ignored,    // read and discarded
+    Deflector,  // the gadget or one of its upgrade levels; other values above owned become owned
+    Kept,       // the value in use when the file has ended
+    SoundVolume // 1 when the file has ended
+};
+
+struct ProgressLine
+{
+    int32_t global;
+    Line how = Line::Number;
+    int32_t element = -1; // of an array global
+};
+
+// Lines 4 to 29; lines 1 to 3 (build, display size) go to the caller's variables.
+constexpr std::array<int32_t, 26> kHead{
+    glb::level_state_intro,       glb::level_state_act_one_1,  glb::level_state_act_one_2,
+    glb::level_state_act_one_3,   glb::level_state_act_one_4,  glb::level_state_act_one_5,
+    glb::level_state_act_two_1,   glb::level_state_act_two_2,  glb::level_state_act_two_3,
+    glb::level_state_act_two_4,   glb::level_state_corp_1,     glb::level_state_corp_2,
+    glb::level_state_corp_3,      glb::level_state_corp_4,     glb::level_state_corp_offer,
+    glb::level_state_corp_client_offer, glb::level_state_police_1, glb::level_state_police_2,
+    glb::level_state_police_3,    glb::level_state_police_4,   glb::level_state_police_5,
+    glb::level_state_act_three_1, glb::level_state_act_three_2, glb::global1271,
+    glb::mission_list_current,    glb::mission_list_count,
+};
+constexpr size_t kHeadLines = 3 + kHead.size();
+constexpr size_t kCurrentLine = kHeadLines - 1; // 1148, index of the entry being played
+constexpr size_t kCountLine = kHeadLines;       // 1129 = N
+
+// The five lines of one entry; the first is its room.
+constexpr std::array<int32_t, 5> kEntry{glb::mission_list_room, glb::mission_list_name, glb::mission_list_rating,
+                                        glb::mission_list_badges, glb::mission_list_time};
+
+constexpr std::array<ProgressLine, 61> kTail{{
+    {glb::intro_seconds},
+    {glb::story_camera_saw_player_53},
+    {glb::story_police_debrief_line},
+    {glb::story_camera_saw_player_84},
+    {glb::story_corp_debrief_line},
+    {glb::has_killed},
+    {glb::knockout_count},
+    {glb::kill_count},
+    {glb::act_three_choice},
+    {glb::tackler_fought_back},
+    {glb::boss_killed},
+    {glb::new_game_clock, Line::Number, 0},
+    {glb::new_game_clock, Line::Number, 1},
+    {glb::new_game_clock, Line::Number, 2},
+    {glb::debug_keys_enabled},
+    {glb::movement_scheme_name, Line::Text},
+    {glb::movement_scheme, Line::Scheme},
+    {glb::global1256},
+    {glb::option_colour_blind},
+    {glb::option_mouse_over_descriptions},
+    {glb::option_control_tips},
+    {glb::option_tutorial_boxes},
+    {glb::device_overlay_on, Line::Overlay},
+    {glb::global1238},
+    {glb::music_volume},
+    {glb::step_time, Line::Ignored},
+    {glb::option_highlight_objectives},
+    {glb::cash},
+    {glb::upgrade_points},
+    {glb::gadget_charge},
+    {glb::charge_capacity},
+    {glb::mission_skips_left},
+    {glb::jump_charge_time},
+    {glb::leap_speed_per_second},
+    {glb::handgun_owned},
+    {glb::bullets},
+    {glb::dedazirav_owned},
+    {glb::darodire_owned},
+    {glb::didudevora_owned},
+    {glb::devedidaviza_owned},
+    {glb::vodivarudo_owned, Line::Deflector},
+    {glb::zevizovore_owned},
+    {glb::dezedavi_owned},
+    {glb::ruduzezer_owned},
+    {glb::zozezazedez_owned},
+    {glb::hint_enforcers_shown},
+    {glb::hint_professionals_shown},
+    {glb::option_swearing, Line::Kept},
+    {glb::key_dedazirav, Line::Kept},
+    {glb::key_aim, Line::Kept},
+    {glb::key_right, Line::Kept},
+    {glb::key_left, Line::Kept},
+    {glb::key_up, Line::Kept},
+    {glb::key_down, Line::Kept},
+    {glb::key_pan_right, Line::Kept},
+    {glb::key_pan_left, Line::Kept},
+    {glb::key_pan_up, Line::Kept},
+    {glb::key_pan_down, Line::Kept},
+    {glb::sound_volume, Line::SoundVolume},
+    {glb::cold_call_level, Line::Kept},
+    {glb::didudevora_level, Line::Kept},
+}};
+// Files end at the first kept line at the earliest; those written before the two upgrade
+// levels were stored end two lines early.
+constexpr size_t kFirstKeptLine =
+    size_t(std::find_if(kTail.begin(), kTail.end(), [](const ProgressLine& line) { return line.how == Line::Kept; }) -
+           kTail.begin());
+
+// The rooms a mission-list entry may name: the hub (the blank entry) and the offers' rooms.
+constexpr std::array<int32_t, 24> kEntryRooms{
+    rm::Hub,           rm::ActOne1Brief,   rm::ActOne2Brief,    rm::ActOne3Brief,   rm::ActOne4,
+    rm::ActOne5Brief,  rm::ActTwo1Brief,   rm::ActTwo2Brief,    rm::ActTwo3Brief,   rm::ActTwo4Brief,
+    rm::ActThree1,     rm::ActThree2,      rm::ActCorp1Brief,   rm::ActCorp2Brief,  rm::ActCorp3Brief,
+    rm::ActCorp4Brief, rm::CorpOffer,      rm::CorpMarloBrief,  rm::ActPolice1Brief, rm::ActPolice2Brief,
+    rm::ActPolice3Brief, rm::ActPolice4Brief, rm::ActPolice5Brief, rm::Intro,
+};
+
+std::u16string saveRootPath(const char16_t* name)
+{
+    return global(glb::save_root).text() + name;
+}
+
+double number(const std::string& line)
+{
+    return gml::real(Value::from_string(gml::widenLatin1(line)));
+}
+
+bool entryRoom(const std::string& line)
+{
+    if (!story_file::numberLine(line))
+        return false;
+    const double room = number(line);
+    return std::find(kEntryRooms.begin(), kEntryRooms.end(), room) != kEntryRooms.end();
+}
+
+Value deflector(double level)
+{
+    const int whole = int(level);
+    const bool upgrade = level == whole && whole % kUpgradeLevelStep == 0 && whole >= kUpgradeLevelStep &&
+                         whole <= kTopUpgradeLevel;
+    return Value::from_real(level > kOwned && !upgrade ? kOwned : level);
+}
+
+void readLine(Self self, const ProgressLine& line)
+{
+    Var target = line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)];
+    switch (line.how) {
+    case Line::Number:
+        target = gml::real(ReadSettingLine(self));
+        break;
+    case Line::Text:
+        target = ReadSettingLine(self);
+        break;
+    case Line::Scheme:
+        self[var::settings_scheme] = gml::real(ReadSettingLine(self));
+        if (self.real(var::settings_scheme) != target.real())
+            entries().controls_swap_scheme();
+        break;
+    case Line::Overlay:
+        target = gml::real(ReadSettingLine(self));
+        target = 1;
+        break;
+    case Line::Ignored:
+        ReadSettingLine(self);
+        break;
+    case Line::Deflector:
+        target = deflector(gml::real(ReadSettingLine(self)));
+        break;
+    case Line::Kept:
+        target = gml::real(ReadSettingLineOrDefault(self, target.value()));
+        break;
+    case Line::SoundVolume:
+        target = gml::real(ReadSettingLineOrDefault(self, Value::from_int(1)));
+        break;
+    }
+}
+
+// The latest autosave resumes only on the display and build it was written on, outside debug
+// mode; true when game_load took it.
+bool resumeLatest(Self self)
+{
+    const std::u16string latest = saveRootPath(kLatestName);
+    if (self.real(var::progress_display_width) != global(glb::display_width).real() ||
+        self.real(var::progress_display_height) != global(glb::display_height).real() ||
+        self.real(var::progress_build) != global(glb::build_number).real() ||
+        global(glb::debug_keys_enabled).real() != 0 || !gml::file_exists(latest))
+        return false;
+    gml::game_load(latest);
+    return global(glb::game_load_failed).real() == 0;
+}
+
+// The hub when a display resolution was chosen, else the resolution room on a fresh file. A
+// refused file's campaign keeps its latest autosave.
+void chooseRoom(Self self, bool keepLatest)
+{
+    if (gml::file_exists(saveRootPath(kResolutionName))) {
+        entries().room_goto_scaled(room(rm::Hub));
+        return;
+    }
+    progress_save(self);
+    const std::u16string latest = saveRootPath(kLatestName);
+    if (!keepLatest && gml::file_exists(latest))
+        gml::file_delete(latest);
+    entries().room_goto_scaled(room(rm::ResolutionChooser));
+}
+
+void readAccepted(Self self, const std::u16string& path)
+{
+    const int32_t kFirst[] = {var::progress_build, var::progress_display_width, var::progress_display_height};
+    self[var::settings_file] = gml::file_text_open_read(path);
+    for (const int32_t variable : kFirst)
+        self[variable] = gml::real(ReadSettingLine(self));
+    if (self.real(var::progress_build) < kFirstBuildWithDisplaySettings) {
+        const std::u16string resolution = saveRootPath(kResolutionName);
+        if (gml::file_exists(resolution))
+            gml::file_delete(resolution);
+        entries().display_reset_defaults();
+        gml::apply_display_settings(self.handle(), Value::none());
+    } else {
+        entries().display_settings_load();
+    }
+    if (resumeLatest(self)) {
+        gml::file_text_close(self[var::settings_file].value());
+        return;
+    }
+    manual_save_delete(self);
+    for (const int32_t head : kHead)
+        global(head) = gml::real(ReadSettingLine(self));
+    for (self[var::loop_i] = 0; self.real(var::loop_i) < global(glb::mission_list_count).real(); self[var::loop_i] += 1) {
+        const uint32_t entry = uint32_t(self.integer(var::loop_i));
+        global(kEntry.front())[entry] = gml::real(ReadSettingLine(self));
+        for (size_t line = 1; line < kEntry.size(); ++line)
+            global(kEntry[line])[entry] = ReadSettingLine(self);
+        global(glb::mission_list_objective)[entry] = u"";
+    }
+    entries().mission_list_add_blank();
+    for (const ProgressLine& line : kTail)
+        readLine(self, line);
+    gml::file_text_close(self[var::settings_file].value());
+    chooseRoom(self, false);
+}
+
+} // namespace
+
+LinesCheck checkProgressLines(const std::vector<std::string>& lines)
+{
+    const size_t end = story_file::endLine(lines);
+    if (end < kHeadLines)
+        return {int(end) + 1, "the head has fewer than 29 lines"};
+    for (size_t line = 0; line < kHeadLines; ++line)
+        if (!story_file::numberLine(lines[line]))
+            return {int(line) + 1, "the line is no number"};
+    if (!story_file::wholeIn(lines[kCountLine - 1], 0, kMostEntries))
+        return {int(kCountLine), "the entry count is no whole number in 0..1000"};
+    const int entries = int(number(lines[kCountLine - 1]));
+    if (!story_file::wholeIn(lines[kCurrentLine - 1], 0, entries))
+        return {int(kCurrentLine), "the current entry is no whole number in 0..the entry count"};
+    const size_t tail = kHeadLines + size_t(entries) * kEntry.size();
+    if (end < tail)
+        return {int(end) + 1, "the mission list is shorter than its entry count"};
+    for (size_t line = kHeadLines; line < tail; line += kEntry.size())
+        if (!entryRoom(lines[line]))
+            return {int(line) + 1, "the entry's room is neither the hub nor a mission's"};
+    if (end == lines.size())
+        return {int(lines.size()) + 1, "the file ends without END"};
+    if (end < tail + kFirstKeptLine)
+        return {int(end) + 1, "END comes before the options and keys"};
+    if (end > tail + kTail.size())
+        return {int(end) + 1, "END comes after the last value"};
+    for (size_t line = tail; line < end; ++line)
+        if (kTail[line - tail].how != Line::Text && !story_file::numberLine(lines[line]))
+            return {int(line) + 1, "the line is no number"};
+    return {};
+}
+
+void progress_save(Self self)
+{
+    const std::u16string path = global(glb::progress_file_path).text();
+    story_file::openWrite(self, var::settings_file, path);
+    for (const int32_t first : {glb::build_number, glb::display_width, glb::display_height})
+        WriteSettingLine(self, global(first).value());
+    for (const int32_t head : kHead)
+        WriteSettingLine(self, global(head).value());
+    for (self[var::loop_i] = 0; self.real(var::loop_i) < global(glb::mission_list_count).real(); self[var::loop_i] += 1)
+        for (const int32_t line : kEntry)
+            WriteSettingLine(self, global(line)[uint32_t(self.integer(var::loop_i))].value());
+    for (const ProgressLine& line : kTail)
+        WriteSettingLine(self, (line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)]).value());
+    WriteSettingLine(self, Value::from_string(u"END"));
+    story_file::closeWrite(self, var::settings_file, "progress_save", path);
+}
+
+void progress_load(Self self)
+{
+    self[var::settings_ended] = 0;
+    const std::u16string path = global(glb::progress_file_path).text();
+    FileLines checked;
+    if (!story_file::read("progress_load", path, checked, checkProgressLines)) {
+        chooseRoom(self, false);
+        return;
+    }
+    if (checked.check.accepted()) {
+        readAccepted(self, path);
+        return;
+    }
+    gml::renameWholeFile(path, path + kRefusedSuffix);
+    const int32_t kFirst[] = {var::progress_build, var::progress_display_width, var::progress_display_height};
+    for (size_t line = 0; line < std::size(kFirst); ++line)
+        self[kFirst[line]] = line < checked.lines.size() ? number(checked.lines[line]) : 0.0;
+    if (!resumeLatest(self))
+        chooseRoom(self, true);
+}
+
+void progress_erase(Self)
+{
+    for (const std::u16string& path : {global(glb::progress_file_path).text(), saveRootPath(kLatestName)})
+        if (gml::file_exists(path))
+            gml::file_delete(path);
+}
+
+} // namespace game

@@ -1,0 +1,171 @@
+#include <array>
+
+#include "game/story/story_files.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "gml/string_builtins.h"
+
+// The settings file "Savegames\Settings.vmk": the options apart from the saved games, so that a
+// loaded snapshot never brings back the options it was written with. Also the save root and the
+// line routines the progress file shares.
+//   file            one value a line, CR LF, then "END": 14 values (13 from builds before 174)
+//   settings_save   whole to "<file>.tmp", renamed over the file
+//   settings_load   the whole file checked first: "END" on line 14 or 15, else refused, nothing
+//                   changes; line 3 swaps the movement keys when it differs from the scheme in use;
+//                   line 14 only from a file whose line 13 (the writer's build) is 174 or more
+
+namespace game {
+
+namespace {
+
+constexpr char kScript[] = "settings_load";
+constexpr char16_t kSettingsName[] = u"Savegames\\Settings.vmk";
+constexpr char16_t kRootSeparator[] = u"\\";
+// Writers of this build and later store the sound volume on line 14.
+constexpr double kFirstBuildWithSoundVolume = 174;
+
+enum class Line
+{
+    Number,
+    Text,   // kept as the line's text
+    Scheme, // compared with the scheme in use
+    Build,  // the writer's build: whether the next line is there
+    Sound,  // only after a build line of kFirstBuildWithSoundVolume or more
+};
+
+struct SettingsLine
+{
+    int32_t global;
+    Line how;
+};
+
+constexpr std::array<SettingsLine, 14> kLines{{
+    {glb::debug_keys_enabled, Line::Number},
+    {glb::movement_scheme_name, Line::Text},
+    {glb::movement_scheme, Line::Scheme},
+    {glb::global1256, Line::Number},
+    {glb::option_colour_blind, Line::Number},
+    {glb::option_mouse_over_descriptions, Line::Number},
+    {glb::option_control_tips, Line::Number},
+    {glb::option_tutorial_boxes, Line::Number},
+    {glb::device_overlay_on, Line::Number},
+    {glb::global1238, Line::Number},
+    {glb::music_volume, Line::Number},
+    {glb::option_highlight_objectives, Line::Number},
+    {glb::build_number, Line::Build},
+    {glb::sound_volume, Line::Sound},
+}};
+
+// "END" stands after the 13 values of an old writer or the 14 of a new one.
+constexpr size_t kOldEndIndex = kLines.size() - 1;
+constexpr size_t kEndIndex = kLines.size();
+
+std::u16string settingsPath()
+{
+    return global(glb::save_root).text() + kSettingsName;
+}
+
+Value lineText(Self self)
+{
+    return Value::from_string(gml::file_text_read_string(self[var::settings_file].value()));
+}
+
+bool atEnd(Self self)
+{
+    return self.text(var::settings_line) == u"END";
+}
+
+} // namespace
+
+LinesCheck checkSettingsLines(const std::vector<std::string>& lines)
+{
+    const size_t end = story_file::endLine(lines);
+    if (end == kOldEndIndex || end == kEndIndex)
+        return {};
+    if (end == lines.size())
+        return {int(lines.size()) + 1, "the file ends without END"};
+    return {int(end) + 1, end < kOldEndIndex ? "END comes before the last value" : "END comes after the last value"};
+}
+
+void save_root_set(Self)
+{
+    global(glb::save_root) = gml::BuiltinGlobals::working_directory.as_string() + kRootSeparator;
+}
+
+void WriteSettingLine(Self self, const Value& value)
+{
+    const Value file = self[var::settings_file].value();
+    gml::file_text_write_string(file, gml::string(value).as_string());
+    gml::file_text_writeln(file);
+}
+
+Value ReadSettingLine(Self self)
+{
+    if (self.truthy(var::settings_ended))
+        return Value::none();
+    self[var::settings_line] = lineText(self);
+    if (atEnd(self)) {
+        self[var::settings_ended] = 1;
+        return Value::from_int(0);
+    }
+    gml::file_text_readln(self[var::settings_file].value());
+    return Value::from_string(self.text(var::settings_line));
+}
+
+Value ReadSettingLineOrDefault(Self self, const Value& fallback)
+{
+    if (self.truthy(var::settings_ended))
+        return fallback;
+    const Value read = ReadSettingLine(self);
+    return self.truthy(var::settings_ended) ? fallback : read;
+}
+
+void settings_save(Self self)
+{
+    self[var::settings_path] = settingsPath();
+    const std::u16string path = self.text(var::settings_path);
+    story_file::openWrite(self, var::settings_file, path);
+    for (const SettingsLine& line : kLines)
+        WriteSettingLine(self, global(line.global).value());
+    WriteSettingLine(self, Value::from_string(u"END"));
+    story_file::closeWrite(self, var::settings_file, "settings_save", path);
+}
+
+void settings_load(Self self)
+{
+    self[var::settings_path] = settingsPath();
+    const std::u16string path = self.text(var::settings_path);
+    FileLines checked;
+    if (!story_file::read(kScript, path, checked, checkSettingsLines) || !checked.check.accepted())
+        return;
+    self[var::settings_ended] = 0;
+    self[var::settings_file] = gml::file_text_open_read(path);
+    double build = 0;
+    for (const SettingsLine& line : kLines) {
+        switch (line.how) {
+        case Line::Number:
+            global(line.global) = gml::real(ReadSettingLine(self));
+            break;
+        case Line::Text:
+            global(line.global) = ReadSettingLine(self);
+            break;
+        case Line::Scheme:
+            self[var::settings_scheme] = gml::real(ReadSettingLine(self));
+            if (self.real(var::settings_scheme) != global(line.global).real())
+                entries().controls_swap_scheme();
+            break;
+        case Line::Build:
+            build = gml::real(ReadSettingLine(self));
+            break;
+        case Line::Sound:
+            // A file of 13 values whose build line says 174 keeps the volume in use rather than
+            // reading its "END" as silence.
+            if (build >= kFirstBuildWithSoundVolume)
+                global(line.global) = gml::real(ReadSettingLineOrDefault(self, global(line.global).value()));
+            break;
+        }
+    }
+    gml::file_text_close(self[var::settings_file].value());
+}
+
+} // namespace game

@@ -1,0 +1,192 @@
+#include "game/story/story_files.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "gml/string_builtins.h"
+
+// The statistics log "StatLog.vml" in the save root: play-testing times, kept only when somebody
+// placed the file there and only until it says the game is completed. Entry n is line n; the
+// entry "END" ends it and is written back in place. Every update reads the whole log, changes
+// one to three entries and writes it back whole; the game never makes the file.
+//   entries   2 completed, 4 run start, 6 play time, 10 level start, 12 level time of earlier
+//             runs, 14 loads in the level; per level k its time, k + 2 its loads
+//   refused   over 1000 lines without "END" in the first 1000, a line over 1023 bytes: logging
+//             is off for the call and the file is left as it is
+
+namespace game {
+
+namespace {
+
+constexpr char16_t kLogName[] = u"StatLog.vml";
+constexpr int kMostEntries = 1000;
+
+enum Entry : uint32_t
+{
+    Completed = 2,
+    RunStart = 4,
+    PlayTime = 6,
+    LevelStart = 10,
+    LevelEarlierTime = 12,
+    LevelLoads = 14,
+};
+// A level's loads stand two entries after its time.
+constexpr uint32_t kLoadsAfterTime = 2;
+
+std::u16string logPath()
+{
+    return global(glb::save_root).text() + kLogName;
+}
+
+Var entry(uint32_t n)
+{
+    return global(glb::stat_log)[n];
+}
+
+double entryValue(uint32_t n)
+{
+    return gml::real(entry(n).value());
+}
+
+double now()
+{
+    return gml::BuiltinGlobals::current_time.to_real();
+}
+
+bool logging()
+{
+    return global(glb::stat_log_enabled).real() == 1;
+}
+
+bool firstAttempt()
+{
+    return global(glb::stat_log_level_new).real() == 1;
+}
+
+// The attempt's time in this run: from the level's start while no earlier run counted any, else
+// from this run's start.
+double attemptTime()
+{
+    return now() - (entryValue(LevelEarlierTime) == 0 ? entryValue(LevelStart) : entryValue(RunStart));
+}
+
+} // namespace
+
+LinesCheck checkStatLogLines(const std::vector<std::string>& lines)
+{
+    if (lines.size() > size_t(kMostEntries) && story_file::endLine(lines) >= size_t(kMostEntries))
+        return {kMostEntries + 1, "no END in the first 1000 lines"};
+    return {};
+}
+
+void LoadStatLog(Self self)
+{
+    global(glb::stat_log_enabled) = 0;
+    self[var::loop_i] = 0;
+    const std::u16string path = logPath();
+    FileLines checked;
+    if (!story_file::read("LoadStatLog", path, checked, checkStatLogLines) || !checked.check.accepted())
+        return;
+    self[var::stat_log_file] = gml::file_text_open_read(path);
+    const Value file = self[var::stat_log_file].value();
+    do {
+        self[var::loop_i] += 1;
+        entry(uint32_t(self.integer(var::loop_i))) = gml::file_text_read_string(file);
+        gml::file_text_readln(file);
+    } while (entry(uint32_t(self.integer(var::loop_i))).text() != u"END" && self.integer(var::loop_i) < kMostEntries);
+    gml::file_text_close(file);
+    if (entryValue(Completed) == 0)
+        global(glb::stat_log_enabled) = 1;
+}
+
+void SaveStatLog(Self self)
+{
+    const std::u16string path = logPath();
+    story_file::openWrite(self, var::stat_log_file, path);
+    const Value file = self[var::stat_log_file].value();
+    self[var::loop_i] = 0;
+    do {
+        self[var::loop_i] += 1;
+        gml::file_text_write_string(file, gml::string(entry(uint32_t(self.integer(var::loop_i))).value()).as_string());
+        gml::file_text_writeln(file);
+    } while (entry(uint32_t(self.integer(var::loop_i))).text() != u"END" && self.integer(var::loop_i) < kMostEntries);
+    story_file::closeWrite(self, var::stat_log_file, "SaveStatLog", path);
+}
+
+void stat_log_session_start(Self self)
+{
+    LoadStatLog(self);
+    if (logging()) {
+        entry(RunStart) = now();
+        SaveStatLog(self);
+    }
+    global(glb::stat_log_level_new) = 0;
+    global(glb::stat_log_level_entry) = 0;
+}
+
+void stat_log_session_end(Self self)
+{
+    LoadStatLog(self);
+    if (!logging())
+        return;
+    self[var::stat_log_session_time] = now() - entryValue(RunStart);
+    entry(PlayTime) = entryValue(PlayTime) + self.real(var::stat_log_session_time);
+    // Replaces, never adds to, what an earlier run counted: the attempt time measured from the
+    // run's start once the level's start lies in an earlier run.
+    if (firstAttempt())
+        entry(LevelEarlierTime) = attemptTime();
+    SaveStatLog(self);
+}
+
+void stat_log_level_start(Self self, const Value& level)
+{
+    global(glb::stat_log_enabled) = 1;
+    LoadStatLog(self);
+    if (!logging())
+        return;
+    global(glb::stat_log_level_entry) = level;
+    if (entryValue(uint32_t(gml::real(level))) > 0) {
+        global(glb::stat_log_level_new) = 0;
+        return;
+    }
+    global(glb::stat_log_level_new) = 1;
+    entry(LevelStart) = now();
+    SaveStatLog(self);
+}
+
+void stat_log_level_complete(Self self)
+{
+    if (!firstAttempt())
+        return;
+    LoadStatLog(self);
+    if (!logging())
+        return;
+    const uint32_t level = uint32_t(global(glb::stat_log_level_entry).integer());
+    self[var::stat_log_level_time] = attemptTime();
+    entry(level) = self.real(var::stat_log_level_time) + entryValue(LevelEarlierTime);
+    entry(level + kLoadsAfterTime) = entry(LevelLoads);
+    entry(LevelEarlierTime) = 0;
+    entry(LevelLoads) = 0;
+    SaveStatLog(self);
+    global(glb::stat_log_level_new) = 0;
+}
+
+void stat_log_mark_completed(Self self)
+{
+    LoadStatLog(self);
+    if (!logging())
+        return;
+    entry(Completed) = 1;
+    SaveStatLog(self);
+}
+
+void stat_log_count_load(Self self)
+{
+    if (!logging() || !firstAttempt())
+        return;
+    LoadStatLog(self);
+    if (!logging())
+        return;
+    entry(LevelLoads) = entryValue(LevelLoads) + 1;
+    SaveStatLog(self);
+}
+
+} // namespace game

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/tables/game.h"
+
+// The player's own records: the settings file, the progress file and the statistics log. Each is
+// written whole beside its old self and renamed over it, and read only after the whole file has
+// passed its check: a refused file changes nothing and says why in one log line.
+
+namespace game {
+
+// What a check of a file's lines found: accepted (line 0), or the line it is refused at and why.
+struct LinesCheck
+{
+    int line = 0;
+    const char* reason = "";
+    bool accepted() const { return line == 0; }
+};
+
+// A file's lines as the text reader gives them: split at line feeds, carriage returns dropped,
+// a last line without its line end kept when it is not empty. Lines longer than the reader
+// takes whole (1023 bytes) refuse the file.
+struct FileLines
+{
+    std::vector<std::string> lines;
+    LinesCheck check;
+};
+FileLines splitLines(std::string_view bytes);
+
+// Checks of the three formats over split lines (the fuzz harnesses call these).
+LinesCheck checkSettingsLines(const std::vector<std::string>& lines);
+LinesCheck checkProgressLines(const std::vector<std::string>& lines);
+LinesCheck checkStatLogLines(const std::vector<std::string>& lines);
+
+// Settings file and the line routines shared with the progress file.
+void save_root_set(Self self);
+void WriteSettingLine(Self self, const Value& value);
+Value ReadSettingLine(Self self);
+Value ReadSettingLineOrDefault(Self self, const Value& fallback);
+void settings_save(Self self);
+void settings_load(Self self);
+
+// Progress file.
+void progress_save(Self self);
+void progress_load(Self self);
+void progress_erase(Self self);
+
+// Statistics log.
+void LoadStatLog(Self self);
+void SaveStatLog(Self self);
+void stat_log_session_start(Self self);
+void stat_log_session_end(Self self);
+void stat_log_level_start(Self self, const Value& entry);
+void stat_log_level_complete(Self self);
+void stat_log_mark_completed(Self self);
+void stat_log_count_load(Self self);
+
+// What the readers and writers share: the script's lines to the log, whole reads and the
+// replace step.
+namespace story_file {
+// Reads the file at path and checks it; false when it is missing. A refused file logs
+// "<script>: <file> refused at line <n>: <reason>" and leaves `lines.check` refused.
+bool read(const char* script, const std::u16string& path, FileLines& lines,
+          LinesCheck (*check)(const std::vector<std::string>&));
+// Opens "<path>.tmp" for writing into the caller's file variable.
+void openWrite(Self self, int32_t fileVariable, const std::u16string& path);
+// Brings the temporary over path; a failure logs "<script>: <file> cannot be written; the old
+// file is kept".
+void closeWrite(Self self, int32_t fileVariable, const char* script, const std::u16string& path);
+// The text of a value as the files hold it.
+std::string text(const Value& value);
+// Whether `real` reads the whole line as a number (the empty line reads 0).
+bool numberLine(std::string_view line);
+// Whether the line is a whole number in lowest..highest.
+bool wholeIn(std::string_view line, int lowest, int highest);
+// The index of the first line "END"; the line count when there is none.
+size_t endLine(const std::vector<std::string>& lines);
+inline constexpr char kEnd[] = "END";
+} // namespace story_file
+
+} // namespace game

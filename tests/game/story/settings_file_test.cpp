@@ -1,0 +1,124 @@
+// The settings file written and read by the story module's scripts.
+#include <filesystem>
+
+#include "game/story/story_files.h"
+#include "gml/globals.h"
+#include "tests/game/story/story_world.h"
+
+namespace {
+
+using vtest::StoryWorld;
+namespace fs = std::filesystem;
+
+constexpr char kSettings[] = "Savegames\\Settings.vmk";
+const std::string kNewGame = "0\r\nW, A, S, D\r\n0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0.4\r\n1\r\n182\r\n1\r\nEND\r\n";
+
+using SettingsFile = StoryWorld;
+
+TEST_F(SettingsFile, ANewGameWritesItsOptionsTheSameTwiceAndReadsThemBack)
+{
+    newGame();
+    game::settings_save(caller);
+    EXPECT_EQ(contents(kSettings), kNewGame);
+    game::settings_save(caller);
+    EXPECT_EQ(contents(kSettings), kNewGame);
+    EXPECT_FALSE(exists("Savegames\\Settings.vmk.tmp"));
+
+    game::settings_load(caller);
+    EXPECT_EQ(global(glb::music_volume).real(), 0.4);
+    EXPECT_EQ(global(glb::movement_scheme_name).text(), u"W, A, S, D");
+    EXPECT_EQ(calls().swapScheme, 0);
+    game::settings_save(caller);
+    EXPECT_EQ(contents(kSettings), kNewGame);
+}
+
+TEST_F(SettingsFile, LinesApplyByTheWritersBuildAndTheSchemeInUse)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> file;
+        double soundVolume;
+        double colourBlind;
+        int swaps;
+    };
+    const std::vector<std::string> old = {"0", "W, A, S, D", "0", "0", "1", "1", "1", "1", "1", "1", "0.4", "1"};
+    auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    std::vector<std::string> schemeOne = with(old, {"182", "0.5", "END"});
+    schemeOne[2] = "1";
+    std::vector<std::string> lowerEnd = with(old, {"182", "0.5", "END"});
+    lowerEnd[4] = "end";
+    const Case cases[] = {
+        {"an old build keeps the sound volume", with(old, {"173", "END"}), 0.75, 1, 0},
+        {"build 174 reads it", with(old, {"174", "0.5", "END"}), 0.5, 1, 0},
+        {"a differing scheme swaps the keys once", schemeOne, 0.5, 1, 1},
+        {"\"end\" is a value, read as 0", lowerEnd, 0.5, 0, 0},
+        {"13 values under a new build keep it", with(old, {"182", "END"}), 0.75, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls() = Calls();
+        newGame();
+        global(glb::sound_volume) = 0.75;
+        make(kSettings, lines(c.file));
+        game::settings_load(caller);
+        EXPECT_EQ(global(glb::sound_volume).real(), c.soundVolume);
+        EXPECT_EQ(global(glb::option_colour_blind).real(), c.colourBlind);
+        EXPECT_EQ(calls().swapScheme, c.swaps);
+    }
+}
+
+TEST_F(SettingsFile, AFileEndingEarlyIsRefusedAndAWholeOneThenRestoresEverything)
+{
+    newGame();
+    global(glb::movement_scheme_name) = u"kept";
+    const struct
+    {
+        std::string bytes;
+        const char* line;
+    } refused[] = {
+        {lines({"1", "label", "0", "1", "1", "1", "1", "END"}),
+         "settings_load: .\\Savegames\\Settings.vmk refused at line 8: END comes before the last value\n"},
+        {lines({"1", "label", "0"}), "settings_load: .\\Savegames\\Settings.vmk refused at line 4: the file ends without END\n"},
+        {std::string(2000, '1') + "\r\n" + kNewGame,
+         "settings_load: .\\Savegames\\Settings.vmk refused at line 1: the line is longer than 1023 bytes\n"},
+    };
+    for (const auto& c : refused) {
+        make(kSettings, c.bytes);
+        game::settings_load(caller);
+        EXPECT_TRUE(log.contains(Vudad::MessageError, c.line)) << c.line;
+        EXPECT_EQ(global(glb::movement_scheme_name).text(), u"kept");
+        EXPECT_EQ(global(glb::debug_keys_enabled).real(), 0);
+    }
+    make(kSettings, kNewGame);
+    game::settings_load(caller);
+    EXPECT_EQ(global(glb::movement_scheme_name).text(), u"W, A, S, D");
+}
+
+TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
+{
+    newGame();
+    make(kSettings, "old");
+    fs::create_directories("Savegames/Settings.vmk.tmp");
+    game::settings_save(caller);
+    EXPECT_EQ(contents(kSettings), "old");
+    EXPECT_TRUE(log.contains(Vudad::MessageError,
+                             "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"));
+    // A missing file changes nothing.
+    fs::remove_all("Savegames");
+    global(glb::music_volume) = 0.25;
+    game::settings_load(caller);
+    EXPECT_EQ(global(glb::music_volume).real(), 0.25);
+}
+
+TEST_F(SettingsFile, TheSaveRootIsTheWorkingDirectory)
+{
+    gml::BuiltinGlobals::working_directory.assign_string(u".");
+    game::save_root_set(caller);
+    EXPECT_EQ(global(glb::save_root).text(), u".\\");
+}
+
+} // namespace
