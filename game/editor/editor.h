@@ -1,14 +1,11 @@
 #pragma once
 
-#include <span>
+#include "game/tables/game.h"
 
-#include "game/story/story_access.h"
-#include "game/story/story_module.h"
-
-// The level editor module: so far the editor room's code.
+// The level editor module: so far the editor room's code and the least form of link_undo_forget.
 
 namespace editor {
 
-extern const std::span<const story::RoomCode> kEditorRoomCodeList; // editor_room.cpp
+game::GameModule editorModule();
 
 } // namespace editor

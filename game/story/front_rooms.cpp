@@ -3,11 +3,6 @@
 // and held, the music), and the hub saves the progress.
 #include "game/story/story.h"
 #include "game/story/story_module.h"
-#include "game/story/story_vars.h"
-#include "game/tables/globals.h"
-#include "game/tables/objects.h"
-#include "game/tables/rooms.h"
-#include "game/tables/sounds.h"
 #include "gml/instance_record.h"
 
 namespace story {
@@ -17,68 +12,66 @@ constexpr char16_t kResolutionPage[] = u"Resolution";
 constexpr char16_t kRestartSnapshot[] = u"Savegames\\RestartGame.vmk";
 
 // Room 162: the options menu on its resolution page; windowed after a reset of the display.
-void resolutionChooserCode(Self self, Self other)
+void resolution_chooser_code(Self self, Self other)
 {
     game_pause(self, other);
-    objectVar(obj::MenuController, var::menu_page).assign_string(kResolutionPage);
-    if (equals(objectVar(obj::MenuController, var::display_reset), 1)) {
-        global(glb::full_screen).assign_int(1);
-        objectVar(obj::MenuController, var::display_reset).assign_int(0);
+    setEach(obj::MenuController, var::menu_page, kResolutionPage);
+    if (equals(first(obj::MenuController)[var::display_reset], 1)) {
+        global(glb::full_screen) = 1;
+        setEach(obj::MenuController, var::display_reset, 0);
     }
 }
 
 // The hub and the results room show the message box and hide and hold the player.
-void showFrontRoom(bool saveProgress)
+void showMessageBox()
 {
-    objectVar(obj::MessageBox, gml::builtin::visible).assign_int(1);
-    global(glb::player_can_act).assign_int(0);
-    if (!saveProgress)
-        return;
-    progress_save();
-    global(glb::mission_pay).assign_int(0);
-    music_set_track(snd::constant::TrackShop);
+    setEach(obj::MessageBox, game::builtin::visible, 1);
+    global(glb::player_can_act) = 0;
 }
 
 void hidePlayer()
 {
-    for (int held : {gml::builtin::visible, gml::builtin::gravity, gml::builtin::vspeed})
-        objectVar(obj::Player, held).assign_int(0);
-    objectVar(obj::MenuController, var::menu_room).assign_int(1);
+    for (int32_t held : {game::builtin::visible, game::builtin::gravity, game::builtin::vspeed})
+        setEach(obj::Player, held, 0);
+    setEach(obj::MenuController, var::menu_room, 1);
 }
 
-// Room 39. After a display-mode change the pause menu opens again, once per menu controller of
-// the room as it was: the menu deactivates instances as it opens. Before the first mission is
-// entered, each arrival keeps a snapshot to restart from.
-void hubCode(Self self, Self)
+// Room 39. After a display-mode change the pause menu opens again, once for each menu controller
+// there was: the menu deactivates instances as it opens. Before the first mission is entered,
+// each arrival keeps a snapshot to restart from.
+void hub_code(Self self)
 {
-    showFrontRoom(true);
+    showMessageBox();
+    progress_save();
+    global(glb::mission_pay) = 0;
+    music_set_track(game::sound(snd::TrackShop));
     hidePlayer();
-    if (equals(objectVar(obj::MenuController, var::display_reapply), 1)) {
-        objectVar(obj::MenuController, var::display_reapply).assign_int(0);
+    if (equals(first(obj::MenuController)[var::display_reapply], 1)) {
+        setEach(obj::MenuController, var::display_reapply, 0);
         for (int32_t id : instanceIdsOf(obj::MenuController)) {
-            if (gml::GMLObjectInstance* menu = gml::findLiveInstance(id))
+            if (const Self menu{gml::findLiveInstance(id)})
                 game_pause(menu, self);
         }
     }
     if (equals(global(glb::level_state_act_one_1), 0))
-        game_state_save(kRestartSnapshot);
+        game_state_save(text(kRestartSnapshot));
 }
 
 // Room 104.
-void resultsCode(Self, Self)
+void results_code(Self)
 {
-    showFrontRoom(false);
+    showMessageBox();
     hidePlayer();
 }
 
 } // namespace
 
-const RoomCode kFrontRoomCodes[] = {
-    {rm::Boot, BootRoomCode},
-    {rm::ResolutionChooser, resolutionChooserCode},
-    {rm::Hub, hubCode},
-    {rm::Results, resultsCode},
+const game::RoomCode kFrontRoomCodes[] = {
+    {rm::Boot, game::event<BootRoomCode>},
+    {rm::ResolutionChooser, game::event<resolution_chooser_code>},
+    {rm::Hub, game::event<hub_code>},
+    {rm::Results, game::event<results_code>},
 };
-const std::span<const RoomCode> kFrontRoomCodeList = kFrontRoomCodes;
+const game::RoomCodeList kFrontRoomCodeList = kFrontRoomCodes;
 
 } // namespace story

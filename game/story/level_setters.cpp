@@ -1,45 +1,44 @@
 // The five setters the level codes use: the optional objective, the laptop's e-mail, the next
 // room, and the level states (-1 locked, 0 open, 1 played), which only ever move forward.
 #include "game/story/story.h"
-#include "game/story/story_vars.h"
-#include "game/tables/objects.h"
 
 namespace story {
 namespace {
 
-constexpr int kLocked = -1;
-constexpr int kOpen = 0;
-constexpr int kPlayed = 1;
+constexpr int32_t kLocked = -1;
+constexpr int32_t kOpen = 0;
+constexpr int32_t kPlayed = 1;
 
 } // namespace
 
-void optional_objective_set(Self, Self, const gml::GMLVarHandle& kind)
+void optional_objective_set(Self, Self, const Value& kind)
 {
-    objectVar(obj::MissionResults, var::objective_kind).assign(kind);
+    setEach(obj::MissionResults, var::optional_objective, kind);
 }
 
-void laptop_email_set(Self self, Self, const gml::GMLVarHandle& text)
+// The filter runs with the setter's own self.
+void laptop_email_set(Self self, Self, const Value& text)
 {
-    objectVar(obj::ObjectiveLaptop, var::email_text).assign(swear_filter(self, text));
+    setEach(obj::ObjectiveLaptop, var::laptop_email, swear_filter(self, text));
 }
 
-void next_room_set(Self, Self, const gml::GMLVarHandle& room)
+void next_room_set(Self, Self, const Value& room)
 {
-    objectVar(obj::MenuController, var::next_room).assign(room);
+    setEach(obj::MenuController, var::next_room, room);
 }
 
 // The results screen reads the first-play flag.
-gml::GMLVarHandle level_state_mark_played(Self, Self, const gml::GMLVarHandle& state)
+Value level_state_mark_played(Self, Self, const Value& state)
 {
-    objectVar(obj::MenuController, var::first_play).assign_int(equals(state, kPlayed) ? 0 : 1);
-    return gml::GMLVarHandle::from_int(kPlayed);
+    setEach(obj::MenuController, var::first_play, equals(Var(state), kPlayed) ? 0 : 1);
+    return Value::from_int(kPlayed);
 }
 
-gml::GMLVarHandle level_state_unlock(Self, Self, const gml::GMLVarHandle& state)
+Value level_state_unlock(Self, Self, const Value& state)
 {
-    if (equals(state, kLocked))
-        return gml::GMLVarHandle::from_int(kOpen);
-    return state.holds_value() ? gml::GMLVarHandle::from_value(*state.value()) : gml::GMLVarHandle::none();
+    if (equals(Var(state), kLocked))
+        return Value::from_int(kOpen);
+    return state.holds_value() ? Value::from_value(*state.value()) : Value::none();
 }
 
 } // namespace story

@@ -5,25 +5,17 @@
 #include <array>
 #include <span>
 
-#include "app/instance_builtins.h"
-#include "app/sound_builtins.h"
-#include "gml/alarms.h"
-#include "gml/deferred_destroys.h"
-#include "gml/instance_record.h"
+#include "app/sound/sound_builtins.h"
 #include "game/story/story.h"
 #include "game/story/story_content.h"
 #include "game/story/story_module.h"
-#include "game/story/story_vars.h"
-#include "game/tables/globals.h"
-#include "game/tables/objects.h"
-#include "game/tables/rooms.h"
-#include "game/tables/sounds.h"
+#include "gml/deferred_destroys.h"
+#include "gml/globals.h"
 
 namespace story {
 namespace {
 
 namespace content = story::content;
-using Handle = gml::GMLVarHandle;
 
 constexpr char16_t kViolence[] = u"Violence";
 constexpr char16_t kLaptops[] = u"Laptops";
@@ -63,7 +55,7 @@ void setCommentary(std::span<const Clip> clips)
 {
     for (const Clip& clip : clips) {
         if (clip.object != 0)
-            objectVar(clip.object, var::commentary_clip).assign_string(clipId(clip));
+            setEach(clip.object, var::commentary_clip, clipId(clip));
     }
 }
 
@@ -81,18 +73,25 @@ void setEmail(Self self, const content::Email& email)
 // The state global becomes open, unless already open or played.
 void unlock(Self self, int state)
 {
-    global(state).assign(level_state_unlock(self, self, global(state)));
+    global(state) = level_state_unlock(self, self, global(state).value());
+}
+
+// Both of the exit's objects.
+void setExits(int32_t variable, const Value& value)
+{
+    for (int32_t exit : {obj::LevelExit, obj::LevelExit215})
+        setEach(exit, variable, value);
 }
 
 using Hook = void (*)(Self self);
 
-// Row of a mission level. track null: the level hands an undefined track; police global 0: the
-// seconds are the row's own; opens 0: no further state.
+// Row of a mission level. track kNoTrack: the level hands an undefined track; next kNoRoom: its
+// hook sets it; police global kFromRow: the seconds are the row's own; opens 0: no further state.
 struct MissionLevel
 {
     int room;
-    const Handle* track;
-    const Handle* next;
+    int track;
+    int next;
     int police;
     int policeGlobal;
     const char16_t* kind;
@@ -106,6 +105,8 @@ struct MissionLevel
 };
 
 constexpr int kFromRow = 0;
+constexpr int kNoTrack = -1;
+constexpr int kNoRoom = -1;
 
 // Room 49 fades the title theme out over two seconds as the first mission starts.
 void fadeTheme(Self)
@@ -113,19 +114,17 @@ void fadeTheme(Self)
     constexpr double kFadeMilliseconds = 2000;
     constexpr int kFadeSeconds = 2;
     constexpr int kThemeAlarm = 8;
-    if (!gml::sound_isplaying(snd::constant::TrackTheme))
+    if (!gml::sound_isplaying(game::sound(snd::TrackTheme)))
         return;
-    gml::sound_fade(snd::constant::TrackTheme, 0.0, kFadeMilliseconds);
-    for (int32_t id : instanceIdsOf(obj::MusicController)) {
-        if (gml::GMLObjectInstance* music = gml::findLiveInstance(id))
-            music->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(kThemeAlarm)->setCounter(
-                gml::BuiltinGlobals::room_speed.to_int() * kFadeSeconds);
-    }
+    gml::sound_fade(game::sound(snd::TrackTheme), 0.0, kFadeMilliseconds);
+    game::with(obj::MusicController, [](Self music) {
+        music.alarm(kThemeAlarm) = gml::BuiltinGlobals::room_speed.to_int() * kFadeSeconds;
+    });
 }
 
 void missionStartSound(Self)
 {
-    gml::sound_play(snd::constant::MissionStart);
+    gml::sound_play(game::sound(snd::MissionStart));
 }
 
 // Act three's first level leads to the debriefing of the side the player chose, and its laptop
@@ -133,8 +132,8 @@ void missionStartSound(Self)
 void actThreeOne(Self self)
 {
     next_room_set(self, self,
-                  equals(global(glb::act_three_choice), 1) ? rm::constant::ActThreeMarloDebrief
-                      : rm::constant::ActThreeHusbandDebrief);
+                  game::room(equals(global(glb::act_three_choice), 1) ? rm::ActThreeMarloDebrief
+                                                                      : rm::ActThreeHusbandDebrief));
     setEmail(self, equals(global(glb::story_corp_debrief_line), 1) ? content::kActThree1EmailCorpLine
                                                                     : content::kActThree1Email);
 }
@@ -144,20 +143,17 @@ void actThreeOne(Self self)
 void actThreeTwo(Self)
 {
     if (equals(global(glb::act_three_choice), 1)) {
-        objectVar(obj::CommentatorB2, var::commentary_clip).assign_string(std::u16string(u"ActThree2") +
-                                                                          content::kCommentaryTokenB);
+        setEach(obj::CommentatorB2, var::commentary_clip, std::u16string(u"ActThree2") + content::kCommentaryTokenB);
         return;
     }
-    for (int32_t id : instanceIdsOf(obj::CommentatorB2)) {
-        if (gml::findLiveInstance(id))
-            gml::destroyInstance(gml::GMLVarHandle::from_int(id));
-    }
+    for (int32_t id : instanceIdsOf(obj::CommentatorB2))
+        gml::destroyInstance(Value::from_int(id));
 }
 
 // The fourth rival mission opens one of the rival company's two offers.
 void actCorpFour(Self self)
 {
-    unlock(self, global(glb::story_corp_debrief_line).is_true() ? glb::level_state_corp_offer
+    unlock(self, global(glb::story_corp_debrief_line).truthy() ? glb::level_state_corp_offer
                                                                 : glb::level_state_corp_client_offer);
 }
 
@@ -168,11 +164,11 @@ void actPoliceFive(Self self)
         unlock(self, glb::level_state_act_two_4);
 }
 
-constexpr Clip first(const char16_t* code, const char16_t* suffix = u"")
+constexpr Clip voiceA(const char16_t* code, const char16_t* suffix = u"")
 {
     return {obj::CommentatorA, Voice::First, code, suffix};
 }
-constexpr Clip second(const char16_t* code, const char16_t* suffix = u"")
+constexpr Clip voiceB(const char16_t* code, const char16_t* suffix = u"")
 {
     return {obj::CommentatorB, Voice::Second, code, suffix};
 }
@@ -183,69 +179,69 @@ constexpr Clip composer(const char16_t* music)
 
 // clang-format off
 const MissionLevel kMissionLevels[] = {
-    {rm::ActOne1, &snd::constant::TrackSecurity, &rm::constant::ActOne1Debrief, 25, kFromRow, nullptr, 20,
+    {rm::ActOne1, snd::TrackSecurity, rm::ActOne1Debrief, 25, kFromRow, nullptr, 20,
      glb::level_state_act_one_1, {glb::level_state_act_one_2}, true,
-     {first(u"ActOne1"), second(u"ActOne1"), Clip{obj::CommentatorB2, Voice::Second, u"ActOne1", u"2"}},
+     {voiceA(u"ActOne1"), voiceB(u"ActOne1"), Clip{obj::CommentatorB2, Voice::Second, u"ActOne1", u"2"}},
      &content::kActOne1Email, fadeTheme},
-    {rm::ActOne2, nullptr, &rm::constant::Hub, 16, kFromRow, nullptr, 24,
+    {rm::ActOne2, kNoTrack, rm::Hub, 16, kFromRow, nullptr, 24,
      glb::level_state_act_one_2, {glb::level_state_act_one_3}, true,
-     {first(u"ActOne2"), second(u"ActOne2")}, &content::kActOne2Email, nullptr},
-    {rm::ActOne3, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::Hub, 14, kFromRow, nullptr, 28,
+     {voiceA(u"ActOne2"), voiceB(u"ActOne2")}, &content::kActOne2Email, nullptr},
+    {rm::ActOne3, snd::TrackVazezeredaVuzevor, rm::Hub, 14, kFromRow, nullptr, 28,
      glb::level_state_act_one_3, {glb::level_state_act_one_4}, false,
-     {first(u"ActOne3"), second(u"ActOne3")}, &content::kActOne3Email, nullptr},
-    {rm::ActOne4, &snd::constant::TrackColdHalls, &rm::constant::Hub, 16, kFromRow, nullptr, 32,
+     {voiceA(u"ActOne3"), voiceB(u"ActOne3")}, &content::kActOne3Email, nullptr},
+    {rm::ActOne4, snd::TrackColdHalls, rm::Hub, 16, kFromRow, nullptr, 32,
      glb::level_state_act_one_4, {glb::level_state_act_one_5}, false,
-     {first(u"ActOne4")}, nullptr, missionStartSound},
-    {rm::ActOne5, &snd::constant::TrackSecurity, &rm::constant::ActOne5Debrief, 48, kFromRow, nullptr, 36,
+     {voiceA(u"ActOne4")}, nullptr, missionStartSound},
+    {rm::ActOne5, snd::TrackSecurity, rm::ActOne5Debrief, 48, kFromRow, nullptr, 36,
      glb::level_state_act_one_5, {glb::level_state_act_two_1}, true,
-     {first(u"ActOne5"), second(u"ActOne5"), composer(u"Security")}, &content::kActOne5Email, nullptr},
-    {rm::ActTwo1, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::ActTwo1Debrief, 25, kFromRow, kLaptops, 40,
+     {voiceA(u"ActOne5"), voiceB(u"ActOne5"), composer(u"Security")}, &content::kActOne5Email, nullptr},
+    {rm::ActTwo1, snd::TrackVazezeredaVuzevor, rm::ActTwo1Debrief, 25, kFromRow, kLaptops, 40,
      glb::level_state_act_two_1, {glb::level_state_act_two_2, glb::level_state_corp_1}, false,
-     {first(u"ActTwo1"), second(u"ActTwo1")}, &content::kActTwo1Email, nullptr},
-    {rm::ActTwo2, &snd::constant::TrackZevizedurLowKey, &rm::constant::ActTwo2Debrief, 38, kFromRow, kViolence, 44,
+     {voiceA(u"ActTwo1"), voiceB(u"ActTwo1")}, &content::kActTwo1Email, nullptr},
+    {rm::ActTwo2, snd::TrackZevizedurLowKey, rm::ActTwo2Debrief, 38, kFromRow, kViolence, 44,
      glb::level_state_act_two_2, {glb::level_state_act_two_3}, false,
-     {second(u"ActTwo2"), composer(u"Dig")}, &content::kActTwo2Email, nullptr},
-    {rm::ActTwo3, &snd::constant::TrackColdHalls, &rm::constant::ActTwo3Debrief, 50, kFromRow, kViolence, 48,
+     {voiceB(u"ActTwo2"), composer(u"Dig")}, &content::kActTwo2Email, nullptr},
+    {rm::ActTwo3, snd::TrackColdHalls, rm::ActTwo3Debrief, 50, kFromRow, kViolence, 48,
      glb::level_state_act_two_3, {glb::level_state_police_1}, false,
-     {first(u"ActTwo3"), second(u"ActTwo3"), composer(u"ColdHalls")}, &content::kActTwo3Email, nullptr},
-    {rm::ActTwo4, &snd::constant::TrackSecurity, &rm::constant::ActTwo4Debrief, 36, kFromRow, kLaptops, 52,
+     {voiceA(u"ActTwo3"), voiceB(u"ActTwo3"), composer(u"ColdHalls")}, &content::kActTwo3Email, nullptr},
+    {rm::ActTwo4, snd::TrackSecurity, rm::ActTwo4Debrief, 36, kFromRow, kLaptops, 52,
      glb::level_state_act_two_4, {glb::level_state_act_three_1}, false,
-     {second(u"ActTwo4")}, &content::kActTwo4Email, nullptr},
-    {rm::ActThree1, &snd::constant::TrackZevizedurLowKey, nullptr, 60, kFromRow, kNone, 112,
+     {voiceB(u"ActTwo4")}, &content::kActTwo4Email, nullptr},
+    {rm::ActThree1, snd::TrackZevizedurLowKey, kNoRoom, 60, kFromRow, kNone, 112,
      glb::level_state_act_three_1, {glb::level_state_act_three_2}, false,
-     {first(u"ActThree1"), second(u"General", u"2")}, nullptr, actThreeOne},
-    {rm::ActThree2, &snd::constant::TrackZevizedur, &rm::constant::StoryScene, 0, glb::final_mission_police_time,
+     {voiceA(u"ActThree1"), voiceB(u"General", u"2")}, nullptr, actThreeOne},
+    {rm::ActThree2, snd::TrackZevizedur, rm::StoryScene, 0, glb::final_mission_police_time,
      nullptr, 116, glb::level_state_act_three_2, {}, false,
-     {first(u"ActThree2"), Clip{obj::CommentatorA2, Voice::First, u"ActThree2", u"2"}, second(u"ActThree2", u"2"),
+     {voiceA(u"ActThree2"), Clip{obj::CommentatorA2, Voice::First, u"ActThree2", u"2"}, voiceB(u"ActThree2", u"2"),
       composer(u"Zevizedur")},
      &content::kActThree2Email, actThreeTwo},
-    {rm::ActCorp1, &snd::constant::TrackSecurity, &rm::constant::ActCorp1Debrief, 30, kFromRow, kWitnesses, 56,
+    {rm::ActCorp1, snd::TrackSecurity, rm::ActCorp1Debrief, 30, kFromRow, kWitnesses, 56,
      glb::level_state_corp_1, {glb::level_state_corp_2}, false,
-     {second(u"ActCorp1")}, &content::kActCorp1Email, nullptr},
-    {rm::ActCorp2, &snd::constant::TrackFiveFloorGoodbye, &rm::constant::ActCorp2Debrief, 60, kFromRow, kLaptops, 60,
+     {voiceB(u"ActCorp1")}, &content::kActCorp1Email, nullptr},
+    {rm::ActCorp2, snd::TrackFiveFloorGoodbye, rm::ActCorp2Debrief, 60, kFromRow, kLaptops, 60,
      glb::level_state_corp_2, {glb::level_state_corp_3}, false,
-     {first(u"ActCorp2"), composer(u"FiveFloor")}, &content::kActCorp2Email, nullptr},
-    {rm::ActCorp3, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::ActCorp3Debrief, 60, kFromRow, kWitnesses, 64,
+     {voiceA(u"ActCorp2"), composer(u"FiveFloor")}, &content::kActCorp2Email, nullptr},
+    {rm::ActCorp3, snd::TrackVazezeredaVuzevor, rm::ActCorp3Debrief, 60, kFromRow, kWitnesses, 64,
      glb::level_state_corp_3, {glb::level_state_corp_4}, false,
-     {first(u"ActCorp3"), second(u"ActCorp3"), composer(u"Subterfuge")}, &content::kActCorp3Email, nullptr},
-    {rm::ActCorp4, &snd::constant::TrackZevizedurLowKey, &rm::constant::ActCorp4Debrief, 60, kFromRow, kLaptops, 68,
+     {voiceA(u"ActCorp3"), voiceB(u"ActCorp3"), composer(u"Subterfuge")}, &content::kActCorp3Email, nullptr},
+    {rm::ActCorp4, snd::TrackZevizedurLowKey, rm::ActCorp4Debrief, 60, kFromRow, kLaptops, 68,
      glb::level_state_corp_4, {}, false,
-     {second(u"General", u"3")}, &content::kActCorp4Email, actCorpFour},
-    {rm::ActPolice1, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::ActPolice1Debrief, 45, kFromRow, kViolence, 76,
+     {voiceB(u"General", u"3")}, &content::kActCorp4Email, actCorpFour},
+    {rm::ActPolice1, snd::TrackVazezeredaVuzevor, rm::ActPolice1Debrief, 45, kFromRow, kViolence, 76,
      glb::level_state_police_1, {glb::level_state_police_2}, false,
-     {first(u"ActPolice1")}, &content::kActPolice1Email, nullptr},
-    {rm::ActPolice2, &snd::constant::TrackColdHalls, &rm::constant::ActPolice2Debrief, 55, kFromRow, kLaptops, 80,
+     {voiceA(u"ActPolice1")}, &content::kActPolice1Email, nullptr},
+    {rm::ActPolice2, snd::TrackColdHalls, rm::ActPolice2Debrief, 55, kFromRow, kLaptops, 80,
      glb::level_state_police_2, {glb::level_state_police_3}, false,
-     {first(u"ActPolice2")}, &content::kActPolice2Email, nullptr},
-    {rm::ActPolice3, &snd::constant::TrackSecurity, &rm::constant::ActPolice3Debrief, 53, kFromRow, kViolence, 84,
+     {voiceA(u"ActPolice2")}, &content::kActPolice2Email, nullptr},
+    {rm::ActPolice3, snd::TrackSecurity, rm::ActPolice3Debrief, 53, kFromRow, kViolence, 84,
      glb::level_state_police_3, {glb::level_state_police_4}, false,
-     {first(u"ActPolice3"), second(u"ActPolice3")}, &content::kActPolice3Email, nullptr},
-    {rm::ActPolice4, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::ActPolice4Debrief, 35, kFromRow, kLaptops, 88,
+     {voiceA(u"ActPolice3"), voiceB(u"ActPolice3")}, &content::kActPolice3Email, nullptr},
+    {rm::ActPolice4, snd::TrackVazezeredaVuzevor, rm::ActPolice4Debrief, 35, kFromRow, kLaptops, 88,
      glb::level_state_police_4, {glb::level_state_police_5}, false,
-     {first(u"ActPolice4"), second(u"ActPolice4")}, &content::kActPolice4Email, nullptr},
-    {rm::ActPolice5, &snd::constant::TrackVazezeredaVuzevor, &rm::constant::ActPolice5Debrief, 50, kFromRow, kViolence, 92,
+     {voiceA(u"ActPolice4"), voiceB(u"ActPolice4")}, &content::kActPolice4Email, nullptr},
+    {rm::ActPolice5, snd::TrackVazezeredaVuzevor, rm::ActPolice5Debrief, 50, kFromRow, kViolence, 92,
      glb::level_state_police_5, {}, false,
-     {first(u"ActPolice5")}, &content::kActPolice5Email, actPoliceFive},
+     {voiceA(u"ActPolice5")}, &content::kActPolice5Email, actPoliceFive},
 };
 // clang-format on
 
@@ -254,17 +250,17 @@ void runMissionLevel(const MissionLevel& row, Self self)
 {
     if (row.ambience)
         ambience_loops_start();
-    music_set_track(row.track ? *row.track : Handle::none());
-    if (row.next)
-        next_room_set(self, self, *row.next);
+    music_set_track(row.track == kNoTrack ? Value::none() : game::sound(row.track));
+    if (row.next != kNoRoom)
+        next_room_set(self, self, game::room(row.next));
     if (row.policeGlobal == kFromRow)
-        objectVar(obj::MissionResults, var::police_time).assign_int(row.police);
+        setEach(obj::MissionResults, var::police_response_time, row.police);
     else
-        objectVar(obj::MissionResults, var::police_time).assign(global(row.policeGlobal));
+        setEach(obj::MissionResults, var::police_response_time, global(row.policeGlobal).value());
     if (row.kind)
         optional_objective_set(self, self, text(row.kind));
-    stat_log_level_start(Handle::from_int(row.stat));
-    global(row.played).assign(level_state_mark_played(self, self, global(row.played)));
+    stat_log_level_start(Value::from_int(row.stat));
+    global(row.played) = level_state_mark_played(self, self, global(row.played).value());
     for (int opened : row.opens) {
         if (opened != 0)
             unlock(self, opened);
@@ -274,14 +270,6 @@ void runMissionLevel(const MissionLevel& row, Self self)
         row.hook(self);
     if (row.email)
         setEmail(self, *row.email);
-}
-
-template <int Room> void missionLevelCode(Self self, Self)
-{
-    for (const MissionLevel& row : kMissionLevels) {
-        if (row.room == Room)
-            return runMissionLevel(row, self);
-    }
 }
 
 // Row of a trial level: the equipment it lends and the gadget charge. A trial returns to the hub,
@@ -334,84 +322,76 @@ const TrialLevel kTrialLevels[] = {
 void runTrialLevel(const TrialLevel& row, Self self)
 {
     if (row.exitsThroughLevelExit)
-        objectVar(obj::LevelExit, var::exit_room).assign(rm::constant::Hub);
+        setExits(var::exit_room, game::room(rm::Hub));
     else
-        next_room_set(self, self, rm::constant::Hub);
+        next_room_set(self, self, game::room(rm::Hub));
     player_equipment_from_globals();
     for (const Equipment& lent : row.equipment) {
         if (lent.owned != 0)
-            global(lent.owned).assign_int(lent.value);
+            global(lent.owned) = lent.value;
     }
     if (row.charge == Charge::Full)
-        global(glb::gadget_charge).assign_int(kFullCharge);
+        global(glb::gadget_charge) = kFullCharge;
     else if (row.charge == Charge::FromGlobal)
-        global(glb::gadget_charge).assign(global(row.chargeGlobal));
-    objectVar(obj::Player, var::trial_run).assign_int(1);
+        global(glb::gadget_charge) = global(row.chargeGlobal);
+    setEach(obj::Player, var::trial_run, 1);
     if (row.stat != kNoStat)
-        stat_log_level_start(Handle::from_int(row.stat));
+        stat_log_level_start(Value::from_int(row.stat));
     if (row.email)
         setEmail(self, *row.email);
 }
 
-template <int Room> void trialLevelCode(Self self, Self)
-{
-    for (const TrialLevel& row : kTrialLevels) {
-        if (row.room == Room)
-            return runTrialLevel(row, self);
-    }
-}
-
 // The introduction level, first part: its laptop raises no count, the first mission is open.
-void introCode(Self self, Self)
+void introCode(Self self)
 {
-    objectVar(obj::LevelExit, var::laptop_count).assign_int(0);
-    next_room_set(self, self, rm::constant::IntroPart2);
+    setExits(var::exit_laptop_count, Value::from_int(0));
+    next_room_set(self, self, game::room(rm::IntroPart2));
     ambience_loops_start();
-    global(glb::level_state_act_one_1).assign_int(0);
-    global(glb::level_state_intro).assign_int(-1);
-    constexpr Clip kIntroClips[] = {first(u"Intro"), second(u"General"), composer(u"Intro")};
+    global(glb::level_state_act_one_1) = 0;
+    global(glb::level_state_intro) = -1;
+    constexpr Clip kIntroClips[] = {voiceA(u"Intro"), voiceB(u"General"), composer(u"Intro")};
     setCommentary(kIntroClips);
 }
 
-void introPartTwoCode(Self self, Self)
+void introPartTwoCode(Self self)
 {
-    objectVar(obj::LevelExit, var::laptop_count).assign_int(0);
-    next_room_set(self, self, rm::constant::StoryScene);
+    setExits(var::exit_laptop_count, Value::from_int(0));
+    next_room_set(self, self, game::room(rm::StoryScene));
 }
 
 } // namespace
 
-const RoomCode kLevelRoomCodes[] = {
-    {rm::ActOne1, missionLevelCode<rm::ActOne1>},
-    {rm::ActOne2, missionLevelCode<rm::ActOne2>},
-    {rm::ActOne3, missionLevelCode<rm::ActOne3>},
-    {rm::ActOne4, missionLevelCode<rm::ActOne4>},
-    {rm::ActOne5, missionLevelCode<rm::ActOne5>},
-    {rm::ActTwo1, missionLevelCode<rm::ActTwo1>},
-    {rm::ActTwo2, missionLevelCode<rm::ActTwo2>},
-    {rm::ActTwo3, missionLevelCode<rm::ActTwo3>},
-    {rm::ActTwo4, missionLevelCode<rm::ActTwo4>},
-    {rm::ActThree1, missionLevelCode<rm::ActThree1>},
-    {rm::ActThree2, missionLevelCode<rm::ActThree2>},
-    {rm::ActCorp1, missionLevelCode<rm::ActCorp1>},
-    {rm::ActCorp2, missionLevelCode<rm::ActCorp2>},
-    {rm::ActCorp3, missionLevelCode<rm::ActCorp3>},
-    {rm::ActCorp4, missionLevelCode<rm::ActCorp4>},
-    {rm::ActPolice1, missionLevelCode<rm::ActPolice1>},
-    {rm::ActPolice2, missionLevelCode<rm::ActPolice2>},
-    {rm::ActPolice3, missionLevelCode<rm::ActPolice3>},
-    {rm::ActPolice4, missionLevelCode<rm::ActPolice4>},
-    {rm::ActPolice5, missionLevelCode<rm::ActPolice5>},
-    {rm::TrialZozezazedez, trialLevelCode<rm::TrialZozezazedez>},
-    {rm::TrialDidudevora, trialLevelCode<rm::TrialDidudevora>},
-    {rm::TrialRuduzezer, trialLevelCode<rm::TrialRuduzezer>},
-    {rm::TrialDezedavi, trialLevelCode<rm::TrialDezedavi>},
-    {rm::TrialHandgun, trialLevelCode<rm::TrialHandgun>},
-    {rm::TrialZozezazedezLaptop, trialLevelCode<rm::TrialZozezazedezLaptop>},
-    {rm::TrialZevizovore, trialLevelCode<rm::TrialZevizovore>},
-    {rm::Intro, introCode},
-    {rm::IntroPart2, introPartTwoCode},
+const game::RoomCode kLevelRoomCodes[] = {
+    {rm::ActOne1, rowCode<kMissionLevels, runMissionLevel, rm::ActOne1>},
+    {rm::ActOne2, rowCode<kMissionLevels, runMissionLevel, rm::ActOne2>},
+    {rm::ActOne3, rowCode<kMissionLevels, runMissionLevel, rm::ActOne3>},
+    {rm::ActOne4, rowCode<kMissionLevels, runMissionLevel, rm::ActOne4>},
+    {rm::ActOne5, rowCode<kMissionLevels, runMissionLevel, rm::ActOne5>},
+    {rm::ActTwo1, rowCode<kMissionLevels, runMissionLevel, rm::ActTwo1>},
+    {rm::ActTwo2, rowCode<kMissionLevels, runMissionLevel, rm::ActTwo2>},
+    {rm::ActTwo3, rowCode<kMissionLevels, runMissionLevel, rm::ActTwo3>},
+    {rm::ActTwo4, rowCode<kMissionLevels, runMissionLevel, rm::ActTwo4>},
+    {rm::ActThree1, rowCode<kMissionLevels, runMissionLevel, rm::ActThree1>},
+    {rm::ActThree2, rowCode<kMissionLevels, runMissionLevel, rm::ActThree2>},
+    {rm::ActCorp1, rowCode<kMissionLevels, runMissionLevel, rm::ActCorp1>},
+    {rm::ActCorp2, rowCode<kMissionLevels, runMissionLevel, rm::ActCorp2>},
+    {rm::ActCorp3, rowCode<kMissionLevels, runMissionLevel, rm::ActCorp3>},
+    {rm::ActCorp4, rowCode<kMissionLevels, runMissionLevel, rm::ActCorp4>},
+    {rm::ActPolice1, rowCode<kMissionLevels, runMissionLevel, rm::ActPolice1>},
+    {rm::ActPolice2, rowCode<kMissionLevels, runMissionLevel, rm::ActPolice2>},
+    {rm::ActPolice3, rowCode<kMissionLevels, runMissionLevel, rm::ActPolice3>},
+    {rm::ActPolice4, rowCode<kMissionLevels, runMissionLevel, rm::ActPolice4>},
+    {rm::ActPolice5, rowCode<kMissionLevels, runMissionLevel, rm::ActPolice5>},
+    {rm::TrialZozezazedez, rowCode<kTrialLevels, runTrialLevel, rm::TrialZozezazedez>},
+    {rm::TrialDidudevora, rowCode<kTrialLevels, runTrialLevel, rm::TrialDidudevora>},
+    {rm::TrialRuduzezer, rowCode<kTrialLevels, runTrialLevel, rm::TrialRuduzezer>},
+    {rm::TrialDezedavi, rowCode<kTrialLevels, runTrialLevel, rm::TrialDezedavi>},
+    {rm::TrialHandgun, rowCode<kTrialLevels, runTrialLevel, rm::TrialHandgun>},
+    {rm::TrialZozezazedezLaptop, rowCode<kTrialLevels, runTrialLevel, rm::TrialZozezazedezLaptop>},
+    {rm::TrialZevizovore, rowCode<kTrialLevels, runTrialLevel, rm::TrialZevizovore>},
+    {rm::Intro, game::event<introCode>},
+    {rm::IntroPart2, game::event<introPartTwoCode>},
 };
-const std::span<const RoomCode> kLevelRoomCodeList = kLevelRoomCodes;
+const game::RoomCodeList kLevelRoomCodeList = kLevelRoomCodes;
 
 } // namespace story

@@ -1,64 +1,55 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "gml/globals.h"
-#include "gml/instance.h"
-#include "gml/object.h"
-#include "gml/value.h"
+#include "game/tables/game.h"
 
-// How the story's code reaches the game state: globals and object-level variables by name, and
-// the instances of an object as they are now.
+// What the story's code adds to the game's vocabulary: a write to every instance of an object
+// (GML's `Object.variable = value`: lost when there is none), GML's `==` of a value and a number,
+// and the ids of an object's instances for loops that destroy or deactivate as they go.
 
 namespace story {
 
-using Self = gml::GMLObjectInstance*;
+using game::count;
+using game::first;
+using game::global;
+using game::Self;
+using game::Value;
+using game::Var;
 
-inline gml::GMLVarHandle& global(int n)
+template <class T> void setEach(int32_t object, int32_t variable, const T& value)
 {
-    return *gml::globalVar(n);
+    game::with(object, [&](Self each) { each[variable] = value; });
 }
 
-// Object-level variable: a write reaches every instance of the object and its descendants (and
-// is lost when there is none), a read gives the first instance's value or none.
-inline gml::GMLVarHandle& objectVar(int object, int n)
+// A number compares with a real by value and with anything else through its integer.
+inline bool equals(const Var& value, int32_t n)
 {
-    return *gml::getOrCreateGMLObject(object)->objectVar(n);
+    return value.kind() == game::GMLVarKind::Real ? value.real() == n : value.integer() == n;
 }
 
-inline bool anyInstance(int object)
-{
-    return gml::getOrCreateGMLObject(object)->firstInstance() != nullptr;
-}
-
-// The ids of the object's instances now: a loop over them, finding each again by id, is not
-// disturbed by instances it destroys, deactivates or creates.
-inline std::vector<int32_t> instanceIdsOf(int object)
-{
-    std::vector<int32_t> ids;
-    for (gml::GMLObjectInstance* instance : gml::getOrCreateGMLObject(object)->GetInstanceList())
-        ids.push_back(instance->id());
-    return ids;
-}
-
-// GML's `==` on two values; a handle that holds nothing takes part as none.
-inline bool equal(const gml::GMLVarHandle& left, const gml::GMLVarHandle& right)
+// GML's `==` of two values; a handle that holds nothing takes part as none.
+inline bool equal(const Value& left, const Value& right)
 {
     gml::GMLVar none;
     return gml::GMLVar::compare_equal(left.holds_value() ? *left.value() : none,
                                       right.holds_value() ? *right.value() : none);
 }
 
-// GML's `==` of a value and an integer.
-inline bool equals(const gml::GMLVarHandle& value, int32_t n)
+// The ids of the object's instances now; a loop finding each again by id is not disturbed by the
+// instances it destroys, deactivates or makes.
+inline std::vector<int32_t> instanceIdsOf(int32_t object)
 {
-    gml::GMLVar none;
-    return gml::GMLVar::compare_equal_int(value.holds_value() ? *value.value() : none, n);
+    std::vector<int32_t> ids;
+    for (int32_t n = 0, made = count(object); n < made; ++n)
+        ids.push_back(game::nth(object, n).id());
+    return ids;
 }
 
-inline gml::GMLVarHandle text(const std::u16string& value)
+inline Value text(const std::u16string& value)
 {
-    return gml::GMLVarHandle::from_string(value);
+    return Value::from_string(value);
 }
 
 } // namespace story

@@ -1,4 +1,4 @@
-#include "game/story/story_vars.h"
+#include "game/tables/game.h"
 #include "game/tables/globals.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"

@@ -1,4 +1,4 @@
-#include "game/story/story_vars.h"
+#include "game/tables/game.h"
 #include "game/tables/globals.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"
@@ -48,11 +48,11 @@ TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithRe
     EXPECT_EQ(editor->instanceVar(gml::builtin::x)->to_real(), -200);
     EXPECT_EQ(editor->instanceVar(gml::builtin::y)->to_real(), -200);
     EXPECT_EQ(count(obj::MissionResults), 0);
-    EXPECT_EQ(value(obj::MissionResults, var::police_time).type(), GMLVarKind::None);
+    EXPECT_EQ(value(obj::MissionResults, var::police_response_time).type(), GMLVarKind::None);
 
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_TRUE(enter(rm::Editor));
-    EXPECT_EQ(value(obj::MissionResults, var::police_time).to_int(), 2);
+    EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), 2);
 }
 
 // Every arrival saves the progress; before the first mission each also leaves a restart snapshot.
@@ -67,7 +67,7 @@ TEST_F(StoryWorld, TheHubKeepsARestartSnapshotUntilTheFirstMissionIsEntered)
     }
     EXPECT_EQ(timesLogged("progress_save (least form)"), 2);
     EXPECT_EQ(timesLogged("game_pause (least form)"), 0);
-    EXPECT_EQ(value(obj::MusicController, var::current_track).to_int(), snd::TrackShop);
+    EXPECT_EQ(value(obj::MusicController, var::music_track).to_int(), snd::TrackShop);
     EXPECT_EQ(value(obj::MessageBox, gml::builtin::visible).to_int(), 1);
     EXPECT_EQ(value(obj::Player, gml::builtin::visible).to_int(), 0);
     EXPECT_EQ(value(obj::MenuController, var::menu_room).to_int(), 1);

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "game/story/story.h"
-#include "game/story/story_vars.h"
+#include "game/tables/game.h"
 #include "game/tables/globals.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"
@@ -34,7 +34,7 @@ TEST(LevelStates, UnlockOpensOnlyALockedState)
                           {GMLVarHandle::from_int(1), GMLVarKind::Int, 1},
                           {GMLVarHandle::none(), GMLVarKind::None, 0}};
     for (const Case& c : cases) {
-        const GMLVarHandle unlocked = story::level_state_unlock(nullptr, nullptr, c.state);
+        const GMLVarHandle unlocked = story::level_state_unlock(game::Self(), game::Self(), c.state);
         EXPECT_EQ(unlocked.type(), c.kind);
         EXPECT_EQ(unlocked.to_int(), c.result);
     }
@@ -75,7 +75,7 @@ TEST_F(StoryWorld, StoryGlobalsSteerTheRoomsThatReadThem)
         std::variant<int32_t, std::u16string> expected;
     };
     const auto stateOf = [](int32_t n) { return [n] { return *gml::globalVar(n); }; };
-    const auto script = [] { return value(obj::Player, var::conversation_script); };
+    const auto script = [] { return value(obj::Player, var::call_script); };
     const auto next = [] { return value(obj::MenuController, var::next_room); };
     const Case cases[] = {
         // The last police mission opens act two's fourth only after the rival's fourth, and only
@@ -137,7 +137,7 @@ TEST_F(StoryWorld, TheFinalLevelKeepsTheSecondCommentatorOnlyOnTheClientsSide)
     ASSERT_EQ(count(obj::CommentatorB2), 1);
     EXPECT_EQ(value(obj::CommentatorB2, var::commentary_clip).as_string(), u"ActThree2CommentatorB");
     EXPECT_EQ(value(obj::CommentatorA2, var::commentary_clip).as_string(), u"ActThree2CommentatorA2");
-    EXPECT_EQ(value(obj::MissionResults, var::police_time).to_int(), 45);
+    EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), 45);
 }
 
 TEST_F(StoryWorld, CallsLabelTheirButtonAndCaptionTheirCaller)
@@ -151,25 +151,25 @@ TEST_F(StoryWorld, CallsLabelTheirButtonAndCaptionTheirCaller)
     ASSERT_TRUE(enter(rm::ActTwo1Debrief));
     EXPECT_EQ(value(obj::PhoneCallScreen, var::close_label).as_string(), u"End call");
     ASSERT_TRUE(enter(rm::ActPolice1Brief));
-    EXPECT_EQ(value(obj::PhoneCallScreen, var::caller_caption).as_string(),
+    EXPECT_EQ(value(obj::PhoneCallScreen, var::caption).as_string(),
               u"Client identity encrypted##Optional Objective:#Minimal violence");
     EXPECT_EQ(value(obj::PhoneCallScreen, var::caller_short_name).as_string(), u"Client");
     EXPECT_EQ(value(obj::PhoneCallScreen, var::case_notes).type(), GMLVarKind::None);
-    EXPECT_EQ(value(obj::Player, var::conversation_script).as_string(), u"ActPolice1Brief.vmc");
+    EXPECT_EQ(value(obj::Player, var::call_script).as_string(), u"ActPolice1Brief.vmc");
     ASSERT_TRUE(enter(rm::Epilogue));
     EXPECT_EQ(value(obj::PhoneCallScreen, var::close_label).as_string(), u"Cancel post");
     EXPECT_EQ(timesLogged("stat_log_mark_completed (least form)"), 1);
-    EXPECT_EQ(value(obj::MusicController, var::current_track).to_int(), snd::TrackTheme);
+    EXPECT_EQ(value(obj::MusicController, var::music_track).to_int(), snd::TrackTheme);
 }
 
 TEST_F(StoryWorld, TheSecondMissionHandsTheMusicAnUndefinedTrack)
 {
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_TRUE(enter(rm::Hub));
-    ASSERT_EQ(value(obj::MusicController, var::current_track).type(), GMLVarKind::Sound);
+    ASSERT_EQ(value(obj::MusicController, var::music_track).type(), GMLVarKind::Sound);
     setAll(obj::MusicController, var::track_changed, GMLVarHandle::from_int(0));
     ASSERT_TRUE(enter(rm::ActOne2));
-    EXPECT_EQ(value(obj::MusicController, var::current_track).type(), GMLVarKind::None);
+    EXPECT_EQ(value(obj::MusicController, var::music_track).type(), GMLVarKind::None);
     EXPECT_EQ(value(obj::MusicController, var::track_changed).to_int(), 1);
 }
 
@@ -189,7 +189,7 @@ TEST_F(StoryWorld, ATrialLendsItsEquipmentAfterThePlayerTookHisOwn)
     EXPECT_EQ(value(obj::Player, var::held_gadget_charge).to_real(), 0.5);
     EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::Hub);
     EXPECT_EQ(timesLogged("stat_log_level_start 108 (least form)"), 1);
-    EXPECT_NE(value(obj::ObjectiveLaptop, var::email_text).as_string().find(u"##Subject: "), std::u16string::npos);
+    EXPECT_NE(value(obj::ObjectiveLaptop, var::laptop_email).as_string().find(u"##Subject: "), std::u16string::npos);
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "tests/game/story/story_world.h"
 
-#include "app/game_save.h"
+#include "app/save/game_save.h"
 #include "game/editor/editor.h"
 #include "game/story/story_module.h"
+#include "game/tables/module.h"
 #include "game/tables/constant_registration.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"
@@ -86,32 +87,6 @@ InstalledAssetTables::Tables storyTables()
     return tables;
 }
 
-EventFunction storyRoomCode(int room)
-{
-    for (std::span<const story::RoomCode> list : {story::kFrontRoomCodeList, story::kLevelRoomCodeList,
-                                                  story::kCallRoomCodeList, editor::kEditorRoomCodeList}) {
-        for (const story::RoomCode& code : list) {
-            if (code.room == room)
-                return code.code;
-        }
-    }
-    return nullptr;
-}
-
-EventFunction noInstanceCode(int, int)
-{
-    return nullptr;
-}
-
-EventFunction storyEvent(int object, unsigned type, int sub)
-{
-    for (const ObjectEvent& event : story::kPhoneCallEventList) {
-        if (event.object == object && event.type == type && event.sub == sub)
-            return event.function;
-    }
-    return nullptr;
-}
-
 // The tables and the simulation, once per process.
 class StoryData : public testing::Environment
 {
@@ -120,8 +95,8 @@ public:
     {
         m_tables = std::make_unique<InstalledAssetTables>(storyTables());
         gml::installGameRegistrations(&GameConstantRegistrations());
-        gml::installRoomCodes(&storyRoomCode, &noInstanceCode);
-        gml::installObjectEvents(&storyEvent);
+        const game::GameModule modules[] = {story::storyModule(), editor::editorModule()};
+        game::installGameModules(modules);
         gml::startGMLSimulation();
     }
     void TearDown() override
@@ -143,10 +118,11 @@ private:
 std::vector<int32_t> codedRooms()
 {
     std::vector<int32_t> rooms;
-    for (std::span<const story::RoomCode> list : {story::kFrontRoomCodeList, story::kLevelRoomCodeList,
-                                                  story::kCallRoomCodeList, editor::kEditorRoomCodeList}) {
-        for (const story::RoomCode& code : list)
-            rooms.push_back(code.room);
+    for (const game::GameModule& module : {story::storyModule(), editor::editorModule()}) {
+        for (game::RoomCodeList list : module.roomCodes) {
+            for (const game::RoomCode& code : list)
+                rooms.push_back(code.room);
+        }
     }
     return rooms;
 }

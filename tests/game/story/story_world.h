@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/file_manager.h"
-#include "app/object_manager.h"
-#include "app/room_manager.h"
+#include "assets/file_manager.h"
+#include "app/objects/object_manager.h"
+#include "app/rooms/room_manager.h"
 #include "gml/value.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

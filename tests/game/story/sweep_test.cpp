@@ -1,9 +1,10 @@
 #include <set>
 #include <string>
 
-#include "game/story/story_vars.h"
+#include "game/tables/game.h"
 #include "game/tables/objects.h"
 #include "game/tables/rooms.h"
+#include "gml/events.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/object.h"
@@ -98,6 +99,27 @@ template <class Rows> auto rowOf(const Rows& rows, int32_t room) -> decltype(&ro
     return nullptr;
 }
 
+// Eighty rooms have code, seventy-nine codes: the two story scenes share theirs.
+TEST(RoomCodes, EightyRoomsHoldSeventyNineCodes)
+{
+    const std::set<int32_t> rooms = {
+        16,  39,  41,  49,  53,  59,  60,  61,  62,  63,  65,  66,  67,  74,  76,  79,  81,  84,  87,  88,
+        91,  92,  94,  95,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 111, 112, 113,
+        114, 115, 116, 117, 118, 119, 120, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134,
+        135, 136, 137, 138, 139, 141, 142, 144, 145, 146, 150, 152, 154, 155, 156, 157, 158, 159, 161, 162};
+    std::set<EventFunction> distinct;
+    for (int32_t room = -1; room <= rm::kCapacity; ++room) {
+        const EventFunction code = gml::roomCreationCode(room);
+        EXPECT_EQ(code != nullptr, rooms.count(room) == 1) << room;
+        if (code)
+            distinct.insert(code);
+        for (int32_t id : {-1, 0, 100000, 100001, INT32_MAX})
+            EXPECT_EQ(gml::instanceCreationCode(room, id), nullptr) << room << " " << id;
+    }
+    EXPECT_EQ(distinct.size(), 79u);
+    EXPECT_EQ(gml::roomCreationCode(rm::StoryScene), gml::roomCreationCode(rm::StoryScene2));
+}
+
 // Every room with code, once, from one boot: what each sets against the tables above.
 TEST_F(StoryWorld, EveryCodedRoomSetsWhatTheCampaignTablesSay)
 {
@@ -116,9 +138,9 @@ TEST_F(StoryWorld, EveryCodedRoomSetsWhatTheCampaignTablesSay)
         const int32_t next = value(obj::MenuController, var::next_room).to_int();
         if (const Level* level = rowOf(kLevels, room)) {
             EXPECT_EQ(next, level->next);
-            EXPECT_EQ(value(obj::MissionResults, var::police_time).to_int(), level->police);
+            EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), level->police);
             if (*level->kind) {
-                EXPECT_EQ(value(obj::MissionResults, var::objective_kind).as_string(), level->kind);
+                EXPECT_EQ(value(obj::MissionResults, var::optional_objective).as_string(), level->kind);
             }
             EXPECT_EQ(timesLogged("stat_log_level_start " + std::to_string(level->stat) + " (least form)"), 1);
             EXPECT_EQ(gml::globalVar(level->played)->to_int(), 1);
@@ -136,7 +158,7 @@ TEST_F(StoryWorld, EveryCodedRoomSetsWhatTheCampaignTablesSay)
             }
         } else if (const Call* call = rowOf(kCalls, room)) {
             EXPECT_EQ(next, call->next);
-            const std::u16string script = value(obj::Player, var::conversation_script).as_string();
+            const std::u16string script = value(obj::Player, var::call_script).as_string();
             if (call->script) {
                 EXPECT_EQ(script, call->script);
             } else {

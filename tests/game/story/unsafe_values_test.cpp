@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "app/game_save.h"
+#include "app/save/game_save.h"
 #include "game/tables/globals.h"
 #include "game/tables/rooms.h"
 #include "gml/globals.h"
