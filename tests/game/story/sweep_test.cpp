@@ -175,3 +175,21 @@ TEST_F(StoryWorld, EveryCodedRoomSetsWhatTheCampaignTablesSay)
 }
 
 } // namespace
+
+namespace {
+
+// Without the boot no controller exists: every room's writes to them are lost, its reads give the
+// empty value, and nothing fails.
+TEST_F(StoryWorld, EveryRoomRunsWithoutTheRunsControllers)
+{
+    for (int32_t room : vtest::codedRooms()) {
+        if (room == rm::Boot)
+            continue;
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(enter(room));
+        ASSERT_EQ(count(obj::MenuController), 0);
+        EXPECT_EQ(value(obj::MenuController, var::next_room).type(), GMLVarKind::None);
+    }
+}
+
+} // namespace
