@@ -269,8 +269,9 @@ TEST_F(PlayerRun, AnchoredChangesKeepTheirEdgesAndSearchesFindTheNearestFreeSpot
     }));
 }
 
-// A wall whose precise mask is only its outline, and a one-pixel pin inside the outline's left
-// column (or top row): a shift of one either way frees it, and the near side wins.
+// A wall whose precise mask is only its outline, and a floor piece whose mask is the one pixel at
+// its origin, pinned inside the outline's left column (or top row): a shift of one either way
+// frees the wall, and the near side wins.
 TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
 {
     const auto wall = std::find_if(area().m_objects.begin(), area().m_objects.end(),
@@ -288,7 +289,12 @@ TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
             for (int32_t x = 0; x < sprite.m_width; ++x)
                 pixels.push_back(x == 0 || y == 0 || x == sprite.m_width - 1 || y == sprite.m_height - 1);
         outline.m_frames = {pixels};
-        data.m_collisionMasks = std::vector<Vellmark::DataKit::CollisionMask>{outline};
+        Vellmark::DataKit::CollisionMask pin{.m_sprite = floorSprite.m_index, .m_width = floorSprite.m_width,
+                                             .m_height = floorSprite.m_height};
+        std::vector<uint8_t> origin(size_t(floorSprite.m_width * floorSprite.m_height));
+        origin[size_t(floorSprite.m_yOrigin * floorSprite.m_width + floorSprite.m_xOrigin)] = 1;
+        pin.m_frames = {origin};
+        data.m_collisionMasks = std::vector<Vellmark::DataKit::CollisionMask>{outline, pin};
     });
     ASSERT_TRUE(run(1, [&](int) {
         struct Case
@@ -307,8 +313,6 @@ TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
         for (const Case& c : cases) {
             const Self mover = make(obj::Wall, 400, 200);
             const Self pin = make(obj::NormalFloor, c.pinX, c.pinY);
-            pin[builtin::image_xscale] = 1.0 / floorSprite.m_width;
-            pin[builtin::image_yscale] = 1.0 / floorSprite.m_height;
             c.search(mover);
             EXPECT_EQ(mover.real(builtin::x) - 400, c.movedX) << c.what;
             EXPECT_EQ(mover.real(builtin::y) - 200, c.movedY) << c.what;

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "game/tables/game.h"
-#include "game/tables/objects.h"
-#include "game/tables/rooms.h"
+#include "names/objects.h"
+#include "names/rooms.h"
 #include "gml/events.h"
 #include "gml/globals.h"
 #include "gml/instance.h"

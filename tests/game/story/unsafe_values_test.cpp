@@ -1,8 +1,8 @@
 #include <filesystem>
 
 #include "app/save/game_save.h"
-#include "game/tables/globals.h"
-#include "game/tables/rooms.h"
+#include "names/globals.h"
+#include "names/rooms.h"
 #include "gml/globals.h"
 #include "tests/game/story/story_world.h"
 
