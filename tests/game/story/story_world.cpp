@@ -129,10 +129,10 @@ std::vector<int32_t> codedRooms()
 
 StoryWorld::StoryWorld()
 {
-    RoomManager::SetStartRoomSleep(0);
+    shell::RoomManager::SetStartRoomSleep(0);
     gml::installObjectManager(objects.get());
     rooms->SetObjectManager(objects.get());
-    installSaveGameManagers({rooms.get(), objects.get(), &files});
+    shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
     gml::installFileManager(&files);
     fs::current_path(dir.path());
     gml::createGlobalVariableTable();
@@ -144,7 +144,7 @@ StoryWorld::StoryWorld()
 StoryWorld::~StoryWorld()
 {
     gml::processDeferredDestroys();
-    installSaveGameManagers({});
+    shell::installSaveGameManagers({});
     gml::installFileManager(nullptr);
     rooms->ReleaseOtherRooms();
     objects.reset();

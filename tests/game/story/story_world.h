@@ -48,8 +48,8 @@ struct StoryWorld : testing::Test
     TempDir dir;
     LogCapture log;
     FileManager files;
-    std::unique_ptr<RoomManager> rooms = std::make_unique<RoomManager>();
-    std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>(rooms.get());
+    std::unique_ptr<shell::RoomManager> rooms = std::make_unique<shell::RoomManager>();
+    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>(rooms.get());
 };
 
 // The room-code rooms of the story and the editor, in the order the sweep enters them.
