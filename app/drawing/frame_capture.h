@@ -23,6 +23,11 @@ uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height);
 // the render-context lock.
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height);
 
+// The frame texture as the last frame left it, written to the file as a 24-bit BMP: read before
+// anything of this frame has run on the render thread (its commands are recorded, not yet
+// submitted). Nothing is written when the file cannot be opened.
+void saveFrameTextureBmp(const char* name);
+
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into
 // buffer; *size is set to its length. 0 on success; 1 when libpng cannot make its structures (a
 // line on the standard error stream) or fails: a PNG that does not fit capacity, an empty image.

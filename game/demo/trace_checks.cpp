@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/drawing/frame_capture.h"
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/room_manager.h"
 #include "app/sound/sound_builtins.h"
@@ -60,7 +61,7 @@ void savePictureOfFrameOne(gml::GMLObjectInstance*)
     static bool saved = false;
     if (!saved && inRoom(rm::TraceFrameOrder) && roomFrame() == 2) {
         saved = true;
-        savePicture("frame1.bmp");
+        saveFrameTextureBmp("frame1.bmp");
     }
 }
 
@@ -69,7 +70,7 @@ void savePictureOfFrameTwo()
     static bool saved = false;
     if (!saved && inRoom(rm::TraceCollisions)) {
         saved = true;
-        savePicture("frame2.bmp");
+        saveFrameTextureBmp("frame2.bmp");
     }
 }
 
