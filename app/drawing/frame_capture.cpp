@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "app/application.h"
-#include "app/drawing/sprite_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
@@ -16,6 +14,8 @@
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/renderer.h"
+
+namespace shell {
 
 namespace {
 
@@ -94,20 +94,10 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
     return image;
 }
 
-uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height)
+void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRendering::PTexture2D& texture,
+                    const char* name)
 {
-    Application* application = Application::GetInstance();
-    if (SpriteManager* sprites = application->GetSpriteManager())
-        sprites->Flush();
-    application->FlushPendingUnmaps();
-    return readBackBufferImage(application->getRenderer(), width, height);
-}
-
-void saveFrameTextureBmp(const char* name)
-{
-    Application* application = Application::GetInstance();
-    application->getRenderer().finish();
-    const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
+    renderer.finish();
     const uint32_t width = texture.m_width, height = texture.m_height;
     const uint32_t pitch = (width * 3 + 3) & ~3u;
     std::vector<uint8_t> image(Vudad::PFramework::kBmpHeaderSize + size_t(pitch) * height);
@@ -153,3 +143,5 @@ int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t w
     *size = output.written;
     return 0;
 }
+
+} // namespace shell

@@ -1,6 +1,7 @@
 #include "game/demo/demo_trace.h"
 
 #include "app/application.h"
+#include "app/drawing/frame_capture.h"
 #include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "gml/globals.h"
@@ -13,7 +14,7 @@ int roomFrame()
 {
     static int room = -1;
     static int entered = 0;
-    Application* application = Application::GetInstance();
+    shell::Application* application = shell::Application::GetInstance();
     const int now = application->getFrameCount();
     const int current = application->GetRoomManager()->GetCurrentRoomIndex();
     if (current != room) {
@@ -25,7 +26,7 @@ int roomFrame()
 
 bool inRoom(int room)
 {
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+    return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
 void goToRoom(int room)
@@ -36,6 +37,14 @@ void goToRoom(int room)
 void endTheGame()
 {
     gml::BuiltinGlobals::game_end_request.assign_int(1);
+}
+
+// Read before anything of this frame has run on the render thread (its commands are recorded,
+// not yet submitted).
+void savePicture(const char* name)
+{
+    shell::Application* application = shell::Application::GetInstance();
+    shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
 }
 
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)

@@ -14,6 +14,9 @@ bool inRoom(int room);
 void goToRoom(int room);
 void endTheGame();
 
+// The frame texture as the last frame left it, written as a 24-bit BMP file.
+void savePicture(const char* name);
+
 // Writes "EV <frame> <id> <type>,<sub>" to the log.
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub);
 

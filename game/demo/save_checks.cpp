@@ -9,7 +9,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/drawing/frame_capture.h"
 #include "app/save/game_save.h"
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
@@ -79,7 +78,7 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
         break;
     case SavePhase::Saved:
         // The last frame drew the game as it was saved.
-        saveFrameTextureBmp("saved.bmp");
+        savePicture("saved.bmp");
         std::filesystem::copy_file("demo.sav", "kept.sav", std::filesystem::copy_options::overwrite_existing);
         x.assign_real(200.0);
         goToRoom(rm::TraceSaveFirst);
@@ -96,7 +95,7 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
     case SavePhase::Loaded:
         // The first step after the load ran, then a frame drew the loaded game.
         if (g_steps == 2) {
-            saveFrameTextureBmp("loaded.bmp");
+            savePicture("loaded.bmp");
             Vudad::printMessage(Vudad::MessageInfo, "SAVE loaded in room %d: x %g\n", currentRoom(), x.to_real());
             damageSave("demo.sav");
             gml::game_load(u"demo.sav");

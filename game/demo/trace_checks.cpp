@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/drawing/frame_capture.h"
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/room_manager.h"
 #include "app/sound/sound_builtins.h"
@@ -61,7 +60,7 @@ void savePictureOfFrameOne(gml::GMLObjectInstance*)
     static bool saved = false;
     if (!saved && inRoom(rm::TraceFrameOrder) && roomFrame() == 2) {
         saved = true;
-        saveFrameTextureBmp("frame1.bmp");
+        savePicture("frame1.bmp");
     }
 }
 
@@ -70,7 +69,7 @@ void savePictureOfFrameTwo()
     static bool saved = false;
     if (!saved && inRoom(rm::TraceCollisions)) {
         saved = true;
-        saveFrameTextureBmp("frame2.bmp");
+        savePicture("frame2.bmp");
     }
 }
 
@@ -129,7 +128,7 @@ void waitForTheSounds(gml::GMLObjectInstance* self)
         g_trackPlayed = true;
         Vudad::printMessage(Vudad::MessageInfo, "Track %d playing\n", g_track);
     }
-    const bool audible = Application::GetInstance()->GetSoundManager()->IsAudible();
+    const bool audible = shell::Application::GetInstance()->GetSoundManager()->IsAudible();
     const bool soundEnded = !gml::sound_isplaying(gml::GMLVarHandle::from_sound(&g_sound));
     // Frames are not paced: the bound is far beyond the frames a tenth of a second takes.
     constexpr int kFrameBound = 200000;
