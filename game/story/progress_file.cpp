@@ -3,8 +3,7 @@
 
 #include "app/input/window_builtins.h"
 #include "app/save/game_save.h"
-#include "game/story/snapshots.h"
-#include "game/story/story_files.h"
+#include "game/story/story.h"
 #include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/string_builtins.h"
@@ -19,7 +18,7 @@
 //                   autosave when display and build match, else every value; then the room
 //                   progress_erase   the file and the latest autosave deleted
 
-namespace game {
+namespace story {
 
 namespace {
 
@@ -178,49 +177,63 @@ Value deflector(double level)
     return Value::from_real(level > kOwned && !upgrade ? kOwned : level);
 }
 
-void readLine(Self self, const ProgressLine& line)
+void readLine(story_file::Lines& file, const ProgressLine& line)
 {
     Var target = line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)];
     switch (line.how) {
     case Line::Number:
-        target = gml::real(ReadSettingLine(self));
+        target = gml::real(file.read());
         break;
     case Line::Text:
-        target = ReadSettingLine(self);
+        target = file.read();
         break;
     case Line::Scheme:
-        self[var::settings_scheme] = gml::real(ReadSettingLine(self));
-        if (self.real(var::settings_scheme) != target.real())
-            entries().controls_swap_scheme();
+        swapSchemeIfOther(file.self, file.read());
         break;
     case Line::Overlay:
-        target = gml::real(ReadSettingLine(self));
+        target = gml::real(file.read());
         target = 1;
         break;
     case Line::Ignored:
-        ReadSettingLine(self);
+        file.read();
         break;
     case Line::Deflector:
-        target = deflector(gml::real(ReadSettingLine(self)));
+        target = deflector(gml::real(file.read()));
         break;
     case Line::Kept:
-        target = gml::real(ReadSettingLineOrDefault(self, target.value()));
+        target = gml::real(file.readOr(target.value()));
         break;
     case Line::SoundVolume:
-        target = gml::real(ReadSettingLineOrDefault(self, Value::from_int(1)));
+        target = gml::real(file.readOr(Value::from_int(1)));
         break;
     }
 }
 
+// Lines 1 to 3: the writer's build and display size, kept also in the caller's variables.
+struct Written
+{
+    double build = 0;
+    double width = 0;
+    double height = 0;
+};
+
+Written keepWritten(Self self, const std::array<double, 3>& read)
+{
+    const Written written{read[0], read[1], read[2]};
+    self[var::progress_build] = written.build;
+    self[var::progress_display_width] = written.width;
+    self[var::progress_display_height] = written.height;
+    return written;
+}
+
 // The latest autosave resumes only on the display and build it was written on, outside debug
 // mode; true when game_load took it.
-bool resumeLatest(Self self)
+bool resumeLatest(const Written& written)
 {
     const std::u16string latest = saveRootPath(kLatestName);
-    if (self.real(var::progress_display_width) != global(glb::display_width).real() ||
-        self.real(var::progress_display_height) != global(glb::display_height).real() ||
-        self.real(var::progress_build) != global(glb::build_number).real() ||
-        global(glb::debug_keys_enabled).real() != 0 || !gml::file_exists(latest))
+    if (written.width != global(glb::display_width).real() || written.height != global(glb::display_height).real() ||
+        written.build != global(glb::build_number).real() || global(glb::debug_keys_enabled).real() != 0 ||
+        !gml::file_exists(latest))
         return false;
     gml::game_load(latest);
     return global(glb::game_load_failed).real() == 0;
@@ -231,49 +244,51 @@ bool resumeLatest(Self self)
 void chooseRoom(Self self, bool keepLatest)
 {
     if (gml::file_exists(saveRootPath(kResolutionName))) {
-        entries().room_goto_scaled(room(rm::Hub));
+        room_goto_scaled(game::room(rm::Hub));
         return;
     }
     progress_save(self);
     const std::u16string latest = saveRootPath(kLatestName);
     if (!keepLatest && gml::file_exists(latest))
         gml::file_delete(latest);
-    entries().room_goto_scaled(room(rm::ResolutionChooser));
+    room_goto_scaled(game::room(rm::ResolutionChooser));
 }
 
 void readAccepted(Self self, const std::u16string& path)
 {
-    const int32_t kFirst[] = {var::progress_build, var::progress_display_width, var::progress_display_height};
-    self[var::settings_file] = gml::file_text_open_read(path);
-    for (const int32_t variable : kFirst)
-        self[variable] = gml::real(ReadSettingLine(self));
-    if (self.real(var::progress_build) < kFirstBuildWithDisplaySettings) {
+    story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
+    std::array<double, 3> first{};
+    for (double& value : first)
+        value = gml::real(file.read());
+    const Written written = keepWritten(self, first);
+    if (written.build < kFirstBuildWithDisplaySettings) {
         const std::u16string resolution = saveRootPath(kResolutionName);
         if (gml::file_exists(resolution))
             gml::file_delete(resolution);
-        entries().display_reset_defaults();
+        display_reset_defaults();
         gml::apply_display_settings(self.handle(), Value::none());
     } else {
-        entries().display_settings_load();
+        display_settings_load();
     }
-    if (resumeLatest(self)) {
-        gml::file_text_close(self[var::settings_file].value());
+    if (resumeLatest(written)) {
+        gml::file_text_close(file.file);
         return;
     }
     manual_save_delete(self);
     for (const int32_t head : kHead)
-        global(head) = gml::real(ReadSettingLine(self));
-    for (self[var::loop_i] = 0; self.real(var::loop_i) < global(glb::mission_list_count).real(); self[var::loop_i] += 1) {
-        const uint32_t entry = uint32_t(self.integer(var::loop_i));
-        global(kEntry.front())[entry] = gml::real(ReadSettingLine(self));
+        global(head) = gml::real(file.read());
+    const int entries = global(glb::mission_list_count).integer();
+    for (int entry = 0; entry < entries; ++entry) {
+        self[var::loop_i] = entry;
+        global(kEntry.front())[uint32_t(entry)] = gml::real(file.read());
         for (size_t line = 1; line < kEntry.size(); ++line)
-            global(kEntry[line])[entry] = ReadSettingLine(self);
-        global(glb::mission_list_objective)[entry] = u"";
+            global(kEntry[line])[uint32_t(entry)] = file.read();
+        global(glb::mission_list_objective)[uint32_t(entry)] = u"";
     }
-    entries().mission_list_add_blank();
+    mission_list_add_blank();
     for (const ProgressLine& line : kTail)
-        readLine(self, line);
-    gml::file_text_close(self[var::settings_file].value());
+        readLine(file, line);
+    gml::file_text_close(file.file);
     chooseRoom(self, false);
 }
 
@@ -313,18 +328,21 @@ LinesCheck checkProgressLines(const std::vector<std::string>& lines)
 void progress_save(Self self)
 {
     const std::u16string path = global(glb::progress_file_path).text();
-    story_file::openWrite(self, var::settings_file, path);
+    story_file::Lines file{self, story_file::openWrite(self, var::settings_file, path)};
     for (const int32_t first : {glb::build_number, glb::display_width, glb::display_height})
-        WriteSettingLine(self, global(first).value());
+        file.write(global(first).value());
     for (const int32_t head : kHead)
-        WriteSettingLine(self, global(head).value());
-    for (self[var::loop_i] = 0; self.real(var::loop_i) < global(glb::mission_list_count).real(); self[var::loop_i] += 1)
+        file.write(global(head).value());
+    const int entries = global(glb::mission_list_count).integer();
+    for (int entry = 0; entry < entries; ++entry) {
+        self[var::loop_i] = entry;
         for (const int32_t line : kEntry)
-            WriteSettingLine(self, global(line)[uint32_t(self.integer(var::loop_i))].value());
+            file.write(global(line)[uint32_t(entry)].value());
+    }
     for (const ProgressLine& line : kTail)
-        WriteSettingLine(self, (line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)]).value());
-    WriteSettingLine(self, Value::from_string(u"END"));
-    story_file::closeWrite(self, var::settings_file, "progress_save", path);
+        file.write((line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)]).value());
+    file.write(Value::from_string(u"END"));
+    story_file::closeWrite(file.file, "progress_save", path);
 }
 
 void progress_load(Self self)
@@ -341,10 +359,10 @@ void progress_load(Self self)
         return;
     }
     gml::renameWholeFile(path, path + kRefusedSuffix);
-    const int32_t kFirst[] = {var::progress_build, var::progress_display_width, var::progress_display_height};
-    for (size_t line = 0; line < std::size(kFirst); ++line)
-        self[kFirst[line]] = line < checked.lines.size() ? number(checked.lines[line]) : 0.0;
-    if (!resumeLatest(self))
+    std::array<double, 3> first{};
+    for (size_t line = 0; line < first.size() && line < checked.lines.size(); ++line)
+        first[line] = number(checked.lines[line]);
+    if (!resumeLatest(keepWritten(self, first)))
         chooseRoom(self, true);
 }
 
@@ -355,4 +373,4 @@ void progress_erase(Self)
             gml::file_delete(path);
 }
 
-} // namespace game
+} // namespace story

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "game/story/story_files.h"
+#include "game/story/story.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -14,7 +14,7 @@
 //                   changes; line 3 swaps the movement keys when it differs from the scheme in use;
 //                   line 14 only from a file whose line 13 (the writer's build) is 174 or more
 
-namespace game {
+namespace story {
 
 namespace {
 
@@ -65,17 +65,15 @@ std::u16string settingsPath()
     return global(glb::save_root).text() + kSettingsName;
 }
 
-Value lineText(Self self)
-{
-    return Value::from_string(gml::file_text_read_string(self[var::settings_file].value()));
-}
-
-bool atEnd(Self self)
-{
-    return self.text(var::settings_line) == u"END";
-}
-
 } // namespace
+
+void swapSchemeIfOther(Self self, const Value& read)
+{
+    const double scheme = gml::real(read);
+    self[var::settings_scheme] = scheme;
+    if (scheme != global(glb::movement_scheme).real())
+        controls_swap_scheme();
+}
 
 LinesCheck checkSettingsLines(const std::vector<std::string>& lines)
 {
@@ -94,41 +92,30 @@ void save_root_set(Self)
 
 void WriteSettingLine(Self self, const Value& value)
 {
-    const Value file = self[var::settings_file].value();
-    gml::file_text_write_string(file, gml::string(value).as_string());
-    gml::file_text_writeln(file);
+    story_file::Lines{self, self[var::settings_file].value()}.write(value);
 }
 
 Value ReadSettingLine(Self self)
 {
-    if (self.truthy(var::settings_ended))
-        return Value::none();
-    self[var::settings_line] = lineText(self);
-    if (atEnd(self)) {
-        self[var::settings_ended] = 1;
-        return Value::from_int(0);
-    }
-    gml::file_text_readln(self[var::settings_file].value());
-    return Value::from_string(self.text(var::settings_line));
+    story_file::Lines lines{self, self[var::settings_file].value(), self.truthy(var::settings_ended)};
+    return lines.read();
 }
 
 Value ReadSettingLineOrDefault(Self self, const Value& fallback)
 {
-    if (self.truthy(var::settings_ended))
-        return fallback;
-    const Value read = ReadSettingLine(self);
-    return self.truthy(var::settings_ended) ? fallback : read;
+    story_file::Lines lines{self, self[var::settings_file].value(), self.truthy(var::settings_ended)};
+    return lines.readOr(fallback);
 }
 
 void settings_save(Self self)
 {
     self[var::settings_path] = settingsPath();
     const std::u16string path = self.text(var::settings_path);
-    story_file::openWrite(self, var::settings_file, path);
+    story_file::Lines file{self, story_file::openWrite(self, var::settings_file, path)};
     for (const SettingsLine& line : kLines)
-        WriteSettingLine(self, global(line.global).value());
-    WriteSettingLine(self, Value::from_string(u"END"));
-    story_file::closeWrite(self, var::settings_file, "settings_save", path);
+        file.write(global(line.global).value());
+    file.write(Value::from_string(u"END"));
+    story_file::closeWrite(file.file, "settings_save", path);
 }
 
 void settings_load(Self self)
@@ -139,33 +126,31 @@ void settings_load(Self self)
     if (!story_file::read(kScript, path, checked, checkSettingsLines) || !checked.check.accepted())
         return;
     self[var::settings_ended] = 0;
-    self[var::settings_file] = gml::file_text_open_read(path);
+    story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
     double build = 0;
     for (const SettingsLine& line : kLines) {
         switch (line.how) {
         case Line::Number:
-            global(line.global) = gml::real(ReadSettingLine(self));
+            global(line.global) = gml::real(file.read());
             break;
         case Line::Text:
-            global(line.global) = ReadSettingLine(self);
+            global(line.global) = file.read();
             break;
         case Line::Scheme:
-            self[var::settings_scheme] = gml::real(ReadSettingLine(self));
-            if (self.real(var::settings_scheme) != global(line.global).real())
-                entries().controls_swap_scheme();
+            swapSchemeIfOther(self, file.read());
             break;
         case Line::Build:
-            build = gml::real(ReadSettingLine(self));
+            build = gml::real(file.read());
             break;
         case Line::Sound:
             // A file of 13 values whose build line says 174 keeps the volume in use rather than
             // reading its "END" as silence.
             if (build >= kFirstBuildWithSoundVolume)
-                global(line.global) = gml::real(ReadSettingLineOrDefault(self, global(line.global).value()));
+                global(line.global) = gml::real(file.readOr(global(line.global).value()));
             break;
         }
     }
-    gml::file_text_close(self[var::settings_file].value());
+    gml::file_text_close(file.file);
 }
 
-} // namespace game
+} // namespace story

@@ -4,8 +4,7 @@
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "engine/core/log.h"
-#include "game/story/snapshots.h"
-#include "game/story/story_files.h"
+#include "game/story/story.h"
 #include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/string_builtins.h"
@@ -18,7 +17,7 @@
 //                   hub snapshot that cannot load is logged and the mission goes on
 //   equipment       the Player's ten equipment variables and their progress globals
 
-namespace game {
+namespace story {
 
 namespace {
 
@@ -31,16 +30,16 @@ constexpr char16_t kHubName[] = u"Savegames\\Missions.vmk";
 constexpr int kNumberedKept = 5;
 
 constexpr std::array<std::pair<int32_t, int32_t>, 10> kEquipment{{
-    {var::equipment_charge, glb::gadget_charge},
-    {var::equipment_handgun, glb::handgun_owned},
-    {var::equipment_bullets, glb::bullets},
-    {var::equipment_didudevora, glb::didudevora_owned},
-    {var::equipment_devedidaviza, glb::devedidaviza_owned},
-    {var::equipment_vodivarudo, glb::vodivarudo_owned},
-    {var::equipment_zevizovore, glb::zevizovore_owned},
-    {var::equipment_dezedavi, glb::dezedavi_owned},
-    {var::equipment_ruduzezer, glb::ruduzezer_owned},
-    {var::equipment_zozezazedez, glb::zozezazedez_owned},
+    {var::held_gadget_charge, glb::gadget_charge},
+    {var::held_handgun, glb::handgun_owned},
+    {var::held_bullets, glb::bullets},
+    {var::held_didudevora, glb::didudevora_owned},
+    {var::held_devedidaviza, glb::devedidaviza_owned},
+    {var::held_vodivarudo, glb::vodivarudo_owned},
+    {var::held_zevizovore, glb::zevizovore_owned},
+    {var::held_dezedavi, glb::dezedavi_owned},
+    {var::held_ruduzezer, glb::ruduzezer_owned},
+    {var::held_zozezazedez, glb::zozezazedez_owned},
 }};
 
 std::u16string saveRootPath(const std::u16string& name)
@@ -61,7 +60,7 @@ bool snapshotsHeld()
 // Writes through an object reach every instance, as GML's Object.variable does.
 void assignAll(int32_t object, int32_t variable, const Value& value)
 {
-    with(object, [&](Self each) { each[variable] = value; });
+    game::with(object, [&](Self each) { each[variable] = value; });
 }
 
 } // namespace
@@ -70,26 +69,28 @@ void game_state_save(Self self, const Value& path)
 {
     if (snapshotsHeld())
         return;
-    save_music_flag_set(self);
+    const Value kept = save_music_flag_set(self);
     gml::game_save(gml::string(path).as_string());
-    save_music_flag_restore(self);
+    save_music_flag_restore(self, kept);
 }
 
-void save_music_flag_set(Self self)
+Value save_music_flag_set(Self self)
 {
     // The pause menu deactivates every other instance; the controller must be in the snapshot.
     if (count(obj::MusicController) == 0) {
-        gml::instance_activate_object(object(obj::MusicController));
-        entries().game_resume();
+        gml::instance_activate_object(game::object(obj::MusicController));
+        game_resume();
     }
-    self[var::music_flag_kept] = first(obj::MusicController)[var::track_changed];
+    const Value kept = gml::GMLVarHandle::from_real(first(obj::MusicController).real(var::track_changed));
+    self[var::music_flag_kept] = kept;
     assignAll(obj::MusicController, var::track_changed, Value::from_int(1));
+    return kept;
 }
 
-void save_music_flag_restore(Self self)
+void save_music_flag_restore(Self, const Value& kept)
 {
     if (count(obj::MusicController) > 0)
-        assignAll(obj::MusicController, var::track_changed, self[var::music_flag_kept].value());
+        assignAll(obj::MusicController, var::track_changed, kept);
 }
 
 void autosave_numbered(Self self)
@@ -97,7 +98,7 @@ void autosave_numbered(Self self)
     settings_load(self);
     if (snapshotsHeld() || global(glb::editor_mode).truthy())
         return;
-    save_music_flag_set(self);
+    const Value kept = save_music_flag_set(self);
     const Value number = Value::from_real(first(obj::Player).real(var::autosave_number) + 1);
     assignAll(obj::Player, var::autosave_number, number);
     assignAll(obj::Player, var::autosave_age, Value::from_int(0));
@@ -105,7 +106,7 @@ void autosave_numbered(Self self)
         gml::file_delete(numberedPath(number.to_real() - kNumberedKept));
     gml::game_save(numberedPath(number.to_real()));
     gml::game_save(saveRootPath(kLatestName));
-    save_music_flag_restore(self);
+    save_music_flag_restore(self, kept);
 }
 
 void manual_save_delete(Self)
@@ -127,7 +128,7 @@ void missions_hub_return(Self self)
     if (first(obj::Player).real(var::trial_run) == 1) {
         player_equipment_to_globals(self);
         assignAll(obj::Player, var::trial_run, Value::from_int(0));
-        entries().room_goto_scaled(room(rm::Hub));
+        room_goto_scaled(game::room(rm::Hub));
         return;
     }
     const std::u16string path = saveRootPath(kHubName);
@@ -156,4 +157,4 @@ void player_equipment_from_globals(Self)
         assignAll(obj::Player, variable, global(number).value());
 }
 
-} // namespace game
+} // namespace story

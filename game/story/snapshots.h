@@ -1,16 +1,17 @@
 #pragma once
 
-#include "game/tables/game.h"
+#include "game/story/story_access.h"
 
 // The snapshots the game keeps under "Savegames\" and the scripts around the runtime's game_save
 // and game_load: the guarded save with its music-flag bracket, the rotating numbered autosave, the
 // hub snapshot, the return to the hub, the logged load and the player's equipment copies.
 
-namespace game {
+namespace story {
 
 void game_state_save(Self self, const Value& path);
-void save_music_flag_set(Self self);
-void save_music_flag_restore(Self self);
+// The flag's value before the bracket, kept also in the caller's variable 979.
+Value save_music_flag_set(Self self);
+void save_music_flag_restore(Self self, const Value& kept);
 void autosave_numbered(Self self);
 void manual_save_delete(Self self);
 void missions_snapshot_save(Self self);
@@ -19,4 +20,4 @@ void game_load_logged(Self self, const Value& path);
 void player_equipment_to_globals(Self self);
 void player_equipment_from_globals(Self self);
 
-} // namespace game
+} // namespace story

@@ -1,4 +1,4 @@
-#include "game/story/story_files.h"
+#include "game/story/story.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -12,7 +12,7 @@
 //   refused   over 1000 lines without "END" in the first 1000, a line over 1023 bytes: logging
 //             is off for the call and the file is left as it is
 
-namespace game {
+namespace story {
 
 namespace {
 
@@ -80,18 +80,18 @@ LinesCheck checkStatLogLines(const std::vector<std::string>& lines)
 void LoadStatLog(Self self)
 {
     global(glb::stat_log_enabled) = 0;
-    self[var::loop_i] = 0;
     const std::u16string path = logPath();
     FileLines checked;
     if (!story_file::read("LoadStatLog", path, checked, checkStatLogLines) || !checked.check.accepted())
         return;
-    self[var::stat_log_file] = gml::file_text_open_read(path);
-    const Value file = self[var::stat_log_file].value();
-    do {
-        self[var::loop_i] += 1;
-        entry(uint32_t(self.integer(var::loop_i))) = gml::file_text_read_string(file);
+    const Value file = story_file::openRead(self, var::stat_log_file, path);
+    for (int n = 1; n <= kMostEntries; ++n) {
+        self[var::loop_i] = n;
+        entry(uint32_t(n)) = gml::file_text_read_string(file);
         gml::file_text_readln(file);
-    } while (entry(uint32_t(self.integer(var::loop_i))).text() != u"END" && self.integer(var::loop_i) < kMostEntries);
+        if (entry(uint32_t(n)).text() == u"END")
+            break;
+    }
     gml::file_text_close(file);
     if (entryValue(Completed) == 0)
         global(glb::stat_log_enabled) = 1;
@@ -100,15 +100,15 @@ void LoadStatLog(Self self)
 void SaveStatLog(Self self)
 {
     const std::u16string path = logPath();
-    story_file::openWrite(self, var::stat_log_file, path);
-    const Value file = self[var::stat_log_file].value();
-    self[var::loop_i] = 0;
-    do {
-        self[var::loop_i] += 1;
-        gml::file_text_write_string(file, gml::string(entry(uint32_t(self.integer(var::loop_i))).value()).as_string());
+    const Value file = story_file::openWrite(self, var::stat_log_file, path);
+    for (int n = 1; n <= kMostEntries; ++n) {
+        self[var::loop_i] = n;
+        gml::file_text_write_string(file, gml::string(entry(uint32_t(n)).value()).as_string());
         gml::file_text_writeln(file);
-    } while (entry(uint32_t(self.integer(var::loop_i))).text() != u"END" && self.integer(var::loop_i) < kMostEntries);
-    story_file::closeWrite(self, var::stat_log_file, "SaveStatLog", path);
+        if (entry(uint32_t(n)).text() == u"END")
+            break;
+    }
+    story_file::closeWrite(file, "SaveStatLog", path);
 }
 
 void stat_log_session_start(Self self)
@@ -127,8 +127,9 @@ void stat_log_session_end(Self self)
     LoadStatLog(self);
     if (!logging())
         return;
-    self[var::stat_log_session_time] = now() - entryValue(RunStart);
-    entry(PlayTime) = entryValue(PlayTime) + self.real(var::stat_log_session_time);
+    const double session = now() - entryValue(RunStart);
+    self[var::stat_log_session_time] = session;
+    entry(PlayTime) = entryValue(PlayTime) + session;
     // Replaces, never adds to, what an earlier run counted: the attempt time measured from the
     // run's start once the level's start lies in an earlier run.
     if (firstAttempt())
@@ -160,8 +161,9 @@ void stat_log_level_complete(Self self)
     if (!logging())
         return;
     const uint32_t level = uint32_t(global(glb::stat_log_level_entry).integer());
-    self[var::stat_log_level_time] = attemptTime();
-    entry(level) = self.real(var::stat_log_level_time) + entryValue(LevelEarlierTime);
+    const double attempt = attemptTime();
+    self[var::stat_log_level_time] = attempt;
+    entry(level) = attempt + entryValue(LevelEarlierTime);
     entry(level + kLoadsAfterTime) = entry(LevelLoads);
     entry(LevelEarlierTime) = 0;
     entry(LevelLoads) = 0;
@@ -189,4 +191,4 @@ void stat_log_count_load(Self self)
     SaveStatLog(self);
 }
 
-} // namespace game
+} // namespace story

@@ -7,7 +7,7 @@
 
 // What the three record files share: their lines, their whole reads and the replace step.
 
-namespace game {
+namespace story {
 
 namespace {
 
@@ -56,14 +56,52 @@ bool read(const char* script, const std::u16string& path, FileLines& lines,
     return true;
 }
 
-void openWrite(Self self, int32_t fileVariable, const std::u16string& path)
+Value openWrite(Self self, int32_t fileVariable, const std::u16string& path)
 {
-    self[fileVariable] = gml::file_text_open_write(path + kTemporarySuffix);
+    const Value file = gml::file_text_open_write(path + kTemporarySuffix);
+    self[fileVariable] = file;
+    return file;
 }
 
-void closeWrite(Self self, int32_t fileVariable, const char* script, const std::u16string& path)
+Value openRead(Self self, int32_t fileVariable, const std::u16string& path)
 {
-    if (gml::file_text_close_over(self[fileVariable].value(), path))
+    const Value file = gml::file_text_open_read(path);
+    self[fileVariable] = file;
+    return file;
+}
+
+Value Lines::read()
+{
+    if (ended)
+        return Value::none();
+    const std::u16string line = gml::file_text_read_string(file);
+    self[var::settings_line] = line;
+    if (line == u"END") {
+        ended = true;
+        self[var::settings_ended] = 1;
+        return Value::from_int(0);
+    }
+    gml::file_text_readln(file);
+    return Value::from_string(line);
+}
+
+Value Lines::readOr(const Value& fallback)
+{
+    if (ended)
+        return fallback;
+    const Value line = read();
+    return ended ? fallback : line;
+}
+
+void Lines::write(const Value& value)
+{
+    gml::file_text_write_string(file, gml::string(value).as_string());
+    gml::file_text_writeln(file);
+}
+
+void closeWrite(const Value& file, const char* script, const std::u16string& path)
+{
+    if (gml::file_text_close_over(file, path))
         Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", script,
                             gml::narrowLowByte(path).c_str());
 }
@@ -128,4 +166,4 @@ size_t endLine(const std::vector<std::string>& lines)
 
 } // namespace story_file
 
-} // namespace game
+} // namespace story

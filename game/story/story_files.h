@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "game/tables/game.h"
+#include "game/story/story_access.h"
 
 // The player's own records: the settings file, the progress file and the statistics log. Each is
 // written whole beside its old self and renamed over it, and read only after the whole file has
 // passed its check: a refused file changes nothing and says why in one log line.
 
-namespace game {
+namespace story {
 
 // What a check of a file's lines found: accepted (line 0), or the line it is refused at and why.
 struct LinesCheck
@@ -43,6 +43,9 @@ Value ReadSettingLineOrDefault(Self self, const Value& fallback);
 void settings_save(Self self);
 void settings_load(Self self);
 
+// The movement scheme read from a file: the keys swap when it is not the one in use.
+void swapSchemeIfOther(Self self, const Value& read);
+
 // Progress file.
 void progress_save(Self self);
 void progress_load(Self self);
@@ -61,15 +64,29 @@ void stat_log_count_load(Self self);
 // What the readers and writers share: the script's lines to the log, whole reads and the
 // replace step.
 namespace story_file {
+// The line routines over a file held here as well as in the caller's variables (219, 510, 586),
+// so that a caller whose variables take no writes (a room's creation code) still reads and
+// writes its file.
+struct Lines
+{
+    Self self;
+    Value file;
+    bool ended = false;
+    Value read();                        // ReadSettingLine
+    Value readOr(const Value& fallback); // ReadSettingLineOrDefault
+    void write(const Value& value);      // WriteSettingLine
+};
 // Reads the file at path and checks it; false when it is missing. A refused file logs
 // "<script>: <file> refused at line <n>: <reason>" and leaves `lines.check` refused.
 bool read(const char* script, const std::u16string& path, FileLines& lines,
           LinesCheck (*check)(const std::vector<std::string>&));
-// Opens "<path>.tmp" for writing into the caller's file variable.
-void openWrite(Self self, int32_t fileVariable, const std::u16string& path);
+// Opens "<path>.tmp" for writing, kept also in the caller's file variable.
+Value openWrite(Self self, int32_t fileVariable, const std::u16string& path);
+// Opens path for reading, kept also in the caller's file variable.
+Value openRead(Self self, int32_t fileVariable, const std::u16string& path);
 // Brings the temporary over path; a failure logs "<script>: <file> cannot be written; the old
 // file is kept".
-void closeWrite(Self self, int32_t fileVariable, const char* script, const std::u16string& path);
+void closeWrite(const Value& file, const char* script, const std::u16string& path);
 // The text of a value as the files hold it.
 std::string text(const Value& value);
 // Whether `real` reads the whole line as a number (the empty line reads 0).
@@ -81,4 +98,4 @@ size_t endLine(const std::vector<std::string>& lines);
 inline constexpr char kEnd[] = "END";
 } // namespace story_file
 
-} // namespace game
+} // namespace story

@@ -1,129 +1,218 @@
 #include "tests/game/story/story_world.h"
 
+#include "app/save/game_save.h"
+#include "game/editor/editor.h"
+#include "game/story/story_module.h"
+#include "game/tables/module.h"
+#include "game/tables/constant_registration.h"
+#include "names/objects.h"
+#include "names/rooms.h"
+#include "gml/deferred_destroys.h"
+#include "gml/events.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
+#include "gml/instance.h"
 #include "gml/object.h"
-#include "gml/pools.h"
+#include "gml/resource_handles.h"
+#include "gml/simulation.h"
+#include "gml/value_builtins.h"
+#include "tests/app/support/installed_asset_tables.h"
 #include "tests/support/file_contents.h"
+#include "tools/data_kit/asset_tables.h"
 
 namespace vtest {
-
-namespace fs = std::filesystem;
-
 namespace {
 
-std::string native(std::string name)
+namespace kit = Vellmark::DataKit;
+namespace fs = std::filesystem;
+
+constexpr int32_t kFirstPlacedId = 100001;
+constexpr int32_t kRoomSize = 640;
+
+const int32_t kControllers[] = {obj::Player, obj::MenuController, obj::MessageBox, obj::MissionResults,
+                                obj::MusicController};
+const int32_t kLevelObjects[] = {obj::LevelExit,     obj::ObjectiveLaptop, obj::CommentatorA,
+                                 obj::CommentatorA2, obj::CommentatorB,    obj::CommentatorB2,
+                                 obj::CommentaryComposer, obj::TimedTransition648};
+
+std::vector<kit::Object> storyObjects()
 {
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
+    std::vector<kit::Object> objects;
+    for (int32_t controller : kControllers)
+        objects.push_back({.m_index = controller, .m_persistent = 1});
+    for (int32_t object : kLevelObjects)
+        objects.push_back({.m_index = object});
+    for (int32_t object : {obj::PhoneCallScreen, obj::LevelEditor, obj::CommentaryCharacter, obj::TimedTransition,
+                           obj::LevelExit215})
+        objects.push_back({.m_index = object});
+    // The commentary characters' parents, as the game's name list gives them.
+    for (kit::Object& object : objects) {
+        if (object.m_index == obj::CommentatorA || object.m_index == obj::CommentatorB ||
+            object.m_index == obj::CommentaryComposer)
+            object.m_parent = obj::CommentaryCharacter;
+        else if (object.m_index == obj::CommentatorA2)
+            object.m_parent = obj::CommentatorA;
+        else if (object.m_index == obj::CommentatorB2)
+            object.m_parent = obj::CommentatorB;
+    }
+    return objects;
 }
+
+kit::RoomTable storyRooms()
+{
+    kit::RoomTable table;
+    int32_t id = kFirstPlacedId;
+    kit::Room boot{.m_index = rm::Boot, .m_width = kRoomSize, .m_height = kRoomSize};
+    for (int32_t object : {obj::MenuController, obj::MessageBox})
+        boot.m_instances.push_back({.m_id = id++, .m_object = object});
+    table.m_rooms.push_back(boot);
+    table.m_order.push_back(rm::Boot);
+    for (int32_t index : codedRooms()) {
+        if (index == rm::Boot)
+            continue;
+        kit::Room room{.m_index = index, .m_width = kRoomSize, .m_height = kRoomSize};
+        for (int32_t object : kLevelObjects)
+            room.m_instances.push_back({.m_id = id++, .m_object = object});
+        table.m_rooms.push_back(room);
+        table.m_order.push_back(index);
+    }
+    return table;
+}
+
+InstalledAssetTables::Tables storyTables()
+{
+    InstalledAssetTables::Tables tables;
+    EXPECT_EQ(kit::writeObjects(storyObjects(), tables.objects), 0u);
+    EXPECT_EQ(kit::writeRooms(storyRooms(), tables.rooms), 0u);
+    return tables;
+}
+
+// The tables and the simulation, once per process.
+class StoryData : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_tables = std::make_unique<InstalledAssetTables>(storyTables());
+        gml::installGameRegistrations(&GameConstantRegistrations());
+        const game::GameModule modules[] = {story::storyModule(), editor::editorModule()};
+        game::installGameModules(modules);
+        gml::startGMLSimulation();
+    }
+    void TearDown() override
+    {
+        gml::stopGMLSimulation();
+        gml::installObjectEvents(nullptr);
+        gml::installRoomCodes(nullptr, nullptr);
+        m_tables.reset();
+    }
+
+private:
+    std::unique_ptr<InstalledAssetTables> m_tables;
+};
+
+[[maybe_unused]] testing::Environment* const g_storyData = testing::AddGlobalTestEnvironment(new StoryData);
 
 } // namespace
 
-StoryWorld::Calls& StoryWorld::calls()
+std::vector<int32_t> codedRooms()
 {
-    static Calls recorded;
-    return recorded;
+    std::vector<int32_t> rooms;
+    for (const game::GameModule& module : {story::storyModule(), editor::editorModule()}) {
+        for (game::RoomCodeList list : module.roomCodes) {
+            for (const game::RoomCode& code : list)
+                rooms.push_back(code.room);
+        }
+    }
+    return rooms;
 }
 
 StoryWorld::StoryWorld()
 {
-    calls() = Calls();
-    gml::GMLPools::Initialize();
-    gml::createGlobalVariableTable();
-    fs::current_path(dir.path());
-    fs::create_directories("Savegames");
-    fs::create_directories("Settings");
-    gml::installFileManager(&files);
+    shell::RoomManager::SetStartRoomSleep(0);
     gml::installObjectManager(objects.get());
-    caller = game::Self(gml::getOrCreateGMLObject(obj::Player)->createInstance(-1));
-    game::Entries table;
-    table.controls_swap_scheme = [] { ++calls().swapScheme; };
-    table.display_reset_defaults = [] { ++calls().displayReset; };
-    table.display_settings_load = [] { ++calls().displayLoad; };
-    table.game_resume = [] { ++calls().resume; };
-    table.mission_list_add_blank = [] { ++calls().blankEntry; };
-    table.room_goto_scaled = [](const game::Value& room) { calls().rooms.push_back(room.to_int()); };
-    game::installEntries(table);
-    global(glb::save_root) = u".\\";
-    global(glb::progress_file_path) = u".\\Savegames\\Progress.vmk";
+    rooms->SetObjectManager(objects.get());
+    shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
+    gml::installFileManager(&files);
+    fs::current_path(dir.path());
+    gml::createGlobalVariableTable();
+    gml::initGlobalDefaults();
+    gml::BuiltinGlobals::game_restart_request.assign_int(0);
+    gml::BuiltinGlobals::room_persistent.assign_int(0);
 }
 
 StoryWorld::~StoryWorld()
 {
-    game::installEntries(game::Entries());
+    gml::processDeferredDestroys();
+    shell::installSaveGameManagers({});
+    gml::installFileManager(nullptr);
+    rooms->ReleaseOtherRooms();
     objects.reset();
+    rooms.reset();
     gml::installObjectManager(nullptr);
     gml::freeObjectTable();
-    gml::installFileManager(nullptr);
     fs::current_path(previous);
 }
 
-std::string StoryWorld::contents(const std::string& name)
+bool StoryWorld::enter(int32_t room)
 {
-    return readFileContents(native(name));
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+    const bool entered = rooms->LoadRoom();
+    gml::processDeferredDestroys();
+    return entered;
 }
 
-void StoryWorld::make(const std::string& name, const std::string& bytes)
+int32_t StoryWorld::follow()
 {
-    writeFileContents(fs::absolute(native(name)).string(), bytes);
+    rooms->LoadRoom();
+    gml::processDeferredDestroys();
+    return rooms->GetCurrentRoomIndex();
 }
 
-bool StoryWorld::exists(const std::string& name)
+gml::GMLVarHandle& StoryWorld::global(int32_t n)
 {
-    return fs::exists(native(name));
+    return *gml::globalVar(n);
 }
 
-std::string StoryWorld::lines(const std::vector<std::string>& lines)
+gml::GMLVarHandle StoryWorld::value(int32_t object, int32_t n)
 {
-    std::string joined;
-    for (const std::string& line : lines)
-        joined += line + "\r\n";
-    return joined;
+    gml::GMLObjectInstance* first = gml::getOrCreateGMLObject(object)->firstInstance();
+    return first ? *first->instanceVar(n) : gml::GMLVarHandle::none();
 }
 
-void StoryWorld::newGame()
+int32_t StoryWorld::count(int32_t object)
 {
-    struct Start
-    {
-        int32_t global;
-        double value;
-    };
-    const Start starts[] = {
-        {glb::debug_keys_enabled, 0}, {glb::movement_scheme, 0}, {glb::global1256, 0},
-        {glb::option_colour_blind, 0}, {glb::option_mouse_over_descriptions, 1}, {glb::option_control_tips, 1},
-        {glb::option_tutorial_boxes, 1}, {glb::device_overlay_on, 1}, {glb::global1238, 1},
-        {glb::music_volume, 0.4}, {glb::option_highlight_objectives, 1}, {glb::build_number, 182},
-        {glb::sound_volume, 1}, {glb::step_time, 1.0 / 60}, {glb::upgrade_points, 1}, {glb::gadget_charge, 1},
-        {glb::charge_capacity, 1}, {glb::mission_skips_left, 2}, {glb::jump_charge_time, 0.7},
-        {glb::leap_speed_per_second, 540}, {glb::bullets, -1}, {glb::didudevora_owned, -1},
-        {glb::zevizovore_owned, -1}, {glb::option_swearing, 1}, {glb::key_dedazirav, 18}, {glb::key_aim, 16},
-        {glb::key_right, 'D'}, {glb::key_left, 'A'}, {glb::key_up, 'W'}, {glb::key_down, 'S'},
-        {glb::key_pan_right, 39}, {glb::key_pan_left, 37}, {glb::key_pan_up, 38}, {glb::key_pan_down, 40},
-        {glb::display_width, 1024}, {glb::display_height, 600}, {glb::level_state_act_one_1, 0},
-        {glb::cold_call_level, 0}, {glb::didudevora_level, 0}, {glb::act_three_choice, 1},
-    };
-    for (const Start& start : starts)
-        global(start.global) = start.value;
-    global(glb::build_number) = int32_t(182);
-    global(glb::movement_scheme_name) = u"W, A, S, D";
-    const int32_t offers[] = {glb::level_state_intro,     glb::level_state_act_one_2, glb::level_state_act_one_3,
-                              glb::level_state_act_one_4, glb::level_state_act_one_5, glb::level_state_act_two_1,
-                              glb::level_state_act_two_2, glb::level_state_act_two_3, glb::level_state_act_two_4,
-                              glb::level_state_corp_1,    glb::level_state_corp_2,    glb::level_state_corp_3,
-                              glb::level_state_corp_4,    glb::level_state_corp_offer,
-                              glb::level_state_corp_client_offer, glb::level_state_police_1,
-                              glb::level_state_police_2,  glb::level_state_police_3,  glb::level_state_police_4,
-                              glb::level_state_police_5,  glb::level_state_act_three_1,
-                              glb::level_state_act_three_2, glb::global1271};
-    for (const int32_t offer : offers)
-        global(offer) = -1.0;
-    global(glb::mission_list_count) = 0.0;
-    global(glb::mission_list_current) = 0.0;
-    for (int i = 0; i < 3; ++i)
-        global(glb::new_game_clock)[uint32_t(i)] = 0.0;
+    return int32_t(gml::getOrCreateGMLObject(object)->GetInstanceList().size());
+}
+
+std::vector<std::string> StoryWorld::lines() const
+{
+    std::vector<std::string> found;
+    for (const auto& [level, text] : log.lines)
+        found.push_back(text.substr(0, text.find_last_not_of('\n') + 1));
+    return found;
+}
+
+int StoryWorld::timesLogged(const std::string& line) const
+{
+    int times = 0;
+    for (const std::string& text : lines())
+        times += text == line;
+    return times;
+}
+
+void StoryWorld::makeStatLog()
+{
+    constexpr int kEntries = 130;
+    std::string log;
+    for (int entry = 0; entry < kEntries; ++entry)
+        log += "0\r\n";
+    make("StatLog.vml", log + "END\r\n");
+}
+
+void StoryWorld::make(const std::string& relative, const std::string& text)
+{
+    writeFileContents(fs::absolute(relative).string(), text);
 }
 
 } // namespace vtest

@@ -7,55 +7,54 @@
 
 #include <gtest/gtest.h>
 
-#include "app/objects/object_manager.h"
 #include "assets/file_manager.h"
-#include "game/tables/game.h"
-#include "tests/game/support/game_data.h"
+#include "app/objects/object_manager.h"
+#include "app/rooms/room_manager.h"
+#include "gml/value.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace vtest {
 
-// The story module's scripts in process: the game tables' test data, a caller instance (a
-// Player), the global table, the file built-ins in a temporary working directory whose save
-// root is ".\", and an entry table whose rows of the modules below record their calls.
-class StoryWorld : public ::testing::Test
+// The story's rooms on data-kit tables of the objects they touch: room 16, first of the room
+// order, places a MenuController and a MessageBox; these two, the Player, the MissionResults and
+// the MusicController are persistent, as the controllers of a run are. Every other room with code
+// places one LevelExit, ObjectiveLaptop, each commentary character and a TimedTransition. The
+// simulation runs (one test per process); each test has fresh globals, its own object and room
+// managers, a file manager and a temporary working folder, and its log captured.
+struct StoryWorld : testing::Test
 {
-protected:
     StoryWorld();
     ~StoryWorld() override;
 
-    // Relative to the working directory; "\" stands for "/".
-    static std::string contents(const std::string& name);
-    static void make(const std::string& name, const std::string& bytes);
-    static bool exists(const std::string& name);
-    // Lines joined with CR LF, each ended.
-    static std::string lines(const std::vector<std::string>& lines);
+    // Enters the room now, as the room manager's update does after a request.
+    bool enter(int32_t room);
+    // Enters the room requested last, if any; the room then current.
+    int32_t follow();
+    int32_t pending() const { return rooms->GetPendingRoom(); }
 
-    static game::Var global(int32_t number) { return game::global(number); }
+    static gml::GMLVarHandle& global(int32_t n);
+    // Variable n of the object's first instance; none when there is none.
+    static gml::GMLVarHandle value(int32_t object, int32_t n);
+    static int32_t count(int32_t object);
+    // Lines logged at information level since the test began, without their line ends.
+    std::vector<std::string> lines() const;
+    int timesLogged(const std::string& line) const;
 
-    // The start values of a new game for the globals the files carry.
-    void newGame();
+    static bool exists(const std::string& relative) { return std::filesystem::exists(relative); }
+    static void make(const std::string& relative, const std::string& text = "1\n");
+    // A statistics log of 130 zero entries and "END", so that logging is on for every level.
+    static void makeStatLog();
 
-    // Calls of the recording rows since the world was made.
-    struct Calls
-    {
-        int swapScheme = 0;
-        int displayReset = 0;
-        int displayLoad = 0;
-        int resume = 0;
-        int blankEntry = 0;
-        std::vector<int32_t> rooms;
-    };
-    static Calls& calls();
-
-    LogCapture log;
-    TempDir dir;
     std::filesystem::path previous = std::filesystem::current_path();
-    GameData data;
-    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>();
+    TempDir dir;
+    LogCapture log;
     FileManager files;
-    game::Self caller;
+    std::unique_ptr<shell::RoomManager> rooms = std::make_unique<shell::RoomManager>();
+    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>(rooms.get());
 };
+
+// The room-code rooms of the story and the editor, in the order the sweep enters them.
+std::vector<int32_t> codedRooms();
 
 } // namespace vtest

@@ -22,7 +22,7 @@ const RoomCode kClashRooms[] = {{rm::Hub, body<8>}};
 
 void musicSetTrack(const Value&) {}
 void gamePause() {}
-void progressSave() {}
+void progressSave(Self) {}
 
 void fillFrontend(Entries& table)
 {

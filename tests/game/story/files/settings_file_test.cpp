@@ -1,34 +1,35 @@
 // The settings file written and read by the story module's scripts.
 #include <filesystem>
 
-#include "game/story/story_files.h"
+#include "game/story/story.h"
 #include "gml/globals.h"
-#include "tests/game/story/story_world.h"
+#include "tests/game/story/files/files_world.h"
 
 namespace {
 
-using vtest::StoryWorld;
+using vtest::FilesWorld;
 namespace fs = std::filesystem;
 
 constexpr char kSettings[] = "Savegames\\Settings.vmk";
 const std::string kNewGame = "0\r\nW, A, S, D\r\n0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0.4\r\n1\r\n182\r\n1\r\nEND\r\n";
 
-using SettingsFile = StoryWorld;
+using SettingsFile = FilesWorld;
+constexpr char kSwap[] = "controls_swap_scheme (least form)\n";
 
 TEST_F(SettingsFile, ANewGameWritesItsOptionsTheSameTwiceAndReadsThemBack)
 {
     newGame();
-    game::settings_save(caller);
+    story::settings_save(caller);
     EXPECT_EQ(contents(kSettings), kNewGame);
-    game::settings_save(caller);
+    story::settings_save(caller);
     EXPECT_EQ(contents(kSettings), kNewGame);
     EXPECT_FALSE(exists("Savegames\\Settings.vmk.tmp"));
 
-    game::settings_load(caller);
+    story::settings_load(caller);
     EXPECT_EQ(global(glb::music_volume).real(), 0.4);
     EXPECT_EQ(global(glb::movement_scheme_name).text(), u"W, A, S, D");
-    EXPECT_EQ(calls().swapScheme, 0);
-    game::settings_save(caller);
+    EXPECT_EQ(logged(kSwap), 0);
+    story::settings_save(caller);
     EXPECT_EQ(contents(kSettings), kNewGame);
 }
 
@@ -60,14 +61,14 @@ TEST_F(SettingsFile, LinesApplyByTheWritersBuildAndTheSchemeInUse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        calls() = Calls();
         newGame();
         global(glb::sound_volume) = 0.75;
         make(kSettings, lines(c.file));
-        game::settings_load(caller);
+        const int before = logged(kSwap);
+        story::settings_load(caller);
         EXPECT_EQ(global(glb::sound_volume).real(), c.soundVolume);
         EXPECT_EQ(global(glb::option_colour_blind).real(), c.colourBlind);
-        EXPECT_EQ(calls().swapScheme, c.swaps);
+        EXPECT_EQ(logged(kSwap) - before, c.swaps);
     }
 }
 
@@ -88,13 +89,13 @@ TEST_F(SettingsFile, AFileEndingEarlyIsRefusedAndAWholeOneThenRestoresEverything
     };
     for (const auto& c : refused) {
         make(kSettings, c.bytes);
-        game::settings_load(caller);
+        story::settings_load(caller);
         EXPECT_TRUE(log.contains(Vudad::MessageError, c.line)) << c.line;
         EXPECT_EQ(global(glb::movement_scheme_name).text(), u"kept");
         EXPECT_EQ(global(glb::debug_keys_enabled).real(), 0);
     }
     make(kSettings, kNewGame);
-    game::settings_load(caller);
+    story::settings_load(caller);
     EXPECT_EQ(global(glb::movement_scheme_name).text(), u"W, A, S, D");
 }
 
@@ -103,21 +104,21 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
     newGame();
     make(kSettings, "old");
     fs::create_directories("Savegames/Settings.vmk.tmp");
-    game::settings_save(caller);
+    story::settings_save(caller);
     EXPECT_EQ(contents(kSettings), "old");
     EXPECT_TRUE(log.contains(Vudad::MessageError,
                              "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"));
     // A missing file changes nothing.
     fs::remove_all("Savegames");
     global(glb::music_volume) = 0.25;
-    game::settings_load(caller);
+    story::settings_load(caller);
     EXPECT_EQ(global(glb::music_volume).real(), 0.25);
 }
 
 TEST_F(SettingsFile, TheSaveRootIsTheWorkingDirectory)
 {
     gml::BuiltinGlobals::working_directory.assign_string(u".");
-    game::save_root_set(caller);
+    story::save_root_set(caller);
     EXPECT_EQ(global(glb::save_root).text(), u".\\");
 }
 

@@ -1,0 +1,174 @@
+// The progress file written and read by the story module's scripts.
+#include <filesystem>
+
+#include "game/story/story.h"
+#include "gml/globals.h"
+#include "tests/game/story/files/files_world.h"
+#include "tests/game/story/files/progress_lines.h"
+
+namespace {
+
+using vtest::FilesWorld;
+using vtest::ProgressLines;
+namespace fs = std::filesystem;
+
+constexpr char kProgress[] = "Savegames\\Progress.vmk";
+constexpr char kRefused[] = "Savegames\\Progress.vmk.refused";
+constexpr char kResolution[] = "Settings\\Resolution.txt";
+constexpr char kLatest[] = "Savegames\\Latest.vmk";
+
+using ProgressFile = FilesWorld;
+
+TEST_F(ProgressFile, ANewGameWritesNinetyOneLinesAndEveryCountReadsBackByteForByte)
+{
+    newGame();
+    story::progress_save(caller);
+    const std::string written = contents(kProgress);
+    EXPECT_EQ(written, lines(ProgressLines::newGame().lines));
+    const ProgressLines read = ProgressLines::of(written);
+    ASSERT_EQ(read.lines.size(), 91u);
+    EXPECT_EQ(read.lines[0], "182");
+    EXPECT_EQ(read.lines[4], "0");
+    for (size_t line : {3, 5, 26})
+        EXPECT_EQ(read.lines[line], "-1") << line + 1;
+    EXPECT_EQ(read.tail(9), "1");
+    EXPECT_EQ(read.tail(26), "0.0166667");
+    EXPECT_EQ(read.tail(49), "18");
+    EXPECT_EQ(read.tail(50), "16");
+
+    make(kResolution, "1");
+    for (int entries : {1, 1000, 0}) {
+        SCOPED_TRACE(entries);
+        const std::string file = lines(ProgressLines::newGame().withEntries(entries).lines);
+        make(kProgress, file);
+        story::progress_load(caller);
+        EXPECT_EQ(global(glb::mission_list_count).integer(), entries);
+        story::progress_save(caller);
+        EXPECT_EQ(contents(kProgress), file);
+    }
+    // N 0 blanks entry 0 after reading.
+    EXPECT_EQ(global(glb::mission_list_room)[0].integer(), rm::Hub);
+}
+
+TEST_F(ProgressFile, ValuesComeBackAsTheRulesSay)
+{
+    struct Case
+    {
+        const char* what;
+        ProgressLines file;
+        int32_t global;
+        double expected;
+    };
+    const ProgressLines game = ProgressLines::newGame();
+    const Case cases[] = {
+        {"the overlay comes back on", game.withTail(23, "0"), glb::device_overlay_on, 1},
+        {"a deflector of 2 is owned", game.withTail(41, "2"), glb::vodivarudo_owned, 1},
+        {"its upgrade level 30 is kept", game.withTail(41, "30"), glb::vodivarudo_owned, 30},
+        {"the saved step length is ignored", game.withTail(26, "5"), glb::step_time, 1.0 / 60},
+        {"END at T48 keeps the keys", game.endingAt(48).withTail(28, "77"), glb::key_dedazirav, 99},
+        {"and sets the sound volume to 1", game.endingAt(48), glb::sound_volume, 1},
+        {"an old file keeps the upgrade levels", game.endingAt(60), glb::cold_call_level, 3},
+        {"a new file reads them", game.withTail(60, "2"), glb::cold_call_level, 2},
+    };
+    make(kResolution, "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newGame();
+        global(glb::key_dedazirav) = 99.0;
+        global(glb::sound_volume) = 0.5;
+        global(glb::cold_call_level) = 3.0;
+        make(kProgress, lines(c.file.lines));
+        story::progress_load(caller);
+        EXPECT_EQ(global(c.global).real(), c.expected);
+        EXPECT_FALSE(exists(kRefused));
+    }
+}
+
+TEST_F(ProgressFile, AnOldBuildLosesTheDisplaySettings)
+{
+    newGame();
+    make(kResolution, "1");
+    make(kProgress, lines(ProgressLines::newGame().withHead(1, "91").lines));
+    story::progress_load(caller);
+    EXPECT_FALSE(exists(kResolution));
+    EXPECT_EQ(logged("display_reset_defaults (least form)\n"), 1);
+    EXPECT_EQ(logged("display_settings_load (least form)\n"), 0);
+}
+
+TEST_F(ProgressFile, ADamagedFileIsRefusedPutAsideAndChangesNothing)
+{
+    const ProgressLines game = ProgressLines::newGame();
+    ProgressLines twoEntries = game.withEntries(3);
+    twoEntries.lines.erase(twoEntries.lines.begin() + 29, twoEntries.lines.begin() + 34);
+    ProgressLines longLine = game;
+    longLine.lines[30] = std::string(2000, '7');
+    const struct
+    {
+        const char* what;
+        ProgressLines file;
+        const char* line;
+    } cases[] = {
+        {"END at T40", game.endingAt(40), "refused at line 69: END comes before the options and keys"},
+        {"N 1e9", game.withHead(29, "1e9"), "refused at line 29: the entry count is no whole number in 0..1000"},
+        {"N 2.5", game.withHead(29, "2.5"), "refused at line 29: the entry count is no whole number in 0..1000"},
+        {"N -1", game.withHead(29, "-1"), "refused at line 29: the entry count is no whole number in 0..1000"},
+        {"N 3 with two entries", twoEntries, "refused at line 40: the entry's room is neither the hub nor a mission's"},
+        {"current 5 of 2", game.withEntries(2).withHead(28, "5"),
+         "refused at line 28: the current entry is no whole number in 0..the entry count"},
+        {"list room 16", game.withEntries(1).withHead(30, "16"),
+         "refused at line 30: the entry's room is neither the hub nor a mission's"},
+        {"cash abc", game.withTail(28, "abc"), "refused at line 57: the line is no number"},
+        {"a 2000-byte line", longLine, "refused at line 31: the line is longer than 1023 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        newGame();
+        global(glb::cash) = 55.0;
+        make(kLatest, "old campaign");
+        const std::string file = lines(c.file.lines);
+        make(kProgress, file);
+        const std::string refusal = std::string("progress_load: .\\Savegames\\Progress.vmk ") + c.line + "\n";
+        const int before = logged(refusal);
+        story::progress_load(caller);
+        EXPECT_EQ(logged(refusal) - before, 1);
+        EXPECT_EQ(contents(kRefused), file);
+        EXPECT_EQ(global(glb::cash).real(), 55);
+        EXPECT_TRUE(exists(kLatest));
+        // A fresh file from the values in use, on the way to the resolution room.
+        EXPECT_EQ(contents(kProgress), lines(ProgressLines::newGame().withTail(28, "55").lines));
+        fs::remove(fs::path("Savegames") / "Progress.vmk.refused");
+    }
+}
+
+TEST_F(ProgressFile, TheLatestAutosaveResumesOnlyOnTheSameDisplayAndBuild)
+{
+    newGame();
+    make(kResolution, "1");
+    make(kProgress, lines(ProgressLines::newGame().withTail(28, "1234").lines));
+    make(kLatest, "not a snapshot");
+    make("Savegames\\Manual save.vmk", "manual");
+    // Without a valid snapshot the load is refused: the manual save goes and the file is read.
+    story::progress_load(caller);
+    EXPECT_EQ(global(glb::game_load_failed).integer(), 1);
+    EXPECT_FALSE(exists("Savegames\\Manual save.vmk"));
+    EXPECT_EQ(global(glb::cash).real(), 1234);
+    EXPECT_EQ(logged("room_goto_scaled 39 (least form)\n"), 1);
+
+    // Another display: read, the latest autosave kept.
+    global(glb::display_width) = 800.0;
+    global(glb::cash) = 0.0;
+    story::progress_load(caller);
+    EXPECT_EQ(global(glb::cash).real(), 1234);
+    EXPECT_TRUE(exists(kLatest));
+
+    // No resolution file: saved afresh, the latest autosave deleted, the resolution room.
+    fs::remove(fs::path("Settings") / "Resolution.txt");
+    story::progress_load(caller);
+    EXPECT_FALSE(exists(kLatest));
+    EXPECT_EQ(logged("room_goto_scaled 162 (least form)\n"), 1);
+
+    story::progress_erase(caller);
+    EXPECT_FALSE(exists(kProgress));
+}
+
+} // namespace
