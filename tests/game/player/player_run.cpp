@@ -19,6 +19,7 @@
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "gml/simulation.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/data_source.h"
@@ -148,7 +149,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
         pointers.push_back(argument.data());
     const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
     game::installGameModules(modules);
-    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::gameExports().registrations = &GameConstantRegistrations();
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);
