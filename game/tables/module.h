@@ -62,6 +62,6 @@ private:
 // answers; the runtime's part of them (the game's registrations, event and room-code look-ups)
 // comes back for the program to give the runtime. Once, before the simulation starts; debug
 // builds assert that every installed module filled all its rows.
-gml::GameExports installGameModules(std::span<const GameModule> modules);
+[[nodiscard]] gml::GameExports installGameModules(std::span<const GameModule> modules);
 
 } // namespace game
