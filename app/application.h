@@ -207,6 +207,7 @@ private:
         Vudad::PCameraOrthographic* m_camera;
         uint8_t m_applied;
         uint8_t m_clearPending;
+        uint8_t m_clearColorGiven; // the next clear takes m_clearColor, not the room's colour
         float m_clearColor[4];
     };
 

@@ -324,7 +324,9 @@ void Application::ApplyRenderTarget()
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
     RenderTargetEntry& entry = m_renderTargets.back();
-    if (m_sceneDepth < 1) {
+    // A colour given for the clear (draw_clear) holds even when no scene is open, as right
+    // after a surface target was left.
+    if (m_sceneDepth < 1 && !entry.m_clearColorGiven) {
         if (m_transitionRenderer && m_transitionRenderer->IsActive()) {
             entry.m_clearColor[0] = entry.m_clearColor[1] = entry.m_clearColor[2] = entry.m_clearColor[3] = 0.0f;
         } else {
@@ -336,12 +338,13 @@ void Application::ApplyRenderTarget()
             entry.m_clearColor[3] = 1.0f;
         }
     } else {
-        endScene();
+        endScene(); // none open: nothing to end
     }
     renderer.setColorTarget(entry.m_target, 0);
     renderer.setCamera(entry.m_camera);
     if (entry.m_clearPending) {
         entry.m_clearPending = 0;
+        entry.m_clearColorGiven = 0;
         renderer.setClearColor(entry.m_clearColor[0], entry.m_clearColor[1], entry.m_clearColor[2],
                                entry.m_clearColor[3]);
         renderer.beginScene(Vudad::PRendering::ClearColor);
@@ -371,13 +374,14 @@ void Application::SetRenderTargetClearColor(float red, float green, float blue, 
     colour[1] = green;
     colour[2] = blue;
     colour[3] = alpha;
+    m_renderTargets.back().m_clearColorGiven = 1;
 }
 
 void Application::PushRenderTarget(const Vudad::PRendering::PRenderTargetBinding* binding,
                                    Vudad::PCameraOrthographic* camera, int32_t x, int32_t y, int32_t width,
                                    int32_t height)
 {
-    m_renderTargets.push_back({binding, camera, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
+    m_renderTargets.push_back({binding, camera, 0, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
     FlushPendingUnmaps();
     PushViewport(x, y, width, height);
 }
@@ -447,10 +451,10 @@ void Application::FlushPendingUnmaps()
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;
+    // The read-back sends what this frame has recorded first: it may draw into the texture
+    // filled here (the frame texture is this frame's target), which would overwrite the capture
+    // afterwards.
     FlushPendingUnmaps();
-    // What this frame has recorded runs first: it may draw into the texture filled here (the
-    // frame texture is this frame's target), which would overwrite the capture afterwards.
-    getRenderer().submit();
     uint32_t width = 0, height = 0;
     uint8_t* pixels = readBackBufferImage(getRenderer(), &width, &height);
     PTextureMapInfo map = {};

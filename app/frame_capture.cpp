@@ -66,6 +66,8 @@ int writePng(png_structp png, png_infop info, PngOutput* output, uint32_t width,
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height)
 {
     using Vudad::PRendering::PRenderInterface;
+    // What the frame has recorded and not yet sent is part of the picture.
+    renderer.submit();
     renderer.finish();
     uint32_t w = 0, h = 0, pitch = 0;
     {

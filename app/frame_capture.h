@@ -19,8 +19,8 @@ class PRenderer;
 // allocation or the read-back fails.
 uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height);
 
-// The read-back of captureFramebuffer alone: waits for the renderer to finish, then reads under
-// the render-context lock.
+// The read-back of captureFramebuffer alone: sends what the renderer has recorded, waits for it
+// to finish, then reads under the render-context lock.
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into
