@@ -31,6 +31,17 @@ struct PMouseState
     int32_t m_wheel = 0;
 };
 
+// What scripts and playback set on the mouse since the last latch, which the next latch takes:
+// the cursor (when moved), button levels (-1 where none was set) and wheel steps.
+struct PMouseWrites
+{
+    uint8_t m_moved = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    int8_t m_buttons[PMouseState::kButtonCount] = {-1, -1, -1};
+    int32_t m_wheel = 0;
+};
+
 class PInputMapper : public PBase
 {
 public:
@@ -60,9 +71,10 @@ public:
     // Once per idle pass, after the devices were polled: mouse position, movement and levels.
     void updateInputState();
     // Once per frame: a device key or button that changed since the last latch sets its query
-    // state; a state written by a script stays until the device changes. The mouse likewise
-    // (its cursor as one state), except the wheel: the frame's steps are the device's of the
-    // frame plus those written since the last latch.
+    // state; a state written by a script stays until the device changes. The mouse likewise (its
+    // cursor as one state), where what scripts and playback wrote since the last latch counts
+    // as a change unless the device changed too; the frame's wheel steps are the device's plus
+    // those written.
     void latchInputState();
     // What the next latch makes the mouse's query state.
     PMouseState nextMouseQuery() const;
@@ -96,9 +108,9 @@ public:
     int32_t m_mouseY = 0;
     int32_t m_mouseMoveX = 0;
     int32_t m_mouseMoveY = 0;
-    PMouseState m_mouseQuery;       // scripts and playback write it; the game reads it
-    PMouseState m_mouseLatched;     // the device's, at the last latch
-    int32_t m_mouseWheelWritten = 0; // steps written since the last latch
+    PMouseState m_mouseQuery;   // what the game reads
+    PMouseState m_mouseLatched; // the device's, at the last latch
+    PMouseWrites m_mouseWrites;
 
 private:
     void releaseActions();

@@ -422,18 +422,19 @@ bool makeMouseEvent(PInputPlaybackEvent::MouseChange change, const int32_t* valu
 void applyMouseEvent(PInputMapper& mapper, const PInputPlaybackEvent& event)
 {
     const auto& mouse = event.m_mouse;
+    PMouseWrites& writes = mapper.m_mouseWrites;
     switch (mouse.m_change) {
     case PInputPlaybackEvent::MouseMove:
-        mapper.m_mouseQuery.m_x = mouse.m_first;
-        mapper.m_mouseQuery.m_y = mouse.m_second;
+        writes.m_moved = 1;
+        writes.m_x = mouse.m_first;
+        writes.m_y = mouse.m_second;
         break;
     case PInputPlaybackEvent::MouseButton:
-        mapper.m_mouseQuery.m_buttons[mouse.m_first] = static_cast<uint8_t>(mouse.m_second);
+        writes.m_buttons[mouse.m_first] = static_cast<int8_t>(mouse.m_second);
         break;
     case PInputPlaybackEvent::MouseWheel:
-        // Two turns in one frame add up; the sum stays within what a log line can hold.
-        mapper.m_mouseWheelWritten =
-            std::clamp(mapper.m_mouseWheelWritten + mouse.m_first, -kMouseNumberLimit, kMouseNumberLimit);
+        // Two turns before one latch add up; the sum stays within what a log line can hold.
+        writes.m_wheel = std::clamp(writes.m_wheel + mouse.m_first, -kMouseNumberLimit, kMouseNumberLimit);
         break;
     }
 }

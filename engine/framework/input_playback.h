@@ -77,8 +77,8 @@ bool readWholeNumbers(const char* text, char separator, int32_t* values, uint32_
 // The event of a mouse change made from its numbers (two for a move or a button, one for the
 // wheel); false, with the event unchanged, for a button outside 0..2 or a state not 0 or 1.
 bool makeMouseEvent(PInputPlaybackEvent::MouseChange change, const int32_t* values, PInputPlaybackEvent& event);
-// Sets the mouse's query state as the event says: a cursor or button until the device changes,
-// wheel steps for the next latched frame.
+// Writes the event's change for the next latch to take: a cursor or button the game then reads
+// until the device changes, wheel steps for that latch's frame.
 void applyMouseEvent(PInputMapper& mapper, const PInputPlaybackEvent& event);
 
 // Replaces the loaded events (process-wide) with the lines of an input log; the playback cursor

@@ -3,7 +3,8 @@
 // Their objects and rooms are the game's names "Trace...", which only the demo data places. The
 // frame-order rooms place the first object's instances, whose index is below the second's so
 // that they update first; the collider's instances meet in the second room and play the sounds in
-// the third. The key object writes "KEY" lines of what its key events see.
+// the third. The key object writes "KEY" lines of what its key events see, and traces its mouse
+// events.
 #include <png.h>
 
 #include <cstdio>
@@ -235,9 +236,27 @@ void reportKeyRelease(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
     }
 }
 
+// K's mouse events move it to the cursor, so a replay's state hashes see the mouse.
+void moveToCursor(gml::GMLObjectInstance* self)
+{
+    gml::GMLVar x(gml::BuiltinGlobals::mouse_x.to_real());
+    gml::GMLVar y(gml::BuiltinGlobals::mouse_y.to_real());
+    self->setBuiltin(gml::builtin::x, x);
+    self->setBuiltin(gml::builtin::y, y);
+}
+
+constexpr int kGlobalLeftPressed = 53;
+constexpr int kGlobalLeftReleased = 56;
+constexpr int kWheelUp = 60;
+constexpr int kWheelDown = 61;
+
 constexpr ObjectEvent kTraceEvents[] = {
     {obj::TraceKeys, EventType::KeyPress, 65, reportKeyPress},
     {obj::TraceKeys, EventType::KeyRelease, 65, reportKeyRelease},
+    {obj::TraceKeys, EventType::Mouse, kGlobalLeftPressed, traced<EventType::Mouse, kGlobalLeftPressed, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kGlobalLeftReleased, traced<EventType::Mouse, kGlobalLeftReleased, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kWheelUp, traced<EventType::Mouse, kWheelUp, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kWheelDown, traced<EventType::Mouse, kWheelDown, moveToCursor>},
     {obj::TraceCollider, EventType::Create, 0, traced<EventType::Create, 0, enterRoom>},
     {obj::TraceCollider, EventType::Step, EventSub::NormalStep, driveRooms},
     {obj::TraceCollider, EventType::Collision, obj::TraceCollider, traced<EventType::Collision, obj::TraceCollider>},

@@ -207,19 +207,15 @@ TEST_F(ScriptCommands, MousepressClicksAtAPosition)
     EXPECT_EQ(mapper().m_mouseLeft, 0);
 }
 
-// The mouse commands set what the game reads until the device changes; the wheel's steps add
-// up for the next latch. Parameters that are not whole numbers in range leave everything as it
-// was, with one line each, and the script goes on.
+// The mouse commands set what the game reads from the next latch on, until the device changes;
+// the wheel's steps add up for that latch's frame. Parameters that are not whole numbers in
+// range change nothing, with one line each, and the script goes on.
 TEST_F(ScriptCommands, MouseCommandsSetTheMouseTheGameReadsAndBadOnesAreIgnored)
 {
     EXPECT_EQ(run("MouseMove(5, 6)\nMouseDown(2)\nMouseDown(0)\nMouseUp(2)\nMouseWheel(-2)\nMouseWheel(+3)\n"
                   "MouseMove(7)\nMouseMove(a,b)\nMouseMove(1,2,3)\nMouseDown(3)\nMouseUp(-1)\nMouseWheel()\n"
                   "MouseWheel(40000)\nMouseMove(1, 2x)\nEcho(end)"),
               (std::vector<PResult>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17}));
-    const PMouseState& mouse = mapper().m_mouseQuery;
-    EXPECT_EQ(std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[1], mouse.m_buttons[2]}),
-              std::vector<int>({5, 6, 1, 0, 0}));
-    EXPECT_EQ(mapper().m_mouseWheelWritten, 1);
     EXPECT_EQ(echoes(), (std::vector<std::string>{"Unrecognised argument '7' passed to MouseMove()\n",
                                                   "Unrecognised argument 'a,b' passed to MouseMove()\n",
                                                   "Unrecognised argument '1,2,3' passed to MouseMove()\n",
@@ -228,13 +224,16 @@ TEST_F(ScriptCommands, MouseCommandsSetTheMouseTheGameReadsAndBadOnesAreIgnored)
                                                   "Unrecognised argument '' passed to MouseWheel()\n",
                                                   "Unrecognised argument '40000' passed to MouseWheel()\n",
                                                   "Unrecognised argument '1, 2x' passed to MouseMove()\n", "end\n"}));
-    // The next latch takes the wheel's steps for its frame and keeps the rest.
+    const PMouseState& mouse = mapper().m_mouseQuery;
+    const auto state = [&] {
+        return std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[1], mouse.m_buttons[2],
+                                 mouse.m_wheel});
+    };
+    EXPECT_EQ(state(), std::vector<int>({0, 0, 0, 0, 0, 0}));
     mapper().latchInputState();
-    EXPECT_EQ(mouse.m_wheel, 1);
-    EXPECT_EQ(mouse.m_x, 5);
-    EXPECT_EQ(mouse.m_buttons[0], 1);
-    mapper().latchInputState();
-    EXPECT_EQ(mouse.m_wheel, 0);
+    EXPECT_EQ(state(), std::vector<int>({5, 6, 1, 0, 0, 1}));
+    mapper().latchInputState(); // the wheel turned for one frame
+    EXPECT_EQ(state(), std::vector<int>({5, 6, 1, 0, 0, 0}));
 }
 
 TEST_F(ScriptCommands, MessagesTimeStepAndQuit)

@@ -260,10 +260,10 @@ TEST_F(InputLogLoading, MouseLinesSetTheMouseAndBadOnesAreLeftOut)
         EXPECT_TRUE(applyInputEvent(&app, event, event.m_frame));
     }
     EXPECT_TRUE(log.contains(0, "INPUT:3:MouseMove:10:-20 @ frame=3\n"));
+    mapper().latchInputState();
     const PMouseState& mouse = mapper().m_mouseQuery;
-    EXPECT_EQ(std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[2]}),
-              std::vector<int>({10, -20, 0, 1}));
-    EXPECT_EQ(mapper().m_mouseWheelWritten, -2);
+    EXPECT_EQ(std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[2], mouse.m_wheel}),
+              std::vector<int>({10, -20, 0, 1, -2}));
 }
 
 namespace {
