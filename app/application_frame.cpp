@@ -451,10 +451,10 @@ void Application::FlushPendingUnmaps()
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;
-    // The read-back sends what this frame has recorded first: it may draw into the texture
-    // filled here (the frame texture is this frame's target), which would overwrite the capture
-    // afterwards.
     FlushPendingUnmaps();
+    // What this frame has recorded runs first: it may draw into the texture filled here (the
+    // frame texture is this frame's target), which would overwrite the capture afterwards.
+    getRenderer().submit();
     uint32_t width = 0, height = 0;
     uint8_t* pixels = readBackBufferImage(getRenderer(), &width, &height);
     PTextureMapInfo map = {};

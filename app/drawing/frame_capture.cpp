@@ -66,8 +66,6 @@ int writePng(png_structp png, png_infop info, PngOutput* output, uint32_t width,
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height)
 {
     using Vudad::PRendering::PRenderInterface;
-    // What the frame has recorded and not yet sent is part of the picture.
-    renderer.submit();
     renderer.finish();
     uint32_t w = 0, h = 0, pitch = 0;
     {
@@ -94,11 +92,33 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
 
 uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height)
 {
+    using Vudad::PRendering::PRectangle;
+    using Vudad::PRendering::PRenderInterface;
     Application* application = Application::GetInstance();
     if (SpriteManager* sprites = application->GetSpriteManager())
         sprites->Flush();
     application->FlushPendingUnmaps();
-    return readBackBufferImage(application->getRenderer(), width, height);
+    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
+    // target it went to over the whole frame, whatever view's port is set at the moment. The
+    // render thread is idle from the finish on, so the rectangles it set go back unseen.
+    Vudad::PRendering::PRenderer& renderer = application->getRenderer();
+    renderer.submit();
+    renderer.finish();
+    PRenderInterface& device = PRenderInterface::getInstance();
+    PRectangle viewport, scissor;
+    {
+        Vudad::PRenderContextLock lock;
+        viewport = device.getViewport();
+        scissor = device.getScissor();
+        device.setViewport({0, 0, application->getOptions().m_width, application->getOptions().m_height});
+    }
+    uint8_t* image = readBackBufferImage(renderer, width, height);
+    {
+        Vudad::PRenderContextLock lock;
+        device.setViewport(viewport);
+        device.setScissor(scissor);
+    }
+    return image;
 }
 
 int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t width, uint32_t height,

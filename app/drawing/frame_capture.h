@@ -14,13 +14,15 @@ class PRenderer;
 // bottom row of the screen first, in a block of the engine's (Vudad::engineFree) of rows rounded
 // to 4 bytes, so at least as large as the pixels.
 
-// The window's back buffer once everything drawn so far has reached it: the sprite batch flushed,
-// pending buffer unmaps finished and the render thread idle. Null when the size query, the
-// allocation or the read-back fails.
+// The frame as drawn so far: the sprite batch flushed, pending buffer unmaps finished, what the
+// renderer recorded sent and executed, then the whole frame read from the target the frame draws
+// into (the frame texture during a game frame, else the window's back buffer). Null when the
+// size query, the allocation or the read-back fails.
 uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height);
 
-// The read-back of captureFramebuffer alone: sends what the renderer has recorded, waits for it
-// to finish, then reads under the render-context lock.
+// The viewport's rectangle of the target bound on the render thread, once the renderer has
+// finished what was sent to it (what is recorded and not sent is not in it), read under the
+// render-context lock.
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/drawing/drawing_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/room_manager.h"
 #include "app/sound/sound_builtins.h"
@@ -171,13 +172,16 @@ void logPreviewProbes()
     Vudad::printMessage(Vudad::MessageInfo, "PREVIEW %ux%u%s\n", w, h, probes.c_str());
 }
 
-// In its room's third frame W writes the level file "trace.lvl" and publishes it as "trace", the
-// edited item (global 58) read from "item_id.txt" when there is one, else "0"; two frames later,
-// once the answer has come, the game ends.
+// In its room's third frame W draws a yellow square about the room's centre, so the preview
+// shows this frame's drawing, then writes the level file "trace.lvl" and publishes it as
+// "trace", the edited item (global 58) read from "item_id.txt" when there is one, else "0"; two
+// frames later, once the answer has come, the game ends.
 void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
 {
     const int frame = roomFrame();
     if (frame == 3) {
+        draw_set_color(gml::GMLColor{1.0, 1.0, 0.0});
+        draw_rectangle(150.0, 110.0, 209.0, 129.0, false);
         std::ifstream idFile("item_id.txt");
         std::string item = "0";
         idFile >> item;

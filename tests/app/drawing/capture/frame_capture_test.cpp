@@ -60,19 +60,4 @@ TEST_F(FrameCaptureTest, AThreeByTwoWindowGivesEighteenBytesInATwentyFourByteBlo
     EXPECT_EQ(decoded.pixel(0, 1)[0], 0);
 }
 
-// A clear that is recorded but not yet sent is in the picture.
-TEST_F(FrameCaptureTest, TheReadBackSendsTheDrawingRecordedBeforeIt)
-{
-    renderer.setClearColor(0.0f, 1.0f, 0.0f, 1.0f);
-    renderer.beginScene(Vudad::PRendering::ClearColor);
-    renderer.endScene();
-    uint32_t w = 0, h = 0;
-    uint8_t* image = readBackBufferImage(renderer, &w, &h);
-    ASSERT_NE(image, nullptr);
-    const std::vector<uint8_t> pixels(image, image + 18);
-    Vudad::engineFree(image);
-    for (size_t i = 0; i < pixels.size(); i += 3)
-        EXPECT_EQ((std::vector<uint8_t>{pixels[i], pixels[i + 1], pixels[i + 2]}), (std::vector<uint8_t>{0, 255, 0}));
-}
-
 } // namespace
