@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "game/tables/event_dispatch.h"
+#include "game/tables/module.h"
 
 namespace demo {
 
@@ -19,7 +19,16 @@ ObjectEventList drawingCheckEvents();
 // The end-to-end check of saving and loading the game.
 ObjectEventList saveCheckEvents();
 
-// Every step's event list, as one list of game modules.
-std::span<const ObjectEventList> demoEventModules();
+// The demo as the program installs it: a module set above the game's modules, each step's
+// objects one family of event rows. It owns no room and no entry row.
+game::GameModule demoModule();
+
+// The probe of the game's test levels (data/<area>): its one object stands in for the boot room
+// and drives and reads each test room by that room's table. The demo's module carries its rows;
+// its own module serves programs without the demo.
+ObjectEventList scenarioProbeEvents();
+game::GameModule scenarioProbeModule();
+// Logs "SND <frame> <play|loop|stop> <sound>" for every sound the game plays, loops or stops.
+void installSoundLog();
 
 } // namespace demo
