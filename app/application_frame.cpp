@@ -38,6 +38,8 @@
 #include "gml/payloads.h"
 #include "gml/simulation.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
@@ -448,6 +450,36 @@ void Application::FlushPendingUnmaps()
     flush(m_indexUnmaps);
 }
 
+uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
+{
+    using Vudad::PRendering::PRectangle;
+    using Vudad::PRendering::PRenderInterface;
+    if (m_spriteManager)
+        m_spriteManager->Flush();
+    FlushPendingUnmaps();
+    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
+    // target it went to over the whole frame, whatever view's port is set at the moment. The
+    // render thread is idle from the finish on, so the rectangles it set go back unseen.
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    renderer.submit();
+    renderer.finish();
+    PRenderInterface& device = PRenderInterface::getInstance();
+    PRectangle viewport, scissor;
+    {
+        Vudad::PRenderContextLock lock;
+        viewport = device.getViewport();
+        scissor = device.getScissor();
+        device.setViewport({0, 0, getOptions().m_width, getOptions().m_height});
+    }
+    uint8_t* image = readBackBufferImage(renderer, width, height);
+    {
+        Vudad::PRenderContextLock lock;
+        device.setViewport(viewport);
+        device.setScissor(scissor);
+    }
+    return image;
+}
+
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;
@@ -548,3 +580,5 @@ void Application::confineCursor(int32_t room)
         Vudad::Platform::confineCursor(window, nullptr);
     }
 }
+
+} // namespace shell

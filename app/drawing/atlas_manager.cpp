@@ -12,6 +12,9 @@
 #include "engine/rendering/gl/texture_gl.h"
 
 using Vudad::PResult;
+
+namespace shell {
+
 namespace Result = Vudad::Result;
 
 namespace {
@@ -202,3 +205,5 @@ void AtlasManager::ReleaseUnusedAtlases()
             region.reset();
     }
 }
+
+} // namespace shell

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application.h"
-#include "app/drawing/sprite_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/renderer.h"
+
+namespace shell {
 
 namespace {
 
@@ -90,37 +90,6 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
     return image;
 }
 
-uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height)
-{
-    using Vudad::PRendering::PRectangle;
-    using Vudad::PRendering::PRenderInterface;
-    Application* application = Application::GetInstance();
-    if (SpriteManager* sprites = application->GetSpriteManager())
-        sprites->Flush();
-    application->FlushPendingUnmaps();
-    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
-    // target it went to over the whole frame, whatever view's port is set at the moment. The
-    // render thread is idle from the finish on, so the rectangles it set go back unseen.
-    Vudad::PRendering::PRenderer& renderer = application->getRenderer();
-    renderer.submit();
-    renderer.finish();
-    PRenderInterface& device = PRenderInterface::getInstance();
-    PRectangle viewport, scissor;
-    {
-        Vudad::PRenderContextLock lock;
-        viewport = device.getViewport();
-        scissor = device.getScissor();
-        device.setViewport({0, 0, application->getOptions().m_width, application->getOptions().m_height});
-    }
-    uint8_t* image = readBackBufferImage(renderer, width, height);
-    {
-        Vudad::PRenderContextLock lock;
-        device.setViewport(viewport);
-        device.setScissor(scissor);
-    }
-    return image;
-}
-
 int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t width, uint32_t height,
                       const uint8_t* image)
 {
@@ -147,3 +116,5 @@ int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t w
     *size = output.written;
     return 0;
 }
+
+} // namespace shell

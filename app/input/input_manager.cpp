@@ -13,6 +13,8 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PFramework::InputValue::FirstKey;
@@ -419,3 +421,5 @@ void InputManager::typeIntoKeyboardString(int32_t code, bool shift)
     TypeKey(text, code, shift);
     gml::BuiltinGlobals::keyboard_string.assign_string(text);
 }
+
+} // namespace shell
