@@ -338,11 +338,11 @@ TEST_F(InputRun, ScriptMouseCommandsPressReleaseAndTurnTheWheelWithTheirEvents)
     for (int sub : {50, 53, 56, 0, 4, 7, 60, 61})
         events.define(0, EventType::Mouse, sub);
     const auto command = [](const char* name, const char* parameters) {
-        const auto* script = Application::GetInstance()->getApplicationScript();
+        const auto* script = shell::Application::GetInstance()->getApplicationScript();
         ASSERT_NE(script, nullptr);
         const int index = script->findCommandIndex(name);
         ASSERT_GE(index, 0) << name;
-        EXPECT_EQ(script->getCommand(uint32_t(index))->m_handler(Application::GetInstance(), parameters), 0u);
+        EXPECT_EQ(script->getCommand(uint32_t(index))->m_handler(shell::Application::GetInstance(), parameters), 0u);
     };
     gml::GMLObjectInstance* instance = nullptr;
     std::vector<std::vector<int32_t>> seen; // x, y, left held, left pressed, left released, wheel up, down
