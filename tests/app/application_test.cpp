@@ -44,6 +44,7 @@
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -267,7 +268,7 @@ TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
     make(false);
     gml::globalVar(100)->assign_int(5);
     gml::globalVar(54)->assign_int(7);
-    gml::BuiltinGlobals::game_restart_request.assign_int(1);
+    gml::game_restart();
     app->processRestartAndEnd();
     EXPECT_EQ(gml::globalVar(100)->type(), gml::GMLVarKind::None);
     EXPECT_EQ(gml::globalVar(54)->to_int(), 1);
@@ -754,13 +755,15 @@ protected:
         std::filesystem::create_directories(m_folder.file("GL"));
         ASSERT_EQ(Vellmark::DataKit::writeDataSet(data, m_folder.file("GL")), 0u);
         shell::RoomManager::SetStartRoomSleep(0);
-        gml::installObjectEvents(&roomFrameEvents);
-        gml::installRoomCodes(&roomFrameCodes, &noPlacedCode);
+        gml::gameExports().objectEvent = &roomFrameEvents;
+        gml::gameExports().roomCode = &roomFrameCodes;
+        gml::gameExports().instanceCode = &noPlacedCode;
     }
     void TearDown() override
     {
-        gml::installRoomCodes(nullptr, nullptr);
-        gml::installObjectEvents(nullptr);
+        gml::gameExports().roomCode = nullptr;
+        gml::gameExports().instanceCode = nullptr;
+        gml::gameExports().objectEvent = nullptr;
         RenderTargetStackTest::TearDown();
     }
     std::vector<std::string> take() { return std::exchange(g_roomTrace, {}); }

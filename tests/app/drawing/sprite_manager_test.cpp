@@ -13,6 +13,7 @@
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/sprite_world.h"
 #include "tests/engine/rendering/render_test_support.h"
 #include "tests/support/log_capture.h"
@@ -47,9 +48,9 @@ protected:
     void SetUp() override
     {
         sprites = world.makeSprites();
-        gml::installSpriteManager(sprites.get());
+        gml::shellServices().sprites = sprites.get();
     }
-    void TearDown() override { gml::installSpriteManager(nullptr); }
+    void TearDown() override { gml::shellServices().sprites = nullptr; }
 
     SpriteWorld world;
     std::unique_ptr<shell::SpriteManager> sprites;
@@ -308,7 +309,11 @@ TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
     EXPECT_EQ(doors->m_cluster, nullptr);
     EXPECT_EQ(main->m_cluster, nullptr);
     EXPECT_EQ(main->m_texture, nullptr);
-    // The region went with its atlas: asking again finds it anew.
+    // The region went with its atlas. Asked for without loading, it is not there; that miss is
+    // not remembered, so asking again with the load finds it anew.
+    const shell::BackgroundRegion* unloaded = atlases.GetBackgroundRegion(0, false);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(unloaded->m_atlasIndex, -1);
     const shell::BackgroundRegion* again = atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_atlasIndex, 0);
@@ -336,11 +341,11 @@ protected:
     {
         RendererTest::SetUp();
         sprites = world.makeSprites(&renderer);
-        gml::installSpriteManager(sprites.get());
+        gml::shellServices().sprites = sprites.get();
     }
     void TearDown() override
     {
-        gml::installSpriteManager(nullptr);
+        gml::shellServices().sprites = nullptr;
         sprites.reset();
         RendererTest::TearDown();
     }

@@ -22,8 +22,10 @@
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/texture_format.h"
+#include "gml/globals.h"
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
+#include "gml/services.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/image_clusters.h"
@@ -218,11 +220,11 @@ protected:
     void SetUp() override
     {
         SurfaceManagerTest::SetUp();
-        gml::installSurfaceSlots(surfaces.get());
+        gml::shellServices().surfaces = surfaces.get();
     }
     void TearDown() override
     {
-        gml::installSurfaceSlots(nullptr);
+        gml::shellServices().surfaces = nullptr;
         SurfaceManagerTest::TearDown();
     }
 };
@@ -251,7 +253,7 @@ TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
     shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
     shell::SpriteManager sprites(context);
-    gml::installSpriteManager(&sprites);
+    gml::shellServices().sprites = &sprites;
     for (const auto& [width, height] : std::vector<std::pair<double, double>>{
              {0, 4}, {std::numeric_limits<double>::quiet_NaN(), 4}, {4, 1e10}, {-4.5, 4}}) {
         gml::GMLVar refused;
@@ -265,7 +267,7 @@ TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
     draw_surface_stretched(nullptr, 0, 0, 4, 4);
     EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
     EXPECT_EQ(sprites.GetQuadCount(), 0u);
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
 }
 
 // A second target while one is set is ignored, so one reset returns to the frame's own target.
@@ -291,7 +293,7 @@ TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTextur
     shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
     shell::SpriteManager sprites(context);
-    gml::installSpriteManager(&sprites);
+    gml::shellServices().sprites = &sprites;
     gml::GMLVar surface;
     surface.assign_surface(surface_create(8, 8));
     ASSERT_NE(sprites.BeginSurfaceQuad(0), nullptr);
@@ -305,7 +307,7 @@ TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTextur
               std::vector<float>({0, 0, 1, 1, 0, 1}));
     for (const float* corner : quad.m_colors)
         EXPECT_EQ(std::vector<float>(corner, corner + 4), std::vector<float>(4, 1.0f));
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
 }
 
 // The clear colour of the current target, alpha 0, and a clear of it.
@@ -325,6 +327,30 @@ TEST_F(SurfaceBuiltinsTest, DrawClearClearsTheCurrentTargetInItsColourWithAlphaZ
     EXPECT_EQ(colour, (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f}));
     EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u & ClearColor, uint32_t(ClearColor));
     surface_reset_target();
+}
+
+// Leaving a surface ends its scene, so none is open when the frame's target is cleared again:
+// the clear still takes the colour given, not the room's.
+TEST_F(SurfaceBuiltinsTest, DrawClearRightAfterLeavingASurfaceClearsInTheColourGiven)
+{
+    gml::GMLColor green{0.0, 1.0, 0.0}, black{0.0, 0.0, 0.0};
+    gml::BuiltinGlobals::background_color.assign_color(&green);
+    gml::GMLVar surface;
+    surface.assign_surface(surface_create(8, 8));
+    app->ApplyRenderTarget();
+    surface_set_target(surface.as_surface());
+    app->EnsureRenderTargetApplied(); // as drawing on the surface does
+    surface_reset_target();
+    ASSERT_EQ(app->GetSceneDepth(), 0);
+    draw_clear(gml::GMLColor{1.0, 0.5, 0.25});
+    const auto colours = recorded(OpcodeSetClearColor);
+    ASSERT_FALSE(colours.empty());
+    std::vector<float> colour;
+    for (unsigned i = 0; i < 4; ++i)
+        colour.push_back(colours.back()->word(PRenderCommand::kFirstArgument + i).f);
+    EXPECT_EQ(colour, (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f}));
+    EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u & ClearColor, uint32_t(ClearColor));
+    gml::BuiltinGlobals::background_color.assign_color(&black);
 }
 
 // The fade without a device: which steps draw, when it ends, what it gives back.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/story/story.h"
+#include "game/story/story_content.h"
 #include "game/tables/game.h"
 #include "names/globals.h"
 #include "names/objects.h"
@@ -193,6 +194,37 @@ TEST_F(StoryWorld, ATrialLendsItsEquipmentAfterThePlayerTookHisOwn)
     EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::Hub);
     EXPECT_EQ(global(glb::stat_log_level_entry).to_int(), 108);
     EXPECT_NE(value(obj::ObjectiveLaptop, var::laptop_email).as_string().find(u"##Subject: "), std::u16string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A level's commentary characters get their clips by their commentator's token, a further clip of
+// one commentator its number; its laptop shows the e-mail in the game's form.
+TEST_F(StoryWorld, ALevelNamesItsClipsAndWritesItsEmail)
+{
+    namespace content = story::content;
+    const std::u16string a = content::kCommentaryTokenA, b = content::kCommentaryTokenB;
+    ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_TRUE(enter(rm::ActOne1));
+    EXPECT_EQ(value(obj::CommentatorA, var::commentary_clip).as_string(), u"ActOne1" + a);
+    EXPECT_EQ(value(obj::CommentatorB, var::commentary_clip).as_string(), u"ActOne1" + b);
+    EXPECT_EQ(value(obj::CommentatorB2, var::commentary_clip).as_string(), u"ActOne1" + b + u"2");
+    const content::Email& email = content::kActOne1Email;
+    EXPECT_EQ(value(obj::ObjectiveLaptop, var::laptop_email).as_string(),
+              std::u16string(u"From: ") + email.from + u"#To: " + email.to + u"##Subject: " + email.subject + u"##" +
+                  email.body);
+
+    ASSERT_TRUE(enter(rm::Intro));
+    EXPECT_EQ(value(obj::CommentatorA, var::commentary_clip).as_string(), u"Intro" + a);
+    EXPECT_EQ(value(obj::CommentatorB, var::commentary_clip).as_string(), u"General" + b);
+    EXPECT_EQ(value(obj::CommentaryComposer, var::commentary_clip).as_string(),
+              content::kCommentaryTokenC + std::u16string(u"Intro"));
+    EXPECT_EQ(value(obj::LevelExit, var::exit_laptop_count).to_int(), 0);
+    EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::IntroPart2);
+    EXPECT_EQ(global(glb::level_state_intro).to_int(), -1);
+    EXPECT_EQ(value(obj::MusicController, var::ambience_playing).to_int(), 1);
 }
 
 } // namespace
