@@ -77,7 +77,7 @@ Vudad::PResult finishReplace(FileSlot* slot, bool written, const std::string& na
 {
     written = written && slot && slot->IsOpen() && slot->Flush();
     if (slot)
-        g_files->CloseFile(slot->GetId());
+        shellServices().files->CloseFile(slot->GetId());
     const std::string temporary = name + kTemporarySuffix;
     const Vudad::PResult result = written ? Vudad::Platform::renameFile(temporary, name) : Vudad::Result::UnknownError;
     if (result)
@@ -153,9 +153,9 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes)
 {
     bytes.clear();
     std::string name;
-    if (!acceptedName(fname, name) || !g_files)
+    if (!acceptedName(fname, name) || !shellServices().files)
         return false;
-    FileSlot* slot = g_files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), FileManager::kModeReadBinary);
+    FileSlot* slot = shellServices().files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), FileManager::kModeReadBinary);
     const bool opened = slot && slot->IsOpen();
     if (opened) {
         char chunk[4096];
@@ -163,15 +163,15 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes)
             bytes.append(chunk, got);
     }
     if (slot)
-        g_files->CloseFile(slot->GetId());
+        shellServices().files->CloseFile(slot->GetId());
     return opened;
 }
 
 Vudad::PResult replaceWholeFile(const std::string& name, std::string_view bytes)
 {
-    if (!g_files)
+    if (!shellServices().files)
         return Vudad::Result::InvalidArgument;
-    FileSlot* slot = g_files->OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
+    FileSlot* slot = shellServices().files->OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
     const bool written = slot && slot->IsOpen() && slot->Write(bytes.data(), uint32_t(bytes.size()));
     return finishReplace(slot, written, name);
 }

@@ -51,6 +51,13 @@ double now()
     return gml::BuiltinGlobals::current_time.to_real();
 }
 
+// Times are whole milliseconds, written whole: a real would be written with six significant
+// digits and lose the seconds of any time past 16 minutes.
+Value milliseconds(double time)
+{
+    return Value::from_int(int32_t(time));
+}
+
 bool logging()
 {
     return global(glb::stat_log_enabled).real() == 1;
@@ -115,7 +122,7 @@ void stat_log_session_start(Self self)
 {
     LoadStatLog(self);
     if (logging()) {
-        entry(RunStart) = now();
+        entry(RunStart) = milliseconds(now());
         SaveStatLog(self);
     }
     global(glb::stat_log_level_new) = 0;
@@ -129,11 +136,11 @@ void stat_log_session_end(Self self)
         return;
     const double session = now() - entryValue(RunStart);
     self[var::stat_log_session_time] = session;
-    entry(PlayTime) = entryValue(PlayTime) + session;
+    entry(PlayTime) = milliseconds(entryValue(PlayTime) + session);
     // Replaces, never adds to, what an earlier run counted: the attempt time measured from the
     // run's start once the level's start lies in an earlier run.
     if (firstAttempt())
-        entry(LevelEarlierTime) = attemptTime();
+        entry(LevelEarlierTime) = milliseconds(attemptTime());
     SaveStatLog(self);
 }
 
@@ -149,7 +156,7 @@ void stat_log_level_start(Self self, const Value& level)
         return;
     }
     global(glb::stat_log_level_new) = 1;
-    entry(LevelStart) = now();
+    entry(LevelStart) = milliseconds(now());
     SaveStatLog(self);
 }
 
@@ -163,7 +170,7 @@ void stat_log_level_complete(Self self)
     const uint32_t level = uint32_t(global(glb::stat_log_level_entry).integer());
     const double attempt = attemptTime();
     self[var::stat_log_level_time] = attempt;
-    entry(level) = attempt + entryValue(LevelEarlierTime);
+    entry(level) = milliseconds(attempt + entryValue(LevelEarlierTime));
     entry(level + kLoadsAfterTime) = entry(LevelLoads);
     entry(LevelEarlierTime) = 0;
     entry(LevelLoads) = 0;

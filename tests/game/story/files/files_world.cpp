@@ -4,6 +4,7 @@
 #include "gml/globals.h"
 #include "gml/object.h"
 #include "gml/pools.h"
+#include "gml/services.h"
 #include "tests/support/file_contents.h"
 
 namespace vtest {
@@ -37,8 +38,8 @@ FilesWorld::FilesWorld()
     fs::current_path(dir.path());
     fs::create_directories("Savegames");
     fs::create_directories("Settings");
-    gml::installFileManager(&files);
-    gml::installObjectManager(objects.get());
+    gml::shellServices().files = &files;
+    gml::shellServices().objects = objects.get();
     caller = game::Self(gml::getOrCreateGMLObject(obj::Player)->createInstance(-1));
     global(glb::save_root) = u".\\";
     global(glb::progress_file_path) = u".\\Savegames\\Progress.vmk";
@@ -47,9 +48,9 @@ FilesWorld::FilesWorld()
 FilesWorld::~FilesWorld()
 {
     objects.reset();
-    gml::installObjectManager(nullptr);
+    gml::shellServices().objects = nullptr;
     gml::freeObjectTable();
-    gml::installFileManager(nullptr);
+    gml::shellServices().files = nullptr;
     fs::current_path(previous);
 }
 
