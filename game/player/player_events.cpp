@@ -3,7 +3,7 @@
 //                  and 194 on a wall on the facing side, 192 under the ceiling, 193 standing);
 //                  the landing and getting up stand (getting up gives control back); the jump
 //                  crouch and eavesdropping hold their last frame, the punch its first
-//   alarm 1        can_aim from gun_owned; outside the results room the skip flag cleared and
+//   alarm 1        can_aim from handgun_owned; outside the results room the skip flag cleared and
 //                  level_had_guards from whether a Guard exists; gravity on
 #include "app/objects/instance_builtins.h"
 #include "game/player/movement_parts.h"
@@ -77,7 +77,7 @@ void player_animation_end(Self self, Self)
 
 void player_level_set_up_alarm(Self self, Self)
 {
-    self[var::can_aim] = global(glb::gun_owned);
+    self[var::can_aim] = global(glb::handgun_owned);
     // The results room reads the level just played.
     if (!inRoom(rm::Results)) {
         with(obj::MenuController, [](Self controller) { controller[var::skip_mission_flag] = 0; });

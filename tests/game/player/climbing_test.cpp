@@ -291,7 +291,7 @@ TEST_F(PlayerRun, TheLevelSetUpAlarmReadsTheGunAndWhetherGuardsAreThere)
 {
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
-        game::global(glb::gun_owned) = 1;
+        game::global(glb::handgun_owned) = 1;
         game::with(obj::MenuController, [](Self controller) { controller[var::skip_mission_flag] = 1; });
         me[builtin::gravity] = 0;
         game::movement::player_level_set_up_alarm(me, Self());
@@ -300,7 +300,7 @@ TEST_F(PlayerRun, TheLevelSetUpAlarmReadsTheGunAndWhetherGuardsAreThere)
         EXPECT_EQ(game::first(obj::MissionResults).real(var::level_had_guards), 0);
         EXPECT_EQ(me.real(builtin::gravity), 0.3);
         make(obj::Guard, 100, kHigh);
-        game::global(glb::gun_owned) = 0;
+        game::global(glb::handgun_owned) = 0;
         game::movement::player_level_set_up_alarm(me, Self());
         EXPECT_EQ(me.real(var::can_aim), 0);
         EXPECT_EQ(game::first(obj::MissionResults).real(var::level_had_guards), 1);
