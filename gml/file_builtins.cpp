@@ -73,11 +73,11 @@ constexpr const char* kTemporarySuffix = ".tmp";
 
 // The replace step's last half: the temporary's bytes reach the disk, it is closed and renamed
 // over the name; on any failure it is removed and the old file stays.
-Vudad::PResult finishReplace(FileSlot* slot, bool written, const std::string& name)
+Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, bool written, const std::string& name)
 {
     written = written && slot && slot->IsOpen() && slot->Flush();
     if (slot)
-        shellServices().files->CloseFile(slot->GetId());
+        files.CloseFile(slot->GetId());
     const std::string temporary = name + kTemporarySuffix;
     const Vudad::PResult result = written ? Vudad::Platform::renameFile(temporary, name) : Vudad::Result::UnknownError;
     if (result)
@@ -167,32 +167,30 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes)
     return opened;
 }
 
-Vudad::PResult replaceWholeFile(const std::string& name, std::string_view bytes)
+Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes)
 {
-    if (!shellServices().files)
-        return Vudad::Result::InvalidArgument;
-    FileSlot* slot = shellServices().files->OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
+    FileSlot* slot = files.OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
     const bool written = slot && slot->IsOpen() && slot->Write(bytes.data(), uint32_t(bytes.size()));
-    return finishReplace(slot, written, name);
+    return finishReplace(files, slot, written, name);
 }
 
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname)
 {
     std::string name;
     FileSlot* slot = openSlot(file);
-    if (!acceptedName(fname, name)) {
+    if (!acceptedName(fname, name) || !shellServices().files) {
         file_text_close(file);
         return Vudad::Result::FileNotFound;
     }
-    return finishReplace(slot, slot != nullptr, std::string(withoutLeadingBackslash(name)));
+    return finishReplace(*shellServices().files, slot, slot != nullptr, std::string(withoutLeadingBackslash(name)));
 }
 
 Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes)
 {
     std::string name;
-    if (!acceptedName(fname, name))
+    if (!acceptedName(fname, name) || !shellServices().files)
         return Vudad::Result::FileNotFound;
-    return replaceWholeFile(std::string(withoutLeadingBackslash(name)), bytes);
+    return replaceWholeFile(*shellServices().files, std::string(withoutLeadingBackslash(name)), bytes);
 }
 
 Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to)

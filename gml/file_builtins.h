@@ -44,9 +44,9 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes);
 // A crash while writing must not cost the old file: the bytes go whole to "<name>.tmp", reach
 // the disk, and only then are renamed over the name. Result::Ok, or the code of the step that
 // failed; the old file is then as it was and the temporary is gone. The second form takes a
-// name already accepted and without its leading "\".
+// name already accepted and without its leading "\", and the file manager to write with.
 Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes);
-Vudad::PResult replaceWholeFile(const std::string& name, std::string_view bytes);
+Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes);
 // The same step for a text file opened for writing on "<name>.tmp": its bytes reach the disk, it
 // is closed and renamed over the name. Always closes the file.
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname);

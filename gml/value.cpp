@@ -671,14 +671,6 @@ GMLVar& GMLVar::assign_value(IGMLVar& other)
         if (IndexRecord* font = other.as_font(); font && (m_kind == GMLVarKind::None || m_kind == GMLVarKind::Font))
             setPointer(GMLVarKind::Font, new IndexRecord{font->index});
         break;
-    case GMLVarKind::File:
-        // Game code keeps an open file in a variable; the copy gets its own record of the slot,
-        // so each record is freed once.
-        if (IndexRecord* file = other.as_file();
-            file && (m_kind == GMLVarKind::None || m_kind == GMLVarKind::File || m_kind == GMLVarKind::Int ||
-                     m_kind == GMLVarKind::Real))
-            setPointer(GMLVarKind::File, new IndexRecord{file->index});
-        break;
     case GMLVarKind::Path:
         if (m_kind == GMLVarKind::None || m_kind == GMLVarKind::Path) {
             GMLPath* path = other.as_path();

@@ -173,7 +173,7 @@ std::string acceptedSaveName(const char* builtin, const std::u16string& path)
 Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
 {
     const Vudad::PResult result =
-        gml::replaceWholeFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data), size_t(bytes.position)));
+        gml::replaceWholeFile(*g_managers.files, name, std::string_view(reinterpret_cast<const char*>(bytes.data), size_t(bytes.position)));
     if (result)
         Vudad::printMessage(Vudad::MessageError, "game_save: %s cannot be written (%u); the save there is kept\n",
                             name.c_str(), result);
