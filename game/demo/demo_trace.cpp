@@ -1,7 +1,6 @@
 #include "game/demo/demo_trace.h"
 
 #include "app/application.h"
-#include "app/drawing/frame_capture.h"
 #include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "gml/globals.h"
@@ -43,8 +42,7 @@ void endTheGame()
 // not yet submitted).
 void savePicture(const char* name)
 {
-    shell::Application* application = shell::Application::GetInstance();
-    shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
+    shell::Application::GetInstance()->SaveFrameTexture(name);
 }
 
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)
