@@ -1,6 +1,7 @@
 #include "game/demo/demo_trace.h"
 
 #include "app/application.h"
+#include "app/drawing/frame_capture.h"
 #include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "gml/globals.h"
@@ -41,6 +42,12 @@ void endTheGame()
 // Read before anything of this frame has run on the render thread (its commands are recorded,
 // not yet submitted).
 void savePicture(const char* name)
+{
+    shell::Application* application = shell::Application::GetInstance();
+    shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
+}
+
+void savePictureAsDrawn(const char* name)
 {
     shell::Application::GetInstance()->SaveFrameTexture(name);
 }
