@@ -7,7 +7,9 @@
 #include "engine/core/reflection.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/timer.h"
+#include "engine/core/static_object.h"
 #include "engine/core/utility.h"
+#include "engine/extras/utility_sprite.h"
 #include "engine/framework/application_classes.h"
 #include "engine/framework/application_script.h"
 #include "engine/framework/application_viewport.h"
@@ -366,6 +368,9 @@ PResult PApplication::terminate()
 
     {
         PRenderContextLock lock;
+        // The sprite module's quad is the one GL object a module keeps; its own terminate comes
+        // after the window and the GL library are gone, too late for a GL call.
+        PStaticObject<PSprite::PUtilitySprite>::get().releaseQuadMesh();
         PRendering::PRenderInterface::getInstance().terminate();
     }
     delete m_applicationScript;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/framework/framework_main.h"
+#include "engine/core/static_object.h"
 #include "engine/core/thread_pool.h"
+#include "engine/extras/utility_sprite.h"
+#include "engine/platform/sdl/gl_window.h"
+#include "engine/rendering/gl/gl_extension_table.h"
 #include "tests/engine/framework/framework_fixture.h"
 
 using namespace Vudad;
@@ -91,6 +95,40 @@ TEST(FrameworkMain, TheWorldAccountsEveryIndexedClassFromTheEndOfStartUpToTheTer
     EXPECT_EQ(runMain(kSmallWindow), 0);
     EXPECT_EQ(app.tableSize, PClassDescriptor::getIndexedClassCount() + 1);
     EXPECT_EQ(app.getWorld().getClassTable().getCount(), 0u);
+}
+
+// Buffers deleted while no GL context was current: after the window and its context are gone,
+// a GL call goes to a library that may be gone too.
+int g_deletesWithoutContext = 0;
+PFNGLDELETEBUFFERSPROC g_realDeleteBuffers = nullptr;
+
+void GLAPIENTRY countingDeleteBuffers(GLsizei count, const GLuint* names)
+{
+    g_deletesWithoutContext += Platform::currentGLContext() == nullptr;
+    g_realDeleteBuffers(count, names);
+}
+
+TEST(FrameworkMain, ASpriteQuadLeftBuiltIsReleasedWhileItsContextStillExists)
+{
+    class QuadKeeper : public vtest::RecordingApplication
+    {
+    public:
+        PResult initScene() override
+        {
+            built = PStaticObject<PSprite::PUtilitySprite>::get().buildSpriteQuad() != nullptr;
+            g_realDeleteBuffers = PRendering::g_glExtensions.m_glDeleteBuffers;
+            PRendering::g_glExtensions.m_glDeleteBuffers = countingDeleteBuffers;
+            return RecordingApplication::initScene();
+        }
+        bool built = false;
+    };
+    vtest::LogCapture log;
+    QuadKeeper app;
+    app.quitAtFrame = 1;
+    EXPECT_EQ(runMain(kSmallWindow), 0);
+    PRendering::g_glExtensions.m_glDeleteBuffers = g_realDeleteBuffers;
+    EXPECT_TRUE(app.built);
+    EXPECT_EQ(g_deletesWithoutContext, 0);
 }
 
 TEST(FrameworkMain, AFailingStepStillEndsTheRunWith0)
