@@ -370,7 +370,8 @@ PResult PApplication::terminate()
         PRenderContextLock lock;
         // The sprite module's quad is the one GL object a module keeps; its own terminate comes
         // after the window and the GL library are gone, too late for a GL call.
-        PStaticObject<PSprite::PUtilitySprite>::get().releaseQuadMesh();
+        if (PStaticObject<PSprite::PUtilitySprite>::isConstructed())
+            PStaticObject<PSprite::PUtilitySprite>::get().releaseQuadMesh();
         PRendering::PRenderInterface::getInstance().terminate();
     }
     delete m_applicationScript;
