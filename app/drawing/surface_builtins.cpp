@@ -1,4 +1,4 @@
-#include "app/drawing/surface_tile_builtins.h"
+#include "app/drawing/surface_builtins.h"
 
 #include <new>
 

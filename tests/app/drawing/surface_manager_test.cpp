@@ -11,7 +11,7 @@
 #include "app/drawing/drawing_builtins.h"
 #include "app/drawing/sprite_manager.h"
 #include "app/drawing/surface_manager.h"
-#include "app/drawing/surface_tile_builtins.h"
+#include "app/drawing/surface_builtins.h"
 #include "app/rooms/transition_renderer.h"
 #include "engine/core/cluster.h"
 #include "engine/core/memory.h"

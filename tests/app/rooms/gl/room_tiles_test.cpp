@@ -9,7 +9,7 @@
 #include "app/drawing/atlas_manager.h"
 #include "app/drawing/drawing_builtins.h"
 #include "app/drawing/sprite_manager.h"
-#include "app/drawing/surface_tile_builtins.h"
+#include "app/drawing/surface_builtins.h"
 #include "app/rooms/room_instance.h"
 #include "app/rooms/room_manager.h"
 #include "app/rooms/tile_layer_list.h"
