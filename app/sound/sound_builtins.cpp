@@ -12,6 +12,14 @@ namespace {
 
 constexpr int32_t kSoundVolumeGlobal = 1185;
 
+SoundObserver g_observer = nullptr;
+
+void tellObserver(const char* action, const GMLVarHandle& sound)
+{
+    if (const IndexRecord* record = sound.as_sound(); record && g_observer)
+        g_observer(action, record->index);
+}
+
 SoundSlot* loadedSound(const GMLVarHandle& sound)
 {
     SoundManager* manager = SoundManager::GetInstance();
@@ -35,20 +43,28 @@ GMLVarHandle stub(const char* name)
 
 } // namespace
 
+void installSoundObserver(SoundObserver observer)
+{
+    g_observer = observer;
+}
+
 void sound_play(const GMLVarHandle& sound)
 {
+    tellObserver("play", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->PlaySound(*slot, false);
 }
 
 void sound_loop(const GMLVarHandle& sound)
 {
+    tellObserver("loop", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->PlaySound(*slot, true);
 }
 
 void sound_stop(const GMLVarHandle& sound)
 {
+    tellObserver("stop", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->StopSound(*slot);
 }
