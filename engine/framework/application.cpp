@@ -302,6 +302,19 @@ PResult PApplication::scriptStep()
     return m_applicationScript->runNextCommand();
 }
 
+void PApplication::failRun(PResult reason)
+{
+    VUDAD_ASSERT(reason != Result::Ok);
+    if (m_runFailure == Result::Ok)
+        m_runFailure = reason;
+    m_quit = 1;
+}
+
+bool PApplication::hasFinishedItsScript() const
+{
+    return m_currentStep == &PApplication::scriptStep && m_applicationScript && m_applicationScript->hasFinished();
+}
+
 PResult PApplication::resize()
 {
     PRenderContextLock lock;
