@@ -32,6 +32,24 @@ inline constexpr char16_t NoLeft[] = u"NoLeft";
 inline constexpr char16_t NoRight[] = u"NoRight";
 } // namespace state
 
+// The Player's alarms by what they time.
+namespace player_alarm {
+enum : int32_t
+{
+    LevelSetUp = 1,
+    PunchWindow = 2,
+    PunchPose = 3,
+    ChargeSound = 4,
+    JumpPreview = 5,
+    Autosave = 6,
+    ReplaySnapshot = 7,
+    Seconds = 8,
+    ControlBack = 9,
+    ShotCooldown = 10,
+    StairwellExit = 11,
+};
+} // namespace player_alarm
+
 // The edges set_sprite_anchored keeps: "Left" or any other value (the right edge), "Top" or any
 // other value (the bottom edge).
 namespace edge {

@@ -165,12 +165,8 @@ constexpr double kEditorCentreY = 960;
 constexpr double kMinX = 20;
 constexpr double kIntroMinX = -128;
 constexpr double kStepTime = 1.0 / 60.0;
-constexpr int32_t kStartAlarm = 1;
-constexpr int32_t kAlarm6 = 6;
-constexpr int32_t kAlarm6Steps = 10;
-constexpr int32_t kAlarm7 = 7;
-constexpr int32_t kAlarm7Steps = 30;
-constexpr int32_t kAlarm8 = 8;
+constexpr int32_t kFirstAutosaveSteps = 10;
+constexpr int32_t kFirstSnapshotSteps = 30;
 
 void assign(Var target, const First& value)
 {
@@ -224,7 +220,7 @@ void levelSetUpFirstHalf(Self self)
     save_bbox_left(self);
     save_bbox_top(self);
     save_bbox_bottom(self);
-    self.alarm(kStartAlarm) = 1;
+    self.alarm(player_alarm::LevelSetUp) = 1;
     createUnlessPresent(self, obj::DebugOverlay);
     // The results room reads the counters of the level just played.
     if (!inRoom(rm::Results)) {
@@ -249,7 +245,7 @@ void firstValues(Self self)
     self[var::hint_color] = gml::make_color_rgb(kHintColour[0], kHintColour[1], kHintColour[2]);
     self[var::saved_depth] = self[builtin::depth];
     with(obj::MenuController, [](Self controller) { controller[var::menu_room] = 0; });
-    self.alarm(kAlarm8) = 1;
+    self.alarm(player_alarm::Seconds) = 1;
 }
 
 // A room narrower (or lower) than the view is centred in it and never scrolls that way.
@@ -295,8 +291,8 @@ void player_create(Self self)
 {
     levelSetUpFirstHalf(self);
     firstValues(self);
-    self.alarm(kAlarm6) = kAlarm6Steps;
-    self.alarm(kAlarm7) = kAlarm7Steps;
+    self.alarm(player_alarm::Autosave) = kFirstAutosaveSteps;
+    self.alarm(player_alarm::ReplaySnapshot) = kFirstSnapshotSteps;
     levelSetUpSecondHalf(self);
 }
 

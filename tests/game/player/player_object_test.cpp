@@ -185,8 +185,8 @@ TEST_F(PlayerRun, TheCreateLeavesThePlayersFirstValuesOnTheFloorWithTheLevelsObj
         EXPECT_EQ(game::first(obj::CircuitBox).integer(builtin::visible), 0);
         EXPECT_EQ(game::first(obj::MenuController).real(builtin::x), me.real(builtin::x));
         // Set to 10 and 30, counted down once in the frame since.
-        EXPECT_EQ(me.alarm(6).integer(), 9);
-        EXPECT_EQ(me.alarm(7).integer(), 29);
+        EXPECT_EQ(me.alarm(game::player_alarm::Autosave).integer(), 9);
+        EXPECT_EQ(me.alarm(game::player_alarm::ReplaySnapshot).integer(), 29);
         EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
         EXPECT_EQ(gml::BuiltinGlobals::cursor_sprite.to_int(), spr::Cursor);
         // The camera: borders of 640 / 2.2 and 480 / 2.2, centred on the feet.

@@ -124,16 +124,20 @@ TEST_F(PlayerRun, AnAchievementUnlocksOnceSoundingOnlyForANewNameOutsideThePopUp
         bool lent;
         bool steam;
         bool controller;
+        bool player;
         std::vector<bool> unlocked;
         int sounds;
         const char16_t* last;
     };
     const Case cases[] = {
-        {"one", {u"DropShot"}, false, true, true, {true}, 1, u"DropShot"},
-        {"two in a step", {u"Payback", u"Enforcer"}, false, true, true, {true, true}, 1, u"Enforcer"},
-        {"lent", {u"Dezedavi"}, true, true, true, {false}, 0, u"before"},
-        {"no Steam", {u"Dezedavi"}, false, false, true, {false}, 0, u"before"},
-        {"no MenuController", {u"Zozezazedez"}, false, true, false, {true}, 0, u"Zozezazedez"},
+        {"one", {u"DropShot"}, false, true, true, true, {true}, 1, u"DropShot"},
+        {"again", {u"DropShot"}, false, true, true, true, {true}, 0, u"before"},
+        {"two in a step", {u"Payback", u"Enforcer"}, false, true, true, true, {true, true}, 1, u"Enforcer"},
+        {"lent", {u"Dezedavi"}, true, true, true, true, {false}, 0, u"before"},
+        {"no Steam", {u"Dezedavi"}, false, false, true, true, {false}, 0, u"before"},
+        {"no MenuController", {u"Zozezazedez"}, false, true, false, true, {true}, 0, u"Zozezazedez"},
+        // Read through an object without instances, the Player's flag is the empty value, read as 0.
+        {"no Player either", {u"Doorbash"}, false, true, false, false, {true}, 0, u"Doorbash"},
     };
     // The Steam stand-in answers the statistics request of the start within the first frames.
     constexpr int kStatsReady = 5;
@@ -148,10 +152,12 @@ TEST_F(PlayerRun, AnAchievementUnlocksOnceSoundingOnlyForANewNameOutsideThePopUp
             if (!c.controller)
                 game::with(obj::MenuController, [](Self controller) { gml::destroyInstance(controller.handle()); });
             player()[var::trial_run] = c.lent ? 1 : 0;
+            if (!c.player)
+                gml::destroyInstance(player().handle());
             game::global(glb::steam_available) = c.steam ? 1 : 0;
             game::global(glb::last_achievement_shown) = u"before";
             for (const char16_t* name : c.names)
-                game::achievement_award(player(), text(name));
+                game::achievement_award(Self(), text(name));
             for (size_t i = 0; i < c.names.size(); ++i)
                 EXPECT_EQ(gml::steam_get_achievement(text(c.names[i])).to_int(), int(c.unlocked[i])) << i;
             EXPECT_EQ(int(sounds.size()), c.sounds);
@@ -263,8 +269,9 @@ TEST_F(PlayerRun, AnchoredChangesKeepTheirEdgesAndSearchesFindTheNearestFreeSpot
     }));
 }
 
-// A wall whose precise mask is only its outline, and a one-pixel pin inside the outline's left
-// column (or top row): a shift of one either way frees it, and the near side wins.
+// A wall whose precise mask is only its outline, and a floor piece whose mask is the one pixel at
+// its origin, pinned inside the outline's left column (or top row): a shift of one either way
+// frees the wall, and the near side wins.
 TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
 {
     const auto wall = std::find_if(area().m_objects.begin(), area().m_objects.end(),
@@ -282,7 +289,12 @@ TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
             for (int32_t x = 0; x < sprite.m_width; ++x)
                 pixels.push_back(x == 0 || y == 0 || x == sprite.m_width - 1 || y == sprite.m_height - 1);
         outline.m_frames = {pixels};
-        data.m_collisionMasks = std::vector<Vellmark::DataKit::CollisionMask>{outline};
+        Vellmark::DataKit::CollisionMask pin{.m_sprite = floorSprite.m_index, .m_width = floorSprite.m_width,
+                                             .m_height = floorSprite.m_height};
+        std::vector<uint8_t> origin(size_t(floorSprite.m_width * floorSprite.m_height));
+        origin[size_t(floorSprite.m_yOrigin * floorSprite.m_width + floorSprite.m_xOrigin)] = 1;
+        pin.m_frames = {origin};
+        data.m_collisionMasks = std::vector<Vellmark::DataKit::CollisionMask>{outline, pin};
     });
     ASSERT_TRUE(run(1, [&](int) {
         struct Case
@@ -301,8 +313,6 @@ TEST_F(PlayerRun, ASearchWithBothNeighboursFreeTakesTheNearSide)
         for (const Case& c : cases) {
             const Self mover = make(obj::Wall, 400, 200);
             const Self pin = make(obj::NormalFloor, c.pinX, c.pinY);
-            pin[builtin::image_xscale] = 1.0 / floorSprite.m_width;
-            pin[builtin::image_yscale] = 1.0 / floorSprite.m_height;
             c.search(mover);
             EXPECT_EQ(mover.real(builtin::x) - 400, c.movedX) << c.what;
             EXPECT_EQ(mover.real(builtin::y) - 200, c.movedY) << c.what;
