@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace shell {
+
 // No lock and no shared handle once writing: the main thread and the loading thread each append
 // their line with a file handle of their own.
 void CMasterTTYCallback::print(int level, const char* text)
@@ -62,3 +64,5 @@ void CMasterTTYCallback::open(State state)
     }
     m_held.clear();
 }
+
+} // namespace shell

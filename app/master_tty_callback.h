@@ -8,6 +8,8 @@
 
 #include "engine/core/log.h"
 
+namespace shell {
+
 // The log sink of the game: every message is appended to "debug.log" (opened and closed per
 // message, so the file is complete after every line, even when the run is killed). Trace lines
 // stay in the file; the rest also reach the terminal, information on the output stream, warnings
@@ -41,3 +43,5 @@ private:
     std::mutex m_heldMutex;
     std::vector<std::pair<int, std::string>> m_held;
 };
+
+} // namespace shell

@@ -91,9 +91,46 @@ foreach(file IN LISTS shell_files)
   math(EXPR "files_in_${shell_folder}" "${files_in_${shell_folder}} + 1")
 endforeach()
 list(REMOVE_DUPLICATES shell_folders)
+
+# The shell's subsystem folders, lowest first. A file of one includes the spine (app/'s root) and
+# the folders below its own; what a lower folder needs of a higher one, the spine hands it (an
+# interface the higher one implements, or a manager installed at start).
+set(shell_folder_order drawing text sound collision objects input rooms save steam)
+foreach(file IN LISTS shell_files)
+  if(NOT file MATCHES "^app/([^/]+)/")
+    continue()
+  endif()
+  set(own ${CMAKE_MATCH_1})
+  list(FIND shell_folder_order ${own} own_rank)
+  if(own_rank EQUAL -1)
+    list(APPEND failures "app/${own} has no place in the shell's folder order")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/[^/\"]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"app/([^/\"]+)/.*$" "\\1" other "${line}")
+    list(FIND shell_folder_order ${other} other_rank)
+    if(other_rank GREATER own_rank)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      list(APPEND failures "${file} includes ${included}, of a shell folder above app/${own}")
+    endif()
+  endforeach()
+endforeach()
 foreach(shell_folder IN LISTS shell_folders)
   if(files_in_${shell_folder} GREATER shell_folder_limit)
     list(APPEND failures "${shell_folder} holds ${files_in_${shell_folder}} source files, more than ${shell_folder_limit}")
+  endif()
+endforeach()
+
+# A manager reaches the application and the other managers through what the application hands it
+# (its context, its constructor's and setters' arguments). Only GML's built-ins, which GML calls
+# with no object of their own, look the application up.
+foreach(file IN LISTS shell_files)
+  if(file MATCHES "^app/[^/]+/" AND NOT file MATCHES "_builtins\\.cpp$")
+    file(STRINGS ${SOURCE_DIR}/${file} lookups REGEX "Application::GetInstance\\(")
+    if(lookups)
+      list(APPEND failures "${file} looks the application up; the application hands its managers what they need")
+    endif()
   endif()
 endforeach()
 

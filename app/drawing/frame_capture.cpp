@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/application.h"
-#include "app/drawing/sprite_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/renderer.h"
+
+namespace shell {
 
 namespace {
 
@@ -90,15 +90,6 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
     return image;
 }
 
-uint8_t* captureFramebuffer(uint32_t* width, uint32_t* height)
-{
-    Application* application = Application::GetInstance();
-    if (SpriteManager* sprites = application->GetSpriteManager())
-        sprites->Flush();
-    application->FlushPendingUnmaps();
-    return readBackBufferImage(application->getRenderer(), width, height);
-}
-
 int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t width, uint32_t height,
                       const uint8_t* image)
 {
@@ -125,3 +116,5 @@ int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t w
     *size = output.written;
     return 0;
 }
+
+} // namespace shell

@@ -5,12 +5,13 @@
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/value_builtins.h"
+#include "names/globals.h"
+
+using namespace shell;
 
 namespace gml {
 
 namespace {
-
-constexpr int32_t kSoundVolumeGlobal = 1185;
 
 SoundObserver g_observer = nullptr;
 
@@ -94,7 +95,7 @@ void sound_stop_all()
 
 void apply_sound_volume_setting()
 {
-    const GMLVarHandle* setting = globalVar(kSoundVolumeGlobal);
+    const GMLVarHandle* setting = globalVar(glb::sound_volume);
     const double volume = setting ? setting->to_real() : 0.0;
     withManager(0, [volume](SoundManager& manager) { manager.SetEffectsVolume(float(volume)); });
 }

@@ -20,7 +20,7 @@ int roomFrame()
 {
     static int room = -1;
     static int entered = 0;
-    Application* application = Application::GetInstance();
+    shell::Application* application = shell::Application::GetInstance();
     const int now = application->getFrameCount();
     const int current = application->GetRoomManager()->GetCurrentRoomIndex();
     if (current != room) {
@@ -32,7 +32,7 @@ int roomFrame()
 
 bool inRoom(int room)
 {
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+    return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
 void goToRoom(int room)
@@ -49,7 +49,7 @@ void endTheGame()
 // has run on the render thread (its commands are recorded, not yet submitted).
 void savePicture(const char* name)
 {
-    Application* application = Application::GetInstance();
+    shell::Application* application = shell::Application::GetInstance();
     application->getRenderer().finish();
     const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
     const uint32_t width = texture.m_width, height = texture.m_height;
