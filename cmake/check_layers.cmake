@@ -1,4 +1,5 @@
-# cmake -DSOURCE_DIR=<repository> -DLAYER_TABLE=<file> -P check_layers.cmake
+# cmake -DSOURCE_DIR=<repository> -DLAYER_TABLE=<file> [-DGENERATED_DIR=<dir> -DGENERATED_COUNT=<n>]
+#       -P check_layers.cmake
 # Fails when a library links a library of a higher layer or, through others, itself, or when one
 # of its files includes a header of a library it does not stand on (its own folder and the
 # libraries it links, directly or through them). LAYER_TABLE (written at configure time) names
@@ -61,8 +62,12 @@ foreach(library IN LISTS LIBRARIES)
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      # Beside the including file, or generated into the build tree.
-      if(NOT included MATCHES "/" OR NOT EXISTS ${SOURCE_DIR}/${included})
+      # Beside the including file, or a system header; a generated header is checked like a
+      # source header, by the folder of the library that owns it.
+      if(NOT included MATCHES "/")
+        continue()
+      endif()
+      if(NOT EXISTS ${SOURCE_DIR}/${included} AND NOT (GENERATED_DIR AND EXISTS ${GENERATED_DIR}/${included}))
         continue()
       endif()
       owner_of(${included} included_owner)
@@ -79,6 +84,22 @@ foreach(library IN LISTS LIBRARIES)
     endforeach()
   endforeach()
 endforeach()
+
+# Every header the build generates belongs to a library (names/ or the game tables), and the build
+# writes exactly the ones it lists: a header left behind by an old list would still compile.
+if(GENERATED_DIR)
+  file(GLOB_RECURSE generated RELATIVE ${GENERATED_DIR} ${GENERATED_DIR}/*.h)
+  foreach(header IN LISTS generated)
+    owner_of(${header} header_owner)
+    if(NOT header_owner)
+      list(APPEND failures "the generated ${header} belongs to no library")
+    endif()
+  endforeach()
+  list(LENGTH generated generated_count)
+  if(NOT generated_count EQUAL GENERATED_COUNT)
+    list(APPEND failures "the build tree holds ${generated_count} generated headers, the build lists ${GENERATED_COUNT}")
+  endif()
+endif()
 
 # The shell is one library in one folder per subsystem; a folder that grows past about 25 source
 # files holds more than one subject and is split.

@@ -5,7 +5,8 @@
 
 namespace Vudad::PRendering {
 class PRenderer;
-}
+class PTexture2D;
+} // namespace Vudad::PRendering
 
 namespace shell {
 
@@ -19,6 +20,12 @@ namespace shell {
 // The window's back buffer as it stands: waits for the renderer to finish, then reads under the
 // render-context lock (the application's CaptureFrame flushes what waits first).
 uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* width, uint32_t* height);
+
+// The texture, as the frames drawn into it so far left it, written to the file as a 24-bit BMP:
+// waits for the renderer to finish, then reads under the render-context lock. Nothing is written
+// when the file cannot be opened.
+void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRendering::PTexture2D& texture,
+                    const char* name);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into
 // buffer; *size is set to its length. 0 on success; 1 when libpng cannot make its structures (a
