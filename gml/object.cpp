@@ -8,6 +8,7 @@
 #include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 #include "gml/asset_tables.h"
 #include "gml/forwarding_value.h"
 #include "gml/instance.h"
@@ -152,6 +153,7 @@ GMLObject::~GMLObject() = default;
 
 GMLObjectInstance* GMLObject::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     void* block = GMLPools::allocInstance();
     if (!block)
         return nullptr;
@@ -168,6 +170,7 @@ GMLObjectInstance* GMLObject::createInstance(int32_t id)
 
 void GMLObject::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     GMLObject::releaseInstance(instance);
 }
@@ -253,6 +256,7 @@ GMLObjectPooled::~GMLObjectPooled()
 
 GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (m_freeList.empty())
         return GMLObject::createInstance(id);
     GMLObjectInstance* instance = m_freeList.front();
@@ -270,6 +274,7 @@ GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 
 void GMLObjectPooled::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     m_freeList.push_back(instance);
 }
