@@ -42,6 +42,8 @@ constexpr size_t kAtlasSuffix = 4;
 uint32_t g_startRoomSleep = 250;
 
 constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
+// A room keeps its tiles in its state area when it is left: no room of a save holds more.
+constexpr int32_t kMostSavedTiles = RoomInstance::kStateBytes / TileLayerList::kSavedTileBytes;
 
 int32_t roomOfGML()
 {
@@ -513,7 +515,7 @@ void RoomManager::writeRoomState(ByteStreamWriter& out, RoomInstance& room) cons
     out.Write(&none, 4);
 }
 
-void RoomManager::releaseAllRooms()
+void RoomManager::ReleaseAllRooms()
 {
     stopPadVibration();
     ReleaseOtherRooms();
@@ -525,12 +527,12 @@ void RoomManager::releaseAllRooms()
     ReleaseRoom(m_currentRoom);
 }
 
-Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
+Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in, int32_t* largestId)
 {
     constexpr int32_t kInstanceArea = kBufferBytes - RoomInstance::kStateBytes;
     const bool building = !in.IsCheckOnly();
     if (building)
-        releaseAllRooms();
+        ReleaseAllRooms();
     int32_t currentIndex;
     if (!in.Read(&currentIndex, 4))
         return Vudad::Result::InsufficientData;
@@ -552,6 +554,11 @@ Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
         if (++roomCount > kBufferCount)
             return in.Refuse("more than ten rooms are saved");
         saved[slot] = true;
+        // A kept room's values and instances stay bytes until it is entered: only the current
+        // room's count towards what the load takes.
+        std::array<int64_t, ByteStreamReader::kTallyCount> tallies;
+        for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+            tallies[size_t(which)] = in.Tally(which);
         int32_t index;
         uint8_t flags[2];
         int32_t length;
@@ -582,7 +589,7 @@ Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
             std::memcpy(room->stateStream.data, block, size_t(length));
         }
         TileLayerList scratchTiles;
-        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in))
+        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in, kMostSavedTiles))
             return result;
 
         const int32_t instancesAt = in.GetStream()->position;
@@ -602,6 +609,9 @@ Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
         for (int32_t id : roomIds)
             if (!ids.insert(id).second)
                 return in.Refuse("an instance id is saved twice");
+        if (index != currentIndex)
+            for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+                in.Tally(which) = tallies[size_t(which)];
         if (!room)
             continue;
         if (live) {
@@ -615,6 +625,8 @@ Vudad::PResult RoomManager::ChangeRoom(ByteStreamReader& in)
     }
     if (currentIndex < 0 || currentIndex >= kRoomCount || !saved[currentIndex])
         return in.Refuse("the saved current room is not among the saved rooms");
+    if (largestId && !ids.empty())
+        *largestId = *ids.rbegin();
     if (!current)
         return Vudad::Result::Ok;
     // Entered as a persistent room visited before, so its instances and state come back.

@@ -75,6 +75,8 @@ public:
     void ReleaseOtherRooms();
     // The persistent room is kept under its index, as a left room is (a saved game's rooms).
     void KeepRoom(RoomInstance* room);
+    // Every room released with its instances, as a loaded game's rooms replace them.
+    void ReleaseAllRooms();
 
     // The rooms' part of a save game: the current room's index (-1 for none); each kept room,
     // and the current room, by index with its state: index, persistent and first-visit flags,
@@ -89,8 +91,9 @@ public:
     // twice; a current room missing from the rooms; and whatever the values, tiles and
     // instance records refuse. Otherwise every room is released first, then the saved rooms are
     // made and kept and the saved current room is entered with its instances, state values and
-    // tiles; the data must have passed the check.
-    Vudad::PResult ChangeRoom(ByteStreamReader& in);
+    // tiles; the data must have passed the check. A checking read gives the largest saved
+    // instance id in largestId (left alone when no instance is saved).
+    Vudad::PResult ChangeRoom(ByteStreamReader& in, int32_t* largestId = nullptr);
 
     // The difference of the two rooms' clusters: new's names that previous lacks loaded
     // (atlas names acquire their atlas), and previous's names that new lacks unloaded.
@@ -128,8 +131,6 @@ private:
     // Steps 4 to 12 of the room update, for a pending room the table has.
     bool changeRoom();
     void writeRoomState(ByteStreamWriter& out, RoomInstance& room) const;
-    // Every room released, as a loaded game's rooms replace them.
-    void releaseAllRooms();
 
     std::array<RoomBackgroundRenderer, 8> m_backgrounds;
     RoomInstance* m_currentRoom = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/data/asset_records.h"
+#include "app/data/byte_stream.h"
 #include "app/data/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
@@ -281,6 +282,16 @@ GMLObject* getOrCreateGMLObject(int32_t index)
         slot = record && record->pooling ? new GMLObjectPooled(index) : new GMLObject(index);
     }
     return slot;
+}
+
+void tallyObjectDemand(ByteStreamReader& in, int32_t index)
+{
+    // A parent chain that loops ends at the first object met again.
+    while (index >= 0 && index < GMLObject::kObjectCount && !ObjectPointerTable[index] && in.FirstMeeting(index)) {
+        in.Tally(GMLPools::Values) += GMLObject::kVariableCount;
+        const ObjectRecord* record = objectRecord(index);
+        index = record ? record->parent : -1;
+    }
 }
 
 void freeObjectTable()
