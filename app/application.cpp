@@ -37,6 +37,7 @@
 #include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -564,4 +565,12 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
     }
     SteamAPI_SetMiniDumpComment(comment);
     SteamAPI_WriteMiniDump(code, exceptionPointers, uint32_t(gml::kGameBuildNumber));
+    // The log ends saying how the run ended, whichever thread it was.
+    char line[kCommentCapacity];
+    length = 0;
+    line[0] = '\0';
+    appendComment(line, length, "Crashed with exception code ");
+    appendNumber(line, length, int32_t(code));
+    appendComment(line, length, ": the crash report is in Steam/minidump_comment.txt\n");
+    Vudad::Platform::appendCrashText(CMasterTTYCallback::kLogFileName, line);
 }

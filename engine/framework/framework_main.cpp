@@ -160,6 +160,7 @@ int frameworkMain(int argc, char** argv)
 {
     // Before anything else can build a class descriptor: the table fixes every class id.
     constructStaticEngineObjects();
+    Platform::ignoreFileSizeLimitSignal();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);
     Platform::installCrashHandler(reportCrash);
