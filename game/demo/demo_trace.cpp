@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/room_manager.h"
+#include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/framework/bmp_image.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/drawing_builtins.h"
-#include "app/frame_capture.h"
-#include "app/room_manager.h"
+#include "app/drawing/drawing_builtins.h"
+#include "app/drawing/frame_capture.h"
+#include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "game/tables/event_dispatch.h"
