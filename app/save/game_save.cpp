@@ -203,7 +203,7 @@ bool readCheckedSave(const std::string& name, ByteStream& bytes, SaveCheck& chec
 // The name game code gives, or empty (logged) when it is refused; without its leading "\".
 std::string acceptedSaveName(const char* builtin, const std::u16string& path)
 {
-    std::string name = gml::narrowLowByte(path);
+    std::string name = gml::fileNameBytes(path);
     if (name.empty()) {
         Vudad::printMessage(Vudad::MessageError, "%s: an empty file name is refused\n", builtin);
         return name;
@@ -301,7 +301,7 @@ void game_save(const std::u16string& path)
     int32_t first;
     std::memcpy(&first, bytes.data, 4);
     Vudad::printMessage(Vudad::MessageInfo, "Saving File: %s - start: 0x%x - end: 0x%x - room %i - first %i\n",
-                        narrowLowByte(path).c_str(), 0u, unsigned(bytes.position),
+                        fileNameBytes(path).c_str(), 0u, unsigned(bytes.position),
                         g_managers.rooms->GetCurrentRoomIndex(), first);
     replaceFile(name, bytes);
     bytes.Close();
@@ -328,7 +328,7 @@ void processDeferredGameLoad()
     GMLVarHandle& request = BuiltinGlobals::game_load_request;
     if (request.type() != GMLVarKind::String || !installed())
         return;
-    const std::string name = narrowLowByte(request.as_string());
+    const std::string name = fileNameBytes(request.as_string());
     GMLVar none;
     request.assign_value(none);
     ByteStream bytes;

@@ -708,4 +708,18 @@ TEST_F(SaveGame, ASaveThatNeedsMoreThanIsFreeAtTheLoadIsRefusedAndTheGameGoesOn)
     EXPECT_EQ(rooms->GetBuffersInUse(), 1);
 }
 
+// U+4E00 narrowed to its low byte was a 0 byte: the save went to "save".
+TEST_F(SaveGame, ASaveNamedWithWideCharactersIsWrittenAndLoadedUnderItsWholeName)
+{
+    ASSERT_TRUE(enter(21));
+    gml::game_save(u"save\u4E001.sav");
+    EXPECT_TRUE(fs::exists("save\xE4\xB8\x80" "1.sav"));
+    EXPECT_FALSE(fs::exists("save"));
+    gml::game_load(u"save\u4E001.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+}
+
 } // namespace
