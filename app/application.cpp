@@ -280,15 +280,18 @@ Vudad::PResult Application::initApplication(char**, int)
     LogStatus("Loading Localization Data");
     g_localisationTable.Load("vellmark_localization.bin", m_archiveManager);
     LogStatus("Initializing Splashs Screen");
-    if (Vudad::PResult result = GetSplashScreen().Initialize()) {
+    GetSplashScreen().Initialize();
+    // The loading thread hands the surface manager to the sprite manager: it is made before the
+    // thread starts.
+    LogStatus("Initializing SurfaceManager");
+    m_surfaceManager = new SurfaceManager(*this);
+    gml::installSurfaceSlots(m_surfaceManager);
+    if (Vudad::PResult result = GetSplashScreen().StartLoadingThread()) {
         Vudad::printMessage(Vudad::MessageInfo, "LoadingThread cannot be started: %s\n", Vudad::describeResult(result));
         m_startFailed.store(1, std::memory_order_release);
         m_initializationDone.store(1, std::memory_order_release);
         return result;
     }
-    LogStatus("Initializing SurfaceManager");
-    m_surfaceManager = new SurfaceManager(*this);
-    gml::installSurfaceSlots(m_surfaceManager);
     return Vudad::Result::Ok;
 }
 

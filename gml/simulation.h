@@ -27,7 +27,7 @@ struct GameRegistrations
 
 void installGameRegistrations(const GameRegistrations* registrations);
 
-// Pools, the request built-ins cleared, the game globals' start values, `working_directory`,
+// Pools (and what a stop before released), the request built-ins cleared, the game globals' start values, `working_directory`,
 // the game's constants, then `room` := the first room of the room order (none when the asset
 // tables have no room order).
 void startGMLSimulation();
