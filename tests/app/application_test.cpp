@@ -43,6 +43,7 @@
 #include "engine/rendering/scene_render_pass_type.h"
 #include "gml/events.h"
 #include "gml/globals.h"
+#include "gml/pools.h"
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "gml/resource_handles.h"
@@ -387,6 +388,10 @@ protected:
     void SetUp() override
     {
         make(withDemoData());
+        // The views are read from the built-in globals, which a stop of an earlier test in this
+        // process released; no simulation starts here.
+        gml::GMLPools::Initialize();
+        gml::remakeReleasedGlobals();
         // As the program does before the engine starts: the renderer reads cameras through it.
         Vudad::PRendering::setExtrasInterface(Vudad::getRenderingExtras());
         ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
