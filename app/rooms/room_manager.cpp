@@ -29,9 +29,15 @@
 
 namespace {
 
-constexpr std::array<int32_t, 27> kFrontEndRooms = {39,  103, 104, 106, 107, 111, 113, 115, 117,
-                                                    124, 126, 128, 130, 132, 134, 136, 138, 142,
-                                                    145, 146, 152, 154, 155, 156, 157, 161, 162};
+// In room order, for the binary search.
+constexpr std::array<int32_t, 27> kFrontEndRooms = {
+    rm::Hub, rm::ActOne1Brief, rm::Results, rm::ActOne2Brief, rm::ActOne3Brief, rm::ActTwo1Brief,
+    rm::ActTwo2Brief, rm::ActTwo3Brief, rm::ActTwo4Brief, rm::ActPolice1Brief, rm::ActPolice2Brief,
+    rm::ActPolice3Brief, rm::ActPolice4Brief, rm::ActPolice5Brief, rm::ActCorp1Brief, rm::ActCorp2Brief,
+    rm::ActCorp3Brief, rm::ActCorp4Brief, rm::CorpOffer, rm::CorpMarloBrief, rm::StoryScene,
+    rm::PictureScreen1, rm::PictureScreen2, rm::PictureScreen3, rm::ActOne5Brief, rm::StoryScene2,
+    rm::ResolutionChooser};
+static_assert(std::is_sorted(kFrontEndRooms.begin(), kFrontEndRooms.end()));
 
 // An atlas cluster name: "AssetScripts/" + atlas name + ".ags".
 constexpr size_t kAtlasPrefix = 13;

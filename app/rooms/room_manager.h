@@ -7,6 +7,7 @@
 #include "app/objects/object_manager.h"
 #include "app/rooms/room_background_renderer.h"
 #include "engine/extras/camera.h"
+#include "names/rooms.h"
 
 class AtlasManager;
 class ClusterManager;
@@ -28,8 +29,9 @@ public:
     static constexpr int32_t kBufferCount = 10;
     static constexpr int32_t kBufferBytes = 1048576;
     static constexpr int32_t kViewCount = 8;
-    // Room 68 is entered from a room and left back to it without reloading that room's clusters.
-    static constexpr int32_t kInterludeRoom = 68;
+    // The interlude room is entered from a room and left back to it without reloading that
+    // room's clusters.
+    static constexpr int32_t kInterludeRoom = rm::Interlude;
 
     // Buffers zeroed, no room, nothing pending, the view matrix the identity.
     RoomManager();

@@ -19,6 +19,7 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/payloads.h"
+#include "names/globals.h"
 
 namespace {
 
@@ -31,13 +32,6 @@ static_assert(kBeginBytes == 31 && kEndBytes == 29);
 constexpr uint32_t kEndOfGlobals = 0xDEADBEEF;
 // The buffer a save starts with; it grows when the game needs more.
 constexpr int32_t kSaveBufferBytes = 2097152;
-
-// Globals with a role in saving and loading.
-constexpr int32_t kChosenWidth = 1158;
-constexpr int32_t kChosenHeight = 1165;
-constexpr int32_t kSteamAvailable = 1216;
-constexpr int32_t kLoadFailed = 1426;
-constexpr int32_t kSteamClientPresent = 1445;
 
 // The built-in globals of a save, in file order.
 const std::array<gml::GMLVarHandle*, 24> kSavedBuiltins = {
@@ -113,7 +107,7 @@ Vudad::PResult readGame(ByteStreamReader& in)
         if (number >= uint32_t(gml::kGlobalCount))
             return in.Refuse("a global number is over 1448");
         gml::GMLVar scratch;
-        const bool taken = building && number != uint32_t(kLoadFailed);
+        const bool taken = building && number != uint32_t(glb::game_load_failed);
         if (Vudad::PResult result = taken ? gml::globalVar(int32_t(number))->deserialize(in) : scratch.deserialize(in))
             return result;
     }
@@ -196,7 +190,7 @@ bool readCheckedSave(const std::string& name, ByteStream& bytes, SaveCheck& chec
         return true;
     Vudad::printMessage(Vudad::MessageError, "Refused the save %s at byte %d: %s\n", name.c_str(), check.offset,
                         check.reason);
-    gml::globalVar(kLoadFailed)->assign_int(1);
+    gml::globalVar(glb::game_load_failed)->assign_int(1);
     return false;
 }
 
@@ -311,14 +305,14 @@ void game_load(const std::u16string& path)
 {
     const std::string name = acceptedSaveName("game_load", path);
     if (name.empty() || !installed()) {
-        globalVar(kLoadFailed)->assign_int(1);
+        globalVar(glb::game_load_failed)->assign_int(1);
         return;
     }
     ByteStream bytes;
     SaveCheck check;
     if (readCheckedSave(name, bytes, check)) {
         BuiltinGlobals::game_load_request.assign_string(path.front() == u'\\' ? path.substr(1) : path);
-        globalVar(kLoadFailed)->assign_int(0);
+        globalVar(glb::game_load_failed)->assign_int(0);
     }
     bytes.Close();
 }
@@ -337,8 +331,8 @@ void processDeferredGameLoad()
         bytes.Close();
         return;
     }
-    const int32_t width = globalVar(kChosenWidth)->to_int();
-    const int32_t height = globalVar(kChosenHeight)->to_int();
+    const int32_t width = globalVar(glb::chosen_width)->to_int();
+    const int32_t height = globalVar(glb::chosen_height)->to_int();
     releaseRunningGame();
     const char* shortOf = nullptr;
     int64_t needed = 0;
@@ -355,7 +349,7 @@ void processDeferredGameLoad()
         createGlobalVariableTable();
         Vudad::printMessage(Vudad::MessageError, "Refused the save %s: its game needs %lld %s and %lld are free\n",
                             name.c_str(), static_cast<long long>(needed), shortOf, static_cast<long long>(free));
-        globalVar(kLoadFailed)->assign_int(1);
+        globalVar(glb::game_load_failed)->assign_int(1);
         bytes.Close();
         return;
     }
@@ -372,11 +366,11 @@ void processDeferredGameLoad()
         Vudad::printMessage(Vudad::MessageError, "The save %s could not be loaded whole (%u)\n", name.c_str(), result);
         releaseRunningGame();
         createGlobalVariableTable();
-        globalVar(kLoadFailed)->assign_int(1);
+        globalVar(glb::game_load_failed)->assign_int(1);
         return;
     }
-    globalVar(kSteamAvailable)->assign_int(1);
-    globalVar(kSteamClientPresent)->assign_int(1);
+    globalVar(glb::steam_available)->assign_int(1);
+    globalVar(glb::steam_client_present)->assign_int(1);
     for (auto [array, size] : {std::pair{&BuiltinGlobals::view_wview, width}, {&BuiltinGlobals::view_hview, height},
                                {&BuiltinGlobals::view_wport, width}, {&BuiltinGlobals::view_hport, height}}) {
         GMLVarHandle view0 = array->element(0);

@@ -8,6 +8,12 @@
 
 namespace gml {
 
+// Told of every sound value the game plays, loops or stops, before the sound manager is asked:
+// "play", "loop" or "stop" and the sound's index, loaded or not. Test levels log what the game
+// played through it. One observer at a time; null removes it.
+using SoundObserver = void (*)(const char* action, int32_t sound);
+void installSoundObserver(SoundObserver observer);
+
 void sound_play(const GMLVarHandle& sound);
 void sound_loop(const GMLVarHandle& sound);
 void sound_stop(const GMLVarHandle& sound);

@@ -14,12 +14,12 @@
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
+#include "names/globals.h"
 
 namespace gml {
 
 namespace {
 
-constexpr int32_t kEditedItemGlobal = 58;
 constexpr char16_t kWorkshopError[] = u"WORKSHOP_ERROR";
 
 void applicationFrameSize(int32_t* width, int32_t* height)
@@ -145,7 +145,7 @@ GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, cons
                             levelPath.c_str());
         return GMLVarHandle::from_int(0);
     }
-    const std::string itemText = text(*globalVar(kEditedItemGlobal));
+    const std::string itemText = text(*globalVar(glb::workshop_item_id));
     const bool update = itemText != "0";
     if (update && !isWorkshopItemText(itemText)) {
         Vudad::printMessage(Vudad::MessageWarning, "workshop_publish_level: \"%s\" names no Workshop item\n",

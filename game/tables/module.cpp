@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/platform/assertion.h"
-#include "game/tables/objects.h"
+#include "game/tables/object_parents.h"
 
 namespace game {
 

@@ -1,6 +1,7 @@
 // The game code's view of values on live instances of the game tables' test data: objects 1
 // (parent 115), 3 (pooled) and 115; sprite 13 is 32 x 32.
 #include "app/objects/object_manager.h"
+#include "game/tables/constants.h"
 #include "game/tables/game.h"
 #include "gml/alarms.h"
 #include "gml/globals.h"
