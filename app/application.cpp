@@ -58,6 +58,8 @@
 #include "gml/simulation.h"
 #include "gml/value_builtins.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kVRAMRegionSize = 0x400000;
@@ -333,6 +335,17 @@ SpriteManagerContext Application::spriteManagerContext()
     return context;
 }
 
+RoomBackgroundContext Application::roomBackgroundContext()
+{
+    RoomBackgroundContext context;
+    context.m_renderer = &getRenderer();
+    context.m_clusters = m_clusterManager;
+    context.m_atlases = m_atlasManager;
+    context.m_vram = m_vramAllocator;
+    context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
+    return context;
+}
+
 FontManagerContext Application::fontManagerContext()
 {
     FontManagerContext context;
@@ -372,7 +385,7 @@ void Application::initializeManagers()
         bool (*m_run)(Application& application);
     };
     static constexpr Step kSteps[] = {
-        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager); }},
+        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager(&a)); }},
         {"Initializing GMKDataManager",
          [](Application& a) {
              a.m_gmkDataManager = new GMKDataManager(a.m_archiveManager);
@@ -402,7 +415,7 @@ void Application::initializeManagers()
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
          [](Application& a) {
-             a.m_collisionManager = new CollisionManager(a.m_archiveManager, a.m_objectManager);
+             a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());
              gml::installCollisionBodies(a.m_collisionManager);
              a.m_objectManager->SetCollisionManager(a.m_collisionManager);
              return true;
@@ -444,7 +457,10 @@ void Application::initializeManagers()
          [](Application& a) { return !a.m_collisionManager->LoadCollisionMasks("vellmark_collision_masks.bin"); }},
         {"Initializing Fonts", [](Application& a) { return !a.m_fontManager->LoadFonts(); }},
         {"Initializing Sounds",
-         [](Application& a) { return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager); }},
+         [](Application& a) {
+             return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager,
+                                                  [] { return GetInstance()->IsQuitRequested(); });
+         }},
         {"Initializing GML Simulation",
          [](Application&) {
              gml::startGMLSimulation();
@@ -452,7 +468,7 @@ void Application::initializeManagers()
          }},
         {"Initializing Room Manager",
          [](Application& a) {
-             a.m_roomManager->Init();
+             a.m_roomManager->Init(a.roomBackgroundContext());
              return true;
          }},
     };
@@ -577,3 +593,5 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
     appendComment(line, length, ": the crash report is in Steam/minidump_comment.txt\n");
     Vudad::Platform::appendCrashText(CMasterTTYCallback::kLogFileName, line);
 }
+
+} // namespace shell

@@ -38,6 +38,8 @@
 #include "gml/payloads.h"
 #include "gml/simulation.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
@@ -444,6 +446,14 @@ void Application::FlushPendingUnmaps()
     flush(m_indexUnmaps);
 }
 
+uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
+{
+    if (m_spriteManager)
+        m_spriteManager->Flush();
+    FlushPendingUnmaps();
+    return readBackBufferImage(getRenderer(), width, height);
+}
+
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;
@@ -544,3 +554,5 @@ void Application::confineCursor(int32_t room)
         Vudad::Platform::confineCursor(window, nullptr);
     }
 }
+
+} // namespace shell

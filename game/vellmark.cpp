@@ -16,7 +16,7 @@ constexpr char kExtrasFolder[] = "Extras";
 constexpr int kReplayMismatchExitCode = 3;
 
 // Built before main, as the shell expects: it opens the archive and starts the log.
-Application g_application;
+shell::Application g_application;
 
 } // namespace
 

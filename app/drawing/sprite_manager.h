@@ -12,20 +12,24 @@
 #include "engine/platform/result.h"
 #include "gml/instance_record.h"
 
-struct AtlasRecord;
 struct SpriteRecord;
-class AtlasManager;
-class ClusterManager;
 class GMKDataManager;
-class SurfaceManager;
 
 namespace Vudad::PRendering {
 class VRAMAllocator;
 }
+
 namespace Vudad::PSprite {
 class PSpriteAnimationInfo;
 class PSubTextureInfo;
 } // namespace Vudad::PSprite
+
+namespace shell {
+
+struct AtlasRecord;
+class AtlasManager;
+class ClusterManager;
+class SurfaceManager;
 
 // One sprite in use: its table record and where its frames lie in its atlas. A record without
 // atlas (index -1, no texture) draws nothing.
@@ -186,3 +190,5 @@ private:
     Vudad::PRendering::PTexture2D* m_currentTexture = nullptr;
     std::vector<uint16_t> m_indexPattern;
 };
+
+} // namespace shell

@@ -9,6 +9,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kLayerBytes = 5; // depth and hidden flag
@@ -207,3 +209,5 @@ Vudad::PResult TileLayerList::Read(ByteStreamReader& in, int32_t mostTiles)
         m_nextTileId = savedNextId;
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

@@ -8,10 +8,13 @@
 
 #include "engine/platform/result.h"
 
-class AtlasManager;
 class ByteStreamReader;
 class ByteStreamWriter;
 struct RoomRecord;
+
+namespace shell {
+
+class AtlasManager;
 
 // A rectangle cut from a background, drawn at a room position and depth.
 struct Tile
@@ -95,3 +98,5 @@ private:
     // The layers by depth: rooms and saves may hold thousands.
     std::map<int32_t, LayerList::iterator, std::greater<int32_t>> m_layerOfDepth;
 };
+
+} // namespace shell

@@ -21,6 +21,8 @@
 #include "gml/payloads.h"
 #include "names/globals.h"
 
+namespace shell {
+
 namespace {
 
 constexpr char kBeginMarker[] = "__VELLMARK__182__SAVE__BEGIN__";
@@ -274,6 +276,10 @@ SaveCheck CheckSaveFile(const uint8_t* data, int32_t size)
     ByteStream bytes{size, 0, const_cast<uint8_t*>(data), 1, 0};
     return checkBytes(bytes);
 }
+
+} // namespace shell
+
+using namespace shell;
 
 namespace gml {
 

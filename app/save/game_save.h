@@ -8,6 +8,9 @@
 
 struct ByteStream;
 class FileManager;
+
+namespace shell {
+
 class ObjectManager;
 class RoomManager;
 
@@ -47,6 +50,8 @@ struct SaveCheck
 // below a saved id, surfaces together over 512 MiB, and a game that needs more blocks of a pool
 // than the runtime holds.
 SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
+
+} // namespace shell
 
 namespace gml {
 

@@ -13,6 +13,8 @@
 #include "engine/platform/assertion.h"
 #include "gml/globals.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
@@ -191,3 +193,5 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* larg
     gml::BuiltinGlobals::room_persistent.assign_int(persistent);
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

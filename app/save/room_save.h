@@ -6,6 +6,9 @@
 
 class ByteStreamReader;
 class ByteStreamWriter;
+
+namespace shell {
+
 class RoomManager;
 
 // The rooms' part of a save game: the current room's index (-1 for none); each kept room, and the
@@ -25,3 +28,5 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
 // the largest saved instance id in largestId (left alone when no instance is saved), and counts
 // only the current room towards the reader's tallies of what the load takes.
 Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId = nullptr);
+
+} // namespace shell

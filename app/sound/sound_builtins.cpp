@@ -7,6 +7,8 @@
 #include "gml/value_builtins.h"
 #include "names/globals.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

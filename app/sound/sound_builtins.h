@@ -2,9 +2,13 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // The GML sound built-ins over the sound manager's effects, and the native stand-ins for the
 // sound extension's functions over its music tracks. A null sound, one that is not loaded, or no
 // sound manager: nothing happens, and the answer is false.
+
+} // namespace shell
 
 namespace gml {
 

@@ -16,11 +16,20 @@
 #include "gml/string_builtins.h"
 #include "names/globals.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {
 
 constexpr char16_t kWorkshopError[] = u"WORKSHOP_ERROR";
+
+// The preview's source unless a test sets its own: the application's frame; none without one.
+uint8_t* applicationFrame(uint32_t* width, uint32_t* height)
+{
+    Application* application = Application::GetInstance();
+    return application ? application->CaptureFrame(width, height) : nullptr;
+}
 
 void applicationFrameSize(int32_t* width, int32_t* height)
 {
@@ -74,7 +83,7 @@ uint8_t* capturePreview(uint32_t* size)
 
 WorkshopSettings& workshopSettings()
 {
-    static WorkshopSettings settings{.m_captureFrame = captureFramebuffer, .m_frameSize = applicationFrameSize};
+    static WorkshopSettings settings{.m_captureFrame = applicationFrame, .m_frameSize = applicationFrameSize};
     return settings;
 }
 

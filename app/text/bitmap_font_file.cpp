@@ -8,6 +8,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 // No font nests its elements deeper than three; this leaves room for what a tool may add.
@@ -234,3 +236,5 @@ std::unique_ptr<BitmapFontFile> createBitmapFontFile(const char* text, const std
     }
     return font;
 }
+
+} // namespace shell

@@ -1,15 +1,9 @@
 #include "game/demo/demo_trace.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "app/application.h"
+#include "app/drawing/frame_capture.h"
 #include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/render_context_lock.h"
-#include "engine/framework/bmp_image.h"
-#include "engine/platform/sdl/gl_window.h"
-#include "engine/rendering/gl/texture_gl.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/resource_handles.h"
@@ -20,7 +14,7 @@ int roomFrame()
 {
     static int room = -1;
     static int entered = 0;
-    Application* application = Application::GetInstance();
+    shell::Application* application = shell::Application::GetInstance();
     const int now = application->getFrameCount();
     const int current = application->GetRoomManager()->GetCurrentRoomIndex();
     if (current != room) {
@@ -32,7 +26,7 @@ int roomFrame()
 
 bool inRoom(int room)
 {
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+    return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
 void goToRoom(int room)
@@ -45,30 +39,12 @@ void endTheGame()
     gml::BuiltinGlobals::game_end_request.assign_int(1);
 }
 
-// The frame texture as the last frame left it, as a BMP file: read before anything of this frame
-// has run on the render thread (its commands are recorded, not yet submitted).
+// Read before anything of this frame has run on the render thread (its commands are recorded,
+// not yet submitted).
 void savePicture(const char* name)
 {
-    Application* application = Application::GetInstance();
-    application->getRenderer().finish();
-    const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
-    const uint32_t width = texture.m_width, height = texture.m_height;
-    const uint32_t pitch = (width * 3 + 3) & ~3u;
-    std::vector<uint8_t> image(Vudad::PFramework::kBmpHeaderSize + size_t(pitch) * height);
-    {
-        Vudad::PRenderContextLock lock;
-        using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
-        auto getTextureImage =
-            reinterpret_cast<GetTextureImage>(Vudad::Platform::getGLProcAddress("glGetTextureImage"));
-        constexpr unsigned kRgb = 0x1907, kUnsignedByte = 0x1401; // packed rows: the pack alignment is 1
-        getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height),
-                        image.data() + Vudad::PFramework::kBmpHeaderSize);
-    }
-    Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch);
-    if (std::FILE* file = std::fopen(name, "wb")) {
-        std::fwrite(image.data(), 1, image.size(), file);
-        std::fclose(file);
-    }
+    shell::Application* application = shell::Application::GetInstance();
+    shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
 }
 
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)

@@ -5,6 +5,7 @@
 // back at the end of each draw and taken again by the next, as surfaces of one size are.
 #include "app/drawing/drawing_builtins.h"
 #include "app/drawing/surface_builtins.h"
+#include "app/text/text_builtins.h"
 #include "game/demo/demo_module.h"
 #include "game/tables/constants.h"
 #include "names/fonts.h"

@@ -5,6 +5,7 @@
 // through a fade.
 #include "app/drawing/drawing_builtins.h"
 #include "app/drawing/surface_builtins.h"
+#include "app/text/text_builtins.h"
 #include "game/demo/demo_trace.h"
 #include "game/demo/scenario.h"
 #include "names/fonts.h"

@@ -128,7 +128,7 @@ void waitForTheSounds(gml::GMLObjectInstance* self)
         g_trackPlayed = true;
         Vudad::printMessage(Vudad::MessageInfo, "Track %d playing\n", g_track);
     }
-    const bool audible = Application::GetInstance()->GetSoundManager()->IsAudible();
+    const bool audible = shell::Application::GetInstance()->GetSoundManager()->IsAudible();
     const bool soundEnded = !gml::sound_isplaying(gml::GMLVarHandle::from_sound(&g_sound));
     // Frames are not paced: the bound is far beyond the frames a tenth of a second takes.
     constexpr int kFrameBound = 200000;

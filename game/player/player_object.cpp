@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "app/objects/instance_builtins.h"
-#include "app/drawing/surface_builtins.h"
+#include "app/rooms/tile_builtins.h"
 #include "game/player/player.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"

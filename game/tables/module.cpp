@@ -28,8 +28,7 @@ EventFunction noInstanceCode(int, int)
     return nullptr; // no placed instance of this game carries creation code
 }
 
-// Wiring, not game state: the look-ups the program installed once at start.
-std::unique_ptr<const GameInstall> g_installed;
+std::unique_ptr<const GameInstall> g_installed; // wiring: the look-ups installed once at start
 
 EventFunction installedEvent(int objectIndex, unsigned type, int sub)
 {

@@ -410,6 +410,30 @@ bool writeIfChanged(const std::filesystem::path& path, const std::string& text)
     return true;
 }
 
+std::set<std::string> kindHeaders()
+{
+    std::set<std::string> headers;
+    for (const Kind& kind : kKinds)
+        headers.insert(kind.header);
+    return headers;
+}
+
+// Files an older list wrote (a kind since renamed, a header since moved) would still be found by
+// an include and compile; only the files of this list stay.
+bool removeOthers(const std::filesystem::path& dir, const std::set<std::string>& kept)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        if (!entry.is_regular_file() || kept.count(entry.path().filename().string()))
+            continue;
+        if (!std::filesystem::remove(entry.path(), error)) {
+            std::fprintf(stderr, "%s: cannot be removed\n", entry.path().string().c_str());
+            return false;
+        }
+    }
+    return !error;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -440,5 +464,7 @@ int main(int argc, char** argv)
     written &= writeIfChanged(tables / "object_parents.h", parentsHeaderText());
     written &= writeIfChanged(tables / "object_parents.cpp", parentsText(sections[kObjectKind]));
     written &= writeIfChanged(tables / "constants.cpp", constantsText(sections));
+    written &= removeOthers(names, kindHeaders()) &&
+               removeOthers(tables, {"constants.h", "object_parents.h", "object_parents.cpp", "constants.cpp"});
     return written ? 0 : 1;
 }

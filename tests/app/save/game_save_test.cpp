@@ -101,10 +101,10 @@ struct SaveGame : testing::Test
 {
     SaveGame() : assets(saveTables())
     {
-        RoomManager::SetStartRoomSleep(0);
+        shell::RoomManager::SetStartRoomSleep(0);
         gml::installObjectManager(objects.get());
         rooms->SetObjectManager(objects.get());
-        installSaveGameManagers({rooms.get(), objects.get(), &files});
+        shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
         gml::installSurfaceSlots(&surfaces);
         fs::current_path(dir.path());
         gml::createGlobalVariableTable();
@@ -116,7 +116,7 @@ struct SaveGame : testing::Test
     ~SaveGame() override
     {
         gml::processDeferredDestroys();
-        installSaveGameManagers({});
+        shell::installSaveGameManagers({});
         rooms->ReleaseOtherRooms();
         objects.reset();
         rooms.reset();
@@ -250,8 +250,8 @@ struct SaveGame : testing::Test
     }
 
     vtest::InstalledAssetTables assets;
-    std::unique_ptr<RoomManager> rooms = std::make_unique<RoomManager>();
-    std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>(rooms.get());
+    std::unique_ptr<shell::RoomManager> rooms = std::make_unique<shell::RoomManager>();
+    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>(rooms.get());
     FileManager files;
     SurfaceSizes surfaces;
     fs::path previous = fs::current_path();
@@ -366,7 +366,7 @@ TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValue
     EXPECT_EQ(global(13).as_instance(), live(100003));
     EXPECT_EQ(gml::BuiltinGlobals::view_wview.element(0).to_int(), 1024);
     EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
-    RoomInstance* kept = rooms->GetRoom(20);
+    shell::RoomInstance* kept = rooms->GetRoom(20);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->tileLayers.allTiles().size(), 3u);
     EXPECT_EQ(rooms->GetBuffersInUse(), 2);
@@ -463,16 +463,16 @@ TEST_F(SaveGame, ASaveCutAtAnyByteIsRefusedWithTheOffsetOfTheCut)
     live(100002)->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(1)->setCounter(4);
     global(5).assign_string(u"text");
     const Bytes saved = save("game.sav");
-    ASSERT_EQ(CheckSaveFile(saved.data(), int32_t(saved.size())).result, 0u);
+    ASSERT_EQ(shell::CheckSaveFile(saved.data(), int32_t(saved.size())).result, 0u);
     const size_t layoutEnd = saved.size() - 29;
     for (size_t cut = 0; cut < saved.size(); ++cut) {
         // Cut alone, and cut with the end marker put back so that the walk meets the cut.
         Bytes bytes(saved.begin(), saved.begin() + cut);
-        EXPECT_NE(CheckSaveFile(bytes.data(), int32_t(bytes.size())).result, 0u) << cut;
+        EXPECT_NE(shell::CheckSaveFile(bytes.data(), int32_t(bytes.size())).result, 0u) << cut;
         if (cut < 31 || cut >= layoutEnd)
             continue;
         bytes.insert(bytes.end(), saved.end() - 29, saved.end());
-        const SaveCheck check = CheckSaveFile(bytes.data(), int32_t(bytes.size()));
+        const shell::SaveCheck check = shell::CheckSaveFile(bytes.data(), int32_t(bytes.size()));
         ASSERT_NE(check.result, 0u) << cut;
         EXPECT_LE(check.offset, int32_t(bytes.size())) << cut;
     }
@@ -598,7 +598,7 @@ TEST_F(SaveGame, SurfacesOverTheBudgetAreRefusedBeforeAnyIsMade)
     for (int32_t n = 0; n < 2; ++n)
         global(20).element(n).assign_surface(new gml::IndexRecord{surfaces.AcquireSurface(8192, 8192)});
     const Bytes budget = save("budget.sav");
-    const SaveCheck check = CheckSaveFile(budget.data(), int32_t(budget.size()));
+    const shell::SaveCheck check = shell::CheckSaveFile(budget.data(), int32_t(budget.size()));
     EXPECT_EQ(check.result, 0u) << check.reason;
     constexpr int32_t kLargest = gml::ISurfaceSlots::kGuaranteedSide;
     for (int32_t n = 0; n < 32; ++n)

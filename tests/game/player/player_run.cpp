@@ -40,7 +40,7 @@ void recordSound(const char* action, int32_t sound)
 // The application with the scenario's hook after its own animate, once the splash is over and
 // the first game frame (which enters the first room) has run: the frame's render that follows
 // is then the next game frame.
-class ScenarioApplication : public Application
+class ScenarioApplication : public shell::Application
 {
 public:
     ScenarioApplication(int frames, const std::function<void(int)>& scenario) : m_frames(frames), m_scenario(scenario)
@@ -49,8 +49,8 @@ public:
 
     Vudad::PResult animate() override
     {
-        const Vudad::PResult result = Application::animate();
-        if (result || !GetSplashScreen().IsFinished() || !IsInitializationDone())
+        const Vudad::PResult result = shell::Application::animate();
+        if (result || !shell::GetSplashScreen().IsFinished() || !IsInitializationDone())
             return result;
         if (!m_entered) {
             m_entered = true;

@@ -39,7 +39,7 @@ struct SelfTest : testing::Test
     }
 
     vtest::GameData data;
-    std::unique_ptr<ObjectManager> manager = std::make_unique<ObjectManager>();
+    std::unique_ptr<shell::ObjectManager> manager = std::make_unique<shell::ObjectManager>();
 };
 
 TEST_F(SelfTest, PlainVariablesReadAndWriteThroughTheView)
