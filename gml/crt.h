@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/random_generator.h"
+
 // Text and number helpers that behave as the game's original C runtime did.
 
 namespace gml {
@@ -22,11 +24,9 @@ std::string narrowLowByte(std::u16string_view text);
 // name where the system reads it, after a check of the whole.
 std::string fileNameBytes(std::u16string_view name);
 
-// The C runtime's generator: x := x * 214013 + 2531011 (32-bit), result (x >> 16) & 0x7FFF.
-// The seed starts at 1.
-void crtSeed(uint32_t seed);
-int32_t crtRand();
-// The generator's x: what the next crtRand continues from.
-uint32_t crtState();
+// The C runtime's generator, shared with the engine's scripts (engine/core/random_generator.h).
+using Vudad::PRandom::crtRand;
+using Vudad::PRandom::crtSeed;
+using Vudad::PRandom::crtState;
 
 } // namespace gml
