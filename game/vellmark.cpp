@@ -3,11 +3,10 @@
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
+#include "game/editor/editor.h"
 #include "game/player/player.h"
-#include "game/tables/constant_registration.h"
+#include "game/story/story.h"
 #include "game/tables/module.h"
-#include "gml/shell_builtins.h"
-#include "gml/simulation.h"
 
 namespace {
 
@@ -30,11 +29,12 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), demo::demoModule()};
-    game::installGameModules(modules);
+    const game::GameModule modules[] = {game::playerModule(), story::storyModule(), editor::editorModule(),
+                                        demo::demoModule()};
+    gml::GameExports exports = game::installGameModules(modules);
+    exports.openableFilesFolder = kExtrasFolder;
+    gml::installGameExports(exports);
     demo::installSoundLog();
-    gml::installGameRegistrations(&GameConstantRegistrations());
-    gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error; a
     // replay whose state left the recorded one with its own code.

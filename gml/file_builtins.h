@@ -15,8 +15,7 @@ class FileManager;
 
 namespace gml {
 
-// The application installs its file manager at start; without one every open fails.
-void installFileManager(FileManager* files); // null uninstalls
+// The shell lends its file manager at start (ShellServices); without one every open fails.
 
 // Whether the bytes of a game name may be used: they hold no 0, once its one leading "\" is
 // dropped it is neither absolute nor has a ".." component, and its full path fits in 259 bytes

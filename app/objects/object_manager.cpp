@@ -8,6 +8,7 @@
 #include "assets/asset_records.h"
 #include "assets/byte_stream.h"
 #include "engine/core/log.h"
+#include "engine/platform/thread.h"
 #include "gml/collision_bodies.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
@@ -45,6 +46,7 @@ void ObjectManager::ReleaseAllInstances()
 
 InstanceRecord* ObjectManager::AddInstance(gml::GMLObjectInstance* instance, RoomInstance* room)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (!instance)
         return nullptr;
     if (instance->id() < 0 && m_nextId == INT32_MAX) {
@@ -123,6 +125,7 @@ void ObjectManager::unlist(InstanceRecord* record)
 
 void ObjectManager::RemoveInstance(InstanceRecord* record)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     unlist(record);
     freeRecord(record);
 }
@@ -260,6 +263,7 @@ bool ObjectManager::runPass(void (InstanceRecord::*run)())
 
 void ObjectManager::Update(double elapsedSeconds)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
     m_updateList.sort([](const InstanceRecord* a, const InstanceRecord* b) {
@@ -283,6 +287,7 @@ void ObjectManager::Update(double elapsedSeconds)
 
 void ObjectManager::Draw(TileLayers& tiles)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
     m_drawList.sort([](const InstanceRecord* a, const InstanceRecord* b) {
