@@ -245,6 +245,7 @@ PResult GMLObjectInstance::readRecord(ByteStreamReader& in, int depth, GMLObject
             return in.Refuse("a variable number is over 1127");
         PResult result = Vudad::Result::Ok;
         if (!into) {
+            in.Tally(GMLPools::VariableSlots) += 1;
             const int32_t width = savedBuiltinWidth(int32_t(number));
             GMLVar scratch;
             result = width ? (in.Skip(width) ? Vudad::Result::Ok : Vudad::Result::InsufficientData)

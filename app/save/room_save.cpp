@@ -18,6 +18,8 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
+// A room keeps its tiles in its state area when it is left: no room of a save holds more.
+constexpr int32_t kMostSavedTiles = RoomInstance::kStateBytes / TileLayerList::kSavedTileBytes;
 
 // The current room's values and instances are the live ones; another room's are what it set
 // aside when it was left, copied byte for byte.
@@ -78,7 +80,7 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
     out.Write(&kEndOfRooms, 4);
 }
 
-Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
+Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId)
 {
     constexpr int32_t kInstanceArea = RoomManager::kBufferBytes - RoomInstance::kStateBytes;
     const bool building = !in.IsCheckOnly();
@@ -105,6 +107,11 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
         if (++roomCount > RoomManager::kBufferCount)
             return in.Refuse("more than ten rooms are saved");
         saved[slot] = true;
+        // A kept room's values and instances stay bytes until it is entered: only the current
+        // room's count towards what the load takes.
+        std::array<int64_t, ByteStreamReader::kTallyCount> tallies;
+        for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+            tallies[size_t(which)] = in.Tally(which);
         int32_t index;
         uint8_t flags[2];
         int32_t length;
@@ -135,7 +142,7 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
             std::memcpy(room->stateStream.data, block, size_t(length));
         }
         TileLayerList scratchTiles;
-        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in))
+        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in, kMostSavedTiles))
             return result;
 
         const int32_t instancesAt = in.GetStream()->position;
@@ -155,6 +162,9 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
         for (int32_t id : roomIds)
             if (!ids.insert(id).second)
                 return in.Refuse("an instance id is saved twice");
+        if (index != currentIndex)
+            for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+                in.Tally(which) = tallies[size_t(which)];
         if (!room)
             continue;
         if (live) {
@@ -168,6 +178,8 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
     }
     if (currentIndex < 0 || currentIndex >= RoomManager::kRoomCount || !saved[currentIndex])
         return in.Refuse("the saved current room is not among the saved rooms");
+    if (largestId && !ids.empty())
+        *largestId = *ids.rbegin();
     if (!current)
         return Vudad::Result::Ok;
     // Entered as a persistent room visited before, so its instances and state come back.

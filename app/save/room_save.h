@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/platform/result.h"
 
 class ByteStreamReader;
@@ -22,6 +24,9 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
 // missing from the rooms; and whatever the values, tiles and instance records refuse. Otherwise
 // every room is released first, then the saved rooms are made and kept and the saved current room
 // is entered with its instances, state values and tiles; the data must have passed the check.
-Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in);
+// Refused too: a room's tiles or layers beyond what its state area holds. A checking read gives
+// the largest saved instance id in largestId (left alone when no instance is saved), and counts
+// only the current room towards the reader's tallies of what the load takes.
+Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId = nullptr);
 
 } // namespace shell
