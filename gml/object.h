@@ -117,6 +117,9 @@ void freeObjectTable();
 // A checking read of a save counts the values that making the object of an index and its
 // parents would take (ByteStreamReader::Tally), once for each object not made yet.
 void tallyObjectDemand(ByteStreamReader& in, int32_t index);
+// The objects made without a record since the last call, each listed in the log file only: one
+// line with their count, none when there were none.
+void reportObjectsWithoutRecord();
 
 // The record of an existing object, or null.
 const ObjectRecord* objectRecord(int32_t index);
