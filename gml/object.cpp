@@ -7,6 +7,7 @@
 #include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 #include "gml/asset_tables.h"
 #include "gml/forwarding_value.h"
 #include "gml/instance.h"
@@ -136,6 +137,7 @@ GMLObject::~GMLObject() = default;
 
 GMLObjectInstance* GMLObject::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     void* block = GMLPools::allocInstance();
     if (!block)
         return nullptr;
@@ -152,6 +154,7 @@ GMLObjectInstance* GMLObject::createInstance(int32_t id)
 
 void GMLObject::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     GMLObject::releaseInstance(instance);
 }
@@ -237,6 +240,7 @@ GMLObjectPooled::~GMLObjectPooled()
 
 GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (m_freeList.empty())
         return GMLObject::createInstance(id);
     GMLObjectInstance* instance = m_freeList.front();
@@ -254,6 +258,7 @@ GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 
 void GMLObjectPooled::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     m_freeList.push_back(instance);
 }
