@@ -14,7 +14,7 @@ std::u16string numberToText(double x)
         return x < 0 ? u"-1.#INF" : u"1.#INF";
     char text[40];
     std::snprintf(text, sizeof text, "%g", x);
-    // This runtime writes two exponent digits where the original wrote at least three.
+    // The C library writes two exponent digits; the text has at least three.
     if (char* exponent = std::strchr(text, 'e')) {
         char* digits = exponent + 2;
         size_t count = std::strlen(digits);

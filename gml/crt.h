@@ -6,7 +6,8 @@
 
 #include "engine/core/random_generator.h"
 
-// Text and number helpers that behave as the game's original C runtime did.
+// Text and number helpers of the runtime's C-runtime conventions: number text with three-digit
+// exponents, Latin-1 widening.
 
 namespace gml {
 

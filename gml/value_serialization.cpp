@@ -132,7 +132,7 @@ void GMLVar::serialize(ByteStreamWriter& out)
         putHandles(out, m_payload.array->elements);
         break;
     case GMLVarKind::Instance:
-        m_payload.instance->serialize(out);
+        m_payload.instance->serializeReference(out);
         break;
     case GMLVarKind::Object:
         put(out, m_payload.object ? m_payload.object->index() : -1);
@@ -444,9 +444,9 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
         return unowned.deserialize(in);
     }
     case GMLVarKind::Instance: {
-        // The record is a copy of the instance as it was; the instance itself is saved with its
-        // room. It is only checked, so no instance block is taken, and the value names the
-        // instance by its id.
+        // The record names the instance (a writer may have put a copy of it there); the instance
+        // itself is saved with its room. It is only checked, so no instance block is taken, and
+        // the value names the instance by its id.
         int32_t id = -1;
         {
             ByteStreamCheckScope checking(in);

@@ -265,7 +265,8 @@ Vudad::PResult WriteGameState(ByteStream& bytes)
     for (const gml::GMLVarHandle* builtin : kSavedBuiltins)
         builtin->serialize(out);
     g_managers.objects->SaveState(out);
-    writeRooms(*g_managers.rooms, out);
+    if (Vudad::PResult result = writeRooms(*g_managers.rooms, out))
+        return result;
     out.Write(kEndMarker, kEndBytes);
     return out.HasError() ? Vudad::Result::OutOfMemory : Vudad::Result::Ok;
 }
@@ -294,8 +295,9 @@ void game_save(const std::u16string& path)
     if (!result)
         result = WriteGameState(bytes);
     if (result) {
-        Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: no memory for its bytes\n",
-                            name.c_str());
+        Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: %s\n", name.c_str(),
+                            result == Vudad::Result::OutOfRange ? "a room's state does not fit the save"
+                                                                : "no memory for its bytes");
         bytes.Close();
         return;
     }

@@ -31,7 +31,8 @@ void installSaveGameManagers(const SaveGameManagers& managers);
 
 // The whole save file of the running game into bytes, from its start: an owning stream grows as
 // needed (one that owns nothing is made owning first), and its position ends at the byte count.
-// The game is not changed. Result::Ok, Result::InvalidArgument without installed managers, or
+// The game is not changed. Result::Ok, Result::InvalidArgument without installed managers,
+// Result::OutOfRange (logged) for a room whose state does not fit the save's layout, or
 // Result::OutOfMemory.
 Vudad::PResult WriteGameState(ByteStream& bytes);
 

@@ -22,8 +22,8 @@ constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
 constexpr int32_t kMostSavedTiles = RoomInstance::kStateBytes / TileLayerList::kSavedTileBytes;
 
 // The current room's values and instances are the live ones; another room's are what it set
-// aside when it was left, copied byte for byte.
-void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, const ObjectManager* objects)
+// aside when it was left, copied byte for byte. Result::OutOfRange for a state over its area.
+Vudad::PResult writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, const ObjectManager* objects)
 {
     out.Write(&room.index, 4);
     out.Write(&room.persistent, 1);
@@ -32,9 +32,14 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
     out.Write(&lengthAt, 4); // the length, once known
     if (current)
         room.WriteState(out);
-    else
+    else if (!room.HasLargeState())
         out.Write(room.stateStream.data, RoomInstance::kStateBytes);
     const int32_t length = out.GetPosition() - lengthAt - 4;
+    if ((room.HasLargeState() && !current) || length > RoomInstance::kStateBytes) {
+        Vudad::printMessage(Vudad::MessageError, "Room %i: its state does not fit its %i-byte area in a save\n",
+                            room.index, RoomInstance::kStateBytes);
+        return Vudad::Result::OutOfRange;
+    }
     out.WriteAt(lengthAt, &length, 4);
     room.tileLayers.Write(out);
     if (current) {
@@ -47,7 +52,7 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
             for (const InstanceRecord* record : objects->updateList())
                 if (ObjectManager::IsActive(record))
                     record->Serialize(out);
-        return;
+        return Vudad::Result::Ok;
     }
     ByteStream area = room.instanceStream;
     area.position = 0;
@@ -55,17 +60,18 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
     stored.SetCheckOnly(true);
     if (RoomInstance::ReadStoredInstances(stored, nullptr, nullptr) == Vudad::Result::Ok) {
         out.Write(area.data, area.position);
-        return;
+        return Vudad::Result::Ok;
     }
     Vudad::printMessage(Vudad::MessageError, "Room %i: its stored instances cannot be read, so none are saved\n",
                         room.index);
     const int32_t none = 0;
     out.Write(&none, 4);
+    return Vudad::Result::Ok;
 }
 
 } // namespace
 
-void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
+Vudad::PResult writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
 {
     const int32_t current = rooms.GetCurrentRoomIndex();
     out.Write(&current, 4);
@@ -75,9 +81,11 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
         if (!room)
             continue;
         out.Write(&index, 4);
-        writeRoomState(out, *room, room == rooms.GetCurrentRoom(), rooms.GetObjectManager());
+        if (Vudad::PResult result = writeRoomState(out, *room, room == rooms.GetCurrentRoom(), rooms.GetObjectManager()))
+            return result;
     }
     out.Write(&kEndOfRooms, 4);
+    return Vudad::Result::Ok;
 }
 
 Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId)

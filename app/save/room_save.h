@@ -15,8 +15,10 @@ class RoomManager;
 // current room, by index with its state: index, persistent and first-visit flags, state length
 // and block (the current room's live values and tiles, another room's whole state area), tiles,
 // instances (the live ones, or those set aside in the room's instance area); 0xDEADBEEF. The live
-// instances are those of the room manager's object manager; none without one.
-void writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
+// instances are those of the room manager's object manager; none without one. A room whose state
+// does not fit its 32768-byte area cannot be laid out so: Result::OutOfRange, with a line in the
+// log naming it, and what was written must not be kept.
+Vudad::PResult writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
 // Reads that part back. A checking reader only walks and refuses (Result::CorruptData, the reason
 // noted on the reader): a room outside 0..163 or without record, saved twice or beyond the ten
 // buffers, whose two indices differ, whose state is longer than its area or than its length,

@@ -382,6 +382,77 @@ TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValue
     EXPECT_EQ(rooms->GetCurrentRoom()->tileLayers.allTiles().size(), 3u);
 }
 
+// Each instance holds the next in a chain of 1,000: the save loads, every link designating its
+// instance again.
+TEST_F(SaveGame, AChainOfAThousandInstancesSavesAndLoads)
+{
+    constexpr int32_t kLinks = 1000;
+    constexpr int32_t kNext = 300;
+    ASSERT_TRUE(enter(21));
+    std::vector<int32_t> chain;
+    gml::GMLObjectInstance* previous = nullptr;
+    for (int32_t i = 0; i < kLinks; ++i) {
+        gml::GMLObjectInstance* link = gml::getOrCreateGMLObject(10)->createInstance(-1);
+        ASSERT_NE(link, nullptr) << i;
+        if (previous)
+            *previous->instanceVar(kNext) = gml::GMLVarHandle::from_instance(link);
+        chain.push_back(link->id());
+        previous = link;
+    }
+    save("chain.sav");
+    ASSERT_TRUE(enter(22));
+    gml::game_load(u"chain.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    ASSERT_EQ(rooms->GetCurrentRoomIndex(), 21);
+    for (int32_t i = 0; i + 1 < kLinks; ++i) {
+        gml::GMLObjectInstance* link = live(chain[size_t(i)]);
+        ASSERT_NE(link, nullptr) << i;
+        ASSERT_EQ(link->instanceVar(kNext)->type(), GMLVarKind::Instance) << i;
+        ASSERT_EQ(link->instanceVar(kNext)->as_instance(), live(chain[size_t(i) + 1])) << i;
+    }
+}
+
+// A persistent room of 1,000 more tiles has a state over its 32768-byte area: it keeps the whole
+// state for its return, and only a save that would hold it, kept or current, is refused with a
+// line, the old save kept.
+TEST_F(SaveGame, ARoomOfAThousandTilesKeepsThemForItsReturnAndOnlyItsSaveIsRefused)
+{
+    constexpr int32_t kTiles = 1000;
+    ASSERT_TRUE(enter(21));
+    const Bytes old = save("game.sav");
+    ASSERT_TRUE(enter(20));
+    shell::RoomInstance* room = rooms->GetCurrentRoom();
+    const size_t before = room->tileLayers.allTiles().size();
+    for (int32_t i = 0; i < kTiles; ++i)
+        ASSERT_GE(room->tileLayers.AddTileId(i, i, 0, 0, 0, 8, 8, 9, 1.0f), 0);
+    const size_t tiles = before + kTiles;
+    {
+        vtest::LogCapture log;
+        ASSERT_TRUE(enter(21));
+        EXPECT_TRUE(room->HasLargeState());
+        const auto kept = std::find_if(log.lines.begin(), log.lines.end(), [](const auto& line) {
+            return line.second.rfind("Room 20: its state of ", 0) == 0 &&
+                   line.second.find(" bytes is over its 32768-byte area: kept in memory\n") != std::string::npos;
+        });
+        EXPECT_NE(kept, log.lines.end());
+    }
+    const auto refused = [&] {
+        vtest::LogCapture log;
+        gml::game_save(u"game.sav");
+        EXPECT_EQ(contents("game.sav"), old);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[0].second, "Room 20: its state does not fit its 32768-byte area in a save\n");
+        EXPECT_EQ(log.lines[1].second, "game_save: game.sav is not saved: a room's state does not fit the save\n");
+    };
+    refused(); // the room kept
+    ASSERT_TRUE(enter(20));
+    EXPECT_EQ(rooms->GetCurrentRoom(), room);
+    EXPECT_EQ(room->tileLayers.allTiles().size(), tiles);
+    refused(); // the room current
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "game.sav");
+}
+
 TEST_F(SaveGame, AGameSavedAt1024x600LoadedAt1280x720FitsView0AndItsPortToTheDisplay)
 {
     buildState();
