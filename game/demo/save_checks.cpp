@@ -96,8 +96,7 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
         // The first step after the load ran, then a frame drew the loaded game.
         if (g_steps == 2) {
             savePictureAsDrawn("loaded.bmp");
-            Vudad::printMessage(Vudad::MessageTrace, "SAVE loaded in room %d: x %g
-", currentRoom(), x.to_real());
+            Vudad::printMessage(Vudad::MessageTrace, "SAVE loaded in room %d: x %g\n", currentRoom(), x.to_real());
             damageSave("demo.sav");
             gml::game_load(u"demo.sav");
             Vudad::printMessage(Vudad::MessageTrace, "SAVE damaged load in room %d: 1426 = %d\n", currentRoom(),
