@@ -9,6 +9,7 @@ namespace Vudad {
 namespace {
 
 std::atomic<const PRenderContextHooks*> g_hooks{nullptr};
+std::atomic<int32_t> g_waiting{0}; // threads blocked in an outermost lock
 
 } // namespace
 
@@ -38,9 +39,20 @@ bool holdsRenderContext()
     return getRenderMutex().isHeldByCurrentThread();
 }
 
+bool isRenderContextWanted()
+{
+    return g_waiting.load(std::memory_order_relaxed) > 0;
+}
+
 PRenderContextLock::PRenderContextLock() : m_mutex(&getRenderMutex())
 {
-    m_mutex->lock();
+    if (m_mutex->isHeldByCurrentThread()) {
+        m_mutex->lock();
+    } else {
+        g_waiting.fetch_add(1, std::memory_order_relaxed);
+        m_mutex->lock();
+        g_waiting.fetch_sub(1, std::memory_order_relaxed);
+    }
     const PRenderContextHooks* hooks = g_hooks;
     if (m_mutex->getLockCount() == 1 && hooks)
         hooks->makeCurrent();

@@ -20,6 +20,9 @@ PRecursiveMutex& getRenderMutex(); // built on first use, lives for the process
 PResult initializeRenderMutex();   // PMutex::initialize on it
 PResult terminateRenderMutex();
 bool holdsRenderContext(); // whether this thread is inside a PRenderContextLock
+// Whether a thread is waiting to take the lock: a holder that would keep the context through a
+// wait of its own lets it go instead.
+bool isRenderContextWanted();
 
 // Serialises all OpenGL use between threads. The outermost lock on a thread makes the context
 // current on it and the outermost unlock releases it, so nested scopes switch the context once.

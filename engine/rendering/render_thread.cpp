@@ -204,9 +204,24 @@ uint32_t PRenderThread::run(void* argument)
     return 0;
 }
 
-// The context is held across every slot that is already waiting when the previous one finishes,
-// and let go as soon as the thread would have to wait, so other threads get the context between
-// runs of slots.
+// A slot that arrives within a short wait runs under the context still held: letting the context
+// go makes the driver flush the work it has queued, and taking it again costs a switch. Another
+// thread asking for the context ends the wait at once, so it never waits longer than a slice.
+bool PRenderThread::awaitSlotHoldingContext(PRenderCommandSlot& slot)
+{
+    if (slot.m_event.tryWait())
+        return true;
+    for (uint32_t waited = 0; waited < kContextKeepMicroseconds; waited += kContextKeepSlice) {
+        if (isRenderContextWanted())
+            return false;
+        if (slot.m_event.waitUpTo(kContextKeepSlice))
+            return true;
+    }
+    return false;
+}
+
+// The context is held across every slot that arrives while the previous one runs or shortly
+// after, and let go when none comes or another thread wants it.
 void PRenderThread::runSlots()
 {
     m_threadId = Platform::currentThreadId();
@@ -233,7 +248,7 @@ void PRenderThread::runSlots()
                 if (completion)
                     completion->signal(1, nullptr);
                 PRenderCommandSlot* next = &m_slots[m_readIndex];
-                if (!next->m_event.tryWait())
+                if (!awaitSlotHoldingContext(*next))
                     break;
                 if (getState() == StateStopped)
                     stop = true;

@@ -40,6 +40,10 @@ public:
     static constexpr uint32_t kSlotCount = 16;
     static constexpr uint32_t kSyncEventCount = 4;
     static constexpr uint32_t kStackSize = 0x10000;
+    // How long the thread keeps the context while it waits for the next slot, and how often it
+    // looks whether another thread wants it meanwhile.
+    static constexpr uint32_t kContextKeepMicroseconds = 4000;
+    static constexpr uint32_t kContextKeepSlice = 250;
 
     enum State : uint32_t
     {
@@ -85,6 +89,7 @@ private:
 
     static uint32_t run(void* argument);
     void runSlots();
+    bool awaitSlotHoldingContext(PRenderCommandSlot& slot);
     uint32_t borrowSyncEvent();
     void returnSyncEvent(uint32_t index);
     void postSlot(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion);
