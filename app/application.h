@@ -197,6 +197,9 @@ public:
     const FrameSplit& GetLastFrameSplit() const { return m_lastFrameSplit; }
 
     Vudad::PRendering::PTexture2D* GetFrameTexture() const { return m_frameTexture; }
+    // Whether the last game frame was drawn straight into the back buffer rather than into the
+    // frame texture: where its picture is to be read.
+    bool WasFrameDrawnDirect() const { return m_frameDrawnDirect; }
     Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
     Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
 
@@ -233,6 +236,8 @@ private:
     // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
     // step, or nothing while the room changes or the game quits.
     void composeFrame(bool roomChanged);
+    // Whether this frame can be drawn into the back buffer with no frame texture between.
+    bool canDrawFrameDirect();
     void endScene();
     void setViewportAndScissor(const ViewportRect& rect);
     // A table load or a manager that could not be made: the start ends.
@@ -279,6 +284,7 @@ private:
     float m_frameRectHeight = 0.0f;
     float m_frameScale = 1.0f;
     int32_t m_sceneDepth = 0;
+    bool m_frameDrawnDirect = false;
     int32_t m_windowWidth = 1024;
     int32_t m_windowHeight = 600;
     uint8_t m_fullscreen = 0;

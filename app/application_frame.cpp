@@ -124,7 +124,9 @@ Vudad::PResult Application::renderGameFrame()
     m_spriteManager->SwapFrame();
     m_gameCamera.updateViewMatrices();
 
-    PushRenderTarget(m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width, options.m_height);
+    m_frameDrawnDirect = canDrawFrameDirect();
+    PushRenderTarget(m_frameDrawnDirect ? nullptr : m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width,
+                     options.m_height);
     ClearRenderTarget();
     setPassType(renderer, "ZT_BlendNormal");
 
@@ -215,6 +217,17 @@ void Application::setClockBuiltins()
     gml::BuiltinGlobals::current_second.assign_int(local.tm_sec);
 }
 
+// The frame texture holds the frame only for what composing it does besides the copy: the
+// transitions, which capture and blend it. A frame that starts with none of them pending is drawn
+// straight into the back buffer, which then holds the very pixels the copy would have put there
+// (the frame fills the back buffer, texel for pixel). A multisampled back buffer would smooth
+// edges the frame texture keeps sharp.
+bool Application::canDrawFrameDirect()
+{
+    return getOptions().m_msaaSamples == 0 && !m_transitionRenderer->IsActive() &&
+           !m_roomManager->IsRoomChangePending() && !getQuit();
+}
+
 void Application::composeFrame(bool roomChanged)
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
@@ -223,14 +236,17 @@ void Application::composeFrame(bool roomChanged)
     const int32_t kind = gml::BuiltinGlobals::transition_kind.to_int();
     const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || transition.IsActive();
     if (!busy) {
-        static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        PushViewport(0, 0, options.m_width, options.m_height);
-        ClearRenderTarget();
-        EnsureRenderTargetApplied();
-        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
-        m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
-                                            m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
-        PopViewport();
+        // A frame drawn straight into the back buffer is there already. The opaque copy of the
+        // frame texture covers the whole back buffer: no clear before it.
+        if (!m_frameDrawnDirect) {
+            static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            PushViewport(0, 0, options.m_width, options.m_height);
+            EnsureRenderTargetApplied();
+            renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+            m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
+                                                m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
+            PopViewport();
+        }
     } else if (roomChanged && kind != 0 && !transition.IsActive()) {
         // The back buffer still shows the old room: it becomes the old image.
         CaptureBackBuffer(m_frameTexture);

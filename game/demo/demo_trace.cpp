@@ -1,11 +1,14 @@
 #include "game/demo/demo_trace.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "app/application.h"
+#include "app/frame_capture.h"
 #include "app/room_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/framework/bmp_image.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -45,17 +48,26 @@ void endTheGame()
     gml::BuiltinGlobals::game_end_request.assign_int(1);
 }
 
-// The frame texture as the last frame left it, as a BMP file: read before anything of this frame
-// has run on the render thread (its commands are recorded, not yet submitted).
+// The last frame's drawing as a BMP file: the back buffer when that frame was drawn straight into
+// it, else the frame texture; read before anything of this frame has run on the render thread
+// (its commands are recorded, not yet submitted).
 void savePicture(const char* name)
 {
     Application* application = Application::GetInstance();
     application->getRenderer().finish();
     const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
-    const uint32_t width = texture.m_width, height = texture.m_height;
-    const uint32_t pitch = (width * 3 + 3) & ~3u;
-    std::vector<uint8_t> image(Vudad::PFramework::kBmpHeaderSize + size_t(pitch) * height);
-    {
+    uint32_t width = texture.m_width, height = texture.m_height;
+    const auto pitch = [&width] { return (width * 3 + 3) & ~3u; };
+    std::vector<uint8_t> image;
+    if (application->WasFrameDrawnDirect()) {
+        uint8_t* pixels = readBackBufferImage(application->getRenderer(), &width, &height);
+        if (!pixels)
+            return;
+        image.resize(Vudad::PFramework::kBmpHeaderSize + size_t(pitch()) * height);
+        std::memcpy(image.data() + Vudad::PFramework::kBmpHeaderSize, pixels, size_t(width) * 3 * height);
+        Vudad::engineFree(pixels);
+    } else {
+        image.resize(Vudad::PFramework::kBmpHeaderSize + size_t(pitch()) * height);
         Vudad::PRenderContextLock lock;
         using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
         auto getTextureImage =
@@ -64,7 +76,7 @@ void savePicture(const char* name)
         getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height),
                         image.data() + Vudad::PFramework::kBmpHeaderSize);
     }
-    Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch);
+    Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch());
     if (std::FILE* file = std::fopen(name, "wb")) {
         std::fwrite(image.data(), 1, image.size(), file);
         std::fclose(file);
