@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/data/archive_manager.h"
+#include "assets/archive_manager.h"
 
 namespace Vudad {
 class PCluster;

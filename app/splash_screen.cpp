@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/cluster_manager.h"
-#include "app/shell_drawing.h"
+#include "app/drawing/shell_drawing.h"
 #include "engine/core/instance_list.h"
 #include "engine/core/log.h"
 #include "engine/core/static_object.h"

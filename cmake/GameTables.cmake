@@ -4,7 +4,7 @@
 set(VELLMARK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GAME_NAME_LIST ${CMAKE_SOURCE_DIR}/game/tables/game_names.txt)
 set(GAME_NAME_HEADERS "")
-foreach(kind sprites backgrounds objects rooms sounds fonts globals)
+foreach(kind sprites backgrounds objects rooms sounds fonts globals variables)
   list(APPEND GAME_NAME_HEADERS ${VELLMARK_GENERATED_DIR}/game/tables/${kind}.h)
 endforeach()
 set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp

@@ -1,13 +1,13 @@
 # vudad_library(<target> <folder> <dependencies...>)
 # Builds every .cpp below <folder> into one static library, except folders that are
 # libraries of their own (listed in VUDAD_NESTED_LIBRARY_DIRS) and the program's entry file.
-set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/platform/steam engine/rendering/gl app/data)
+set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/platform/steam engine/rendering/gl)
 set(VUDAD_ALL_LIBRARIES "")
 
 # The layers, lowest first. A library stands only on libraries of lower layers; a folder below
 # one of these (game/<part>) takes its layer. The layer test checks links and includes.
 set(VUDAD_LAYER_ORDER engine/platform engine/platform/sdl engine/platform/steam engine/core engine/serialization engine/rendering
-    engine/rendering/gl engine/extras engine/framework app/data gml app game)
+    engine/rendering/gl engine/extras engine/framework assets gml app game)
 
 # Our own libraries that have no sources yet are not targets; leave them out.
 function(vudad_existing_targets out)

@@ -80,6 +80,23 @@ foreach(library IN LISTS LIBRARIES)
   endforeach()
 endforeach()
 
+# The shell is one library in one folder per subsystem; a folder that grows past about 25 source
+# files holds more than one subject and is split.
+set(shell_folder_limit 25)
+file(GLOB_RECURSE shell_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/app/*.cpp)
+set(shell_folders "")
+foreach(file IN LISTS shell_files)
+  get_filename_component(shell_folder ${file} DIRECTORY)
+  list(APPEND shell_folders ${shell_folder})
+  math(EXPR "files_in_${shell_folder}" "${files_in_${shell_folder}} + 1")
+endforeach()
+list(REMOVE_DUPLICATES shell_folders)
+foreach(shell_folder IN LISTS shell_folders)
+  if(files_in_${shell_folder} GREATER shell_folder_limit)
+    list(APPEND failures "${shell_folder} holds ${files_in_${shell_folder}} source files, more than ${shell_folder_limit}")
+  endif()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n  " text)
   message(FATAL_ERROR "Layer rule broken:\n  ${text}")

@@ -2,9 +2,9 @@
 // framework runs the one application object.
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
+#include "game/demo/demo_module.h"
 #include "game/tables/constant_registration.h"
-#include "game/tables/event_dispatch.h"
-#include "game/tables/room_creation_code.h"
+#include "game/tables/module.h"
 #include "gml/shell_builtins.h"
 #include "gml/simulation.h"
 
@@ -28,9 +28,10 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    // The game's modules, lowest first; each later issue adds its module's record here.
+    const game::GameModule modules[] = {demo::demoModule()};
+    game::installGameModules(modules);
     gml::installGameRegistrations(&GameConstantRegistrations());
-    gml::installObjectEvents(&GetObjectEvent);
-    gml::installRoomCodes(&GetRoomCreationCode, &FindInstanceCreationCode);
     gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error; a

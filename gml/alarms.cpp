@@ -1,6 +1,6 @@
 #include "gml/alarms.h"
 
-#include "app/data/byte_stream.h"
+#include "assets/byte_stream.h"
 #include "gml/instance_record.h"
 
 namespace gml {

@@ -4,7 +4,7 @@
 #include <array>
 #include <new>
 
-#include "app/data/byte_stream.h"
+#include "assets/byte_stream.h"
 #include "engine/platform/assertion.h"
 #include "gml/alarms.h"
 #include "gml/collision_bodies.h"

@@ -6,7 +6,7 @@
 #include <dirent.h>
 #include <fnmatch.h>
 
-#include "app/data/file_manager.h"
+#include "assets/file_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/file.h"
 #include "gml/crt.h"

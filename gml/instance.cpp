@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
-#include "app/data/asset_records.h"
-#include "app/data/byte_stream.h"
-#include "app/data/gmk_data_manager.h"
+#include "assets/asset_records.h"
+#include "assets/byte_stream.h"
+#include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
 #include "gml/alarms.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/data/asset_records.h"
-#include "app/data/byte_stream.h"
+#include "assets/asset_records.h"
+#include "assets/byte_stream.h"
 #include "engine/core/log.h"
 #include "gml/alarms.h"
 #include "gml/collision_bodies.h"

@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "app/data/asset_records.h"
-#include "app/data/gmk_data_manager.h"
+#include "assets/asset_records.h"
+#include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
 #include "gml/asset_tables.h"

@@ -1,6 +1,6 @@
 #include "gml/simulation.h"
 
-#include "app/data/gmk_data_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/pools.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "app/data/byte_stream.h"
+#include "assets/byte_stream.h"
 #include "engine/platform/assertion.h"
 #include "gml/alarms.h"
-#include "gml/instance_record.h"
 #include "gml/instance.h"
+#include "gml/instance_record.h"
 #include "gml/object.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"

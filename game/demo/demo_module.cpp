@@ -4,11 +4,13 @@
 
 namespace demo {
 
-std::span<const ObjectEventList> demoEventModules()
+game::GameModule demoModule()
 {
-    static const ObjectEventList modules[] = {traceCheckEvents(),       drawingCheckEvents(),  saveCheckEvents(),
-                                              scenarioDirectorEvents(), scenarioRoomAEvents(), scenarioRoomBEvents()};
-    return modules;
+    return {.name = "demo",
+            .rank = game::Rank::Demo,
+            .events = {traceCheckEvents(), drawingCheckEvents(), saveCheckEvents(), scenarioDirectorEvents(),
+                       scenarioRoomAEvents(), scenarioRoomBEvents()},
+            .roomCodes = {}};
 }
 
 } // namespace demo

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "game/tables/event_dispatch.h"
+#include "game/tables/module.h"
 
 namespace demo {
 
@@ -19,7 +19,8 @@ ObjectEventList drawingCheckEvents();
 // The end-to-end check of saving and loading the game.
 ObjectEventList saveCheckEvents();
 
-// Every step's event list, as one list of game modules.
-std::span<const ObjectEventList> demoEventModules();
+// The demo as the program installs it: a module set above the game's modules, each step's
+// objects one family of event rows. It owns no room and no entry row.
+game::GameModule demoModule();
 
 } // namespace demo

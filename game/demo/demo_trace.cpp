@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/frame_capture.h"
-#include "app/room_manager.h"
+#include "app/drawing/frame_capture.h"
+#include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"

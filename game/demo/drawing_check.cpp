@@ -3,8 +3,8 @@
 // the sprite turned a quarter, an outlined rectangle, a text and a small surface filled with one
 // colour and stretched, each where the check's probe pixels look for it. The surface is given
 // back at the end of each draw and taken again by the next, as surfaces of one size are.
-#include "app/drawing_builtins.h"
-#include "app/surface_tile_builtins.h"
+#include "app/drawing/drawing_builtins.h"
+#include "app/drawing/surface_builtins.h"
 #include "game/demo/demo_module.h"
 #include "game/tables/fonts.h"
 #include "game/tables/objects.h"

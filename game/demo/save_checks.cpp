@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/game_save.h"
+#include "app/save/game_save.h"
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"

@@ -4,7 +4,7 @@
 // step writes its alarm as it reads it ("ALARM") and asks whether it meets the target, as game
 // code does: that query brings the room's new bodies into the collision grid. Meeting the
 // target, the mover jumps 64 pixels to the right, out of its reach.
-#include "app/instance_builtins.h"
+#include "app/objects/instance_builtins.h"
 #include "game/demo/demo_trace.h"
 #include "game/demo/scenario.h"
 #include "game/tables/objects.h"

@@ -1,5 +1,5 @@
 // Room C, entered through a fade: the director draws a rectangle.
-#include "app/drawing_builtins.h"
+#include "app/drawing/drawing_builtins.h"
 #include "game/demo/scenario.h"
 #include "game/tables/rooms.h"
 #include "gml/payloads.h"

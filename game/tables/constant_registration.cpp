@@ -1,6 +1,6 @@
 #include "game/tables/constant_registration.h"
 
-#include "app/data/gmk_data_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "game/tables/backgrounds.h"
 #include "game/tables/fonts.h"
 #include "game/tables/objects.h"

@@ -1,7 +1,6 @@
 #include "game/tables/event_dispatch.h"
 
 #include "engine/platform/assertion.h"
-#include "game/tables/objects.h"
 
 #include <algorithm>
 #include <map>
@@ -88,11 +87,4 @@ EventFunction ObjectEventTables::find(int object, unsigned type, int sub) const
     auto found =
         std::lower_bound(first, last, key, [](const Dispatched& d, uint64_t k) { return d.key < k; });
     return found != last && found->key == key ? found->function : nullptr;
-}
-
-EventFunction GetObjectEvent(int objectIndex, unsigned type, int sub)
-{
-    static const ObjectEventTables tables(gameEventModules(),
-                                          std::span<const int16_t, obj::kCapacity>(obj::kParents));
-    return tables.find(objectIndex, type, sub);
 }

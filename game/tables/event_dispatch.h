@@ -54,12 +54,3 @@ private:
     std::vector<Dispatched> m_dispatched;
     std::array<uint32_t, kObjectCount + 1> m_first{};
 };
-
-// The event lists of the game's modules, in this order. The program defines it
-// (game/game_event_modules.cpp), where each module of game code adds its list; a test build
-// defines its own.
-std::span<const ObjectEventList> gameEventModules();
-
-// The game's event look-up: the tables built on first use from the game modules' event lists
-// and the object parents of the game's name list. Called by every runner of events.
-EventFunction GetObjectEvent(int objectIndex, unsigned type, int sub);

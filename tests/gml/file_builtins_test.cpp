@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data/file_manager.h"
+#include "assets/file_manager.h"
 #include "gml/file_builtins.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/data/byte_stream.h"
+#include "assets/byte_stream.h"
 #include "gml/value.h"
 
 namespace vtest {

@@ -6,11 +6,11 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 function(name_list path sprites objects)
   file(WRITE ${path} "[sprite capacity=4 constants=1]\n${sprites}[background capacity=4]\n"
                      "[object capacity=8]\n${objects}[room capacity=2]\n[sound capacity=2]\n"
-                     "[font capacity=2]\n[global capacity=4]\n")
+                     "[font capacity=2]\n[global capacity=4]\n[variable first=51 capacity=60]\n${ARGN}")
 endfunction()
 
 function(expect_fault case sprites objects message)
-  name_list(${WORK_DIR}/${case}.txt "${sprites}" "${objects}")
+  name_list(${WORK_DIR}/${case}.txt "${sprites}" "${objects}" ${ARGN})
   execute_process(COMMAND ${TOOL} ${WORK_DIR}/${case}.txt ${WORK_DIR}/${case}
                   RESULT_VARIABLE result ERROR_VARIABLE error)
   string(FIND "${error}" "${WORK_DIR}/${case}.txt:${message}" at)
@@ -31,6 +31,7 @@ expect_fault(parent_unlisted "0 A const\n" "1 X parent=5\n" "5: object 1: parent
 expect_fault(keyword_name "0 A const\n" "1 int\n" "5: object 1: 'int' cannot be a name")
 expect_fault(parent_of_sprite "0 A const parent=1\n" "" "2: sprite 0: only objects have parents")
 expect_fault(unknown_attribute "0 A konst\n" "" "2: unknown attribute 'konst'")
+expect_fault(builtin_variable "0 A const\n" "" "10: variable 50 lies outside 51..59" "50 x\n")
 
 name_list(${WORK_DIR}/sound.txt "0 A const # the first\n" "3 Child parent=2\n2 Parent\n")
 execute_process(COMMAND ${TOOL} ${WORK_DIR}/sound.txt ${WORK_DIR}/sound RESULT_VARIABLE result)

@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+namespace game {
+struct GameModule;
+}
+
 // What the benchmark's parent and its phase processes share: the picture they draw, where they
 // draw it, how a phase is told what to do and how it reports back.
 namespace bench {
@@ -69,3 +73,6 @@ constexpr char kEglLibraryVariable[] = "SDL_VIDEO_EGL_DRIVER";
 int64_t nowTicks();
 
 } // namespace bench
+
+// The events of the bench data's driver and movers, as the phase processes install them.
+game::GameModule benchModule();

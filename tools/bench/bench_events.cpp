@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/drawing_builtins.h"
-#include "app/frame_capture.h"
-#include "app/room_manager.h"
+#include "app/drawing/drawing_builtins.h"
+#include "app/drawing/frame_capture.h"
+#include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
-#include "game/tables/event_dispatch.h"
+#include "game/tables/module.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/payloads.h"
@@ -223,7 +223,7 @@ constexpr ObjectEventList kModules[] = {kDriverEvents, kMoverEvents<bench::kObje
 
 } // namespace
 
-std::span<const ObjectEventList> gameEventModules()
+game::GameModule benchModule()
 {
-    return kModules;
+    return {.name = "bench", .rank = game::Rank::Demo, .events = {std::begin(kModules), std::end(kModules)}, .roomCodes = {}};
 }

@@ -1,7 +1,7 @@
 // libFuzzer over the data archive's directory and entry reads: any input is opened as the
 // archive, then every entry is loaded and released. With VUDAD_FUZZ_SEEDS=<folder> set, the
 // first run writes seed archives made by the data kit into that folder.
-#include "app/data/archive_manager.h"
+#include "assets/archive_manager.h"
 #include "tools/fuzz/data_fuzz_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // kit into that folder.
 #include <cstring>
 
-#include "app/data/gmk_data_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

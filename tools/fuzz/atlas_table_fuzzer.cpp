@@ -2,7 +2,7 @@
 // finds it; after a complete load every atlas, sprite and background entry is looked up. With
 // VUDAD_FUZZ_SEEDS=<folder> set, the first run writes seed tables made by the data kit into that
 // folder.
-#include "app/atlas_manager.h"
+#include "app/drawing/atlas_manager.h"
 #include "tools/data_kit/atlas_table.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

@@ -1,7 +1,7 @@
 // libFuzzer over the collision-event table: any input is the table's file, found in an archive as
 // the game finds it; every list of a complete load is read whole. With VUDAD_FUZZ_SEEDS=<folder>
 // set, the first run writes seed tables made by the data kit into that folder.
-#include "app/data/collision_events.h"
+#include "assets/collision_events.h"
 #include "tools/data_kit/collision_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

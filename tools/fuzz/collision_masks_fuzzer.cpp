@@ -2,7 +2,7 @@
 // the game finds it; every mask of a complete load is read at every pixel of two frames past its
 // count. With VUDAD_FUZZ_SEEDS=<folder> set, the first run writes seed tables made by the data
 // kit into that folder.
-#include "app/data/collision_masks.h"
+#include "assets/collision_masks.h"
 #include "tools/data_kit/collision_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/data/archive_manager.h"
+#include "assets/archive_manager.h"
 #include "engine/core/log.h"
 #include "tools/data_kit/archive.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/bitmap_font_file.h"
-#include "app/text_layout.h"
+#include "app/text/bitmap_font_file.h"
+#include "app/text/text_layout.h"
 #include "tools/data_kit/font_descriptor.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

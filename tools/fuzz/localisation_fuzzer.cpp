@@ -1,7 +1,7 @@
 // libFuzzer over the localisation table: any input is the table's file, found in an archive as
 // the game finds it. With VUDAD_FUZZ_SEEDS=<folder> set, the first run writes seed tables made
 // by the data kit into that folder.
-#include "app/data/localisation_table.h"
+#include "assets/localisation_table.h"
 #include "tools/data_kit/localisation.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

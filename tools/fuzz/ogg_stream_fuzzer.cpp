@@ -3,7 +3,7 @@
 // by the data kit into that folder.
 #include <vector>
 
-#include "app/memory_ogg_stream.h"
+#include "app/sound/memory_ogg_stream.h"
 #include "tools/data_kit/sound_files.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/data/byte_stream.h"
-#include "app/data/file_manager.h"
-#include "app/data/gmk_data_manager.h"
-#include "app/game_save.h"
-#include "app/object_manager.h"
-#include "app/room_manager.h"
+#include "app/objects/object_manager.h"
+#include "app/rooms/room_manager.h"
+#include "app/save/game_save.h"
+#include "assets/byte_stream.h"
+#include "assets/file_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/instance_record.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/data/byte_stream.h"
+#include "assets/byte_stream.h"
 #include "engine/core/log.h"
 #include "gml/value.h"
 

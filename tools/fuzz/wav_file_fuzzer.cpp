@@ -1,7 +1,7 @@
 // libFuzzer over the WAV reader: any input is a sound file on disk. With VUDAD_FUZZ_SEEDS=<folder>
 // set, the first run writes seed files made by the data kit into that folder.
-#include "app/data/file_reader.h"
-#include "app/wav_file.h"
+#include "app/sound/wav_file.h"
+#include "assets/file_reader.h"
 #include "tools/data_kit/sound_files.h"
 #include "tools/fuzz/data_fuzz_support.h"
 

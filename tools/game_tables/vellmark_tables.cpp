@@ -30,7 +30,7 @@ struct Kind
 };
 
 // The order of the kinds is the order of the sections in the list.
-constexpr std::array<Kind, 7> kKinds = {{
+constexpr std::array<Kind, 8> kKinds = {{
     {"sprite", "sprites.h", "spr", "Sprite"},
     {"background", "backgrounds.h", "bg", "Background"},
     {"object", "objects.h", "obj", "Object"},
@@ -38,6 +38,7 @@ constexpr std::array<Kind, 7> kKinds = {{
     {"sound", "sounds.h", "snd", "Sound"},
     {"font", "fonts.h", "fnt", "Font"},
     {"global", "globals.h", "glb", "global"},
+    {"variable", "variables.h", "var", "Variable"},
 }};
 constexpr int kObjectKind = 2;
 
@@ -55,13 +56,14 @@ struct Section
 {
     bool present = false;
     int line = 0;
+    int first = 0; // the lowest index the kind names (the runtime's own numbers lie below)
     int capacity = 0;
     std::optional<int> constants;
     std::vector<Entry> entries;
 };
 
 // Identifiers that the generated headers define beside the names.
-const std::set<std::string> kReservedNames = {"kCapacity", "kConstantCount", "kConstants", "kParents",
+const std::set<std::string> kReservedNames = {"kFirst", "kCapacity", "kConstantCount", "kConstants", "kParents",
                                               "constant"};
 
 const std::set<std::string> kCppKeywords = {
@@ -168,6 +170,8 @@ private:
                 fail(line, "'" + setting + "' is not a setting of a non-negative number");
             else if (key == "capacity")
                 section.capacity = value;
+            else if (key == "first")
+                section.first = value;
             else if (key == "constants")
                 section.constants = value;
             else
@@ -235,8 +239,9 @@ void check(ListReader& reader, std::array<Section, kKinds.size()>& sections)
             const std::string what = std::string(kKinds[k].section) + " " + std::to_string(e.index);
             if (!isIdentifier(e.name) || kCppKeywords.count(e.name) || kReservedNames.count(e.name))
                 reader.fail(e.line, what + ": '" + e.name + "' cannot be a name");
-            if (e.index < 0 || e.index >= section.capacity)
-                reader.fail(e.line, what + " lies outside 0.." + std::to_string(section.capacity - 1));
+            if (e.index < section.first || e.index >= section.capacity)
+                reader.fail(e.line, what + " lies outside " + std::to_string(section.first) + ".." +
+                                        std::to_string(section.capacity - 1));
             if (auto [it, fresh] = byName.emplace(e.name, e.line); !fresh)
                 reader.fail(e.line, what + ": name " + e.name + " already used on line " +
                                         std::to_string(it->second));
@@ -290,8 +295,10 @@ std::string headerText(const Kind& kind, const Section& section)
         out << "#include <cstdint>\n\n";
     if (constants)
         out << "#include \"game/tables/game_constant.h\"\n\n";
-    out << "namespace " << kind.space << " {\n\n"
-        << "inline constexpr int kCapacity = " << section.capacity << ";\n";
+    out << "namespace " << kind.space << " {\n\n";
+    if (section.first > 0)
+        out << "inline constexpr int kFirst = " << section.first << ";\n";
+    out << "inline constexpr int kCapacity = " << section.capacity << ";\n";
     if (constants)
         out << "inline constexpr int kConstantCount = " << *section.constants << ";\n";
     out << "\n";

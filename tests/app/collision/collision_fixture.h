@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/collision_manager.h"
+#include "app/collision/collision_manager.h"
 #include "gml/instance_record.h"
 #include "tests/app/support/installed_asset_tables.h"
 

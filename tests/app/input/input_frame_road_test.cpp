@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "app/application.h"
-#include "app/input_builtins.h"
-#include "app/input_manager.h"
-#include "app/instance_builtins.h"
-#include "app/object_manager.h"
+#include "app/input/input_builtins.h"
+#include "app/input/input_manager.h"
+#include "app/objects/instance_builtins.h"
+#include "app/objects/object_manager.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_injection.h"
 #include "engine/platform/sdl/input_injection.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/input_builtins.h"
-#include "app/input_manager.h"
+#include "app/input/input_builtins.h"
+#include "app/input/input_manager.h"
 
 namespace {
 

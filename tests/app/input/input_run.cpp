@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/application.h"
-#include "app/instance_builtins.h"
+#include "app/objects/instance_builtins.h"
 #include "app/splash_screen.h"
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"

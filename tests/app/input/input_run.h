@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/objects/game_events.h"
+#include "tests/app/support/game_events.h"
 #include "tests/support/temp_dir.h"
 
 namespace gml {

@@ -1,14 +1,14 @@
 // The collision manager's frame pass over live instances with their events.
 #include <gtest/gtest.h>
 
-#include "app/collision_manager.h"
-#include "app/instance_builtins.h"
-#include "app/object_manager.h"
+#include "app/collision/collision_manager.h"
+#include "app/objects/instance_builtins.h"
+#include "app/objects/object_manager.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/object.h"
-#include "tests/app/objects/game_events.h"
+#include "tests/app/support/game_events.h"
 #include "tests/app/support/installed_asset_tables.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/collision_tables.h"

@@ -9,7 +9,7 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
-#include "tests/app/objects/gml_world.h"
+#include "tests/app/support/gml_world.h"
 #include "tests/gml/value_bytes.h"
 
 namespace {

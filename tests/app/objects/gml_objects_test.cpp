@@ -5,7 +5,7 @@
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
-#include "tests/app/objects/gml_world.h"
+#include "tests/app/support/gml_world.h"
 #include "tests/support/log_capture.h"
 
 namespace {

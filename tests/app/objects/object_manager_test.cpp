@@ -3,18 +3,18 @@
 #include <cstring>
 #include <utility>
 
-#include "app/data/byte_stream.h"
-#include "app/room_instance.h"
-#include "app/room_manager.h"
+#include "app/rooms/room_instance.h"
+#include "app/rooms/room_manager.h"
+#include "assets/byte_stream.h"
 #include "gml/alarms.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
-#include "gml/with_iteration.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
-#include "tests/app/objects/game_events.h"
-#include "tests/app/objects/gml_world.h"
+#include "gml/with_iteration.h"
+#include "tests/app/support/game_events.h"
+#include "tests/app/support/gml_world.h"
 #include "tests/gml/value_bytes.h"
 #include "tests/support/log_capture.h"
 

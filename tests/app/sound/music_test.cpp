@@ -1,7 +1,7 @@
 #include <random>
 
-#include "app/memory_ogg_stream.h"
-#include "app/sound_builtins.h"
+#include "app/sound/memory_ogg_stream.h"
+#include "app/sound/sound_builtins.h"
 #include "tests/app/sound/sound_fixture.h"
 #include "tests/support/wait_until.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/sound_manager.h"
+#include "app/sound/sound_manager.h"
 #include "gml/pools.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"

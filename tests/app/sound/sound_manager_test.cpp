@@ -1,7 +1,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/sound_builtins.h"
+#include "app/sound/sound_builtins.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "tests/app/sound/sound_fixture.h"

@@ -1,8 +1,8 @@
-#include "app/wav_file.h"
+#include "app/sound/wav_file.h"
 
 #include <gtest/gtest.h>
 
-#include "app/data/file_reader.h"
+#include "assets/file_reader.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_capture.h"
+#include "app/drawing/frame_capture.h"
 #include "tests/support/log_capture.h"
 #include "tools/data_kit/png_image.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/steam_workshop.h"
-#include "app/workshop_builtins.h"
+#include "app/steam/steam_workshop.h"
+#include "app/steam/workshop_builtins.h"
 #include "engine/core/memory.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/platform/steam/steam_stand_in.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/data/archive_manager.h"
-#include "app/data/gmk_data_manager.h"
+#include "assets/archive_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/byte_emitter.h"

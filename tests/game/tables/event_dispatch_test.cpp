@@ -100,8 +100,6 @@ TEST_F(DispatchTest, ObjectsOutsideTheTableAnswerNothing)
     for (int object : {-1, 700, 701, INT_MAX, INT_MIN}) {
         EXPECT_EQ(tables.find(object, EventType::Create, 0), nullptr);
         EXPECT_EQ(tables.find(object, EventType::Alarm, 2), nullptr);
-        EXPECT_EQ(GetObjectEvent(object, EventType::Create, 0), nullptr);
-        EXPECT_EQ(GetObjectEvent(object, EventType::Alarm, 2), nullptr);
     }
 }
 

@@ -1,0 +1,181 @@
+#include "app/save/room_save.h"
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "app/objects/object_manager.h"
+#include "app/rooms/room_instance.h"
+#include "app/rooms/room_manager.h"
+#include "assets/byte_stream.h"
+#include "engine/core/log.h"
+#include "engine/platform/assertion.h"
+#include "gml/globals.h"
+
+namespace {
+
+constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
+
+// The current room's values and instances are the live ones; another room's are what it set
+// aside when it was left, copied byte for byte.
+void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, const ObjectManager* objects)
+{
+    out.Write(&room.index, 4);
+    out.Write(&room.persistent, 1);
+    out.Write(&room.firstVisit, 1);
+    const int32_t lengthAt = out.GetPosition();
+    out.Write(&lengthAt, 4); // the length, once known
+    if (current)
+        room.WriteState(out);
+    else
+        out.Write(room.stateStream.data, RoomInstance::kStateBytes);
+    const int32_t length = out.GetPosition() - lengthAt - 4;
+    out.WriteAt(lengthAt, &length, 4);
+    room.tileLayers.Write(out);
+    if (current) {
+        int32_t count = 0;
+        if (objects)
+            for (const InstanceRecord* record : objects->updateList())
+                count += ObjectManager::IsActive(record);
+        out.Write(&count, 4);
+        if (objects)
+            for (const InstanceRecord* record : objects->updateList())
+                if (ObjectManager::IsActive(record))
+                    record->Serialize(out);
+        return;
+    }
+    ByteStream area = room.instanceStream;
+    area.position = 0;
+    ByteStreamReader stored(area);
+    stored.SetCheckOnly(true);
+    if (RoomInstance::ReadStoredInstances(stored, nullptr, nullptr) == Vudad::Result::Ok) {
+        out.Write(area.data, area.position);
+        return;
+    }
+    Vudad::printMessage(Vudad::MessageError, "Room %i: its stored instances cannot be read, so none are saved\n",
+                        room.index);
+    const int32_t none = 0;
+    out.Write(&none, 4);
+}
+
+} // namespace
+
+void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
+{
+    const int32_t current = rooms.GetCurrentRoomIndex();
+    out.Write(&current, 4);
+    for (int32_t index = 0; index < RoomManager::kRoomCount; ++index) {
+        RoomInstance* kept = rooms.GetRoom(index);
+        RoomInstance* room = kept ? kept : (index == current ? rooms.GetCurrentRoom() : nullptr);
+        if (!room)
+            continue;
+        out.Write(&index, 4);
+        writeRoomState(out, *room, room == rooms.GetCurrentRoom(), rooms.GetObjectManager());
+    }
+    out.Write(&kEndOfRooms, 4);
+}
+
+Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
+{
+    constexpr int32_t kInstanceArea = RoomManager::kBufferBytes - RoomInstance::kStateBytes;
+    const bool building = !in.IsCheckOnly();
+    if (building)
+        rooms.ReleaseAllRooms();
+    int32_t currentIndex;
+    if (!in.Read(&currentIndex, 4))
+        return Vudad::Result::InsufficientData;
+    std::array<bool, RoomManager::kRoomCount> saved{};
+    int32_t roomCount = 0;
+    std::set<int32_t> ids;
+    std::vector<int32_t> roomIds;
+    RoomInstance* current = nullptr;
+    for (;;) {
+        uint32_t slot;
+        if (!in.Read(&slot, 4))
+            return Vudad::Result::InsufficientData;
+        if (slot == kEndOfRooms)
+            break;
+        if (slot >= uint32_t(RoomManager::kRoomCount) || !RoomManager::GetRecord(int32_t(slot)))
+            return in.Refuse("a room is outside 0..163 or has no record");
+        if (saved[slot])
+            return in.Refuse("a room is saved twice");
+        if (++roomCount > RoomManager::kBufferCount)
+            return in.Refuse("more than ten rooms are saved");
+        saved[slot] = true;
+        int32_t index;
+        uint8_t flags[2];
+        int32_t length;
+        if (!in.Read(&index, 4) || !in.Read(flags, 2) || !in.Read(&length, 4))
+            return Vudad::Result::InsufficientData;
+        if (index != int32_t(slot))
+            return in.Refuse("a room's two indices differ");
+        if (length < 0 || length > RoomInstance::kStateBytes)
+            return in.Refuse("a room's state is longer than its 32768-byte area");
+        if (length > in.BytesLeft())
+            return in.Refuse("a room's state is longer than the bytes left");
+        const uint8_t* block = in.GetStream()->data + in.GetStream()->position;
+        const int32_t blockEnd = in.GetStream()->position + length;
+        {
+            ByteStreamCheckScope checking(in);
+            if (Vudad::PResult result = RoomInstance::ReadState(in, nullptr))
+                return result;
+        }
+        if (in.GetStream()->position > blockEnd)
+            return in.Refuse("a room's state runs past its length");
+        in.GetStream()->position = blockEnd;
+
+        RoomInstance* room = building ? rooms.CreateRoomInstance(index) : nullptr;
+        VUDAD_ASSERT(room || !building); // every buffer was freed, and at most ten rooms pass
+        if (room) {
+            room->persistent = flags[0];
+            room->firstVisit = flags[1];
+            std::memcpy(room->stateStream.data, block, size_t(length));
+        }
+        TileLayerList scratchTiles;
+        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in))
+            return result;
+
+        const int32_t instancesAt = in.GetStream()->position;
+        const bool live = room && index == currentIndex;
+        roomIds.clear();
+        if (live) {
+            if (Vudad::PResult result = room->LoadStoredInstances(in))
+                return result;
+        } else {
+            ByteStreamCheckScope checking(in);
+            if (Vudad::PResult result = RoomInstance::ReadStoredInstances(in, nullptr, &roomIds))
+                return result;
+        }
+        const int32_t instanceBytes = in.GetStream()->position - instancesAt;
+        if (instanceBytes > kInstanceArea)
+            return in.Refuse("a room's instances do not fit its instance area");
+        for (int32_t id : roomIds)
+            if (!ids.insert(id).second)
+                return in.Refuse("an instance id is saved twice");
+        if (!room)
+            continue;
+        if (live) {
+            current = room;
+            if (room->persistent)
+                rooms.KeepRoom(room);
+        } else {
+            std::memcpy(room->instanceStream.data, in.GetStream()->data + instancesAt, size_t(instanceBytes));
+            rooms.KeepRoom(room);
+        }
+    }
+    if (currentIndex < 0 || currentIndex >= RoomManager::kRoomCount || !saved[currentIndex])
+        return in.Refuse("the saved current room is not among the saved rooms");
+    if (!current)
+        return Vudad::Result::Ok;
+    // Entered as a persistent room visited before, so its instances and state come back.
+    const uint8_t persistent = current->persistent;
+    const uint8_t firstVisit = current->firstVisit;
+    current->persistent = 1;
+    current->firstVisit = 0;
+    rooms.StartRoom(current);
+    current->persistent = persistent;
+    current->firstVisit = firstVisit;
+    gml::BuiltinGlobals::room_persistent.assign_int(persistent);
+    return Vudad::Result::Ok;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/platform/result.h"
+
+class ByteStreamReader;
+class ByteStreamWriter;
+class RoomManager;
+
+// The rooms' part of a save game: the current room's index (-1 for none); each kept room, and the
+// current room, by index with its state: index, persistent and first-visit flags, state length
+// and block (the current room's live values and tiles, another room's whole state area), tiles,
+// instances (the live ones, or those set aside in the room's instance area); 0xDEADBEEF. The live
+// instances are those of the room manager's object manager; none without one.
+void writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
+// Reads that part back. A checking reader only walks and refuses (Result::CorruptData, the reason
+// noted on the reader): a room outside 0..163 or without record, saved twice or beyond the ten
+// buffers, whose two indices differ, whose state is longer than its area or than its length,
+// whose instances do not fit its instance area; an instance id saved twice; a current room
+// missing from the rooms; and whatever the values, tiles and instance records refuse. Otherwise
+// every room is released first, then the saved rooms are made and kept and the saved current room
+// is entered with its instances, state values and tiles; the data must have passed the check.
+Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in);

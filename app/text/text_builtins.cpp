@@ -1,0 +1,54 @@
+#include "app/text/text_builtins.h"
+
+#include <string>
+
+#include "app/drawing/drawing_builtins.h"
+#include "app/text/font_manager.h"
+#include "gml/arithmetic.h"
+
+namespace gml {
+
+namespace {
+
+using Measure = int32_t (FontManager::*)(std::u16string_view) const;
+
+double measure(std::u16string_view str, Measure how)
+{
+    const FontManager* fonts = drawingManagers().m_fonts;
+    return fonts && !str.empty() ? double((fonts->*how)(str)) : 0.0;
+}
+
+GMLVarHandle measureWrapped(std::u16string_view str, double sep, double w, Measure how)
+{
+    FontManager* fonts = drawingManagers().m_fonts;
+    if (!fonts)
+        return GMLVarHandle::from_real(0.0);
+    fonts->SetSeparation(truncateToInt(sep));
+    const double result = measure(fonts->WrapText(str, w), how);
+    fonts->SetSeparation(-1);
+    return GMLVarHandle::from_real(result);
+}
+
+} // namespace
+
+double string_width(std::u16string_view str)
+{
+    return measure(str, &FontManager::StringWidth);
+}
+
+double string_height(std::u16string_view str)
+{
+    return measure(str, &FontManager::StringHeight);
+}
+
+GMLVarHandle string_width_ext(std::u16string_view str, double sep, double w)
+{
+    return measureWrapped(str, sep, w, &FontManager::StringWidth);
+}
+
+GMLVarHandle string_height_ext(std::u16string_view str, double sep, double w)
+{
+    return measureWrapped(str, sep, w, &FontManager::StringHeight);
+}
+
+} // namespace gml

@@ -1,0 +1,169 @@
+#include "assets/archive_manager.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/memory.h"
+
+using namespace Vudad;
+
+namespace {
+
+class ScopedLock
+{
+public:
+    explicit ScopedLock(PRecursiveMutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    ~ScopedLock() { m_mutex.unlock(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    PRecursiveMutex& m_mutex;
+};
+
+// The smallest directory record: name length, size and offset around an empty name.
+constexpr uint32_t kMinimumRecordSize = 12;
+
+} // namespace
+
+ArchiveManager::ArchiveManager()
+{
+    m_mutex.initialize();
+}
+
+ArchiveManager::~ArchiveManager()
+{
+    m_mutex.terminate();
+    clear();
+    m_file.close();
+}
+
+void ArchiveManager::clear()
+{
+    for (Entry& entry : m_entries)
+        engineFree(entry.data);
+    m_entries.clear();
+    m_names.clear();
+    m_entryCount = 0;
+    m_dataBase = 0;
+}
+
+PResult ArchiveManager::Open(const char* name)
+{
+    ScopedLock lock(m_mutex);
+    clear();
+    if (!m_file.open(name))
+        return Result::FileNotFound;
+    const PResult result = readDirectory();
+    m_file.close();
+    if (result) {
+        printMessage(MessageError, "ArchiveManager: the directory of %s is damaged; the archive is left empty\n",
+                     name);
+        clear();
+    }
+    return result;
+}
+
+// Every count and length is checked against what is left of the file before anything is
+// allocated for it, so a damaged directory cannot make the reader allocate or read beyond it.
+PResult ArchiveManager::readDirectory()
+{
+    uint32_t header[2];
+    if (m_file.readExact(header, sizeof(header)))
+        return Result::InsufficientData;
+    const uint32_t fileSize = m_file.getSize();
+    auto left = [&] { return fileSize - std::min(fileSize, m_file.getPosition()); };
+    if (header[1] > left() / kMinimumRecordSize)
+        return Result::CorruptData;
+
+    m_dataBase = header[0];
+    m_entries.resize(header[1]);
+    for (uint32_t index = 0; index < header[1]; ++index) {
+        Entry& entry = m_entries[index];
+        uint32_t length;
+        if (m_file.readExact(&length, sizeof(length)))
+            return Result::InsufficientData;
+        if (length > left())
+            return Result::CorruptData;
+        entry.name.resize(length);
+        uint32_t place[2];
+        if (m_file.readExact(entry.name.data(), length) || m_file.readExact(place, sizeof(place)))
+            return Result::InsufficientData;
+        entry.size = place[0];
+        entry.offset = place[1];
+        m_names.emplace(entry.name, static_cast<int32_t>(index)); // the first of equal names stays
+    }
+    m_entryCount = header[1];
+    return Result::Ok;
+}
+
+bool ArchiveManager::Contains(std::string_view name) const
+{
+    return m_names.find(name) != m_names.end();
+}
+
+int32_t ArchiveManager::FindIndex(std::string_view name) const
+{
+    const auto found = m_names.find(name);
+    return found == m_names.end() ? -1 : found->second;
+}
+
+ArchiveEntryHandle ArchiveManager::GetEntry(std::string_view name, bool load)
+{
+    ScopedLock lock(m_mutex);
+    return GetEntryByIndex(FindIndex(name), load);
+}
+
+ArchiveEntryHandle ArchiveManager::GetEntryByIndex(int32_t index, bool load)
+{
+    ScopedLock lock(m_mutex);
+    if (index < 0 || uint32_t(index) >= m_entryCount)
+        return {};
+    Entry& entry = m_entries[index];
+    if (!entry.data && load)
+        loadEntry(entry);
+    if (!entry.data)
+        return {};
+    return {entry.data, entry.size, index};
+}
+
+void ArchiveManager::loadEntry(Entry& entry)
+{
+    if (!m_file.rewind())
+        return;
+    const uint64_t start = uint64_t(m_dataBase) + entry.offset;
+    if (start + entry.size > m_file.getSize()) {
+        printMessage(MessageError, "ArchiveManager: entry %s (%u bytes at %llu) lies beyond the end of %s\n",
+                     entry.name.c_str(), entry.size, static_cast<unsigned long long>(start), m_file.getName());
+        m_file.close();
+        return;
+    }
+    // The file stream moves by signed 32-bit steps.
+    for (uint64_t skipped = 0; skipped < start;) {
+        const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(start - skipped, 0x40000000));
+        m_file.skip(step);
+        skipped += step;
+    }
+    // An empty entry still gets a block, so that it counts as loaded.
+    auto* data = static_cast<uint8_t*>(engineAllocate(std::max<uint32_t>(entry.size, 1), 16));
+    if (data && m_file.readExact(data, entry.size) == Result::Ok) {
+        entry.data = data;
+    } else {
+        printMessage(MessageError, "ArchiveManager: entry %s could not be read from %s\n", entry.name.c_str(),
+                     m_file.getName());
+        engineFree(data);
+    }
+    m_file.close();
+}
+
+void ArchiveManager::ReleaseEntry(const ArchiveEntryHandle& handle)
+{
+    ScopedLock lock(m_mutex);
+    // The zero handle names entry 0 too; only a handle with the entry's bytes gives them back.
+    if (!handle.data || handle.index < 0 || uint32_t(handle.index) >= m_entryCount ||
+        m_entries[handle.index].data != handle.data)
+        return;
+    Entry& entry = m_entries[handle.index];
+    engineFree(entry.data);
+    entry.data = nullptr;
+}

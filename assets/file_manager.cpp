@@ -1,0 +1,174 @@
+#include "assets/file_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
+
+using namespace Vudad;
+
+namespace {
+
+constexpr size_t kLineBufferSize = 1024;
+
+// Makes the missing folders of name, outermost first: cut components off the end until a folder
+// exists or can be made, and after each one made start again from the whole name. Stops when no
+// separator is left, so a name under something that cannot be made ends here and its open fails.
+void createMissingFolders(std::string_view name)
+{
+    std::string_view folder = name;
+    for (;;) {
+        const size_t cut = folder.find_last_of("\\/");
+        if (cut == std::string_view::npos || cut == 0)
+            return;
+        folder = folder.substr(0, cut);
+        if (Platform::folderExists(folder))
+            return;
+        if (Platform::createFolder(folder) == Result::Ok)
+            folder = name;
+    }
+}
+
+} // namespace
+
+void FileSlot::Open(const char* name, int mode)
+{
+    const bool reading = mode == FileManager::kModeReadText || mode == FileManager::kModeReadBinary;
+    if (!reading)
+        createMissingFolders(name);
+    const Platform::PFileAccess access = reading ? Platform::PFileAccess::Read : Platform::PFileAccess::Write;
+    Platform::PFileHandle handle;
+    if (Platform::openFile(name, access, handle) != Result::Ok) {
+        m_open = 0;
+        return;
+    }
+    if (!reading)
+        Platform::truncateAtFilePointer(handle);
+    m_handle = handle;
+    m_open = 1;
+    m_eof = false;
+}
+
+void FileSlot::Close()
+{
+    if (m_handle != Platform::kInvalidFileHandle)
+        Platform::closeFile(m_handle);
+    m_handle = Platform::kInvalidFileHandle;
+    m_open = 0;
+    m_eof = false;
+}
+
+bool FileSlot::WriteString(std::string_view text)
+{
+    return Write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+bool FileSlot::WriteLine()
+{
+    return Write("\r\n", 2);
+}
+
+std::string FileSlot::ReadLine()
+{
+    std::string line;
+    char byte;
+    while (line.size() < kLineBufferSize - 1 && Read(&byte, 1) == 1) {
+        if (byte == '\r')
+            continue;
+        line += byte;
+        if (byte == '\n')
+            break;
+    }
+    return line;
+}
+
+std::string FileSlot::ReadString()
+{
+    std::string line = ReadLine();
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        Platform::moveFilePointer(m_handle, -1);
+        m_eof = false;
+    }
+    return line;
+}
+
+uint32_t FileSlot::Read(void* buffer, uint32_t length)
+{
+    VUDAD_ASSERT(buffer || length == 0);
+    if (!m_open)
+        return 0;
+    const uint32_t got = Platform::readFile(m_handle, buffer, length);
+    if (got < length)
+        m_eof = true;
+    return got;
+}
+
+bool FileSlot::Write(const void* buffer, uint32_t length)
+{
+    return m_open && Platform::writeFile(m_handle, buffer, length);
+}
+
+bool FileSlot::Flush()
+{
+    return m_open && Platform::flushFile(m_handle);
+}
+
+int32_t FileSlot::GetSize() const
+{
+    uint64_t length = 0;
+    return m_open && Platform::getFileSize(m_handle, length) ? static_cast<int32_t>(length) : -1;
+}
+
+FileManager::FileManager() : m_thread(Platform::currentThreadId())
+{
+    for (int id = 0; id < kSlotCount; ++id)
+        m_slots[id].m_id = id;
+}
+
+FileManager::~FileManager()
+{
+    for (FileSlot& slot : m_slots)
+        slot.Close();
+}
+
+FileSlot* FileManager::OpenFile(const char* name, int mode)
+{
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
+    for (int tried = 0; tried < kSlotCount; ++tried) {
+        FileSlot& slot = m_slots[m_nextSlot];
+        m_nextSlot = (m_nextSlot + 1) % kSlotCount;
+        if (!slot.IsOpen()) {
+            slot.Open(name, mode);
+            return &slot;
+        }
+    }
+    printMessage(MessageError, "FileManager: no free file slot to open %s\n", name);
+    return nullptr;
+}
+
+FileSlot* FileManager::GetOpenFile(int32_t id)
+{
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
+    return id >= 0 && id < kSlotCount && m_slots[id].IsOpen() ? &m_slots[id] : nullptr;
+}
+
+void FileManager::CloseFile(int32_t id)
+{
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
+    if (id >= 0 && id < kSlotCount)
+        m_slots[id].Close();
+}
+
+bool FileManager::FileExists(const char* name) const
+{
+    Platform::PFileHandle handle;
+    if (Platform::openFile(name, Platform::PFileAccess::Read, handle) != Result::Ok)
+        return false;
+    Platform::closeFile(handle);
+    return true;
+}
+
+PResult FileManager::DeleteFile(const char* name) const
+{
+    return Platform::removeFile(name);
+}

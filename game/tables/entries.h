@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/tables/self.h"
+
+// The entry table: the one way a game module calls a script of a module above it. One row per
+// upward call, a named function pointer, grouped by the module that owns the script and fills
+// the row when it is installed. A row left unfilled logs "GAME_STUB: <name>" the first time it
+// is called and does nothing (a row with a result answers the empty value).
+//
+// A row is one line below: owner, result, name, parameters. The owner fills it in its module
+// record's entry function (`table.music_set_track = music_set_track;`); a caller writes
+// `entries().music_set_track(track)`. Add a row when a lower module needs a call; the owner
+// may change its parameters while nobody fills it yet.
+
+namespace game {
+
+// The game modules, lowest first: a module calls the ones below it directly and the ones above
+// only through this table. The demo's checks are a module set above them all.
+enum class Rank : uint8_t
+{
+    Tables,
+    Player,
+    Devices,
+    Guards,
+    Frontend,
+    Story,
+    Editor,
+    Demo,
+};
+
+#define GAME_ENTRY_ROWS(ROW)                                                                                   \
+    /* game/frontend */                                                                                        \
+    ROW(Frontend, void, ambience_loops_start, ())                                                              \
+    ROW(Frontend, void, display_reset_defaults, ())                                                            \
+    ROW(Frontend, void, display_settings_load, ())                                                             \
+    ROW(Frontend, void, game_pause, ())                                                                        \
+    ROW(Frontend, void, keys_set_defaults, ())                                                                 \
+    ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
+    ROW(Frontend, void, music_state_file_delete, ())                                                           \
+    ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
+    ROW(Frontend, void, sound_ext_define_all, ())                                                              \
+    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    /* game/story */                                                                                           \
+    ROW(Story, void, case_notes_set, (const Value& text))                                                      \
+    ROW(Story, void, game_state_save, (const Value& path))                                                     \
+    ROW(Story, void, mission_list_add_blank, ())                                                               \
+    ROW(Story, void, phone_call_start,                                                                         \
+        (const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,             \
+         const Value& caption))                                                                                \
+    ROW(Story, void, progress_load, ())                                                                        \
+    ROW(Story, void, progress_save, ())                                                                        \
+    ROW(Story, void, save_root_set, ())                                                                        \
+    ROW(Story, void, stat_log_level_start, (const Value& entry))                                               \
+    ROW(Story, void, stat_log_mark_completed, ())                                                              \
+    ROW(Story, void, stat_log_session_start, ())                                                               \
+    ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
+    /* game/editor */                                                                                          \
+    ROW(Editor, void, link_undo_forget, ())
+
+// The rows by name, in the table's order.
+enum class EntryRow : uint16_t
+{
+#define GAME_ENTRY_NAME(owner, result, name, parameters) name,
+    GAME_ENTRY_ROWS(GAME_ENTRY_NAME)
+#undef GAME_ENTRY_NAME
+        Count
+};
+
+struct EntryRowInfo
+{
+    const char* name;
+    Rank owner;
+};
+// The name and owner of every row, in the table's order.
+std::span<const EntryRowInfo> entryRows();
+
+// Logs "GAME_STUB: <name>" the first time the row is called unfilled.
+void reportStub(EntryRow row);
+
+// What an unfilled row does: nothing, once said.
+template <EntryRow Row, class Result, class... Arguments> Result entryStub(Arguments...)
+{
+    reportStub(Row);
+    return Result();
+}
+
+struct Entries
+{
+#define GAME_ENTRY_FIELD(owner, result, name, parameters) result(*name) parameters = &entryStub<EntryRow::name>;
+    GAME_ENTRY_ROWS(GAME_ENTRY_FIELD)
+#undef GAME_ENTRY_FIELD
+
+    // Whether the row holds a function of its owner rather than its stub.
+    bool filled(EntryRow row) const;
+    // Whether the row holds the same function in both tables.
+    bool same(const Entries& other, EntryRow row) const;
+};
+
+// The table the installed modules filled; every row a stub before.
+const Entries& entries();
+// Makes the table the one entries() answers (installGameModules does, once at start).
+void installEntries(const Entries& table);
+
+} // namespace game

@@ -1,0 +1,524 @@
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "app/objects/object_manager.h"
+#include "app/rooms/room_instance.h"
+#include "app/rooms/room_manager.h"
+#include "app/save/game_save.h"
+#include "assets/byte_stream.h"
+#include "assets/file_manager.h"
+#include "gml/alarms.h"
+#include "gml/deferred_destroys.h"
+#include "gml/globals.h"
+#include "gml/instance.h"
+#include "gml/object.h"
+#include "gml/payloads.h"
+#include "gml/pools.h"
+#include "gml/resource_handles.h"
+#include "tests/app/support/installed_asset_tables.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tools/data_kit/save_dump.h"
+#include "tools/fuzz/save_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace kit = Vellmark::DataKit;
+using Bytes = std::vector<uint8_t>;
+using gml::GMLVarKind;
+
+constexpr char kBegin[] = "__VELLMARK__182__SAVE__BEGIN__";
+constexpr char kEnd[] = "__VELLMARK__182__SAVE__END__";
+constexpr int32_t kLoadFailed = 1426;
+constexpr int32_t kMarkedVariable = 1000;
+constexpr int32_t kMark = 0x5A5A5A5A;
+
+vtest::InstalledAssetTables::Tables saveTables()
+{
+    vtest::InstalledAssetTables::Tables tables;
+    EXPECT_EQ(kit::writeObjects(SaveWorld::objects(), tables.objects), 0u);
+    EXPECT_EQ(kit::writeRooms(SaveWorld::rooms(), tables.rooms), 0u);
+    return tables;
+}
+
+// Surfaces that are only sizes: a slot number per acquisition.
+struct SurfaceSizes : gml::ISurfaceSlots
+{
+    std::map<int32_t, std::pair<int32_t, int32_t>> sizes;
+    int32_t acquired = 0;
+    void ReleaseSurface(int32_t) override {}
+    void GetSurfaceSize(int32_t slot, int32_t& width, int32_t& height) override
+    {
+        std::tie(width, height) = sizes[slot];
+    }
+    int32_t AcquireSurface(int32_t width, int32_t height) override
+    {
+        sizes[acquired] = {width, height};
+        return acquired++;
+    }
+};
+
+gml::GMLVarHandle& global(int32_t n)
+{
+    return *gml::globalVar(n);
+}
+
+// The offset of the first place the words stand at, byte by byte (the rooms' flags put words
+// off four-byte boundaries).
+size_t find(const Bytes& bytes, const std::vector<int32_t>& words)
+{
+    const size_t length = words.size() * 4;
+    for (size_t at = 0; at + length <= bytes.size(); ++at)
+        if (std::memcmp(bytes.data() + at, words.data(), length) == 0)
+            return at;
+    ADD_FAILURE() << "the words are not in the save";
+    return 0;
+}
+
+void patch(Bytes& bytes, size_t at, int32_t word)
+{
+    std::memcpy(bytes.data() + at, &word, 4);
+}
+
+// The objects and rooms of the shared save world with their managers, a file manager over a
+// temporary working directory, sized surfaces, and fresh globals.
+struct SaveGame : testing::Test
+{
+    SaveGame() : assets(saveTables())
+    {
+        RoomManager::SetStartRoomSleep(0);
+        gml::installObjectManager(objects.get());
+        rooms->SetObjectManager(objects.get());
+        installSaveGameManagers({rooms.get(), objects.get(), &files});
+        gml::installSurfaceSlots(&surfaces);
+        fs::current_path(dir.path());
+        gml::createGlobalVariableTable();
+        gml::BuiltinGlobals::game_restart_request.assign_int(0);
+        gml::BuiltinGlobals::room_persistent.assign_int(0);
+        gml::GMLVar none;
+        gml::BuiltinGlobals::game_load_request.assign_value(none);
+    }
+    ~SaveGame() override
+    {
+        gml::processDeferredDestroys();
+        installSaveGameManagers({});
+        rooms->ReleaseOtherRooms();
+        objects.reset();
+        rooms.reset();
+        gml::installObjectManager(nullptr);
+        gml::freeObjectTable();
+        gml::installSurfaceSlots(nullptr);
+        fs::current_path(previous);
+        gml::createGlobalVariableTable();
+    }
+
+    bool enter(int32_t room)
+    {
+        gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+        return rooms->LoadRoom();
+    }
+    static gml::GMLObjectInstance* live(int32_t id) { return gml::findLiveInstance(id); }
+    static Bytes contents(const std::string& name)
+    {
+        const std::string text = vtest::readFileContents(name);
+        return Bytes(text.begin(), text.end());
+    }
+    static void write(const std::string& name, const Bytes& bytes)
+    {
+        vtest::writeFileContents(fs::absolute(name).string(), std::string(bytes.begin(), bytes.end()));
+    }
+    // With VELLMARK_SAVE_CORPUS set, each save of at most 64 kB is also put there: the fuzz
+    // corpus of the save check is made so.
+    Bytes save(const std::string& name)
+    {
+        gml::game_save(std::u16string(name.begin(), name.end()));
+        Bytes bytes = contents(name);
+        if (const char* corpus = std::getenv("VELLMARK_SAVE_CORPUS"); corpus && bytes.size() <= 65536) {
+            const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+            fs::copy_file(name, fs::path(corpus) / (std::string(test->name()) + "-" + name),
+                          fs::copy_options::overwrite_existing);
+        }
+        return bytes;
+    }
+    std::vector<int32_t> liveIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const InstanceRecord* record : objects->updateList())
+            ids.push_back(record->id);
+        return ids;
+    }
+    static uint32_t instanceBlocks() { return gml::GMLPools::pool(gml::GMLPools::Instances)->inUse(); }
+
+    // Room 20 left (kept, with its instance and tiles) for room 21, whose instance 100002 holds
+    // a marked variable, a text and alarm 3 at 7; globals of every saved kind, an instance value
+    // among them; the display 1024 x 600 as room 21's view 0.
+    void buildState()
+    {
+        ASSERT_TRUE(enter(20));
+        ASSERT_TRUE(enter(21));
+        gml::GMLObjectInstance* marked = live(100002);
+        ASSERT_NE(marked, nullptr);
+        marked->instanceVar(kMarkedVariable)->assign_int(kMark);
+        marked->instanceVar(kMarkedVariable + 1)->assign_string(u"caf\u00e9");
+        marked->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(3)->setCounter(7);
+
+        global(5).assign_int(77);
+        global(6).assign_real(2.5);
+        global(7).assign_string(u"caf\u00e9");
+        global(8).element(0).assign_int(1);
+        global(8).element(1).assign_string(u"x");
+        global(8).element(2).element(0).assign_real(-3.0);
+        const gml::GMLColor colour{0.25, 0.5, 1.0};
+        global(9).assign_color(&colour);
+        global(10).assign_room(gml::GetRoomRef(20));
+        gml::ResourceHandle* sprite = gml::NewSpriteHandle(900);
+        global(11).assign_sprite(sprite);
+        sprite->release();
+        global(12).assign_surface(new gml::IndexRecord{surfaces.AcquireSurface(64, 32)});
+        *static_cast<gml::GMLVar*>(global(13).value()) = gml::GMLVar(live(100003));
+        global(1216).assign_int(1);
+        global(1445).assign_int(1);
+        global(1158).assign_int(1024);
+        global(1165).assign_int(600);
+    }
+
+    // A fixture, refused by game_load: one line, global 1426 set, and the game as it was.
+    void expectRefused(const Bytes& bytes, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        write("bad.sav", bytes);
+        const std::vector<int32_t> ids = liveIds();
+        const uint32_t blocks = instanceBlocks();
+        const int32_t surfacesBefore = surfaces.acquired;
+        global(kLoadFailed).assign_int(7);
+        vtest::LogCapture log;
+        gml::game_load(u"bad.sav");
+        EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+        EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second.rfind("Refused the save bad.sav at byte ", 0), 0u) << log.lines[0].second;
+        EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
+        EXPECT_EQ(liveIds(), ids);
+        EXPECT_EQ(global(5).to_int(), 77);
+        EXPECT_EQ(instanceBlocks(), blocks);
+        EXPECT_EQ(surfaces.acquired, surfacesBefore);
+    }
+
+    vtest::InstalledAssetTables assets;
+    std::unique_ptr<RoomManager> rooms = std::make_unique<RoomManager>();
+    std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>(rooms.get());
+    FileManager files;
+    SurfaceSizes surfaces;
+    fs::path previous = fs::current_path();
+    vtest::TempDir dir;
+};
+
+TEST_F(SaveGame, WithNoGlobalSetTheFileIsTheMarkerThenTheGlobalsEndAndItEndsWithTheEndMarker)
+{
+    ASSERT_TRUE(enter(21));
+    vtest::LogCapture log;
+    const Bytes bytes = save("game.sav");
+    ASSERT_GT(bytes.size(), 31u + 4u + 29u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 31), std::string(kBegin, 31));
+    EXPECT_EQ(Bytes(bytes.begin() + 31, bytes.begin() + 35), (Bytes{0xEF, 0xBE, 0xAD, 0xDE}));
+    EXPECT_EQ(std::string(bytes.end() - 29, bytes.end()), std::string(kEnd, 29));
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Saving File: game.sav - start: 0x0 - end: 0x%zx - room 21 - first 1163288415\n", bytes.size());
+    EXPECT_TRUE(log.contains(Vudad::MessageInfo, line));
+    EXPECT_FALSE(fs::exists("game.sav.tmp"));
+}
+
+// The data kit's dump, written from the byte layout alone, reads a small saved state field by
+// field as expected here by hand: two globals, the persistent room 20 left with its instance and
+// three tiles, the current room 21 with its two instances, one holding alarm 3 at 7.
+TEST_F(SaveGame, TheDataKitsDumpReadsASmallSaveFieldByField)
+{
+    ASSERT_TRUE(enter(20));
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    global(7).assign_string(u"caf\u00e9");
+    live(100002)->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(3)->setCounter(7);
+    const Bytes bytes = save("game.sav");
+    std::string text;
+    ASSERT_EQ(kit::dumpSaveGame(bytes, text), 0u) << text;
+    const std::vector<std::string> expected = {
+        "marker/begin at=0 text=\"__VELLMARK__182__SAVE__BEGIN__\"",
+        "global/5 kind=1 int=77",
+        "global/7 kind=3 units=4 text=\"caf\u00e9\"",
+        "globals count=2",
+        "builtin/room_width kind=1 int=1024",
+        "builtin/room_height kind=1 int=600",
+        "builtin/room kind=11 room=21",
+        "counter value=" + std::to_string(objects->nextId()),
+        "rooms current=21",
+        "room/20 index=20 persistent=1 firstvisit=0 length=32768",
+        "room/20/tiles count=3 nextid=3",
+        "room/20/layers count=2",
+        "room/20/instances count=1",
+        "room/20/instances/0/record id=100001 object=10",
+        "room/21 index=21 persistent=0 firstvisit=0 length=",
+        "room/21/instances count=2",
+        "room/21/instances/0/record id=100002 object=10",
+        "room/21/instances/0/var/0 kind=21 owner=100002",
+        "room/21/instances/0/var/0/3 counter=7",
+        "room/21/instances/0/var/46 builtin=x real=10",
+        "room/21/instances/1/record id=100003 object=10",
+        "rooms count=2",
+        "marker/end at=" + std::to_string(bytes.size() - 29) + " text=\"__VELLMARK__182__SAVE__END__\"",
+    };
+    // Each expected line begins a line of the dump, in this order.
+    const std::string lines = "\n" + text;
+    size_t at = 0;
+    for (const std::string& line : expected) {
+        const size_t found = lines.find("\n" + line, at);
+        ASSERT_NE(found, std::string::npos) << "no \"" << line << "\" after byte " << at << ":\n" << text;
+        at = found + 1;
+    }
+}
+
+TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValuesBack)
+{
+    buildState();
+    const Bytes saved = save("game.sav");
+    const int32_t counter = objects->nextId();
+
+    // Everything changes before the load: globals, the room, the instances.
+    global(5).assign_int(1);
+    global(7).assign_string(u"other");
+    ASSERT_TRUE(enter(22));
+    gml::getOrCreateGMLObject(10)->createInstance(-1);
+    ASSERT_EQ(live(100002), nullptr);
+
+    const int32_t surfacesBefore = surfaces.acquired;
+    gml::game_load(u"\\game.sav");
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.as_string(), u"game.sav");
+    // Only checked so far.
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 22);
+    EXPECT_EQ(surfaces.acquired, surfacesBefore);
+
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
+    EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), 21);
+    EXPECT_EQ(objects->nextId(), counter);
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+    gml::GMLObjectInstance* marked = live(100002);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked->instanceVar(kMarkedVariable)->to_int(), kMark);
+    EXPECT_EQ(marked->instanceVar(kMarkedVariable + 1)->as_string(), u"caf\u00e9");
+    EXPECT_EQ(marked->instanceVar(gml::builtin::alarm)->as_alarms()->at(3)->counter(), 7);
+    EXPECT_DOUBLE_EQ(marked->instanceVar(gml::builtin::x)->to_real(), 10.0);
+    EXPECT_EQ(global(5).to_int(), 77);
+    EXPECT_EQ(global(7).as_string(), u"caf\u00e9");
+    EXPECT_EQ(global(8).element(2).element(0).to_real(), -3.0);
+    EXPECT_EQ(global(11).as_sprite()->index, 900);
+    EXPECT_EQ(surfaces.acquired, surfacesBefore + 1);
+    EXPECT_EQ(surfaces.sizes[global(12).as_surface()->index], std::make_pair(64, 32));
+    // The instance value designates the live instance of its id again.
+    EXPECT_EQ(global(13).type(), GMLVarKind::Instance);
+    EXPECT_EQ(global(13).as_instance(), live(100003));
+    EXPECT_EQ(gml::BuiltinGlobals::view_wview.element(0).to_int(), 1024);
+    EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
+    RoomInstance* kept = rooms->GetRoom(20);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->tileLayers.allTiles().size(), 3u);
+    EXPECT_EQ(rooms->GetBuffersInUse(), 2);
+
+    EXPECT_EQ(save("again.sav"), saved);
+    // The independent reader reads every kind of the save to its end.
+    std::string dump;
+    EXPECT_EQ(kit::dumpSaveGame(saved, dump), 0u) << dump;
+    // The kept room comes back with its instance when entered.
+    ASSERT_TRUE(enter(20));
+    EXPECT_NE(live(100001), nullptr);
+    EXPECT_EQ(rooms->GetCurrentRoom()->tileLayers.allTiles().size(), 3u);
+}
+
+TEST_F(SaveGame, AGameSavedAt1024x600LoadedAt1280x720FitsView0AndItsPortToTheDisplay)
+{
+    buildState();
+    save("game.sav");
+    global(1158).assign_int(1280);
+    global(1165).assign_int(720);
+    gml::game_load(u"game.sav");
+    gml::processDeferredGameLoad();
+    for (gml::GMLVarHandle* size : {&gml::BuiltinGlobals::view_wview, &gml::BuiltinGlobals::view_wport})
+        EXPECT_EQ(size->element(0).to_int(), 1280);
+    for (gml::GMLVarHandle* size : {&gml::BuiltinGlobals::view_hview, &gml::BuiltinGlobals::view_hport})
+        EXPECT_EQ(size->element(0).to_int(), 720);
+}
+
+TEST_F(SaveGame, DamagedSavesAreRefusedWithOneLineAndTheGameAsItWas)
+{
+    buildState();
+    const Bytes saved = save("game.sav");
+    const size_t firstGlobal = find(saved, {5, 1, 77});
+    Bytes nested(saved.begin(), saved.begin() + firstGlobal + 4);
+    for (int level = 0; level < 10000; ++level)
+        nested.insert(nested.end(), {4, 0, 0, 0, 1, 0, 0, 0});
+    nested.insert(nested.end(), saved.begin() + firstGlobal + 4, saved.end());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(Bytes&)> edit;
+    };
+    const Case cases[] = {
+        {"the begin marker and its 0 only", [](Bytes& b) { b.resize(31); }},
+        {"a begin marker without its 0", [](Bytes& b) { b[30] = 'X'; }},
+        {"global 1449", [](Bytes& b) { patch(b, find(b, {5, 1, 77}), 1449); }},
+        {"kind 23", [](Bytes& b) { patch(b, find(b, {5, 1, 77}) + 4, 23); }},
+        {"a string count of 2^31", [](Bytes& b) { patch(b, find(b, {7, 3, 4}) + 8, int32_t(0x80000000)); }},
+        {"10,000 nested arrays", [&](Bytes& b) { b = nested; }},
+        {"variable 1128", [](Bytes& b) { patch(b, find(b, {kMarkedVariable, 1, kMark}), 1128); }},
+        {"object 700", [](Bytes& b) { patch(b, find(b, {10, 100002}), 700); }},
+        {"room 164", [](Bytes& b) { patch(b, find(b, {21, 21}), 164); }},
+        {"a state length of 40000", [](Bytes& b) { patch(b, find(b, {20, 20}) + 10, 40000); }},
+        {"the current room absent", [&](Bytes& b) { patch(b, find(b, {objects->nextId(), 21, 20}) + 4, 22); }},
+        {"an instance id twice", [](Bytes& b) { patch(b, find(b, {10, 100003}) + 4, 100002); }},
+        {"a byte between the rooms and the end marker",
+         [](Bytes& b) { b.insert(b.end() - 29, uint8_t(0)); }},
+        {"cut before the end marker", [](Bytes& b) { b.erase(b.end() - 40, b.end() - 29); }},
+    };
+    for (const Case& fixture : cases) {
+        Bytes bytes = saved;
+        fixture.edit(bytes);
+        expectRefused(bytes, fixture.what);
+    }
+}
+
+TEST_F(SaveGame, ElevenRoomsAreRefused)
+{
+    ASSERT_TRUE(enter(20));
+    for (int32_t room = 23; room <= 30; ++room)
+        ASSERT_TRUE(enter(room));
+    ASSERT_TRUE(enter(21));
+    ASSERT_EQ(rooms->GetBuffersInUse(), 10);
+    global(5).assign_int(77);
+    const Bytes saved = save("game.sav");
+    // An empty kept room takes 32798 bytes: slot, index, flags, length, state area, no tiles,
+    // no instances. Room 31's goes after room 30's.
+    const size_t room30 = find(saved, {30, 30});
+    Bytes eleven(saved.begin(), saved.begin() + room30 + 32798);
+    eleven.insert(eleven.end(), saved.begin() + room30, saved.begin() + room30 + 32798);
+    patch(eleven, room30 + 32798, 31);
+    patch(eleven, room30 + 32798 + 4, 31);
+    eleven.insert(eleven.end(), saved.begin() + room30 + 32798, saved.end());
+    expectRefused(eleven, "eleven rooms");
+}
+
+TEST_F(SaveGame, ASaveCutAtAnyByteIsRefusedWithTheOffsetOfTheCut)
+{
+    ASSERT_TRUE(enter(21));
+    live(100002)->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(1)->setCounter(4);
+    global(5).assign_string(u"text");
+    const Bytes saved = save("game.sav");
+    ASSERT_EQ(CheckSaveFile(saved.data(), int32_t(saved.size())).result, 0u);
+    const size_t layoutEnd = saved.size() - 29;
+    for (size_t cut = 0; cut < saved.size(); ++cut) {
+        // Cut alone, and cut with the end marker put back so that the walk meets the cut.
+        Bytes bytes(saved.begin(), saved.begin() + cut);
+        EXPECT_NE(CheckSaveFile(bytes.data(), int32_t(bytes.size())).result, 0u) << cut;
+        if (cut < 31 || cut >= layoutEnd)
+            continue;
+        bytes.insert(bytes.end(), saved.end() - 29, saved.end());
+        const SaveCheck check = CheckSaveFile(bytes.data(), int32_t(bytes.size()));
+        ASSERT_NE(check.result, 0u) << cut;
+        EXPECT_LE(check.offset, int32_t(bytes.size())) << cut;
+    }
+}
+
+TEST_F(SaveGame, AFileDamagedDuringThePauseIsRefusedByTheDeferredLoad)
+{
+    buildState();
+    const Bytes saved = save("game.sav");
+    gml::game_load(u"game.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    Bytes damaged = saved;
+    patch(damaged, find(damaged, {10, 100002}), 700);
+    write("game.sav", damaged);
+    const std::vector<int32_t> ids = liveIds();
+    vtest::LogCapture log;
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].second.find("game.sav at byte"), std::string::npos);
+    EXPECT_NE(log.lines[0].second.find("object"), std::string::npos);
+    EXPECT_EQ(liveIds(), ids);
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
+}
+
+TEST_F(SaveGame, EmptyAndRefusedNamesSaveAndLoadNothing)
+{
+    ASSERT_TRUE(enter(21));
+    for (const std::u16string name : {u"", u"../game.sav", u"/tmp/game.sav"}) {
+        vtest::LogCapture log;
+        gml::game_save(name);
+        global(kLoadFailed).assign_int(0);
+        gml::game_load(name);
+        EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+        EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+        EXPECT_FALSE(log.lines.empty());
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// Folders that refuse writing do not stop root, so the writes are made to fail in ways that
+// hold for root too: a file size limit, and a folder where the temporary file would go.
+TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile)
+{
+    ASSERT_TRUE(enter(21));
+    const Bytes old = save("game.sav");
+    global(5).assign_int(5);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> after;
+    };
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const Case cases[] = {
+        {"a file size limit",
+         [&] {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = limit;
+             small.rlim_cur = 64;
+             setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &limit); }},
+        {"a folder named as the temporary file", [] { fs::create_directory("game.sav.tmp"); },
+         [] { fs::remove("game.sav.tmp"); }},
+    };
+    for (const Case& failure : cases) {
+        SCOPED_TRACE(failure.what);
+        failure.before();
+        vtest::LogCapture log;
+        gml::game_save(u"game.sav");
+        failure.after();
+        EXPECT_EQ(contents("game.sav"), old);
+        EXPECT_FALSE(fs::exists("game.sav.tmp"));
+        bool logged = false;
+        for (const auto& [level, text] : log.lines)
+            logged |= level == Vudad::MessageError && text.rfind("game_save: game.sav cannot be written", 0) == 0;
+        EXPECT_TRUE(logged);
+    }
+}
+
+} // namespace
