@@ -197,9 +197,9 @@ public:
     const FrameSplit& GetLastFrameSplit() const { return m_lastFrameSplit; }
 
     Vudad::PRendering::PTexture2D* GetFrameTexture() const { return m_frameTexture; }
-    // Whether the last game frame was drawn straight into the back buffer rather than into the
-    // frame texture: where its picture is to be read.
-    bool WasFrameDrawnDirect() const { return m_frameDrawnDirect; }
+    // Whether the last finished game frame was drawn straight into the back buffer rather than
+    // into the frame texture: where its picture is to be read (during a frame, the one before).
+    bool WasFrameDrawnDirect() const { return m_finishedFrameDrawnDirect; }
     Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
     Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
 
@@ -284,7 +284,8 @@ private:
     float m_frameRectHeight = 0.0f;
     float m_frameScale = 1.0f;
     int32_t m_sceneDepth = 0;
-    bool m_frameDrawnDirect = false;
+    bool m_frameDrawnDirect = false;         // the frame under way
+    bool m_finishedFrameDrawnDirect = false; // the last one finished
     int32_t m_windowWidth = 1024;
     int32_t m_windowHeight = 600;
     uint8_t m_fullscreen = 0;

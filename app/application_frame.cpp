@@ -186,6 +186,7 @@ Vudad::PResult Application::renderGameFrame()
         m_sceneDepth = 0;
         renderer.endScene();
     }
+    m_finishedFrameDrawnDirect = m_frameDrawnDirect;
     FlushPendingUnmaps();
     m_vramAllocator->nextFrame();
     m_surfaceManager->ResetDrawIndex();
@@ -236,9 +237,12 @@ void Application::composeFrame(bool roomChanged)
     const int32_t kind = gml::BuiltinGlobals::transition_kind.to_int();
     const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || transition.IsActive();
     if (!busy) {
-        // A frame drawn straight into the back buffer is there already. The opaque copy of the
-        // frame texture covers the whole back buffer: no clear before it.
-        if (!m_frameDrawnDirect) {
+        // A frame drawn straight into the back buffer is there already; the quads' effect is
+        // still loaded where the copy would have loaded it, so the log reads as before. The
+        // opaque copy of the frame texture covers the whole back buffer: no clear before it.
+        if (m_frameDrawnDirect) {
+            m_surfaceManager->LoadMaterial();
+        } else {
             static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             PushViewport(0, 0, options.m_width, options.m_height);
             EnsureRenderTargetApplied();

@@ -579,6 +579,13 @@ void SpriteManager::drawStaged()
     useSegmentBuffers(m_stagedSegment, SegmentBuffers::Ring);
     PMeshSegment& segment = m_segments[m_stagedSegment];
     PGeometry::PDataBlockGL& vertexBlock = segment.m_vertexData.m_els[0];
+    // The render thread reads the place and counts when it runs the draw. The segment's last draw,
+    // a frame half ago, has normally run; else it is handed over (frames that were not presented
+    // may still hold it in the open batch, and so does a frame past its last segment) and waited for.
+    if (PRendering::readBusyCount(*vertexBlock.busyCountOf(0)) > 0) {
+        m_context.m_renderer->submit();
+        vertexBlock.waitUntilIdle();
+    }
     vertexBlock.shareBuffer(m_ring.glName(), m_stagedOffset);
     vertexBlock.m_elementCount = quads * 4;
     PGeometry::PIndexDataBlockGL& indexBlock = segment.m_indexData;

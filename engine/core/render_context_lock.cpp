@@ -1,5 +1,6 @@
 #include "engine/core/render_context_lock.h"
 
+#include "engine/core/event.h"
 #include "engine/core/mutex.h"
 
 #include <atomic>
@@ -10,6 +11,7 @@ namespace {
 
 std::atomic<const PRenderContextHooks*> g_hooks{nullptr};
 std::atomic<int32_t> g_waiting{0}; // threads blocked in an outermost lock
+std::atomic<PEvent*> g_wantedEvent{nullptr};
 
 } // namespace
 
@@ -41,7 +43,12 @@ bool holdsRenderContext()
 
 bool isRenderContextWanted()
 {
-    return g_waiting.load(std::memory_order_relaxed) > 0;
+    return g_waiting.load() > 0;
+}
+
+void setRenderContextWantedEvent(PEvent* event)
+{
+    g_wantedEvent = event;
 }
 
 PRenderContextLock::PRenderContextLock() : m_mutex(&getRenderMutex())
@@ -49,9 +56,11 @@ PRenderContextLock::PRenderContextLock() : m_mutex(&getRenderMutex())
     if (m_mutex->isHeldByCurrentThread()) {
         m_mutex->lock();
     } else {
-        g_waiting.fetch_add(1, std::memory_order_relaxed);
+        g_waiting.fetch_add(1);
+        if (PEvent* wanted = g_wantedEvent)
+            wanted->set();
         m_mutex->lock();
-        g_waiting.fetch_sub(1, std::memory_order_relaxed);
+        g_waiting.fetch_sub(1);
     }
     const PRenderContextHooks* hooks = g_hooks;
     if (m_mutex->getLockCount() == 1 && hooks)

@@ -1,5 +1,6 @@
 #include "engine/rendering/render_thread.h"
 
+#include <chrono>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -46,6 +47,9 @@ PResult PRenderThread::initialize()
     m_frameInitialized = 1;
     for (PRenderCommandSlot& slot : m_slots)
         slot.m_eventInitialized = slot.m_event.initialize(0) == Result::Ok;
+    if (PResult result = m_wake.initialize(PEvent::AutoReset))
+        return result;
+    setRenderContextWantedEvent(&m_wake);
 
     PThreadDescription description(&PRenderThread::run);
     description.m_argument = this;
@@ -77,6 +81,7 @@ void PRenderThread::postSlot(const PRenderCommand* first, const PRenderCommand* 
     slot.m_completion = completion;
     m_writeIndex = (m_writeIndex + 1) % kSlotCount;
     slot.m_event.set();
+    m_wake.set();
 }
 
 PResult PRenderThread::submit(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion)
@@ -99,6 +104,7 @@ PResult PRenderThread::fillReservedSlot(PRenderCommandSlot** slot, PSemaphore* c
     reserved.m_end = end;
     reserved.m_completion = completion;
     reserved.m_event.set();
+    m_wake.set();
     *slot = nullptr;
     return Result::Ok;
 }
@@ -178,6 +184,8 @@ void PRenderThread::terminate()
     m_freeSlotsInitialized = 0;
     m_frame.terminate();
     m_frameInitialized = 0;
+    setRenderContextWantedEvent(nullptr);
+    m_wake.terminate();
 }
 
 void PRenderThread::executeBatch(const PRenderCommand* first, const PRenderCommand* end)
@@ -209,15 +217,19 @@ uint32_t PRenderThread::run(void* argument)
 // thread asking for the context ends the wait at once, so it never waits longer than a slice.
 bool PRenderThread::awaitSlotHoldingContext(PRenderCommandSlot& slot)
 {
-    if (slot.m_event.tryWait())
-        return true;
-    for (uint32_t waited = 0; waited < kContextKeepMicroseconds; waited += kContextKeepSlice) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kContextKeepMicroseconds);
+    for (;;) {
+        // Both the slot and a contender set the wake event after their own state, so a wake
+        // that came before the wait below is not lost: the auto-reset event keeps it.
+        if (slot.m_event.tryWait())
+            return true;
         if (isRenderContextWanted())
             return false;
-        if (slot.m_event.waitUpTo(kContextKeepSlice))
-            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        m_wake.waitUpTo(uint32_t(left.count()));
     }
-    return false;
 }
 
 // The context is held across every slot that arrives while the previous one runs or shortly

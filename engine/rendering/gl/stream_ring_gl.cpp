@@ -31,7 +31,7 @@ constexpr GLbitfield kPersistentWrite = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT
 constexpr GLuint64 kFenceWaitNanoseconds = 1000000000;
 // The frames between a frame's fence and the render thread's wait for it.
 constexpr uint64_t kFenceLag = 2;
-static_assert(PStreamRingGL::kRegionCount >= kFenceLag + 3, "a region is free again before it comes round");
+static_assert(PStreamRingGL::kRegionCount >= kFenceLag + 4, "a region is free again before it comes round");
 
 uint32_t roundUpTo16(uint32_t bytes)
 {
@@ -110,7 +110,7 @@ void PStreamRingGL::nextFrame(PRendererBase& renderer)
         renderer.recordCallback(&PStreamRingGL::fenceFrame, this);
     ++m_frame;
     if (m_frame > kRegionCount) {
-        const uint64_t needed = m_frame - kRegionCount;
+        const uint64_t needed = m_frame - kRegionCount + 1; // the frame after the region's
         if (m_doneFrames.load(std::memory_order_acquire) < needed) {
             // Frames that were never presented may still wait in the open batch.
             renderer.submit();

@@ -14,16 +14,17 @@ struct PRenderCallbackContext;
 // (persistent and coherent), cut into regions that whole frames take in turn. Nothing is copied
 // or re-specified per draw: a draw names its place in the buffer.
 //
-// A region is written again only once the GPU is done with the frame that wrote it last. The
-// fence of frame f is recorded as frame f + 1 starts; when the render thread sets it, it waits for
-// the fence of frame f - 2 (long done in practice) and publishes that frame as done. The main
-// thread starting frame g has passed the presentation that waited for the swap of frame g - 2,
-// so the fences up to frame g - 3 are set and frames up to g - 5 published: with five regions it
-// finds the region of frame g - 5 free without waiting.
+// A region is written again only once the GPU is done with the frames that draw from it: the
+// frame that wrote it, and the next one, which may still draw what was written last (a batch left
+// waiting over the frame's start). The fence of frame f is recorded as frame f + 1 starts; when
+// the render thread sets it, it waits for the fence of frame f - 2 (long done in practice) and
+// publishes that frame as done. The main thread starting frame g has passed the presentation
+// that waited for the swap of frame g - 2, so the fences up to frame g - 3 are set and frames up
+// to g - 5 published: with six regions it finds the region of frame g - 6 free without waiting.
 class PStreamRingGL
 {
 public:
-    static constexpr uint32_t kRegionCount = 5;
+    static constexpr uint32_t kRegionCount = 6;
 
     explicit PStreamRingGL(uint32_t regionBytes) : m_regionBytes(regionBytes) {}
     ~PStreamRingGL();
