@@ -84,9 +84,7 @@ gml::GMLVarHandle viewValue(gml::GMLVarHandle& array, int32_t view)
 
 } // namespace
 
-// The buffers are zeroed when a room takes one, not here: the system hands the untouched rest out
-// only when a room first writes it.
-RoomManager::RoomManager() : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes])
+RoomManager::RoomManager() : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]())
 {
 }
 
@@ -413,9 +411,8 @@ RoomInstance* RoomManager::CreateRoomInstance(int32_t room)
     }
     const auto number = static_cast<int32_t>(free - m_bufferInUse.begin());
     *free = 1;
-    uint8_t* buffer = m_roomBuffers.get() + size_t(number) * kBufferBytes;
-    std::memset(buffer, 0, kBufferBytes);
-    auto* made = new RoomInstance(room, buffer, kBufferBytes, number, m_atlases);
+    auto* made = new RoomInstance(room, m_roomBuffers.get() + size_t(number) * kBufferBytes, kBufferBytes, number,
+                                  m_atlases);
     if (const RoomRecord* record = GetRecord(room))
         made->persistent = record->head.persistent != 0;
     return made;
@@ -432,8 +429,10 @@ void RoomManager::ReleaseRoom(RoomInstance* room)
         m_currentRoom = nullptr;
     const int32_t number = room->bufferIndex;
     delete room;
-    if (number >= 0 && number < kBufferCount)
+    if (number >= 0 && number < kBufferCount) {
         m_bufferInUse[number] = 0;
+        std::memset(m_roomBuffers.get() + size_t(number) * kBufferBytes, 0, kBufferBytes);
+    }
 }
 
 void RoomManager::ReleaseOtherRooms()
