@@ -57,6 +57,8 @@
 #include "gml/simulation.h"
 #include "gml/value_builtins.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kVRAMRegionSize = 0x400000;
@@ -329,6 +331,17 @@ SpriteManagerContext Application::spriteManagerContext()
     return context;
 }
 
+RoomBackgroundContext Application::roomBackgroundContext()
+{
+    RoomBackgroundContext context;
+    context.m_renderer = &getRenderer();
+    context.m_clusters = m_clusterManager;
+    context.m_atlases = m_atlasManager;
+    context.m_vram = m_vramAllocator;
+    context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
+    return context;
+}
+
 FontManagerContext Application::fontManagerContext()
 {
     FontManagerContext context;
@@ -368,7 +381,7 @@ void Application::initializeManagers()
         bool (*m_run)(Application& application);
     };
     static constexpr Step kSteps[] = {
-        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager); }},
+        {"Initializing RoomManager", [](Application& a) { return bool(a.m_roomManager = new RoomManager(&a)); }},
         {"Initializing GMKDataManager",
          [](Application& a) {
              a.m_gmkDataManager = new GMKDataManager(a.m_archiveManager);
@@ -398,7 +411,7 @@ void Application::initializeManagers()
         {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
         {"Initializing CollisionManager",
          [](Application& a) {
-             a.m_collisionManager = new CollisionManager(a.m_archiveManager, a.m_objectManager);
+             a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());
              gml::installCollisionBodies(a.m_collisionManager);
              a.m_objectManager->SetCollisionManager(a.m_collisionManager);
              return true;
@@ -440,7 +453,10 @@ void Application::initializeManagers()
          [](Application& a) { return !a.m_collisionManager->LoadCollisionMasks("vellmark_collision_masks.bin"); }},
         {"Initializing Fonts", [](Application& a) { return !a.m_fontManager->LoadFonts(); }},
         {"Initializing Sounds",
-         [](Application& a) { return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager); }},
+         [](Application& a) {
+             return !a.m_soundManager->LoadSounds(*a.m_gmkDataManager,
+                                                  [] { return GetInstance()->IsQuitRequested(); });
+         }},
         {"Initializing GML Simulation",
          [](Application&) {
              gml::startGMLSimulation();
@@ -448,7 +464,7 @@ void Application::initializeManagers()
          }},
         {"Initializing Room Manager",
          [](Application& a) {
-             a.m_roomManager->Init();
+             a.m_roomManager->Init(a.roomBackgroundContext());
              return true;
          }},
     };
@@ -565,3 +581,5 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
     SteamAPI_SetMiniDumpComment(comment);
     SteamAPI_WriteMiniDump(code, exceptionPointers, uint32_t(gml::kGameBuildNumber));
 }
+
+} // namespace shell

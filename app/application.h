@@ -12,6 +12,11 @@
 #include "engine/extras/camera.h"
 #include "engine/framework/application.h"
 
+class ArchiveManager;
+class LocalisationTable;
+class FileManager;
+class GMKDataManager;
+
 namespace Vudad::PGeometry {
 class PDataBlockGL;
 class PIndexDataBlockGL;
@@ -25,18 +30,17 @@ struct PRenderTargetBinding;
 class VRAMAllocator;
 } // namespace Vudad::PRendering
 
-class ArchiveManager;
+namespace shell {
+
 class AtlasManager;
-class LocalisationTable;
 class ClusterManager;
 class CollisionManager;
-class FileManager;
 class FontManager;
 struct FontManagerContext;
-class GMKDataManager;
 class InputManager;
 class ObjectManager;
 class ReplayStateCheck;
+struct RoomBackgroundContext;
 class RoomManager;
 class ShapeDrawingManager;
 class SoundManager;
@@ -167,6 +171,10 @@ public:
     void FlushPendingUnmaps();
 
     void FitFrameToWindow();
+    // The window's back buffer once everything drawn so far has reached it: the sprite batch
+    // flushed, pending buffer unmaps finished and the render thread idle; engine memory. Null when
+    // the size query, the allocation or the read-back fails.
+    uint8_t* CaptureFrame(uint32_t* width, uint32_t* height);
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
     // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed
     // read-back or map leaves the texture as it was.
@@ -248,6 +256,7 @@ private:
     void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
     SpriteManagerContext spriteManagerContext();
     FontManagerContext fontManagerContext();
+    RoomBackgroundContext roomBackgroundContext();
 
     Vudad::PCameraOrthographic m_gameCamera;
 
@@ -308,3 +317,5 @@ private:
     double m_frameTargetTime = -1.0;
     FrameSplit m_lastFrameSplit;
 };
+
+} // namespace shell

@@ -38,6 +38,8 @@
 #include "gml/payloads.h"
 #include "gml/simulation.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
@@ -464,6 +466,14 @@ void Application::FlushPendingUnmaps()
     flush(m_indexUnmaps);
 }
 
+uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
+{
+    if (m_spriteManager)
+        m_spriteManager->Flush();
+    FlushPendingUnmaps();
+    return readBackBufferImage(getRenderer(), width, height);
+}
+
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)
 {
     using namespace Vudad::PRendering;
@@ -564,3 +574,5 @@ void Application::confineCursor(int32_t room)
         Vudad::Platform::confineCursor(window, nullptr);
     }
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
 
+namespace shell {
+
 ClusterManager::ClusterManager(ArchiveManager* archive) : m_archive(archive) {}
 
 ClusterManager::~ClusterManager()
@@ -93,3 +95,5 @@ uint32_t ClusterManager::GetLoadedCount() const
         count += slot.m_cluster != nullptr;
     return count;
 }
+
+} // namespace shell

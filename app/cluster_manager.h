@@ -10,6 +10,8 @@ namespace Vudad {
 class PCluster;
 }
 
+namespace shell {
+
 // The engine clusters of the game (images, effects, atlases) by name, each loaded once from the
 // archive entry "GL/<name>.vudad" and kept in one of 1024 slots. No lock: the loading thread and
 // the main thread never load at the same time.
@@ -45,3 +47,5 @@ private:
     std::array<Slot, kSlotCount> m_slots;
     ArchiveManager* m_archive;
 };
+
+} // namespace shell

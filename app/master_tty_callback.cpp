@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace shell {
+
 CMasterTTYCallback::CMasterTTYCallback()
 {
     if (std::FILE* file = std::fopen(kLogFileName, "w"))
@@ -18,3 +20,5 @@ void CMasterTTYCallback::print(int level, const char* text)
     }
     Vudad::PTTYCallback::print(level, text);
 }
+
+} // namespace shell

@@ -2,6 +2,8 @@
 
 #include "engine/rendering/scene_render_pass_type.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PRendering::PSceneRenderPassType;
@@ -30,3 +32,5 @@ void registerGameRenderPassTypes()
     for (PSceneRenderPassType& type : g_gamePassTypes)
         PSceneRenderPassType::registerEntry(&type);
 }
+
+} // namespace shell

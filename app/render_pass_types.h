@@ -1,5 +1,7 @@
 #pragma once
 
+namespace shell {
+
 // The game's fourteen scene render pass types. Effects carry passes of these names; the shell
 // selects "ZT_BlendNormal", "ZT_BlendAdditive" and "ZT_BlendSubtractive" by name.
 constexpr unsigned kGameRenderPassTypeCount = 14;
@@ -8,3 +10,5 @@ constexpr unsigned kGameRenderPassTypeCount = 14;
 // is not listed again. The application installs this for the engine's static objects, so the
 // types exist when engine start numbers them.
 void registerGameRenderPassTypes();
+
+} // namespace shell

@@ -23,6 +23,8 @@ using Vudad::PRendering::PSamplerState;
 using Vudad::PRendering::PSamplerStateBase;
 using Vudad::PRendering::PTexture2D;
 
+namespace shell {
+
 FullScreenImage::FullScreenImage(const char* path)
 {
     Application* application = Application::GetInstance();
@@ -214,3 +216,5 @@ void CSplashScreen::Release()
     delete m_screens[0];
     m_screens[0] = nullptr;
 }
+
+} // namespace shell

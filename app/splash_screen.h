@@ -22,6 +22,8 @@ class PSamplerState;
 class PTexture2D;
 } // namespace Vudad::PRendering
 
+namespace shell {
+
 // A picture over the whole frame: the first texture of an image cluster, drawn on the sprite
 // module's unit quad with a material of the effect "Shaders/Icon.cgfx". An image whose cluster
 // is missing stays empty: it draws nothing and its size is 0 x 0. Main thread.
@@ -102,3 +104,5 @@ private:
 
 // The program's one splash screen.
 CSplashScreen& GetSplashScreen();
+
+} // namespace shell

@@ -1,5 +1,7 @@
 #include "app/tick_manager.h"
 
+namespace shell {
+
 void TickManager::Update(double)
 {
     for (ITickable* removed : m_pendingRemovals)
@@ -10,3 +12,5 @@ void TickManager::Update(double)
     for (ITickable* tickable : m_ticking)
         tickable->tick();
 }
+
+} // namespace shell

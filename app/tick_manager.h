@@ -5,6 +5,8 @@
 
 #include "gml/tickable.h"
 
+namespace shell {
+
 // Ticks its objects once per object-manager update. Additions and removals wait for the next
 // update, so an object may add or remove others (or itself) while being ticked. It owns none of
 // them. Nothing registers with it in this game.
@@ -23,3 +25,5 @@ private:
     std::list<ITickable*> m_pendingRemovals;
     std::list<ITickable*> m_pendingAdditions;
 };
+
+} // namespace shell

@@ -1,22 +1,31 @@
-# The game's name list (game/tables/game_names.txt) becomes one header per kind and the tables
-# beside them, written by vellmark-tables under the build tree. A fault in the list (a name or
-# an index used twice, a wrong constant count, a parent cycle) fails the build.
+# The game's name list (names/game_names.txt) becomes one index-only header per kind under
+# names/ and the constant holders and object parents of the game tables, written by
+# vellmark-tables under the build tree. A fault in the list (a name or an index used twice, a
+# wrong constant count, a parent cycle) fails the build.
 set(VELLMARK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-set(GAME_NAME_LIST ${CMAKE_SOURCE_DIR}/game/tables/game_names.txt)
+set(GAME_NAME_LIST ${CMAKE_SOURCE_DIR}/names/game_names.txt)
+# Every generated header with the folder whose library owns it; the layer test checks that the
+# build tree holds these and no others.
 set(GAME_NAME_HEADERS "")
 foreach(kind sprites backgrounds objects rooms sounds fonts globals variables)
-  list(APPEND GAME_NAME_HEADERS ${VELLMARK_GENERATED_DIR}/game/tables/${kind}.h)
+  list(APPEND GAME_NAME_HEADERS ${VELLMARK_GENERATED_DIR}/names/${kind}.h)
 endforeach()
+set(GAME_TABLE_HEADERS ${VELLMARK_GENERATED_DIR}/game/tables/constants.h
+                       ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.h)
 set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp
                       ${VELLMARK_GENERATED_DIR}/game/tables/constants.cpp)
 
-add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_NAME_SOURCES}
+add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME_SOURCES}
                    COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR}
                    DEPENDS vellmark-tables ${GAME_NAME_LIST}
                    COMMENT "Generating the game's names and tables")
-add_custom_target(vellmark_game_names_generated DEPENDS ${GAME_NAME_HEADERS} ${GAME_NAME_SOURCES})
+add_custom_target(vellmark_names_generated DEPENDS ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME_SOURCES})
 
-# What every game library links to reach the generated headers.
-add_library(vellmark_game_names INTERFACE)
-target_include_directories(vellmark_game_names INTERFACE ${VELLMARK_GENERATED_DIR})
-add_dependencies(vellmark_game_names vellmark_game_names_generated)
+# The names: the bottom layer of everything that numbers the game's things. The shell, the
+# runtime and the game link it to reach the generated headers.
+add_library(vellmark_names INTERFACE)
+target_include_directories(vellmark_names INTERFACE ${VELLMARK_GENERATED_DIR})
+add_dependencies(vellmark_names vellmark_names_generated)
+set_property(TARGET vellmark_names PROPERTY VUDAD_FOLDER names)
+set_property(TARGET vellmark_names PROPERTY VUDAD_DEPS "")
+set_property(GLOBAL APPEND PROPERTY VUDAD_LAYER_LIBRARIES vellmark_names)

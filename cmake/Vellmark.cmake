@@ -5,9 +5,11 @@ set(VUDAD_NESTED_LIBRARY_DIRS engine/platform/sdl engine/platform/steam engine/r
 set(VUDAD_ALL_LIBRARIES "")
 
 # The layers, lowest first. A library stands only on libraries of lower layers; a folder below
-# one of these (game/<part>) takes its layer. The layer test checks links and includes.
+# one of these takes its layer. The layer test checks links and includes. The game modules are
+# ranked among themselves; the demo's checks sit above them all.
 set(VUDAD_LAYER_ORDER engine/platform engine/platform/sdl engine/platform/steam engine/core engine/serialization engine/rendering
-    engine/rendering/gl engine/extras engine/framework assets gml app game)
+    engine/rendering/gl engine/extras engine/framework names assets gml app game/rooms game/tables game/player
+    game/devices game/guards game/frontend game/story game/editor game/demo)
 
 # Our own libraries that have no sources yet are not targets; leave them out.
 function(vudad_existing_targets out)
@@ -19,6 +21,15 @@ function(vudad_existing_targets out)
   endforeach()
   set(${out} ${kept} PARENT_SCOPE)
 endfunction()
+
+# vellmark_game_module(<target> <folder>)
+# A game module's library: it stands on the shell, the names and every module made before it.
+macro(vellmark_game_module name dir)
+  vudad_library(${name} ${dir} ${VELLMARK_GAME_MODULES} vellmark_app vellmark_names)
+  if(TARGET ${name})
+    list(APPEND VELLMARK_GAME_MODULES ${name})
+  endif()
+endmacro()
 
 function(vudad_library name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)

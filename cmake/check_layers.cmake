@@ -1,4 +1,5 @@
-# cmake -DSOURCE_DIR=<repository> -DLAYER_TABLE=<file> -P check_layers.cmake
+# cmake -DSOURCE_DIR=<repository> -DLAYER_TABLE=<file> [-DGENERATED_DIR=<dir> -DGENERATED_COUNT=<n>]
+#       -P check_layers.cmake
 # Fails when a library links a library of a higher layer or, through others, itself, or when one
 # of its files includes a header of a library it does not stand on (its own folder and the
 # libraries it links, directly or through them). LAYER_TABLE (written at configure time) names
@@ -61,8 +62,12 @@ foreach(library IN LISTS LIBRARIES)
     file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
-      # Beside the including file, or generated into the build tree.
-      if(NOT included MATCHES "/" OR NOT EXISTS ${SOURCE_DIR}/${included})
+      # Beside the including file, or a system header; a generated header is checked like a
+      # source header, by the folder of the library that owns it.
+      if(NOT included MATCHES "/")
+        continue()
+      endif()
+      if(NOT EXISTS ${SOURCE_DIR}/${included} AND NOT (GENERATED_DIR AND EXISTS ${GENERATED_DIR}/${included}))
         continue()
       endif()
       owner_of(${included} included_owner)
@@ -80,6 +85,22 @@ foreach(library IN LISTS LIBRARIES)
   endforeach()
 endforeach()
 
+# Every header the build generates belongs to a library (names/ or the game tables), and the build
+# writes exactly the ones it lists: a header left behind by an old list would still compile.
+if(GENERATED_DIR)
+  file(GLOB_RECURSE generated RELATIVE ${GENERATED_DIR} ${GENERATED_DIR}/*.h)
+  foreach(header IN LISTS generated)
+    owner_of(${header} header_owner)
+    if(NOT header_owner)
+      list(APPEND failures "the generated ${header} belongs to no library")
+    endif()
+  endforeach()
+  list(LENGTH generated generated_count)
+  if(NOT generated_count EQUAL GENERATED_COUNT)
+    list(APPEND failures "the build tree holds ${generated_count} generated headers, the build lists ${GENERATED_COUNT}")
+  endif()
+endif()
+
 # The shell is one library in one folder per subsystem; a folder that grows past about 25 source
 # files holds more than one subject and is split.
 set(shell_folder_limit 25)
@@ -91,9 +112,46 @@ foreach(file IN LISTS shell_files)
   math(EXPR "files_in_${shell_folder}" "${files_in_${shell_folder}} + 1")
 endforeach()
 list(REMOVE_DUPLICATES shell_folders)
+
+# The shell's subsystem folders, lowest first. A file of one includes the spine (app/'s root) and
+# the folders below its own; what a lower folder needs of a higher one, the spine hands it (an
+# interface the higher one implements, or a manager installed at start).
+set(shell_folder_order drawing text sound collision objects input rooms save steam)
+foreach(file IN LISTS shell_files)
+  if(NOT file MATCHES "^app/([^/]+)/")
+    continue()
+  endif()
+  set(own ${CMAKE_MATCH_1})
+  list(FIND shell_folder_order ${own} own_rank)
+  if(own_rank EQUAL -1)
+    list(APPEND failures "app/${own} has no place in the shell's folder order")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/[^/\"]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"app/([^/\"]+)/.*$" "\\1" other "${line}")
+    list(FIND shell_folder_order ${other} other_rank)
+    if(other_rank GREATER own_rank)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      list(APPEND failures "${file} includes ${included}, of a shell folder above app/${own}")
+    endif()
+  endforeach()
+endforeach()
 foreach(shell_folder IN LISTS shell_folders)
   if(files_in_${shell_folder} GREATER shell_folder_limit)
     list(APPEND failures "${shell_folder} holds ${files_in_${shell_folder}} source files, more than ${shell_folder_limit}")
+  endif()
+endforeach()
+
+# A manager reaches the application and the other managers through what the application hands it
+# (its context, its constructor's and setters' arguments). Only GML's built-ins, which GML calls
+# with no object of their own, look the application up.
+foreach(file IN LISTS shell_files)
+  if(file MATCHES "^app/[^/]+/" AND NOT file MATCHES "_builtins\\.cpp$")
+    file(STRINGS ${SOURCE_DIR}/${file} lookups REGEX "Application::GetInstance\\(")
+    if(lookups)
+      list(APPEND failures "${file} looks the application up; the application hands its managers what they need")
+    endif()
   endif()
 endforeach()
 

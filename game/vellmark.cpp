@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
+#include "game/player/player.h"
 #include "game/tables/constant_registration.h"
 #include "game/tables/module.h"
 #include "gml/shell_builtins.h"
@@ -15,7 +16,7 @@ constexpr char kExtrasFolder[] = "Extras";
 constexpr int kReplayMismatchExitCode = 3;
 
 // Built before main, as the shell expects: it opens the archive and starts the log.
-Application g_application;
+shell::Application g_application;
 
 } // namespace
 
@@ -29,8 +30,9 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {demo::demoModule()};
+    const game::GameModule modules[] = {game::playerModule(), demo::demoModule()};
     game::installGameModules(modules);
+    demo::installSoundLog();
     gml::installGameRegistrations(&GameConstantRegistrations());
     gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+namespace shell {
 struct CollisionBody;
+} // namespace shell
 
 namespace gml {
 
@@ -14,12 +16,12 @@ class ICollisionBodies
 public:
     virtual ~ICollisionBodies() = default;
     // Lists the body for re-registration in the grid; a body already listed stays listed once.
-    virtual void MarkDirty(CollisionBody& body) = 0;
+    virtual void MarkDirty(shell::CollisionBody& body) = 0;
     // Brings the body up to date with its record's sprite, position, angle and scales and gives
     // its integer world box: left, top, right, bottom.
-    virtual void WorldBox(CollisionBody& body, int32_t box[4]) = 0;
+    virtual void WorldBox(shell::CollisionBody& body, int32_t box[4]) = 0;
     // The body leaves the game: reset, and listed so that the grid forgets it.
-    virtual void ReleaseBody(CollisionBody& body) = 0;
+    virtual void ReleaseBody(shell::CollisionBody& body) = 0;
 };
 
 void installCollisionBodies(ICollisionBodies* bodies); // null uninstalls

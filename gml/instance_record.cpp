@@ -92,7 +92,8 @@ GMLObjectInstance* findLiveInstance(int32_t id)
 
 } // namespace gml
 
-InstanceRecord* createPlacedInstance(int32_t objectIndex, const RoomPlacedInstance& entry, RoomInstance* room)
+InstanceRecord* createPlacedInstance(int32_t objectIndex, const RoomPlacedInstance& entry,
+                                     shell::RoomInstance* room)
 {
     gml::GMLObject* object = gml::getOrCreateGMLObject(objectIndex);
     gml::GMLObjectInstance* instance = object ? object->createInstance(entry.id) : nullptr;
@@ -105,7 +106,7 @@ InstanceRecord* createPlacedInstance(int32_t objectIndex, const RoomPlacedInstan
     return record;
 }
 
-void InstanceRecord::Fill(const ObjectRecord& object, RoomInstance* inRoom, gml::GMLObjectInstance* of)
+void InstanceRecord::Fill(const ObjectRecord& object, shell::RoomInstance* inRoom, gml::GMLObjectInstance* of)
 {
     objectIndex = object.index;
     parentIndex = object.parent;

@@ -10,9 +10,11 @@ class ByteStreamWriter;
 class ByteStreamReader;
 // The shell's own records, which an instance record points at: the collision manager's body,
 // the sprite manager's loaded sprite and the room manager's loaded room.
+namespace shell {
 struct CollisionBody;
 struct LoadedSprite;
 class RoomInstance;
+} // namespace shell
 
 namespace gml {
 class GMLObjectInstance;
@@ -26,13 +28,13 @@ struct ResourceHandle;
 // owns its instance.
 struct InstanceRecord
 {
-    CollisionBody* collisionBody = nullptr;
-    LoadedSprite* sprite = nullptr; // kept in step with spriteIndex
+    shell::CollisionBody* collisionBody = nullptr;
+    shell::LoadedSprite* sprite = nullptr; // kept in step with spriteIndex
     gml::GMLObjectInstance* instance = nullptr;
     int32_t id = -1;
     int32_t objectIndex = -1;
     int32_t parentIndex = -1;
-    RoomInstance* room = nullptr;
+    shell::RoomInstance* room = nullptr;
     // No code of the loop reads them; the record's save form carries the last two.
     int32_t reserved0 = -1;
     int32_t reserved1 = -1;
@@ -67,12 +69,12 @@ struct InstanceRecord
     // resolves a null room to the current one), a sprite reference when the object has a
     // sprite, and, with an instance: its id, the instance, and its persistent and visible
     // built-ins from the record's words.
-    void Fill(const ObjectRecord& object, RoomInstance* inRoom, gml::GMLObjectInstance* of);
+    void Fill(const ObjectRecord& object, shell::RoomInstance* inRoom, gml::GMLObjectInstance* of);
     // Drops the sprite reference and forgets the instance.
     void ReleaseSprite();
     // Brings the sprite reference in line with spriteIndex.
     void SyncSprite();
-    void SetRoom(RoomInstance* inRoom) { room = inRoom; }
+    void SetRoom(shell::RoomInstance* inRoom) { room = inRoom; }
     // Lists the collision body for re-testing once; a record without a body has nothing to test.
     void MarkCollisionDirty();
 
@@ -134,7 +136,8 @@ struct InstanceRecord
 // A room's placed instance made: its object's instance with the entry's id, at the entry's
 // position with the object's depth, in the room. No event runs. Null when the instance could
 // not be made.
-InstanceRecord* createPlacedInstance(int32_t objectIndex, const RoomPlacedInstance& entry, RoomInstance* room);
+InstanceRecord* createPlacedInstance(int32_t objectIndex, const RoomPlacedInstance& entry,
+                                     shell::RoomInstance* room);
 
 namespace gml {
 
@@ -148,7 +151,7 @@ public:
     // Gives the instance its record (from the record pool) in the room (null: the current
     // room) and, when its id is negative, the next id. Null for a null instance, or when no
     // record block is left (logged).
-    virtual InstanceRecord* AddInstance(GMLObjectInstance* instance, RoomInstance* room) = 0;
+    virtual InstanceRecord* AddInstance(GMLObjectInstance* instance, shell::RoomInstance* room) = 0;
     // The record of the live instance with that id; null for a negative or unknown id.
     virtual InstanceRecord* FindInstance(int32_t id) = 0;
     // Takes the record out of the manager and returns it to the pool; its instance is left to
@@ -166,11 +169,11 @@ class ISpriteManager
 public:
     virtual ~ISpriteManager() = default;
     // The sprite, made on first use; with addRef one reference more. Null when it has none.
-    virtual LoadedSprite* GetSprite(int32_t sprite, bool addRef) = 0;
+    virtual shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) = 0;
     virtual void ReleaseSprite(int32_t sprite) = 0;
-    virtual int32_t SpriteIndexOf(const LoadedSprite* sprite) = 0;
+    virtual int32_t SpriteIndexOf(const shell::LoadedSprite* sprite) = 0;
     // Its number of frames, 0 when it has no frame data.
-    virtual int32_t FrameCountOf(const LoadedSprite* sprite) = 0;
+    virtual int32_t FrameCountOf(const shell::LoadedSprite* sprite) = 0;
     // As draw_sprite_ext: the frame at (x, y), scaled, turned rot degrees counter-clockwise and
     // tinted; nothing for a null sprite.
     virtual void DrawSpriteExt(ResourceHandle* sprite, int32_t subimg, double x, double y, double xscale,

@@ -5,6 +5,7 @@
 #include "gml/globals.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "names/globals.h"
 
 namespace gml {
 
@@ -33,7 +34,12 @@ void initGlobalDefaults()
     {
         int32_t global;
         int32_t value;
-    } kDefaults[] = {{54, 1}, {55, 0}, {56, 0}, {1445, 1}, {52, 0}, {53, 1}};
+    } kDefaults[] = {{glb::global54, 1},
+                     {glb::global55, 0},
+                     {glb::global56, 0},
+                     {glb::steam_client_present, 1},
+                     {glb::global52, 0},
+                     {glb::global53, 1}};
     for (const auto& entry : kDefaults)
         globalVar(entry.global)->assign_int(entry.value);
 }

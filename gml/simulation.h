@@ -34,7 +34,8 @@ void startGMLSimulation();
 // The game's constants, the global table, the built-ins, then the value pools: no value may be
 // used afterwards.
 void stopGMLSimulation();
-// Globals 54, 55, 56, 1445, 52 and 53 := 1, 0, 0, 1, 0, 1.
+// The game globals' start values (glb::global54, global55, global56, steam_client_present,
+// global52 and global53 := 1, 0, 0, 1, 0, 1).
 void initGlobalDefaults();
 bool simulationRunning();
 

@@ -11,6 +11,8 @@
 #include "gml/instance_record.h"
 #include "gml/maths.h"
 
+namespace shell {
+
 namespace {
 
 // The sine and cosine of an angle in degrees, from the shared table; angle 0 is exact without it.
@@ -282,3 +284,5 @@ void CollisionBody::Reset()
     shapeXscale = -1.0;
     shapeYscale = -1.0;
 }
+
+} // namespace shell

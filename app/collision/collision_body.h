@@ -6,6 +6,9 @@
 class CollisionMaskTable;
 struct CollisionMask;
 struct InstanceRecord;
+
+namespace shell {
+
 struct LoadedSprite;
 
 // The collision shape of one instance: its mask sprite's bounding box, scaled by the instance's
@@ -100,3 +103,5 @@ struct CollisionBody
     // or at a scale of 0).
     bool MaskSolidAt(int32_t px, int32_t py) const;
 };
+
+} // namespace shell

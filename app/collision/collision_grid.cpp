@@ -8,6 +8,8 @@
 #include "gml/arithmetic.h"
 #include "gml/instance_record.h"
 
+namespace shell {
+
 namespace {
 
 // What a cell holds at the start of a room; a busier cell grows once and keeps its room.
@@ -115,3 +117,5 @@ void CollisionGrid::UpdateBody(CollisionBody& body)
         }
     }
 }
+
+} // namespace shell

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace shell {
+
 struct CollisionBody;
 
 // The room divided into equal cells, each listing the bodies whose reach (their radius about
@@ -78,3 +80,5 @@ private:
     std::vector<Cell> m_cells;
     std::bitset<700> m_reportedObjects; // objects whose bodies outgrew their membership
 };
+
+} // namespace shell

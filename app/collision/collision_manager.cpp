@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/objects/object_manager.h"
 #include "assets/gmk_data_manager.h"
 #include "gml/asset_tables.h"
 #include "gml/instance_record.h"
@@ -11,8 +10,10 @@
 
 using namespace Vudad;
 
-CollisionManager::CollisionManager(ArchiveManager* archive, ObjectManager* objects)
-    : m_archive(archive), m_objects(objects), m_bodies(std::make_unique<CollisionBody[]>(kBodyCount)),
+namespace shell {
+
+CollisionManager::CollisionManager(ArchiveManager* archive, const RecordList* records)
+    : m_archive(archive), m_records(records), m_bodies(std::make_unique<CollisionBody[]>(kBodyCount)),
       m_bodyCells(std::make_unique_for_overwrite<uint32_t[]>(size_t(kBodyCount) * CollisionBody::kMaxCells)),
       m_bodyCellPositions(std::make_unique_for_overwrite<uint16_t[]>(size_t(kBodyCount) * CollisionBody::kMaxCells))
 {
@@ -181,9 +182,9 @@ CollisionBody* CollisionManager::FindBodyOnLine(CollisionBody* const* bodies, in
 
 void CollisionManager::DetectCollisions(double)
 {
-    if (!m_objects)
+    if (!m_records)
         return;
-    const ObjectManager::RecordList& records = m_objects->updateList();
+    const RecordList& records = *m_records;
     for (InstanceRecord* record : records) {
         if (record->collisionBody) {
             record->collisionBody->RefreshMask();
@@ -323,3 +324,5 @@ void CollisionManager::MoveInstance(CollisionBody& body, double direction, doubl
         }
     }
 }
+
+} // namespace shell

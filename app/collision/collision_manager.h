@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <span>
 
@@ -14,7 +15,8 @@
 #include "gml/collision_bodies.h"
 
 class ArchiveManager;
-class ObjectManager;
+
+namespace shell {
 
 // The collision bodies of all instances, kept in a grid of the room; the two collision tables;
 // the once-a-frame detection that runs the collision events of each pair and moves the
@@ -30,9 +32,12 @@ public:
     // The body-against-body test of the queries.
     using Test = bool (*)(const CollisionBody& body, const CollisionBody& other);
 
+    // The live instances in update order, as the object manager keeps them.
+    using RecordList = std::list<InstanceRecord*>;
+
     // The tables are read from "GL/<file name>", archive first (archive may be null). The pass
-    // walks the object manager's instances (none without one).
-    explicit CollisionManager(ArchiveManager* archive, ObjectManager* objects = nullptr);
+    // walks the records of the object manager's update list (none without one).
+    explicit CollisionManager(ArchiveManager* archive, const RecordList* records = nullptr);
     // Releases every active body.
     ~CollisionManager() override;
     CollisionManager(const CollisionManager&) = delete;
@@ -107,7 +112,7 @@ private:
     bool resolve(CollisionBody& body, int32_t count);
 
     ArchiveManager* m_archive;
-    ObjectManager* m_objects;
+    const RecordList* m_records;
     int32_t m_cursor = 0;
     CollisionEventTable m_events;
     std::unique_ptr<CollisionBody[]> m_bodies;
@@ -147,3 +152,5 @@ int32_t CollisionManager::GatherAround(const CollisionBody& body, double dx, dou
     }
     return gathered;
 }
+
+} // namespace shell

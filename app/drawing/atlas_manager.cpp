@@ -12,6 +12,9 @@
 #include "engine/rendering/gl/texture_gl.h"
 
 using Vudad::PResult;
+
+namespace shell {
+
 namespace Result = Vudad::Result;
 
 AtlasManager::AtlasManager(ClusterManager* clusters, ArchiveManager* archive, const GMKDataManager* tables)
@@ -192,3 +195,5 @@ void AtlasManager::ReleaseUnusedAtlases()
             region.reset();
     }
 }
+
+} // namespace shell

@@ -9,15 +9,19 @@
 #include "assets/archive_manager.h"
 #include "engine/platform/result.h"
 
+class GMKDataManager;
+
 namespace Vudad {
 class PCluster;
 }
+
 namespace Vudad::PRendering {
 class PTexture2D;
 }
 
+namespace shell {
+
 class ClusterManager;
-class GMKDataManager;
 
 // One texture atlas of the atlas table: its cluster "AssetScripts/<name>.ags" once loaded, the
 // cluster's first texture, and how many sprites and rooms use it.
@@ -94,3 +98,5 @@ private:
     std::vector<int32_t> m_backgroundAtlases;
     std::vector<std::unique_ptr<BackgroundRegion>> m_regions;
 };
+
+} // namespace shell

@@ -6,7 +6,6 @@
 #include "app/application.h"
 #include "app/drawing/shape_drawing_manager.h"
 #include "app/drawing/sprite_manager.h"
-#include "app/text/font_manager.h"
 #include "assets/asset_records.h"
 #include "assets/gmk_data_manager.h"
 #include "gml/arithmetic.h"
@@ -15,6 +14,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
+
+using namespace shell;
 
 namespace {
 
@@ -88,12 +89,12 @@ void drawRectangle(double x1, double y1, double x2, double y2, bool outline)
 
 } // namespace
 
-void installDrawingManagers(const DrawingManagers& managers)
+void shell::installDrawingManagers(const DrawingManagers& managers)
 {
     g_managers = managers;
 }
 
-const DrawingManagers& drawingManagers()
+const DrawingManagers& shell::drawingManagers()
 {
     return g_managers;
 }
@@ -304,39 +305,4 @@ void draw_clear(const gml::GMLColor& col)
 void screen_refresh()
 {
     gml::logStubLine("screen_refresh");
-}
-
-void draw_set_font(const gml::IndexRecord* font)
-{
-    if (FontManager* fonts = g_managers.m_fonts)
-        fonts->SetFont(font ? font->index : -1);
-}
-
-void draw_set_halign(int32_t align)
-{
-    if (FontManager* fonts = g_managers.m_fonts)
-        fonts->SetHAlign(align);
-}
-
-void draw_set_valign(int32_t align)
-{
-    if (FontManager* fonts = g_managers.m_fonts)
-        fonts->SetVAlign(align);
-}
-
-void draw_text(double x, double y, std::u16string_view string)
-{
-    FontManager* fonts = g_managers.m_fonts;
-    if (fonts && !string.empty())
-        fonts->DrawText(x, y, string);
-}
-
-void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w)
-{
-    FontManager* fonts = g_managers.m_fonts;
-    if (!fonts)
-        return;
-    fonts->SetSeparation(gml::truncateToInt(sep));
-    draw_text(x, y, fonts->WrapText(string, w));
-    fonts->SetSeparation(-1);
 }

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-class FontManager;
-class RoomManager;
-class ShapeDrawingManager;
-
 namespace gml {
 struct GMLColor;
 struct IndexRecord;
@@ -14,9 +10,15 @@ struct ResourceHandle;
 } // namespace gml
 
 // GML's drawing built-ins. Sprites, backgrounds and surfaces become quads of the sprite manager
-// that the application installed for the runtime; shapes, blends and text go to the managers
-// installed below; the clear colour to the application. A built-in whose manager is missing does
-// nothing.
+// that the application installed for the runtime; shapes and blends go to the managers installed
+// below (text to app/text's built-ins); the clear colour to the application. A built-in whose
+// manager is missing does nothing.
+
+namespace shell {
+
+class FontManager;
+class RoomManager;
+class ShapeDrawingManager;
 
 // The shell's managers that drawing, text and tiles reach besides the runtime's sprite manager
 // and surface slots: the application installs its own once they are made (tests theirs).
@@ -28,6 +30,8 @@ struct DrawingManagers
 };
 void installDrawingManagers(const DrawingManagers& managers);
 const DrawingManagers& drawingManagers();
+
+} // namespace shell
 
 // Frame |subimg| modulo the frame count at (x, y), the sprite's size, white.
 void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y);
@@ -75,14 +79,3 @@ void draw_set_blend_mode_ext(int32_t src, int32_t dest); // a stub
 // The current render target is cleared to col (alpha 0).
 void draw_clear(const gml::GMLColor& col);
 void screen_refresh(); // a stub
-
-// Text, in the font manager's current font, alignments and line separation.
-// The font of the value's record (none for null); the tables map its index to a font slot.
-void draw_set_font(const gml::IndexRecord* font);
-void draw_set_halign(int32_t align);
-void draw_set_valign(int32_t align);
-// Nothing for an empty string.
-void draw_text(double x, double y, std::u16string_view string);
-// The string wrapped at w pixels in the current font, lines sep pixels apart (-1: the font's
-// line height), drawn as by draw_text; the separation is -1 afterwards, whatever it was.
-void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w);

@@ -15,6 +15,8 @@ using namespace Vudad;
 using Vudad::PGeometry::PMeshSegment;
 using Vudad::PRendering::PSceneRenderPassType;
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kTriangleStrip = 3;
@@ -221,3 +223,5 @@ void ShapeDrawingManager::FillTriangle(float x1, float y1, float x2, float y2, f
     const ShapeVertex vertices[3] = {{{x1, -y1, z}, m_color}, {{x2, -y2, z}, m_color}, {{x3, -y3, z}, m_color}};
     drawShape(m_pools[kTrianglePool], vertices);
 }
+
+} // namespace shell

@@ -6,12 +6,14 @@
 #include "app/drawing/shell_drawing.h"
 #include "engine/core/cluster.h"
 
-class SpriteManager;
-
 namespace Vudad::PRendering {
 class PSceneRenderPassType;
 class VRAMAllocator;
 } // namespace Vudad::PRendering
+
+namespace shell {
+
+class SpriteManager;
 
 // A drawing colour: red, green, blue and alpha, each 0 to 1. Laid out as the four floats of a
 // shader's colour value.
@@ -140,3 +142,5 @@ private:
 
     ShapePool m_pools[2];
 };
+
+} // namespace shell

@@ -16,6 +16,8 @@
 using namespace Vudad;
 using namespace Vudad::PRendering;
 
+namespace shell {
+
 ShellMesh::ShellMesh(PCluster& cluster)
     : m_cluster(cluster), m_mesh(createInCluster<PGeometry::PMesh>(cluster)),
       m_materialSet(createInCluster<PGeometry::PMaterialSet>(cluster)), m_instance(std::make_unique<PMeshInstance>(m_mesh))
@@ -120,3 +122,5 @@ PResult describeVertexStreams(PGeometry::PDataBlockGL& block, uint32_t stride,
     }
     return Result::Ok;
 }
+
+} // namespace shell

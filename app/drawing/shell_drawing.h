@@ -7,17 +7,17 @@
 #include "engine/core/class_descriptor.h"
 #include "engine/core/cluster.h"
 
-class ClusterManager;
-
 namespace Vudad::PGeometry {
 class PDataBlockGL;
 class PMesh;
 class PMeshSegment;
 class PMaterialSet;
 } // namespace Vudad::PGeometry
+
 namespace Vudad {
 class PWorldMatrix;
 }
+
 namespace Vudad::PRendering {
 class PMaterial;
 class PMeshInstance;
@@ -26,6 +26,10 @@ class PSamplerState;
 class PShaderParameterDefinition;
 class PTexture2D;
 } // namespace Vudad::PRendering
+
+namespace shell {
+
+class ClusterManager;
 
 // What the shell's own drawing (sprites, surfaces, pictures) shares: objects made in a cluster of
 // its own, one mesh drawn a segment at a time with a material of an effect, and the values of
@@ -105,3 +109,5 @@ struct VertexStreamLayout
 // result of the layout's allocation.
 Vudad::PResult describeVertexStreams(Vudad::PGeometry::PDataBlockGL& block, uint32_t stride,
                                      std::initializer_list<VertexStreamLayout> streams);
+
+} // namespace shell

@@ -31,6 +31,8 @@ using namespace Vudad;
 using Vudad::PGeometry::PMeshSegment;
 using Vudad::PRendering::PTexture2D;
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kPrimitiveTriangles = 2;
@@ -652,3 +654,5 @@ void SpriteManager::SwapFrame()
     m_flushIndex = 0;
     m_currentTexture = nullptr;
 }
+
+} // namespace shell

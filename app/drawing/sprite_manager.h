@@ -14,20 +14,24 @@
 #include "engine/rendering/gl/stream_ring_gl.h"
 #include "gml/instance_record.h"
 
-struct AtlasRecord;
 struct SpriteRecord;
-class AtlasManager;
-class ClusterManager;
 class GMKDataManager;
-class SurfaceManager;
 
 namespace Vudad::PRendering {
 class VRAMAllocator;
 }
+
 namespace Vudad::PSprite {
 class PSpriteAnimationInfo;
 class PSubTextureInfo;
 } // namespace Vudad::PSprite
+
+namespace shell {
+
+struct AtlasRecord;
+class AtlasManager;
+class ClusterManager;
+class SurfaceManager;
 
 // One sprite in use: its table record and where its frames lie in its atlas. A record without
 // atlas (index -1, no texture) draws nothing.
@@ -227,3 +231,5 @@ private:
     uint32_t m_stagedOffset = 0;
     uint32_t m_stagedSegment = 0;
 };
+
+} // namespace shell

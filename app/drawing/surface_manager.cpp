@@ -19,6 +19,8 @@ using namespace Vudad;
 using namespace Vudad::PRendering;
 using Vudad::PGeometry::PMeshSegment;
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kTriangleStrip = 3;
@@ -303,3 +305,5 @@ void SurfaceManager::DrawTexturedQuad(const TexturedQuad& quad)
     prepareSegment(index);
     m_mesh.draw(m_application.getRenderer(), m_segments[index]);
 }
+
+} // namespace shell

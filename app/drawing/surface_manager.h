@@ -10,12 +10,14 @@
 #include "engine/extras/camera.h"
 #include "gml/payloads.h"
 
-class Application;
-
 namespace Vudad::PRendering {
 class PRenderTarget;
 struct PRenderTargetBinding;
 } // namespace Vudad::PRendering
+
+namespace shell {
+
+class Application;
 
 // One GML surface: an RGBA8 texture and the render target drawing into it. A released surface
 // (countdown 2 or 1) stays usable until its countdown runs out.
@@ -102,3 +104,5 @@ private:
     bool m_segmentWrapLogged = false;
     int32_t m_currentSurface = -1;
 };
+
+} // namespace shell

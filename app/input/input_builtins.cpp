@@ -6,6 +6,8 @@
 #include "app/input/input_manager.h"
 #include "gml/string_builtins.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

@@ -5,10 +5,14 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // GML's keyboard and mouse built-ins over the application's input manager: this frame's states
 // as its last update left them. Without an input manager every answer is false or 0. Keys are
 // key codes (16, 17 and 18 either side of shift, control and alt; 999 any key where allowed),
 // buttons 0 left, 1 middle, 2 right; anything else answers false or 0.
+
+} // namespace shell
 
 namespace gml {
 

@@ -14,6 +14,8 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 
+namespace shell {
+
 namespace {
 
 using Vudad::PFramework::InputValue::FirstKey;
@@ -416,3 +418,5 @@ void InputManager::typeIntoKeyboardString(int32_t code, bool shift)
     TypeKey(text, code, shift);
     gml::BuiltinGlobals::keyboard_string.assign_string(text);
 }
+
+} // namespace shell

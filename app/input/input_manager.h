@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace shell {
+
 // The game's input: once a frame the engine's keyboard (slot 0) and mouse become held, pressed
 // and released states by engine key value and by mouse button, the wheel, the GML built-ins
 // keyboard_lastkey, keyboard_string (typed text with key repeat), mouse_x and mouse_y, and the
@@ -86,3 +88,5 @@ private:
     int32_t m_codeOfKey[96];
     int32_t m_eventKeyOfKey[96];
 };
+
+} // namespace shell

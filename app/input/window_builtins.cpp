@@ -5,15 +5,13 @@
 #include "gml/arithmetic.h"
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
+#include "names/globals.h"
+
+using namespace shell;
 
 namespace gml {
 
 namespace {
-
-constexpr int32_t kDisplayWidthGlobal = 1158;
-constexpr int32_t kFullscreenGlobal = 1164;
-constexpr int32_t kDisplayHeightGlobal = 1165;
-constexpr int32_t kVSyncGlobal = 1221;
 
 struct ScreenSize
 {
@@ -77,9 +75,9 @@ void set_synchronization(bool flag)
 
 void apply_display_settings(const GMLVarHandle&, const GMLVarHandle&)
 {
-    window_set_fullscreen(globalVar(kFullscreenGlobal)->to_real() == 1.0);
-    display_set_all(globalVar(kDisplayWidthGlobal)->to_real(), globalVar(kDisplayHeightGlobal)->to_real(), -1, -1);
-    set_synchronization(globalVar(kVSyncGlobal)->is_true());
+    window_set_fullscreen(globalVar(glb::full_screen)->to_real() == 1.0);
+    display_set_all(globalVar(glb::chosen_width)->to_real(), globalVar(glb::chosen_height)->to_real(), -1, -1);
+    set_synchronization(globalVar(glb::vertical_sync)->is_true());
 }
 
 } // namespace gml

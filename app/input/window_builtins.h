@@ -2,8 +2,12 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // GML's window and display built-ins over the application and its window's display-mode change.
 // Without an application they do nothing and answer false or 0.
+
+} // namespace shell
 
 namespace gml {
 

@@ -16,6 +16,8 @@
 #include "gml/maths.h"
 #include "gml/object.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

@@ -4,8 +4,6 @@
 #include <new>
 
 #include "app/collision/collision_manager.h"
-#include "app/rooms/room_instance.h"
-#include "app/rooms/room_manager.h"
 #include "app/tick_manager.h"
 #include "assets/asset_records.h"
 #include "assets/byte_stream.h"
@@ -17,6 +15,8 @@
 #include "gml/object.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
+
+namespace shell {
 
 namespace {
 
@@ -174,7 +174,7 @@ void ObjectManager::ClearDeactivated()
     m_deactivatedList.clear();
 }
 
-void ObjectManager::StashRoomInstances(RoomInstance* room)
+void ObjectManager::StashRoomInstances(RoomInstance* room, RecordList& stored)
 {
     for (auto at = m_updateList.begin(); at != m_updateList.end();) {
         InstanceRecord* record = *at;
@@ -187,7 +187,7 @@ void ObjectManager::StashRoomInstances(RoomInstance* room)
             continue; // ClearDeactivated destroys it
         if (record->instance)
             record->instance->object()->removeInstance(record->instance);
-        room->storedInstances.push_back(record);
+        stored.push_back(record);
     }
     rebuildDrawListAndIds();
 }
@@ -207,9 +207,9 @@ void ObjectManager::DestroyRoomInstances(RoomInstance* room)
     rebuildDrawListAndIds();
 }
 
-void ObjectManager::RestoreRoomInstances(RoomInstance* room)
+void ObjectManager::RestoreRoomInstances(RecordList& stored)
 {
-    for (InstanceRecord* record : room->storedInstances) {
+    for (InstanceRecord* record : stored) {
         if (record->instance)
             record->instance->object()->addInstance(record->instance);
         // Records read back from a stored room come without a body.
@@ -218,7 +218,7 @@ void ObjectManager::RestoreRoomInstances(RoomInstance* room)
         insertByObject(record);
         insertByDepth(record);
     }
-    room->storedInstances.clear();
+    stored.clear();
 }
 
 void ObjectManager::ClearPooledObjects()
@@ -241,8 +241,7 @@ bool ObjectManager::ShouldStopUpdate() const
         return true;
     if (!m_rooms)
         return false;
-    return m_rooms->GetPendingRoom() != -1 || !m_rooms->HasCurrentRoom() ||
-           gml::BuiltinGlobals::room.to_int() != m_rooms->GetCurrentRoomIndex();
+    return m_rooms->IsRoomChangePending();
 }
 
 bool ObjectManager::runPass(void (InstanceRecord::*run)())
@@ -316,3 +315,5 @@ Vudad::PResult ObjectManager::LoadState(ByteStreamReader& in)
     m_nextId = id;
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

@@ -8,7 +8,9 @@
 
 class ByteStreamReader;
 class ByteStreamWriter;
-class RoomManager;
+
+namespace shell {
+
 class CollisionManager;
 class TickManager;
 
@@ -19,6 +21,16 @@ public:
     virtual ~TileLayers() = default;
     // Draws the layers whose depth d satisfies to <= d < from.
     virtual void DrawTiles(int32_t from, int32_t to) = 0;
+};
+
+// The rooms as the object manager reads them: the room new instances join, and whether a room
+// change is pending, which stops the update. The room manager, above the objects, is the one.
+class InstanceRooms
+{
+public:
+    virtual ~InstanceRooms() = default;
+    virtual RoomInstance* GetCurrentRoom() const = 0;
+    virtual bool IsRoomChangePending() const = 0;
 };
 
 // Every live GML instance of the running game, held through its record: ids are given here,
@@ -40,7 +52,7 @@ public:
 
     // The room manager answers the stop test and the current room; without one (tests of
     // instances alone) nothing stops and there is no current room.
-    explicit ObjectManager(RoomManager* rooms = nullptr) : m_rooms(rooms) {}
+    explicit ObjectManager(InstanceRooms* rooms = nullptr) : m_rooms(rooms) {}
     // Destroys the deactivated instances, then every registered one through its object, and
     // returns the records.
     ~ObjectManager() override;
@@ -69,12 +81,12 @@ public:
     void ClearDeactivated();
     RecordList CopyDeactivatedList() const { return m_deactivatedList; }
 
-    // The room's non-persistent instances leave the live lists for the room's own list.
-    void StashRoomInstances(RoomInstance* room);
+    // The room's non-persistent instances leave the live lists for the room's own list, stored.
+    void StashRoomInstances(RoomInstance* room, RecordList& stored);
     // Destroys every live instance of the room, persistent or not, without destroy events.
     void DestroyRoomInstances(RoomInstance* room);
-    // The room's own list comes back into the live lists.
-    void RestoreRoomInstances(RoomInstance* room);
+    // The room's own list comes back into the live lists and is emptied.
+    void RestoreRoomInstances(RecordList& stored);
     // The deactivated instances destroyed, then every listed one through its object, without
     // events, and the records returned: a loaded game replaces them. Destroyed instances must
     // have been flushed first.
@@ -137,7 +149,9 @@ private:
     RecordList m_deactivatedList;
     std::map<int32_t, InstanceRecord*> m_idMap;
     int32_t m_nextId = kIdsBefore;
-    RoomManager* m_rooms;
+    InstanceRooms* m_rooms;
     TickManager* m_ticks = nullptr;
     CollisionManager* m_collisions = nullptr;
 };
+
+} // namespace shell

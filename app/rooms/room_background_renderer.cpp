@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/application.h"
 #include "app/drawing/atlas_manager.h"
 #include "assets/asset_records.h"
 #include "engine/extras/mesh.h"
@@ -13,6 +12,8 @@
 #include "gml/globals.h"
 
 using namespace Vudad;
+
+namespace shell {
 
 namespace {
 
@@ -25,19 +26,6 @@ RoomBackgroundRenderer::RoomBackgroundRenderer() = default;
 
 // The mesh borrows its segment from the cluster, which empties itself after it.
 RoomBackgroundRenderer::~RoomBackgroundRenderer() = default;
-
-void RoomBackgroundRenderer::Init()
-{
-    RoomBackgroundContext context;
-    if (Application* application = Application::GetInstance()) {
-        context.m_renderer = &application->getRenderer();
-        context.m_clusters = application->GetClusterManager();
-        context.m_atlases = application->GetAtlasManager();
-        context.m_vram = application->GetVRAMAllocator();
-        context.m_ensureTargetApplied = [] { Application::GetInstance()->EnsureRenderTargetApplied(); };
-    }
-    Init(context);
-}
 
 void RoomBackgroundRenderer::Init(const RoomBackgroundContext& context)
 {
@@ -215,3 +203,5 @@ void RoomBackgroundRenderer::Draw(PRendering::PRenderer& renderer)
     setMaterialParameter(material, m_tilingParameter, tiling, sizeof(tiling));
     m_mesh->draw(renderer, *m_segment);
 }
+
+} // namespace shell

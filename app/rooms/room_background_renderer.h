@@ -8,11 +8,14 @@
 
 struct RoomBackground;
 struct RoomRecord;
-class AtlasManager;
 
 namespace Vudad::PRendering {
 class VRAMAllocator;
 }
+
+namespace shell {
+
+class AtlasManager;
 
 // What the background slots draw with, installed from the application at Init.
 struct RoomBackgroundContext
@@ -38,8 +41,7 @@ public:
     RoomBackgroundRenderer& operator=(const RoomBackgroundRenderer&) = delete;
 
     // The material of "Shaders/Background.cgfx" in the renderer's own cluster, its parameters
-    // and the quad's mesh; the first form takes the application's managers.
-    void Init();
+    // and the quad's mesh.
     void Init(const RoomBackgroundContext& context);
     // Background slot of record, or no room when record is null. What the slot showed before is
     // hidden first (its atlas uses given back); a background visible at the start is shown.
@@ -109,3 +111,5 @@ private:
     bool m_bufferRequested = false; // the quad's vertex buffer is asked for once
     float m_quad[16] = {};
 };
+
+} // namespace shell

@@ -10,6 +10,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+using namespace shell;
+
 namespace gml {
 
 namespace {

@@ -8,8 +8,12 @@ class GMLObject;
 struct IndexRecord;
 } // namespace gml
 
+namespace shell {
+
 // GML's room built-ins over the application's room manager and asset tables. Without them they
 // do nothing and room_next answers a room value naming none.
+
+} // namespace shell
 
 namespace gml {
 

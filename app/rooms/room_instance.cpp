@@ -13,6 +13,8 @@
 #include "gml/instance.h"
 #include "gml/pools.h"
 
+namespace shell {
+
 namespace {
 
 // A room's saved state: these built-in globals in this order, then its tiles.
@@ -234,3 +236,5 @@ Vudad::PResult RoomInstance::ReloadStoredInstances()
     ByteStreamReader in(instanceStream);
     return LoadStoredInstances(in);
 }
+
+} // namespace shell

@@ -8,9 +8,12 @@
 #include "assets/byte_stream.h"
 #include "engine/platform/result.h"
 
-class AtlasManager;
 struct InstanceRecord;
 struct RoomRecord;
+
+namespace shell {
+
+class AtlasManager;
 
 // One loaded room over one of the room manager's buffers: its flags, the instances set aside
 // while it is not current, its tile layers, and two streams over the buffer: the first
@@ -75,3 +78,5 @@ private:
     void runEvent(unsigned type, int sub);
     void dropStoredInstances();
 };
+
+} // namespace shell

@@ -27,11 +27,19 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+namespace shell {
+
 namespace {
 
-constexpr std::array<int32_t, 27> kFrontEndRooms = {39,  103, 104, 106, 107, 111, 113, 115, 117,
-                                                    124, 126, 128, 130, 132, 134, 136, 138, 142,
-                                                    145, 146, 152, 154, 155, 156, 157, 161, 162};
+// In room order, for the binary search.
+constexpr std::array<int32_t, 27> kFrontEndRooms = {
+    rm::Hub, rm::ActOne1Brief, rm::Results, rm::ActOne2Brief, rm::ActOne3Brief, rm::ActTwo1Brief,
+    rm::ActTwo2Brief, rm::ActTwo3Brief, rm::ActTwo4Brief, rm::ActPolice1Brief, rm::ActPolice2Brief,
+    rm::ActPolice3Brief, rm::ActPolice4Brief, rm::ActPolice5Brief, rm::ActCorp1Brief, rm::ActCorp2Brief,
+    rm::ActCorp3Brief, rm::ActCorp4Brief, rm::CorpOffer, rm::CorpMarloBrief, rm::StoryScene,
+    rm::PictureScreen1, rm::PictureScreen2, rm::PictureScreen3, rm::ActOne5Brief, rm::StoryScene2,
+    rm::ResolutionChooser};
+static_assert(std::is_sorted(kFrontEndRooms.begin(), kFrontEndRooms.end()));
 
 // An atlas cluster name: "AssetScripts/" + atlas name + ".ags".
 constexpr size_t kAtlasPrefix = 13;
@@ -84,7 +92,8 @@ gml::GMLVarHandle viewValue(gml::GMLVarHandle& array, int32_t view)
 
 } // namespace
 
-RoomManager::RoomManager() : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]())
+RoomManager::RoomManager(Application* application)
+    : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]()), m_application(application)
 {
 }
 
@@ -96,7 +105,7 @@ RoomManager::~RoomManager()
     for (RoomInstance* room : m_rooms)
         delete room;
     // The application's cameras outlive this manager: none may keep pointing at its placement.
-    if (Application* application = Application::GetInstance())
+    if (Application* application = m_application)
         for (Vudad::PCameraOrthographic* camera : {&application->GetGameCamera(), &application->GetScreenCamera()})
             if (camera->m_localToWorldMatrix == &m_viewWorld)
                 camera->m_localToWorldMatrix = nullptr;
@@ -119,13 +128,12 @@ void RoomManager::SetStartRoomSleep(uint32_t milliseconds)
     g_startRoomSleep = milliseconds;
 }
 
-void RoomManager::Init()
+void RoomManager::Init(const RoomBackgroundContext& context)
 {
-    Application* application = Application::GetInstance();
     for (RoomBackgroundRenderer& background : m_backgrounds) {
-        if (application && application->IsQuitRequested())
+        if (m_application && m_application->IsQuitRequested())
             return;
-        background.Init();
+        background.Init(context);
     }
 }
 
@@ -203,7 +211,7 @@ bool RoomManager::changeRoom()
         old->RunRoomEnd();
         gml::processDeferredDestroys();
         if (m_objects)
-            m_objects->StashRoomInstances(old);
+            m_objects->StashRoomInstances(old, old->storedInstances);
         if (keepOld) {
             old->StoreInstances();
             old->SaveState();
@@ -242,7 +250,7 @@ bool RoomManager::changeRoom()
     }
     m_discardCurrent = false;
 
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     SpriteManager* sprites = application ? application->GetSpriteManager() : nullptr;
     if (IsFrontEndRoom(GetCurrentRoomIndex())) {
         ReleaseOtherRooms();
@@ -281,7 +289,7 @@ void RoomManager::changeClusters(int32_t previous, int32_t next)
 
 void RoomManager::stopPadVibration()
 {
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (InputManager* input = application ? application->GetInputManager() : nullptr)
         input->SetPadVibration(0, 0.0f, 0.0f);
 }
@@ -323,7 +331,7 @@ void RoomManager::StartRoom(RoomInstance* room)
     gml::BuiltinGlobals::background_color.assign_color(&colour);
     gml::BuiltinGlobals::view_angle.assign_int(0);
     // Rooms are entered without an application in the tests of instances alone.
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (CollisionManager* collisions = application ? application->GetCollisionManager() : nullptr)
         collisions->SetupGrid(float(record->head.width), float(record->head.height));
     if (g_startRoomSleep)
@@ -345,7 +353,7 @@ void RoomManager::StartRoom(RoomInstance* room)
     gml::BuiltinGlobals::view_enabled.assign_int(record->head.viewsEnabled);
     if (room->persistent && room->firstVisit == 0) {
         if (m_objects)
-            m_objects->RestoreRoomInstances(room);
+            m_objects->RestoreRoomInstances(room->storedInstances);
         if (Vudad::PResult result = room->RestoreState())
             Vudad::printMessage(Vudad::MessageError, "Room %i: its saved state cannot be read back (%u)\n",
                                 room->index, result);
@@ -570,7 +578,7 @@ void RoomManager::SetView(int32_t view)
     const double angle = real(view_angle);
     m_currentView = view;
 
-    Application* application = Application::GetInstance();
+    Application* application = m_application;
     if (application) {
         if (SpriteManager* sprites = application->GetSpriteManager())
             sprites->Flush();
@@ -610,3 +618,5 @@ void RoomManager::SetView(int32_t view)
     camera->m_localToWorldMatrix->setMatrix4x3(Vudad::PMatrix4x3(m_viewMatrix));
     camera->updateViewMatrices();
 }
+
+} // namespace shell

@@ -7,32 +7,40 @@
 #include "app/objects/object_manager.h"
 #include "app/rooms/room_background_renderer.h"
 #include "engine/extras/camera.h"
-
-class AtlasManager;
-class ClusterManager;
-class RoomInstance;
+#include "names/rooms.h"
 
 namespace Vudad::PRendering {
 class PRenderer;
 }
+
+namespace shell {
+
+class Application;
+class AtlasManager;
+class ClusterManager;
+class RoomInstance;
 
 // The rooms of the running game: the current room, the persistent rooms that were left (their
 // instances and state kept in one of ten preallocated buffers), the room change GML asked for,
 // the eight background layers and the view transform. Once per frame LoadRoom carries out a
 // pending change. Made and initialised by the loading thread; everything else on the main
 // thread.
-class RoomManager final : public TileLayers
+class RoomManager final : public TileLayers, public InstanceRooms
 {
 public:
     static constexpr int32_t kRoomCount = 164;
     static constexpr int32_t kBufferCount = 10;
     static constexpr int32_t kBufferBytes = 1048576;
     static constexpr int32_t kViewCount = 8;
-    // Room 68 is entered from a room and left back to it without reloading that room's clusters.
-    static constexpr int32_t kInterludeRoom = 68;
+    // The interlude room is entered from a room and left back to it without reloading that
+    // room's clusters.
+    static constexpr int32_t kInterludeRoom = rm::Interlude;
 
-    // Buffers zeroed, no room, nothing pending, the view matrix the identity.
-    RoomManager();
+    // Buffers zeroed, no room, nothing pending, the view matrix the identity. The application
+    // gives the views their ports, cameras and render target, the sprites flushed before a view,
+    // the collision grid and the pad of a room start; without one (tests of rooms alone) views
+    // only set the globals and nothing else is reached.
+    explicit RoomManager(Application* application = nullptr);
     // Releases the current room.
     ~RoomManager() override;
     RoomManager(const RoomManager&) = delete;
@@ -46,8 +54,9 @@ public:
     // Milliseconds each room start waits (250 unless set).
     static void SetStartRoomSleep(uint32_t milliseconds);
 
-    // Initialises the background renderers in order; stops early when the application quits.
-    void Init();
+    // Initialises the background renderers in order over the application's context; stops early
+    // when the application quits.
+    void Init(const RoomBackgroundContext& context);
     // The per-frame room update: enters the pending room, or the room GML `room` names when it
     // differs from the current one, then moves the followed views. True when a room was entered.
     // A room that cannot be entered (no such room, no free buffer) is refused with a log line
@@ -61,7 +70,7 @@ public:
     // released, the first room of the room order pending; the room left is released when the
     // change happens, even a persistent one.
     void Restart();
-    bool IsRoomChangePending() const;
+    bool IsRoomChangePending() const override;
     static bool IsFrontEndRoom(int32_t room);
 
     // A room over the first free buffer, persistent as its record says; null (logged) when all
@@ -95,7 +104,7 @@ public:
     // its part of the room. A view without width or height keeps the camera as it was.
     void SetView(int32_t view);
 
-    RoomInstance* GetCurrentRoom() const { return m_currentRoom; }
+    RoomInstance* GetCurrentRoom() const override { return m_currentRoom; }
     bool HasCurrentRoom() const { return m_currentRoom != nullptr; }
     int32_t GetCurrentRoomIndex() const;
     int32_t GetPendingRoom() const { return m_pendingRoom; }
@@ -128,6 +137,7 @@ private:
     std::unique_ptr<uint8_t[]> m_roomBuffers;
     std::array<uint8_t, kBufferCount> m_bufferInUse{};
 
+    Application* m_application;
     ObjectManager* m_objects = nullptr;
     ClusterManager* m_clusters = nullptr;
     AtlasManager* m_atlases = nullptr;
@@ -140,3 +150,5 @@ private:
     // The camera's placement when the camera has none of its own.
     Vudad::PWorldMatrix m_viewWorld;
 };
+
+} // namespace shell

@@ -9,6 +9,8 @@
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kLayerBytes = 5; // depth and hidden flag
@@ -185,3 +187,5 @@ Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
         m_nextTileId = savedNextId;
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

@@ -5,10 +5,13 @@
 
 #include "engine/platform/result.h"
 
-class AtlasManager;
 class ByteStreamReader;
 class ByteStreamWriter;
 struct RoomRecord;
+
+namespace shell {
+
+class AtlasManager;
 
 // A rectangle cut from a background, drawn at a room position and depth.
 struct Tile
@@ -82,3 +85,5 @@ private:
     std::list<Tile*> m_allTiles;   // owns the tiles, in creation order
     std::list<TileLayer*> m_layers; // owns the layers, greatest depth first
 };
+
+} // namespace shell

@@ -5,6 +5,8 @@
 #include "app/drawing/surface_manager.h"
 #include "engine/rendering/gl/texture_gl.h"
 
+namespace shell {
+
 namespace {
 
 constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -86,3 +88,5 @@ void TransitionRenderer::ReleaseImages()
         *image = -1;
     }
 }
+
+} // namespace shell

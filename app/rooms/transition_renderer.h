@@ -2,10 +2,13 @@
 
 #include <cstdint>
 
-class SurfaceManager;
 namespace Vudad::PRendering {
 class PTexture2D;
 }
+
+namespace shell {
+
+class SurfaceManager;
 
 // The effect between two rooms: the old room's image and the new room's in two surfaces, drawn
 // one step a frame into the window. Kind 21 fades the old image out and the new one in; any
@@ -49,3 +52,5 @@ private:
     int32_t m_oldImage = -1;
     float m_destination[4] = {};
 };
+
+} // namespace shell

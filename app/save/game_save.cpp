@@ -19,6 +19,9 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/payloads.h"
+#include "names/globals.h"
+
+namespace shell {
 
 namespace {
 
@@ -31,13 +34,6 @@ static_assert(kBeginBytes == 31 && kEndBytes == 29);
 constexpr uint32_t kEndOfGlobals = 0xDEADBEEF;
 // The buffer a save starts with; it grows when the game needs more.
 constexpr int32_t kSaveBufferBytes = 2097152;
-
-// Globals with a role in saving and loading.
-constexpr int32_t kChosenWidth = 1158;
-constexpr int32_t kChosenHeight = 1165;
-constexpr int32_t kSteamAvailable = 1216;
-constexpr int32_t kLoadFailed = 1426;
-constexpr int32_t kSteamClientPresent = 1445;
 
 // The built-in globals of a save, in file order.
 const std::array<gml::GMLVarHandle*, 24> kSavedBuiltins = {
@@ -153,7 +149,7 @@ bool readCheckedSave(const std::string& name, ByteStream& bytes)
         return true;
     Vudad::printMessage(Vudad::MessageError, "Refused the save %s at byte %d: %s\n", name.c_str(), check.offset,
                         check.reason);
-    gml::globalVar(kLoadFailed)->assign_int(1);
+    gml::globalVar(glb::game_load_failed)->assign_int(1);
     return false;
 }
 
@@ -228,6 +224,10 @@ SaveCheck CheckSaveFile(const uint8_t* data, int32_t size)
     return checkBytes(bytes);
 }
 
+} // namespace shell
+
+using namespace shell;
+
 namespace gml {
 
 void game_save(const std::u16string& path)
@@ -258,13 +258,13 @@ void game_load(const std::u16string& path)
 {
     const std::string name = acceptedSaveName("game_load", path);
     if (name.empty() || !installed()) {
-        globalVar(kLoadFailed)->assign_int(1);
+        globalVar(glb::game_load_failed)->assign_int(1);
         return;
     }
     ByteStream bytes;
     if (readCheckedSave(name, bytes)) {
         BuiltinGlobals::game_load_request.assign_string(path.front() == u'\\' ? path.substr(1) : path);
-        globalVar(kLoadFailed)->assign_int(0);
+        globalVar(glb::game_load_failed)->assign_int(0);
     }
     bytes.Close();
 }
@@ -284,8 +284,8 @@ void processDeferredGameLoad()
     }
     processDeferredDestroys();
     g_managers.objects->ReleaseAllInstances();
-    const int32_t width = globalVar(kChosenWidth)->to_int();
-    const int32_t height = globalVar(kChosenHeight)->to_int();
+    const int32_t width = globalVar(glb::chosen_width)->to_int();
+    const int32_t height = globalVar(glb::chosen_height)->to_int();
     {
         InstanceReferenceScope references;
         ByteStreamReader in(bytes);
@@ -294,8 +294,8 @@ void processDeferredGameLoad()
                                 result);
         references.Resolve();
     }
-    globalVar(kSteamAvailable)->assign_int(1);
-    globalVar(kSteamClientPresent)->assign_int(1);
+    globalVar(glb::steam_available)->assign_int(1);
+    globalVar(glb::steam_client_present)->assign_int(1);
     for (auto [array, size] : {std::pair{&BuiltinGlobals::view_wview, width}, {&BuiltinGlobals::view_hview, height},
                                {&BuiltinGlobals::view_wport, width}, {&BuiltinGlobals::view_hport, height}}) {
         GMLVarHandle view0 = array->element(0);

@@ -7,6 +7,9 @@
 
 struct ByteStream;
 class FileManager;
+
+namespace shell {
+
 class ObjectManager;
 class RoomManager;
 
@@ -42,6 +45,8 @@ struct SaveCheck
 // Walks every byte with the loader's own layout code and builds nothing: no global, instance,
 // object, pool block, surface or room is made or changed.
 SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
+
+} // namespace shell
 
 namespace gml {
 

@@ -10,6 +10,8 @@
 #include "engine/core/log.h"
 #include "gml/crt.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint64_t kFnv1aPrime = 1099511628211ull;
@@ -76,3 +78,5 @@ void ReplayStateCheck::reportMismatch(int frame)
     if (Vudad::PFramework::PApplication* application = Vudad::PFramework::PApplication::getApplication())
         application->setQuit(1);
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 #include "assets/byte_stream.h"
 #include "engine/framework/application.h"
 
+namespace shell {
+
 // The state check of replays: after every game frame of a logged run the game's state is hashed
 // and the hash written into the input log; playing that log back hashes the same frames and
 // compares. A difference names its frame and ends the run.
@@ -64,3 +66,5 @@ private:
     bool m_gameFrameRan = false;
     bool m_mismatch = false;
 };
+
+} // namespace shell

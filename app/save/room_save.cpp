@@ -13,6 +13,8 @@
 #include "engine/platform/assertion.h"
 #include "gml/globals.h"
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
@@ -179,3 +181,5 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
     gml::BuiltinGlobals::room_persistent.assign_int(persistent);
     return Vudad::Result::Ok;
 }
+
+} // namespace shell

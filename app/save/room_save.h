@@ -4,6 +4,9 @@
 
 class ByteStreamReader;
 class ByteStreamWriter;
+
+namespace shell {
+
 class RoomManager;
 
 // The rooms' part of a save game: the current room's index (-1 for none); each kept room, and the
@@ -20,3 +23,5 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out);
 // every room is released first, then the saved rooms are made and kept and the saved current room
 // is entered with its instances, state values and tiles; the data must have passed the check.
 Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in);
+
+} // namespace shell

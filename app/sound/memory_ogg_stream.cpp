@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace shell {
+
 MemoryOggStream::MemoryOggStream(const char* path)
 {
     if (!m_reader.Open(path, nullptr))
@@ -79,3 +81,5 @@ long MemoryOggStream::tellCallback(void* stream)
 {
     return static_cast<MemoryOggStream*>(stream)->m_reader.GetPosition();
 }
+
+} // namespace shell

@@ -6,6 +6,8 @@
 
 #include "assets/file_reader.h"
 
+namespace shell {
+
 // An Ogg Vorbis decoder over a whole file read into memory from disk (never the archive). Used by
 // the thread that made it.
 class MemoryOggStream
@@ -38,3 +40,5 @@ private:
     uint8_t m_stereo = 0;
     int32_t m_rate = 0; // 0 when the stream did not open
 };
+
+} // namespace shell

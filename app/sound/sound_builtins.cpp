@@ -5,12 +5,21 @@
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/value_builtins.h"
+#include "names/globals.h"
+
+using namespace shell;
 
 namespace gml {
 
 namespace {
 
-constexpr int32_t kSoundVolumeGlobal = 1185;
+SoundObserver g_observer = nullptr;
+
+void tellObserver(const char* action, const GMLVarHandle& sound)
+{
+    if (const IndexRecord* record = sound.as_sound(); record && g_observer)
+        g_observer(action, record->index);
+}
 
 SoundSlot* loadedSound(const GMLVarHandle& sound)
 {
@@ -35,20 +44,28 @@ GMLVarHandle stub(const char* name)
 
 } // namespace
 
+void installSoundObserver(SoundObserver observer)
+{
+    g_observer = observer;
+}
+
 void sound_play(const GMLVarHandle& sound)
 {
+    tellObserver("play", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->PlaySound(*slot, false);
 }
 
 void sound_loop(const GMLVarHandle& sound)
 {
+    tellObserver("loop", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->PlaySound(*slot, true);
 }
 
 void sound_stop(const GMLVarHandle& sound)
 {
+    tellObserver("stop", sound);
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->StopSound(*slot);
 }
@@ -78,7 +95,7 @@ void sound_stop_all()
 
 void apply_sound_volume_setting()
 {
-    const GMLVarHandle* setting = globalVar(kSoundVolumeGlobal);
+    const GMLVarHandle* setting = globalVar(glb::sound_volume);
     const double volume = setting ? setting->to_real() : 0.0;
     withManager(0, [volume](SoundManager& manager) { manager.SetEffectsVolume(float(volume)); });
 }

@@ -2,11 +2,21 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // The GML sound built-ins over the sound manager's effects, and the native stand-ins for the
 // sound extension's functions over its music tracks. A null sound, one that is not loaded, or no
 // sound manager: nothing happens, and the answer is false.
 
+} // namespace shell
+
 namespace gml {
+
+// Told of every sound value the game plays, loops or stops, before the sound manager is asked:
+// "play", "loop" or "stop" and the sound's index, loaded or not. Test levels log what the game
+// played through it. One observer at a time; null removes it.
+using SoundObserver = void (*)(const char* action, int32_t sound);
+void installSoundObserver(SoundObserver observer);
 
 void sound_play(const GMLVarHandle& sound);
 void sound_loop(const GMLVarHandle& sound);

@@ -6,7 +6,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "app/application.h"
 #include "app/sound/memory_ogg_stream.h"
 #include "app/sound/wav_file.h"
 #include "assets/file_reader.h"
@@ -17,6 +16,8 @@
 #include "engine/platform/wait_object.h"
 
 using namespace Vudad;
+
+namespace shell {
 
 namespace {
 
@@ -109,11 +110,10 @@ SoundManager* SoundManager::GetInstance()
     return g_soundManager;
 }
 
-PResult SoundManager::LoadSounds(const GMKDataManager& tables)
+PResult SoundManager::LoadSounds(const GMKDataManager& tables, bool (*isQuitRequested)())
 {
     for (int32_t position = 0; position < tables.GetSoundCount(); ++position) {
-        const Application* application = Application::GetInstance();
-        if (application && application->IsQuitRequested())
+        if (isQuitRequested && isQuitRequested())
             break;
         LoadWav(*tables.GetSoundAt(position));
     }
@@ -287,3 +287,5 @@ void SoundManager::Update(double seconds)
     }
     m_effectsVolumeChanged = 0;
 }
+
+} // namespace shell

@@ -15,11 +15,14 @@ struct ALCdevice_struct;
 struct ALCcontext_struct;
 class ArchiveManager;
 class GMKDataManager;
-class MemoryOggStream;
 
 namespace Vudad::Platform {
 struct WaitObject;
 }
+
+namespace shell {
+
+class MemoryOggStream;
 
 // One sound effect: its own OpenAL buffer and source. Volumes are fractions of 2^31.
 struct SoundSlot
@@ -77,8 +80,9 @@ public:
     bool IsAudible() const { return m_context != nullptr; }
 
     // Sound effects. Loads every sound of the table into the slot of its index, stopping early
-    // when the application is asked to quit. Result::Ok: a sound that does not load stays unloaded.
-    Vudad::PResult LoadSounds(const GMKDataManager& tables);
+    // once isQuitRequested (when given) answers true. Result::Ok: a sound that does not load stays
+    // unloaded.
+    Vudad::PResult LoadSounds(const GMKDataManager& tables, bool (*isQuitRequested)() = nullptr);
     // "<name>.wav", from the archive first, then from disk.
     void LoadWav(const SoundRecord& record);
     SoundSlot* GetSound(int32_t index);
@@ -162,3 +166,5 @@ private:
     Vudad::Platform::WaitObject* m_decodeThread = nullptr;
     std::unique_ptr<uint8_t[]> m_decodeBuffer; // kPieceSize, for the decode thread under the lock
 };
+
+} // namespace shell

@@ -12,6 +12,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 std::atomic<int32_t> g_nextTrackId{1};
@@ -232,3 +234,5 @@ uint32_t SoundManager::decodeThread(void* argument)
     }
     return 0;
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 constexpr uint32_t kFormatChunkSize = 16;
@@ -81,3 +83,5 @@ PResult WavFile::Read(FileReader& reader, const char* name)
     m_dataSize -= m_dataSize % frameSize;
     return Result::Ok;
 }
+
+} // namespace shell

@@ -6,6 +6,8 @@
 
 class FileReader;
 
+namespace shell {
+
 // The PCM samples of a RIFF/WAVE file held by a FileReader: the first "fmt " chunk, then the
 // first "data" chunk after it. The samples stay in the reader's memory.
 class WavFile
@@ -32,3 +34,5 @@ private:
     const uint8_t* m_data = nullptr;
     uint32_t m_dataSize = 0;
 };
+
+} // namespace shell

@@ -7,6 +7,8 @@
 #include "engine/platform/file.h"
 #include "engine/platform/steam/steam_api.h"
 
+namespace shell {
+
 // A receiver of one call's result; delivered results wait for ReleaseFinishedCalls.
 class SteamWorkshop::PendingCall : public CCallbackBase
 {
@@ -232,3 +234,5 @@ bool isWorkshopItemText(std::string_view text)
     }
     return true;
 }
+
+} // namespace shell

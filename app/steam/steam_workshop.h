@@ -13,6 +13,8 @@ struct RemoteStoragePublishFileResult_t;
 struct RemoteStorageUpdatePublishedFileResult_t;
 struct RemoteStorageUnsubscribePublishedFileResult_t;
 
+namespace shell {
+
 // The Workshop client of the level editor, over the Steam client's remote storage and user
 // content. Made by the loading thread once the Steam client has started and deleted before it
 // stops; every other call is the main thread's. It keeps the details (title, owner) of the items
@@ -86,3 +88,5 @@ uint64_t parseUInt64(std::string_view text);
 // Whether text names an item: 1 to 20 decimal digits and nothing else, of a value that fits
 // 64 bits. Ids from game code pass this before parseUInt64 reads them.
 bool isWorkshopItemText(std::string_view text);
+
+} // namespace shell

@@ -14,13 +14,22 @@
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
+#include "names/globals.h"
+
+using namespace shell;
 
 namespace gml {
 
 namespace {
 
-constexpr int32_t kEditedItemGlobal = 58;
 constexpr char16_t kWorkshopError[] = u"WORKSHOP_ERROR";
+
+// The preview's source unless a test sets its own: the application's frame; none without one.
+uint8_t* applicationFrame(uint32_t* width, uint32_t* height)
+{
+    Application* application = Application::GetInstance();
+    return application ? application->CaptureFrame(width, height) : nullptr;
+}
 
 void applicationFrameSize(int32_t* width, int32_t* height)
 {
@@ -74,7 +83,7 @@ uint8_t* capturePreview(uint32_t* size)
 
 WorkshopSettings& workshopSettings()
 {
-    static WorkshopSettings settings{.m_captureFrame = captureFramebuffer, .m_frameSize = applicationFrameSize};
+    static WorkshopSettings settings{.m_captureFrame = applicationFrame, .m_frameSize = applicationFrameSize};
     return settings;
 }
 
@@ -145,7 +154,7 @@ GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, cons
                             levelPath.c_str());
         return GMLVarHandle::from_int(0);
     }
-    const std::string itemText = text(*globalVar(kEditedItemGlobal));
+    const std::string itemText = text(*globalVar(glb::workshop_item_id));
     const bool update = itemText != "0";
     if (update && !isWorkshopItemText(itemText)) {
         Vudad::printMessage(Vudad::MessageWarning, "workshop_publish_level: \"%s\" names no Workshop item\n",

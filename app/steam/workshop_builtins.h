@@ -5,9 +5,13 @@
 
 #include "gml/value.h"
 
+namespace shell {
+
 // The GML built-ins of the Workshop over the SteamWorkshop client. An item is named by its id
 // as decimal text (any value, through `string`); only 1 to 20 digits of a value that fits 64 bits
 // name an item: other text is no item, as is any id without a Workshop client.
+
+} // namespace shell
 
 namespace gml {
 
@@ -19,7 +23,7 @@ struct WorkshopSettings
 {
     std::string m_communitySite = "https://steamcommunity.com";
     uint32_t m_applicationId = 480;
-    // The preview's source: the frame read back (captureFramebuffer), and the frame size whose
+    // The preview's source: the frame read back (the application's CaptureFrame), and the frame size whose
     // width x height x 4 bytes hold its PNG (the application's).
     uint8_t* (*m_captureFrame)(uint32_t* width, uint32_t* height);
     void (*m_frameSize)(int32_t* width, int32_t* height);

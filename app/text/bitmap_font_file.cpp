@@ -8,6 +8,8 @@
 
 using namespace Vudad;
 
+namespace shell {
+
 namespace {
 
 int32_t intAttribute(const TiXmlElement& element, const char* name, int32_t value = 0)
@@ -179,3 +181,5 @@ std::unique_ptr<BitmapFontFile> createBitmapFontFile(const char* text, const std
     }
     return font;
 }
+
+} // namespace shell

@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+namespace shell {
+
 // One glyph's rectangle on its page, where it sits against the pen and how far it moves it.
 struct BitmapGlyph
 {
@@ -120,3 +122,5 @@ private:
 // The font of a zero-terminated descriptor text. A text TinyXML cannot parse keeps what was read
 // before the error, with a line naming the font and where parsing stopped.
 std::unique_ptr<BitmapFontFile> createBitmapFontFile(const char* text, const std::string& name = {});
+
+} // namespace shell

@@ -23,6 +23,8 @@
 using namespace Vudad;
 using Vudad::PGeometry::PMeshSegment;
 
+namespace shell {
+
 namespace {
 
 constexpr int32_t kPrimitiveTriangles = 2;
@@ -310,3 +312,5 @@ void FontManager::ExpireCache()
     for (int32_t i = 0; i < slotCount(); ++i)
         m_slots[size_t(i)].ExpireCache();
 }
+
+} // namespace shell

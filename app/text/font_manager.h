@@ -13,11 +13,7 @@
 #include "engine/platform/result.h"
 
 class ArchiveManager;
-class BitmapFontFile;
-class ClusterManager;
 class GMKDataManager;
-class ShapeDrawingManager;
-class SpriteManager;
 
 namespace Vudad::PGeometry {
 class PDataBlockGL;
@@ -25,6 +21,13 @@ class PIndexDataBlockGL;
 class PMeshSegment;
 struct PBufferMapping;
 } // namespace Vudad::PGeometry
+
+namespace shell {
+
+class BitmapFontFile;
+class ClusterManager;
+class ShapeDrawingManager;
+class SpriteManager;
 
 // What the font manager draws and loads with, installed by the application: the tables and
 // clusters, the sprite batch (flushed before text, its depth, its quad index list), the renderer
@@ -171,3 +174,5 @@ private:
     std::array<FontSlot, kSlotCount> m_slots;
     FontManagerContext m_context;
 };
+
+} // namespace shell

@@ -5,6 +5,9 @@
 #include "app/drawing/drawing_builtins.h"
 #include "app/text/font_manager.h"
 #include "gml/arithmetic.h"
+#include "gml/payloads.h"
+
+using namespace shell;
 
 namespace gml {
 
@@ -52,3 +55,38 @@ GMLVarHandle string_height_ext(std::u16string_view str, double sep, double w)
 }
 
 } // namespace gml
+
+void draw_set_font(const gml::IndexRecord* font)
+{
+    if (FontManager* fonts = drawingManagers().m_fonts)
+        fonts->SetFont(font ? font->index : -1);
+}
+
+void draw_set_halign(int32_t align)
+{
+    if (FontManager* fonts = drawingManagers().m_fonts)
+        fonts->SetHAlign(align);
+}
+
+void draw_set_valign(int32_t align)
+{
+    if (FontManager* fonts = drawingManagers().m_fonts)
+        fonts->SetVAlign(align);
+}
+
+void draw_text(double x, double y, std::u16string_view string)
+{
+    FontManager* fonts = drawingManagers().m_fonts;
+    if (fonts && !string.empty())
+        fonts->DrawText(x, y, string);
+}
+
+void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w)
+{
+    FontManager* fonts = drawingManagers().m_fonts;
+    if (!fonts)
+        return;
+    fonts->SetSeparation(gml::truncateToInt(sep));
+    draw_text(x, y, fonts->WrapText(string, w));
+    fonts->SetSeparation(-1);
+}

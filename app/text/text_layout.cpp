@@ -5,6 +5,8 @@
 
 #include "app/text/bitmap_font_file.h"
 
+namespace shell {
+
 namespace TextLayout {
 
 namespace {
@@ -205,3 +207,5 @@ uint32_t LayOut(const BitmapFontFile& font, std::u16string_view text, const Plac
 }
 
 } // namespace TextLayout
+
+} // namespace shell

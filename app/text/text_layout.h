@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace shell {
+
 class BitmapFontFile;
 struct BitmapGlyph;
 
@@ -58,3 +60,5 @@ uint32_t LayOut(const BitmapFontFile& font, std::u16string_view text, const Plac
                 uint32_t maxQuads);
 
 } // namespace TextLayout
+
+} // namespace shell

@@ -23,4 +23,12 @@ ObjectEventList saveCheckEvents();
 // objects one family of event rows. It owns no room and no entry row.
 game::GameModule demoModule();
 
+// The probe of the game's test levels (data/<area>): its one object stands in for the boot room
+// and drives and reads each test room by that room's table. The demo's module carries its rows;
+// its own module serves programs without the demo.
+ObjectEventList scenarioProbeEvents();
+game::GameModule scenarioProbeModule();
+// Logs "SND <frame> <play|loop|stop> <sound>" for every sound the game plays, loops or stops.
+void installSoundLog();
+
 } // namespace demo

@@ -1,18 +1,9 @@
 #include "game/demo/demo_trace.h"
 
-#include <cstdio>
-#include <cstring>
-#include <vector>
-
 #include "app/application.h"
 #include "app/drawing/frame_capture.h"
 #include "app/rooms/room_manager.h"
 #include "engine/core/log.h"
-#include "engine/core/memory.h"
-#include "engine/core/render_context_lock.h"
-#include "engine/framework/bmp_image.h"
-#include "engine/platform/sdl/gl_window.h"
-#include "engine/rendering/gl/texture_gl.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/resource_handles.h"
@@ -23,7 +14,7 @@ int roomFrame()
 {
     static int room = -1;
     static int entered = 0;
-    Application* application = Application::GetInstance();
+    shell::Application* application = shell::Application::GetInstance();
     const int now = application->getFrameCount();
     const int current = application->GetRoomManager()->GetCurrentRoomIndex();
     if (current != room) {
@@ -35,7 +26,7 @@ int roomFrame()
 
 bool inRoom(int room)
 {
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+    return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
 void goToRoom(int room)
@@ -48,39 +39,16 @@ void endTheGame()
     gml::BuiltinGlobals::game_end_request.assign_int(1);
 }
 
-// The last frame's drawing as a BMP file: the back buffer when that frame was drawn straight into
-// it, else the frame texture; read before anything of this frame has run on the render thread
-// (its commands are recorded, not yet submitted).
+// The last frame's drawing: the back buffer when that frame was drawn straight into it, else the
+// frame texture. Read before anything of this frame has run on the render thread (its commands are
+// recorded, not yet submitted).
 void savePicture(const char* name)
 {
-    Application* application = Application::GetInstance();
-    application->getRenderer().finish();
-    const Vudad::PRendering::PTexture2D& texture = *application->GetFrameTexture();
-    uint32_t width = texture.m_width, height = texture.m_height;
-    const auto pitch = [&width] { return (width * 3 + 3) & ~3u; };
-    std::vector<uint8_t> image;
-    if (application->WasFrameDrawnDirect()) {
-        uint8_t* pixels = readBackBufferImage(application->getRenderer(), &width, &height);
-        if (!pixels)
-            return;
-        image.resize(Vudad::PFramework::kBmpHeaderSize + size_t(pitch()) * height);
-        std::memcpy(image.data() + Vudad::PFramework::kBmpHeaderSize, pixels, size_t(width) * 3 * height);
-        Vudad::engineFree(pixels);
-    } else {
-        image.resize(Vudad::PFramework::kBmpHeaderSize + size_t(pitch()) * height);
-        Vudad::PRenderContextLock lock;
-        using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
-        auto getTextureImage =
-            reinterpret_cast<GetTextureImage>(Vudad::Platform::getGLProcAddress("glGetTextureImage"));
-        constexpr unsigned kRgb = 0x1907, kUnsignedByte = 0x1401; // packed rows: the pack alignment is 1
-        getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height),
-                        image.data() + Vudad::PFramework::kBmpHeaderSize);
-    }
-    Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch());
-    if (std::FILE* file = std::fopen(name, "wb")) {
-        std::fwrite(image.data(), 1, image.size(), file);
-        std::fclose(file);
-    }
+    shell::Application* application = shell::Application::GetInstance();
+    if (application->WasFrameDrawnDirect())
+        shell::saveBackBufferBmp(application->getRenderer(), name);
+    else
+        shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
 }
 
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)

@@ -13,9 +13,9 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
-#include "game/tables/globals.h"
-#include "game/tables/objects.h"
-#include "game/tables/rooms.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/rooms.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
 

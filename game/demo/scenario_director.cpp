@@ -2,7 +2,7 @@
 // current room's part. Its key events take G and H.
 #include "game/demo/demo_trace.h"
 #include "game/demo/scenario.h"
-#include "game/tables/objects.h"
+#include "names/objects.h"
 #include "engine/core/log.h"
 #include "gml/instance.h"
 

@@ -1,7 +1,7 @@
 // Room C, entered through a fade: the director draws a rectangle.
 #include "app/drawing/drawing_builtins.h"
 #include "game/demo/scenario.h"
-#include "game/tables/rooms.h"
+#include "names/rooms.h"
 #include "gml/payloads.h"
 
 namespace demo {

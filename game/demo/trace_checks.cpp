@@ -22,10 +22,10 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
-#include "game/tables/globals.h"
-#include "game/tables/objects.h"
-#include "game/tables/rooms.h"
-#include "game/tables/sounds.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/rooms.h"
+#include "names/sounds.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
@@ -128,7 +128,7 @@ void waitForTheSounds(gml::GMLObjectInstance* self)
         g_trackPlayed = true;
         Vudad::printMessage(Vudad::MessageInfo, "Track %d playing\n", g_track);
     }
-    const bool audible = Application::GetInstance()->GetSoundManager()->IsAudible();
+    const bool audible = shell::Application::GetInstance()->GetSoundManager()->IsAudible();
     const bool soundEnded = !gml::sound_isplaying(gml::GMLVarHandle::from_sound(&g_sound));
     // Frames are not paced: the bound is far beyond the frames a tenth of a second takes.
     constexpr int kFrameBound = 200000;

@@ -16,10 +16,10 @@ constexpr EntryRowInfo kRows[] = {
 };
 static_assert(std::size(kRows) == size_t(EntryRow::Count));
 
-// Wiring, not game state: the table the program fills once at start, and which stubs have
-// spoken. Neither is saved or hashed, and neither changes what the game does.
-Entries g_entries;
-std::array<bool, size_t(EntryRow::Count)> g_stubReported{};
+// Not game state: the table the program fills once at start, and which stubs have spoken.
+// Neither is saved or hashed, and neither changes what the game does.
+Entries g_entries;                                           // wiring: filled once at start
+std::array<bool, size_t(EntryRow::Count)> g_stubReported{}; // wiring: a log line said once
 
 } // namespace
 

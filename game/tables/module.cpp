@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/platform/assertion.h"
-#include "game/tables/objects.h"
+#include "game/tables/object_parents.h"
 
 namespace game {
 
@@ -28,8 +28,7 @@ EventFunction noInstanceCode(int, int)
     return nullptr; // no placed instance of this game carries creation code
 }
 
-// Wiring, not game state: the look-ups the program installed once at start.
-std::unique_ptr<const GameInstall> g_installed;
+std::unique_ptr<const GameInstall> g_installed; // wiring: the look-ups installed once at start
 
 EventFunction installedEvent(int objectIndex, unsigned type, int sub)
 {

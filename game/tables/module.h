@@ -6,7 +6,7 @@
 
 #include "game/tables/entries.h"
 #include "game/tables/event_dispatch.h"
-#include "game/tables/rooms.h"
+#include "names/rooms.h"
 
 // The record each game module hands the program, and their installation: the event rows of its
 // object families, the creation codes of the rooms whose behaviour it owns, and the entry rows it

@@ -1,7 +1,7 @@
 #include "game/tables/room_creation_code.h"
 
 #include "game/rooms/room_codes.h"
-#include "game/tables/rooms.h"
+#include "names/rooms.h"
 
 namespace {
 

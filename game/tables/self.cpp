@@ -4,8 +4,9 @@
 #include <span>
 
 #include "engine/platform/assertion.h"
-#include "game/tables/fonts.h"
-#include "game/tables/sounds.h"
+#include "game/tables/constants.h"
+#include "names/fonts.h"
+#include "names/sounds.h"
 #include "gml/globals.h"
 #include "gml/instance_record.h"
 #include "gml/object.h"

@@ -119,7 +119,7 @@ protected:
             std::filesystem::remove_all("demo/GL/Shaders");
             ASSERT_EQ(Vellmark::DataKit::packFolder("demo", "Vellmark.wad"), 0u);
         }
-        app = std::make_unique<Application>();
+        app = std::make_unique<shell::Application>();
         // The managers make their meshes and textures from the engine's classes, which are built
         // after the application has installed the game's pass types.
         if (!Vudad::isEngineRunning()) {
@@ -138,12 +138,12 @@ protected:
     void waitForLoading()
     {
         ASSERT_TRUE(vtest::waitUntil([&] { return app->IsInitializationDone(); }));
-        ASSERT_TRUE(vtest::waitUntil([&] { return !GetSplashScreen().IsLoading(); }));
+        ASSERT_TRUE(vtest::waitUntil([&] { return !shell::GetSplashScreen().IsLoading(); }));
     }
 
     std::filesystem::path m_previous = std::filesystem::current_path();
     vtest::TempDir m_folder;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<shell::Application> app;
     std::unique_ptr<GateSink> sink;
 };
 
@@ -159,7 +159,7 @@ TEST_F(ApplicationTest, TheSplashEndsWithThePeriodInWhichLoadingEnds)
         make(false);
         sink->m_gateLine = "Initializing RoomManager\n";
         ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
-        CSplashScreen& splash = GetSplashScreen();
+        shell::CSplashScreen& splash = shell::GetSplashScreen();
         // Without its cluster the image is empty: nothing to draw, size 0.
         ASSERT_NE(splash.GetImage(), nullptr);
         EXPECT_FALSE(splash.GetImage()->HasTexture());
@@ -185,11 +185,11 @@ TEST_F(ApplicationTest, WaitingForLoadingTheSplashAlwaysEndsWithItsFirstPeriod)
 {
     make(false);
     sink->m_gateLine = "Initializing RoomManager\n";
-    CSplashScreen& splash = GetSplashScreen();
+    shell::CSplashScreen& splash = shell::GetSplashScreen();
     app->setFixedTimeStep(0.02f); // as a recorded run has
     ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
     int frame = 0;
-    for (; frame < CSplashScreen::kFramesPerScreen - 1; ++frame)
+    for (; frame < shell::CSplashScreen::kFramesPerScreen - 1; ++frame)
         splash.Tick();
     EXPECT_TRUE(splash.IsLoading());
     sink->open(); // loading goes on while the last frame of the period waits for it
@@ -198,7 +198,7 @@ TEST_F(ApplicationTest, WaitingForLoadingTheSplashAlwaysEndsWithItsFirstPeriod)
         ++frame;
     }
     app->setFixedTimeStep(0.0f);
-    EXPECT_EQ(frame, CSplashScreen::kFramesPerScreen);
+    EXPECT_EQ(frame, shell::CSplashScreen::kFramesPerScreen);
     EXPECT_FALSE(splash.IsLoading());
     EXPECT_TRUE(app->IsInitializationDone());
 }
@@ -206,18 +206,18 @@ TEST_F(ApplicationTest, WaitingForLoadingTheSplashAlwaysEndsWithItsFirstPeriod)
 // A quit requested before step k of the loading leaves exactly the managers of steps 1 to k-1.
 TEST_F(ApplicationTest, AQuitBeforeALoadingStepLeavesOnlyTheManagersOfTheStepsBefore)
 {
-    const std::function<bool(Application&)> made[] = {
-        [](Application& a) { return a.GetRoomManager() != nullptr; },
-        [](Application& a) { return a.GetGMKDataManager() != nullptr; },
-        [](Application& a) { return a.GetAtlasManager() != nullptr; },
-        [](Application& a) { return a.GetSpriteManager() != nullptr; },
-        [](Application& a) { return a.GetObjectManager() != nullptr; },
-        [](Application& a) { return a.GetInputManager() != nullptr; },
-        [](Application& a) { return a.GetCollisionManager() != nullptr; },
-        [](Application& a) { return a.GetShapeDrawingManager() != nullptr; },
-        [](Application& a) { return a.GetFontManager() != nullptr; },
-        [](Application& a) { return a.GetTickManager() != nullptr; },
-        [](Application& a) { return a.GetSoundManager() != nullptr; },
+    const std::function<bool(shell::Application&)> made[] = {
+        [](shell::Application& a) { return a.GetRoomManager() != nullptr; },
+        [](shell::Application& a) { return a.GetGMKDataManager() != nullptr; },
+        [](shell::Application& a) { return a.GetAtlasManager() != nullptr; },
+        [](shell::Application& a) { return a.GetSpriteManager() != nullptr; },
+        [](shell::Application& a) { return a.GetObjectManager() != nullptr; },
+        [](shell::Application& a) { return a.GetInputManager() != nullptr; },
+        [](shell::Application& a) { return a.GetCollisionManager() != nullptr; },
+        [](shell::Application& a) { return a.GetShapeDrawingManager() != nullptr; },
+        [](shell::Application& a) { return a.GetFontManager() != nullptr; },
+        [](shell::Application& a) { return a.GetTickManager() != nullptr; },
+        [](shell::Application& a) { return a.GetSoundManager() != nullptr; },
     };
     const struct
     {
@@ -287,7 +287,7 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
     make(true);
     ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
     waitForLoading();
-    RoomManager* rooms = app->GetRoomManager();
+    shell::RoomManager* rooms = app->GetRoomManager();
     ASSERT_NE(rooms, nullptr);
     gml::room_goto(nullptr);
     EXPECT_EQ(rooms->GetPendingRoom(), -1);
@@ -298,7 +298,7 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
     EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(5));
     gml::room_goto_next(); // no room yet to go on from
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
-    RoomManager::SetStartRoomSleep(0);
+    shell::RoomManager::SetStartRoomSleep(0);
     ASSERT_TRUE(rooms->LoadRoom());
     EXPECT_EQ(rooms->GetCurrentRoomIndex(), 39);
     gml::room_goto_next();
@@ -420,7 +420,7 @@ protected:
 TEST_F(RenderTargetStackTest, AViewPushesItsPortFromTheBottomAndFitsTheCurrentCamera)
 {
     app->getOptions().m_height = 600;
-    RoomManager rooms;
+    shell::RoomManager rooms(app.get());
     using namespace gml::BuiltinGlobals;
     const std::pair<gml::GMLVarHandle*, int32_t> values[] = {{&view_xview, 0},   {&view_yview, 0},
                                                              {&view_wview, 640}, {&view_hview, 480},
@@ -500,7 +500,7 @@ protected:
     static void crash()
     {
         Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
-            Application::GetInstance()->handleStructuredException(code, pointers);
+            shell::Application::GetInstance()->handleStructuredException(code, pointers);
         });
         raise(SIGSEGV);
     }
@@ -520,7 +520,7 @@ TEST_F(CrashReportTest, AFaultGoesToTheHookAndThenToTheHandlerInstalledBefore)
             make(false);
             SteamAPI_Init();
             Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
-                Application::GetInstance()->handleStructuredException(code, pointers);
+                shell::Application::GetInstance()->handleStructuredException(code, pointers);
             });
             *reinterpret_cast<volatile int*>(16) = 1;
         },
@@ -651,7 +651,7 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
     EXPECT_EQ(count(opcodes, OpcodeEndScene), 2u);
     EXPECT_EQ(app->GetSceneDepth(), 0);
 
-    while (!GetSplashScreen().IsFinished())
+    while (!shell::GetSplashScreen().IsFinished())
         app->animate();
     ASSERT_EQ(app->render(), 0u); // the first game frame enters the demo's first room, 5
     opcodes = recorded();
@@ -714,7 +714,7 @@ void tracedEvent(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
     if (type == EventType::Step && room == 20)
         gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(39));
     if (type == EventType::Other && sub == EventSub::RoomStart && room == 39)
-        Application::GetInstance()->GetRoomManager()->RequestRoom(20);
+        shell::Application::GetInstance()->GetRoomManager()->RequestRoom(20);
 }
 
 void tracedRoomCode(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
@@ -753,7 +753,7 @@ protected:
         ASSERT_EQ(Vellmark::DataKit::parseDataSource(source, "rooms", data), 0u);
         std::filesystem::create_directories(m_folder.file("GL"));
         ASSERT_EQ(Vellmark::DataKit::writeDataSet(data, m_folder.file("GL")), 0u);
-        RoomManager::SetStartRoomSleep(0);
+        shell::RoomManager::SetStartRoomSleep(0);
         gml::installObjectEvents(&roomFrameEvents);
         gml::installRoomCodes(&roomFrameCodes, &noPlacedCode);
     }
@@ -771,7 +771,7 @@ TEST_F(RoomFrameTest, ARoomAssignedInAStepEndsThePassAndIsEnteredByTheNextFrame)
     vtest::LogCapture log;
     ASSERT_EQ(app->initApplication(nullptr, 0), 0u);
     waitForLoading();
-    while (!GetSplashScreen().IsFinished())
+    while (!shell::GetSplashScreen().IsFinished())
         app->animate();
     ASSERT_EQ(app->render(), 0u);
     // The first room of a run: other-7 after the creates; the first step ends the pass.
@@ -809,8 +809,8 @@ TEST(CaptureBackBuffer, CopiesAtMostTheTexturesOwnSize)
             rgb[i] = static_cast<uint8_t>(i + 1);
         const uint32_t pitch = c.textureWidth * 4 + 4; // a padded row
         std::vector<uint8_t> rgba(pitch * c.textureHeight, 0xEE);
-        Application::CopyBackBufferRows(rgb.data(), c.width, c.height, rgba.data(), pitch, c.textureWidth,
-                                        c.textureHeight);
+        shell::Application::CopyBackBufferRows(rgb.data(), c.width, c.height, rgba.data(), pitch,
+                                               c.textureWidth, c.textureHeight);
         for (uint32_t row = 0; row < c.textureHeight; ++row) {
             for (uint32_t column = 0; column * 4 < pitch; ++column) {
                 const uint8_t* pixel = &rgba[row * pitch + column * 4];
@@ -834,7 +834,7 @@ namespace {
 TEST_F(ApplicationTest, AStatusLineIsLoggedAsItStandsAndKeptAsTheLastOne)
 {
     make(false);
-    Application::LogStatus("100% loaded %s");
+    shell::Application::LogStatus("100% loaded %s");
     EXPECT_TRUE(sink->saw("100% loaded %s\n"));
     EXPECT_EQ(app->GetLastStatusLine(), "100% loaded %s");
 }
@@ -852,19 +852,20 @@ TEST(GameRenderPassTypes, AreListedInDeclarationOrderOnce)
             ++count;
         return count;
     };
-    registerGameRenderPassTypes();
+    shell::registerGameRenderPassTypes();
     const size_t once = listed();
-    registerGameRenderPassTypes();
+    shell::registerGameRenderPassTypes();
     EXPECT_EQ(listed(), once);
-    const char* const declared[kGameRenderPassTypeCount] = {
+    const char* const declared[shell::kGameRenderPassTypeCount] = {
         "ZT_OpaquePassCowMask",         "ZT_OpaquePassNormal",          "ZT_BlendNormalDepth",
         "ZT_BlendAdditiveDepth",        "ZT_BlendSubtractiveDepth",     "ZT_BlendNormal",
         "ZT_BlendAdditive",             "ZT_BlendSubtractive",          "ZT_CowMaskBlendNormalDepth",
         "ZT_CowMaskBlendAdditiveDepth", "ZT_CowMaskBlendSubtractiveDepth", "ZT_CowMaskBlendNormal",
         "ZT_CowMaskBlendAdditive",      "ZT_CowMaskBlendSubtractive",
     };
-    const PSceneRenderPassType* type = PSceneRenderPassType::find(declared[kGameRenderPassTypeCount - 1]);
-    for (unsigned i = kGameRenderPassTypeCount; i-- > 0; type = type->getNext()) {
+    const PSceneRenderPassType* type =
+        PSceneRenderPassType::find(declared[shell::kGameRenderPassTypeCount - 1]);
+    for (unsigned i = shell::kGameRenderPassTypeCount; i-- > 0; type = type->getNext()) {
         ASSERT_NE(type, nullptr) << declared[i];
         EXPECT_STREQ(type->m_name, declared[i]);
         EXPECT_FALSE(type->m_dynamic);

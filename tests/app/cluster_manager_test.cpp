@@ -50,7 +50,7 @@ protected:
 TEST_F(ClusterManagerTest, AClusterLoadedTwiceIsLoadedOnceAndSharedUntilReleased)
 {
     openArchive(1);
-    ClusterManager manager(&m_archive);
+    shell::ClusterManager manager(&m_archive);
     EXPECT_EQ(manager.Load("c0", false, false, nullptr), nullptr); // not loaded, not to be made
     Vudad::PCluster* first = manager.Load("c0", true, false, nullptr);
     ASSERT_NE(first, nullptr);
@@ -65,7 +65,7 @@ TEST_F(ClusterManagerTest, AClusterLoadedTwiceIsLoadedOnceAndSharedUntilReleased
 TEST_F(ClusterManagerTest, AMissingOrDamagedClusterGivesNullALineAndAFreeSlot)
 {
     openArchive(0);
-    ClusterManager manager(&m_archive);
+    shell::ClusterManager manager(&m_archive);
     for (const char* name : {"absent", "junk"}) {
         m_log.lines.clear();
         EXPECT_EQ(manager.Load(name, true, false, nullptr), nullptr) << name;
@@ -76,15 +76,15 @@ TEST_F(ClusterManagerTest, AMissingOrDamagedClusterGivesNullALineAndAFreeSlot)
 
 TEST_F(ClusterManagerTest, WithEverySlotTakenALoadFailsInsteadOfSearchingForEver)
 {
-    openArchive(ClusterManager::kSlotCount + 1);
-    ClusterManager manager(&m_archive);
+    openArchive(shell::ClusterManager::kSlotCount + 1);
+    shell::ClusterManager manager(&m_archive);
     Vudad::PCluster* first = nullptr;
-    for (uint32_t i = 0; i < ClusterManager::kSlotCount; ++i) {
+    for (uint32_t i = 0; i < shell::ClusterManager::kSlotCount; ++i) {
         Vudad::PCluster* cluster = manager.Load(("c" + std::to_string(i)).c_str(), true, false, nullptr);
         ASSERT_NE(cluster, nullptr) << i;
         first = first ? first : cluster;
     }
-    const std::string last = "c" + std::to_string(ClusterManager::kSlotCount);
+    const std::string last = "c" + std::to_string(shell::ClusterManager::kSlotCount);
     EXPECT_EQ(manager.Load(last.c_str(), true, false, nullptr), nullptr);
     EXPECT_EQ(linesWith("ClusterManager: no free slot for cluster " + last + "\n"), 1u);
     manager.Release(first);

@@ -28,7 +28,7 @@ TEST(TickManager, AdditionsJoinInOrderAndRemovalsTakeEveryOccurrenceFirst)
 {
     std::string trace;
     Tracer a("a", trace), b("b", trace), c("c", trace);
-    TickManager manager;
+    shell::TickManager manager;
     manager.Add(&a);
     manager.Add(&b);
     manager.Add(&a);
@@ -49,7 +49,7 @@ TEST(TickManager, ChangesMadeDuringATickWaitForTheNextUpdate)
 {
     std::string trace;
     Tracer a("a", trace), b("b", trace);
-    TickManager manager;
+    shell::TickManager manager;
     a.m_onTick = [&] {
         manager.Remove(&a);
         manager.Add(&b);
@@ -63,7 +63,7 @@ TEST(TickManager, ChangesMadeDuringATickWaitForTheNextUpdate)
 
 TEST(TickManager, AnEmptyManagerTicksNothing)
 {
-    TickManager manager;
+    shell::TickManager manager;
     manager.Update(1.0);
     EXPECT_EQ(manager.GetCount(), 0u);
 }

@@ -35,7 +35,7 @@ expect_fault(builtin_variable "0 A const\n" "" "10: variable 50 lies outside 51.
 
 name_list(${WORK_DIR}/sound.txt "0 A const # the first\n" "3 Child parent=2\n2 Parent\n")
 execute_process(COMMAND ${TOOL} ${WORK_DIR}/sound.txt ${WORK_DIR}/sound RESULT_VARIABLE result)
-file(READ ${WORK_DIR}/sound/game/tables/sprites.h sprites)
+file(READ ${WORK_DIR}/sound/names/sprites.h sprites)
 file(READ ${WORK_DIR}/sound/game/tables/object_parents.cpp parents)
 string(FIND "${sprites}" "inline constexpr int A = 0; // the first" named)
 string(FIND "${parents}" "-1, -1, -1, 2, -1," parent)

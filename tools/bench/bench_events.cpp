@@ -40,7 +40,7 @@ struct Run
     std::vector<std::pair<int, int>> positions =
         bench::spritePositions(parameters.m_sprites, bench::spriteSide(parameters.m_sprite));
     std::vector<int64_t> intervals;
-    std::vector<Application::FrameSplit> splits;
+    std::vector<shell::Application::FrameSplit> splits;
     bench::ResultWriter results;
     int frame = 0;
     int64_t lastStart = 0;
@@ -55,7 +55,7 @@ Run& run()
 
 bool inRoom(int room)
 {
-    return Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
+    return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
 void endRun()
@@ -63,7 +63,7 @@ void endRun()
     Run& state = run();
     for (const int64_t interval : state.intervals)
         state.results.add("interval", std::to_string(interval));
-    for (const Application::FrameSplit& split : state.splits)
+    for (const shell::Application::FrameSplit& split : state.splits)
         state.results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) + " " +
                                        std::to_string(split.m_composition) + " " + std::to_string(split.m_ringWait));
     if (!state.results.save(state.parameters.m_result))
@@ -75,7 +75,8 @@ void endRun()
 void saveLastFrame()
 {
     uint32_t width = 0, height = 0;
-    uint8_t* image = readBackBufferImage(Application::GetInstance()->getRenderer(), &width, &height);
+    uint8_t* image =
+        shell::readBackBufferImage(shell::Application::GetInstance()->getRenderer(), &width, &height);
     if (!image)
         return;
     Run& state = run();
@@ -91,7 +92,7 @@ void saveLastFrame()
 // The main thread's split of the frame before this one.
 void addLastSplit()
 {
-    run().splits.push_back(Application::GetInstance()->GetLastFrameSplit());
+    run().splits.push_back(shell::Application::GetInstance()->GetLastFrameSplit());
 }
 
 // The driver goes to the objects' room when that is the phase.
@@ -106,7 +107,7 @@ void startPhase(GMLObjectInstance*, GMLObjectInstance*)
 void drawSprites()
 {
     Run& state = run();
-    Application& application = *Application::GetInstance();
+    shell::Application& application = *shell::Application::GetInstance();
     const int measuredEnd = state.parameters.m_warmUp + state.parameters.m_frames;
     const int frame = state.frame++;
     const int64_t start = bench::nowTicks();

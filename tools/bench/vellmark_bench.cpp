@@ -37,8 +37,8 @@ namespace {
 
 // Made before main, as the shell expects, in a phase process of the shell only. It goes before
 // main returns: the shell's own statics, which it uses until its end, may be gone after.
-std::unique_ptr<Application> g_application(
-    bench::isPhaseProcess() && bench::phaseParameters().m_phase != "sdl" ? new Application : nullptr);
+std::unique_ptr<shell::Application> g_application(
+    bench::isPhaseProcess() && bench::phaseParameters().m_phase != "sdl" ? new shell::Application : nullptr);
 
 constexpr char kEglLibrary[] = "libvellmark_bench_egl.so";
 

@@ -41,12 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!DataFuzz::openAsTable(archive, kit::kAtlasesFile, data, size))
         return 0;
     // No cluster manager: nothing here loads an atlas.
-    AtlasManager atlases(nullptr, &archive, nullptr);
+    shell::AtlasManager atlases(nullptr, &archive, nullptr);
     if (atlases.Load(kit::kAtlasesFile) != Vudad::Result::Ok)
         return 0;
     int64_t sum = 0;
     for (int32_t index = -1; index <= atlases.GetAtlasCount(); ++index) {
-        if (const AtlasRecord* atlas = atlases.GetAtlas(index, false))
+        if (const shell::AtlasRecord* atlas = atlases.GetAtlas(index, false))
             sum += atlases.FindAtlas(atlas->m_name);
     }
     // The lists are as long as the file says; a bounded walk past both ends.

@@ -59,12 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<char[]> text(new char[size + 1]);
     std::memcpy(text.get(), data, size);
     text[size] = '\0';
-    const auto font = createBitmapFontFile(text.get(), "Fonts/Fuzz.fnt");
+    const auto font = shell::createBitmapFontFile(text.get(), "Fonts/Fuzz.fnt");
     const std::u16string sample = u"ab#\\#%z\n\u00e9a";
-    TextLayout::StringWidth(*font, sample);
-    TextLayout::StringHeight(*font, sample, -1);
-    TextLayout::Vertex vertices[4 * 16];
+    shell::TextLayout::StringWidth(*font, sample);
+    shell::TextLayout::StringHeight(*font, sample, -1);
+    shell::TextLayout::Vertex vertices[4 * 16];
     for (int32_t align = 0; align < 6; ++align)
-        TextLayout::LayOut(*font, sample, {align, 5 - align, align - 1, 64.0f, 64.0f}, vertices, 16);
+        shell::TextLayout::LayOut(*font, sample, {align, 5 - align, align - 1, 64.0f, 64.0f}, vertices, 16);
     return 0;
 }

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string path = DataFuzz::workFolder() + "/music.ogg";
     DataFuzz::writeBytes(path, data, size);
-    MemoryOggStream stream(path.c_str());
+    shell::MemoryOggStream stream(path.c_str());
     std::vector<uint8_t> piece(kPieceSize);
     for (int i = 0; i < 3 && stream.IsOpen(); ++i)
         stream.DecodePiece(piece.data(), kPieceSize, true);

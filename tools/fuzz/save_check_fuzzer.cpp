@@ -27,8 +27,8 @@ struct Game
 {
     ArchiveManager archive;
     std::unique_ptr<GMKDataManager> tables;
-    RoomManager rooms;
-    ObjectManager objects{&rooms};
+    shell::RoomManager rooms;
+    shell::ObjectManager objects{&rooms};
     FileManager files;
 
     Game()
@@ -48,10 +48,10 @@ struct Game
         tables->LoadObjects(kit::kObjectsFile);
         tables->LoadRooms(kit::kRoomsFile);
         gml::installAssetTables(tables.get());
-        RoomManager::SetStartRoomSleep(0);
+        shell::RoomManager::SetStartRoomSleep(0);
         gml::installObjectManager(&objects);
         rooms.SetObjectManager(&objects);
-        installSaveGameManagers({&rooms, &objects, &files});
+        shell::installSaveGameManagers({&rooms, &objects, &files});
         // Saves name files inside the working directory.
         std::filesystem::current_path(DataFuzz::workFolder());
     }
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7FFFFFFF || CheckSaveFile(data, int32_t(size)).result != Vudad::Result::Ok)
+    if (size > 0x7FFFFFFF || shell::CheckSaveFile(data, int32_t(size)).result != Vudad::Result::Ok)
         return 0;
     DataFuzz::writeBytes("input.sav", data, size);
     gml::game_load(u"input.sav");
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (gml::globalVar(1426)->to_int() != 0 || !g_game->rooms.GetCurrentRoom())
         std::abort();
     ByteStream again;
-    if (WriteGameState(again) || CheckSaveFile(again.data, again.position).result)
+    if (shell::WriteGameState(again) || shell::CheckSaveFile(again.data, again.position).result)
         std::abort();
     again.Close();
     return 0;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FileReader reader;
     if (!reader.Open(path.c_str(), nullptr))
         return 0;
-    WavFile wav;
+    shell::WavFile wav;
     if (wav.Read(reader, "sound.wav") == Vudad::Result::Ok && wav.GetDataSize()) {
         // Every byte handed on as samples lies inside the file.
         volatile uint8_t sum = 0;

@@ -9,7 +9,7 @@ using vtest::CollisionWorld;
 
 namespace {
 
-std::array<int32_t, 4> worldBox(CollisionBody& body)
+std::array<int32_t, 4> worldBox(shell::CollisionBody& body)
 {
     body.UpdateWorldBox();
     return {body.world.left, body.world.top, body.world.right, body.world.bottom};
@@ -19,7 +19,7 @@ std::array<int32_t, 4> worldBox(CollisionBody& body)
 
 TEST_F(CollisionWorld, TheWorldBoxIsTheSpriteBoxAboutTheOriginScaledAndPlaced)
 {
-    CollisionBody& one = body(2, 1, 100, 50);
+    shell::CollisionBody& one = body(2, 1, 100, 50);
     EXPECT_EQ(worldBox(one), (std::array<int32_t, 4>{86, 46, 113, 55}));
     one.record->imageXscale = 2;
     one.RefreshShape();
@@ -33,10 +33,10 @@ TEST_F(CollisionWorld, TheWorldBoxIsTheSpriteBoxAboutTheOriginScaledAndPlaced)
 
 TEST_F(CollisionWorld, TheRadiusReachesTheFartherSideOfTheBoxFromTheOrigin)
 {
-    CollisionBody& one = body(2, 1, 0, 0);
+    shell::CollisionBody& one = body(2, 1, 0, 0);
     // Box 27 x 9 from the origin (16, 8): 16 and 8 are at least half of each side.
     EXPECT_DOUBLE_EQ(one.radius, std::sqrt(16.0 * 16 + 8 * 8));
-    CollisionBody& square = body(2, 4, 0, 0);
+    shell::CollisionBody& square = body(2, 4, 0, 0);
     EXPECT_DOUBLE_EQ(square.radius, std::sqrt(2.0 * 9 * 9)); // origin 0: the far side 9 away
     square.record->imageXscale = 3;
     square.RefreshShape();
@@ -46,7 +46,7 @@ TEST_F(CollisionWorld, TheRadiusReachesTheFartherSideOfTheBoxFromTheOrigin)
 TEST_F(CollisionWorld, TheTestBoxRoundsItsBoundsHalfUp)
 {
     // Box 0..9 at x 0.6: the largest corner x is 9.6, so the right bound is 10.
-    CollisionBody& square = body(2, 4, 0.6, 0);
+    shell::CollisionBody& square = body(2, 4, 0.6, 0);
     EXPECT_EQ(square.TestBox().left, 1);
     EXPECT_EQ(square.TestBox().right, 10);
     EXPECT_TRUE(square.ContainsPoint(10.9, 5, true));
@@ -55,8 +55,8 @@ TEST_F(CollisionWorld, TheTestBoxRoundsItsBoundsHalfUp)
 
 TEST_F(CollisionWorld, BoxesWithoutMasksOverlapWhenTheirTestBoxesShareARow)
 {
-    CollisionBody& upper = body(2, 4, 0, 0);
-    CollisionBody& lower = body(2, 4, 3, 9);
+    shell::CollisionBody& upper = body(2, 4, 0, 0);
+    shell::CollisionBody& lower = body(2, 4, 3, 9);
     EXPECT_TRUE(upper.Overlaps(lower));
     EXPECT_TRUE(lower.Overlaps(upper));
     lower.record->y = 10;
@@ -65,7 +65,7 @@ TEST_F(CollisionWorld, BoxesWithoutMasksOverlapWhenTheirTestBoxesShareARow)
 
 TEST_F(CollisionWorld, PreciseTestsReadTheMaskImpreciseOnesTheBox)
 {
-    CollisionBody& ninth = body(2, 2, 0, 0); // only pixel 9 of row 0 is set
+    shell::CollisionBody& ninth = body(2, 2, 0, 0); // only pixel 9 of row 0 is set
     const struct
     {
         double x, y;
@@ -78,14 +78,14 @@ TEST_F(CollisionWorld, PreciseTestsReadTheMaskImpreciseOnesTheBox)
         EXPECT_EQ(ninth.ContainsPoint(c.x, c.y, c.precise), c.inside) << c.x << "," << c.y << " " << c.precise;
 
     // Against a body without mask only the masked body's pixels count.
-    CollisionBody& square = body(2, 4, 9, -9); // covers pixel (9, 0) only of the other's box
+    shell::CollisionBody& square = body(2, 4, 9, -9); // covers pixel (9, 0) only of the other's box
     EXPECT_TRUE(ninth.Overlaps(square));
     square.record->x = -1;
     square.record->y = 1; // the box overlaps, but none of its pixels is pixel 9 of row 0
     EXPECT_FALSE(ninth.Overlaps(square));
     EXPECT_FALSE(square.Overlaps(ninth));
     // Both with masks: a pixel must be set in both.
-    CollisionBody& full = body(2, 6, 9, 0);
+    shell::CollisionBody& full = body(2, 6, 9, 0);
     EXPECT_TRUE(ninth.Overlaps(full));
     full.record->x = 10;
     EXPECT_FALSE(ninth.Overlaps(full));
@@ -93,8 +93,8 @@ TEST_F(CollisionWorld, PreciseTestsReadTheMaskImpreciseOnesTheBox)
 
 TEST_F(CollisionWorld, AMaskAtScaleZeroNeverOverlapsPrecisely)
 {
-    CollisionBody& flat = body(2, 6, 0, 0);
-    CollisionBody& full = body(2, 6, 0, 0);
+    shell::CollisionBody& flat = body(2, 6, 0, 0);
+    shell::CollisionBody& full = body(2, 6, 0, 0);
     ASSERT_TRUE(flat.Overlaps(full));
     flat.record->imageXscale = 0;
     flat.RefreshShape();
@@ -108,7 +108,7 @@ TEST_F(CollisionWorld, TheMaskIndexTakesFrameZeroAndTheImageIndexOnlyTheFrame)
     InstanceRecord& shaped = record(2, 4, 0, 0);
     shaped.maskIndex = 3; // frame 0 solid, frame 1 empty
     shaped.imageIndex = 1;
-    CollisionBody& masked = *manager->CreateBody(shaped);
+    shell::CollisionBody& masked = *manager->CreateBody(shaped);
     EXPECT_EQ(masked.maskSprite, 3);
     EXPECT_EQ(masked.maskFrame, 0);
     EXPECT_TRUE(masked.ContainsPoint(15, 15, true));
@@ -119,7 +119,7 @@ TEST_F(CollisionWorld, TheMaskIndexTakesFrameZeroAndTheImageIndexOnlyTheFrame)
     EXPECT_EQ(masked.maskFrame, 1);
     EXPECT_FALSE(masked.ContainsPoint(15, 15, true));
     const double radius = masked.radius;
-    const CollisionBody::Box box = masked.TestBox();
+    const shell::CollisionBody::Box box = masked.TestBox();
     shaped.imageIndex = 2; // wraps to frame 0
     masked.RefreshMask();
     EXPECT_EQ(masked.maskFrame, 0);
@@ -137,7 +137,7 @@ TEST_F(CollisionWorld, TheMaskIndexTakesFrameZeroAndTheImageIndexOnlyTheFrame)
 
 TEST_F(CollisionWorld, SegmentsCrossTheEdgesOfTheBox)
 {
-    CollisionBody& square = body(2, 4, 0, 0); // corners (0, 0) to (9, 9)
+    shell::CollisionBody& square = body(2, 4, 0, 0); // corners (0, 0) to (9, 9)
     const struct
     {
         double x1, y1, x2, y2;
@@ -153,14 +153,14 @@ TEST_F(CollisionWorld, SegmentsCrossTheEdgesOfTheBox)
         EXPECT_EQ(square.CrossesSegment(c.x1, c.y1, c.x2, c.y2, false), c.crosses) << c.x1 << "," << c.y1;
 
     // A box that starts at x 10.5 is met by the segment to (11, -1), not by the one to (10, 0).
-    CollisionBody& beyond = body(2, 4, 10.5, -5);
+    shell::CollisionBody& beyond = body(2, 4, 10.5, -5);
     EXPECT_TRUE(beyond.CrossesSegment(0, 0, 11, -1, false));
     EXPECT_FALSE(beyond.CrossesSegment(0, 0, 10, 0, false));
 }
 
 TEST_F(CollisionWorld, PreciseSegmentsWalkTheMaskAlongTheLongerAxis)
 {
-    CollisionBody& ninth = body(2, 2, 0, 0); // only pixel 9 of row 0
+    shell::CollisionBody& ninth = body(2, 2, 0, 0); // only pixel 9 of row 0
     EXPECT_TRUE(ninth.CrossesSegment(-5, 1, 15, 1, false));
     EXPECT_FALSE(ninth.CrossesSegment(-5, 1, 15, 1, true));
     EXPECT_TRUE(ninth.CrossesSegment(-5, 0, 15, 0, true));
@@ -176,17 +176,17 @@ struct CountedSprites : gml::ISpriteManager
     CountedSprites() { gml::installSpriteManager(this); }
     ~CountedSprites() override { gml::installSpriteManager(nullptr); }
 
-    LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
+    shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
     {
         references[size_t(sprite)] += addRef;
-        return reinterpret_cast<LoadedSprite*>(&references[size_t(sprite)]);
+        return reinterpret_cast<shell::LoadedSprite*>(&references[size_t(sprite)]);
     }
     void ReleaseSprite(int32_t sprite) override { --references[size_t(sprite)]; }
-    int32_t SpriteIndexOf(const LoadedSprite* sprite) override
+    int32_t SpriteIndexOf(const shell::LoadedSprite* sprite) override
     {
         return int32_t(reinterpret_cast<const int32_t*>(sprite) - references.data());
     }
-    int32_t FrameCountOf(const LoadedSprite*) override { return 1; }
+    int32_t FrameCountOf(const shell::LoadedSprite*) override { return 1; }
     void DrawSpriteExt(gml::ResourceHandle*, int32_t, double, double, double, double, double, const gml::GMLColor&,
                        double) override
     {
@@ -200,7 +200,7 @@ struct CountedSprites : gml::ISpriteManager
 TEST_F(CollisionWorld, ABodyHoldsOneReferenceOnItsMaskSprite)
 {
     CountedSprites sprites;
-    CollisionBody& held = body(2, 1, 0, 0);
+    shell::CollisionBody& held = body(2, 1, 0, 0);
     EXPECT_EQ(sprites.references[1], 1);
     held.record->imageXscale = 2; // the same sprite: the reference stays
     held.RefreshShape();

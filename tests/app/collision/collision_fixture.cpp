@@ -43,7 +43,7 @@ InstalledAssetTables::Tables worldTables()
 } // namespace
 
 CollisionWorld::CollisionWorld()
-    : assets(worldTables()), manager(std::make_unique<CollisionManager>(&assets.archive()))
+    : assets(worldTables()), manager(std::make_unique<shell::CollisionManager>(&assets.archive()))
 {
     EXPECT_EQ(manager->LoadCollisionMasks(kit::kCollisionMasksFile), 0u);
     manager->SetupGrid(1024, 600);
@@ -62,9 +62,9 @@ InstanceRecord& CollisionWorld::record(int32_t object, int32_t sprite, double x,
     return r;
 }
 
-CollisionBody& CollisionWorld::body(int32_t object, int32_t sprite, double x, double y)
+shell::CollisionBody& CollisionWorld::body(int32_t object, int32_t sprite, double x, double y)
 {
-    CollisionBody* made = manager->CreateBody(record(object, sprite, x, y));
+    shell::CollisionBody* made = manager->CreateBody(record(object, sprite, x, y));
     EXPECT_NE(made, nullptr);
     manager->UpdateDirtyBodies();
     return *made;

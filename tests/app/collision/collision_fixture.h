@@ -27,11 +27,11 @@ struct CollisionWorld : testing::Test
     // A record of the object at (x, y) with the sprite, scale 1, no mask index.
     InstanceRecord& record(int32_t object, int32_t sprite, double x, double y);
     // A body for a new record, registered in the grid.
-    CollisionBody& body(int32_t object, int32_t sprite, double x, double y);
+    shell::CollisionBody& body(int32_t object, int32_t sprite, double x, double y);
 
     InstalledAssetTables assets;
     std::deque<InstanceRecord> records; // outlive the manager, which releases their bodies
-    std::unique_ptr<CollisionManager> manager;
+    std::unique_ptr<shell::CollisionManager> manager;
 };
 
 } // namespace vtest

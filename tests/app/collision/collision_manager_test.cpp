@@ -11,7 +11,8 @@ using vtest::CollisionWorld;
 namespace {
 
 // The grid columns and rows the body is listed in.
-std::vector<std::pair<int32_t, int32_t>> cellsOf(CollisionManager& manager, const CollisionBody& body)
+std::vector<std::pair<int32_t, int32_t>> cellsOf(shell::CollisionManager& manager,
+                                                 const shell::CollisionBody& body)
 {
     std::vector<std::pair<int32_t, int32_t>> cells;
     const int32_t columns = manager.GetGrid().GetColumns();
@@ -22,11 +23,12 @@ std::vector<std::pair<int32_t, int32_t>> cellsOf(CollisionManager& manager, cons
     return cells;
 }
 
-std::vector<CollisionBody*> gatheredAround(CollisionManager& manager, const CollisionBody& body)
+std::vector<shell::CollisionBody*> gatheredAround(shell::CollisionManager& manager,
+                                                  const shell::CollisionBody& body)
 {
-    std::vector<CollisionBody*> found(CollisionManager::kBodyCount);
-    found.resize(size_t(
-        manager.GatherAround(body, 0, 0, found.data(), int32_t(found.size()), [](const CollisionBody&) { return true; })));
+    std::vector<shell::CollisionBody*> found(shell::CollisionManager::kBodyCount);
+    found.resize(size_t(manager.GatherAround(body, 0, 0, found.data(), int32_t(found.size()),
+                                             [](const shell::CollisionBody&) { return true; })));
     return found;
 }
 
@@ -47,7 +49,7 @@ TEST_F(CollisionWorld, TheGridHasHalfRoundedCellCountsAndAtLeastOneOfEach)
     manager->SetupGrid(980, 600);
     EXPECT_EQ(manager->GetGrid().ColumnOf(990), 14);
     EXPECT_EQ(manager->GetGrid().ColumnOf(-70), 0);
-    const CollisionGrid::Cell& last = manager->GetGrid().GetCell(14, 8);
+    const shell::CollisionGrid::Cell& last = manager->GetGrid().GetCell(14, 8);
     EXPECT_EQ((std::array<int32_t, 4>{last.left, last.top, last.right, last.bottom}),
               (std::array<int32_t, 4>{896, 512, 960, 576}));
 }
@@ -55,9 +57,9 @@ TEST_F(CollisionWorld, TheGridHasHalfRoundedCellCountsAndAtLeastOneOfEach)
 TEST_F(CollisionWorld, BodiesAreListedInTheCellsTheirReachCovers)
 {
     manager->SetupGrid(980, 600);
-    CollisionBody& beyond = body(2, 4, 990, 100); // reach 990 +- 12.7: past the last column
+    shell::CollisionBody& beyond = body(2, 4, 990, 100); // reach 990 +- 12.7: past the last column
     EXPECT_EQ(cellsOf(*manager, beyond), (std::vector<std::pair<int32_t, int32_t>>{{14, 1}}));
-    CollisionBody& corner = body(2, 4, 60, 60);
+    shell::CollisionBody& corner = body(2, 4, 60, 60);
     EXPECT_EQ(cellsOf(*manager, corner), (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
 
     manager->SetupGrid(20, 20); // one cell, never -1
@@ -71,10 +73,10 @@ TEST_F(CollisionWorld, ABodyReachingTooManyCellsTakesTheFirstOnesLoggedOncePerOb
 {
     manager->SetupGrid(64 * 40, 64 * 40);
     vtest::LogCapture log;
-    CollisionBody& huge = body(2, 5, 0, 0);
+    shell::CollisionBody& huge = body(2, 5, 0, 0);
     body(2, 5, 100, 100);
     body(3, 5, 0, 0);
-    EXPECT_EQ(huge.cellCount, CollisionBody::kMaxCells);
+    EXPECT_EQ(huge.cellCount, shell::CollisionBody::kMaxCells);
     EXPECT_EQ(cellsOf(*manager, huge).back(), (std::pair<int32_t, int32_t>{767 % 40, 767 / 40}));
     size_t lines = 0;
     for (const auto& line : log.lines)
@@ -86,8 +88,8 @@ TEST_F(CollisionWorld, ABodyReachingTooManyCellsTakesTheFirstOnesLoggedOncePerOb
 
 TEST_F(CollisionWorld, ReleasedBodiesLeaveTheGridAndAListedBodyStaysListedOnce)
 {
-    CollisionBody& first = body(2, 4, 100, 100);
-    CollisionBody& second = body(2, 4, 105, 100);
+    shell::CollisionBody& first = body(2, 4, 100, 100);
+    shell::CollisionBody& second = body(2, 4, 105, 100);
     EXPECT_EQ(gatheredAround(*manager, first).size(), 2u);
     manager->ReleaseBody(second);
     manager->ReleaseBody(second);
@@ -97,19 +99,19 @@ TEST_F(CollisionWorld, ReleasedBodiesLeaveTheGridAndAListedBodyStaysListedOnce)
     EXPECT_EQ(second.record, nullptr);
     EXPECT_EQ(records[1].collisionBody, nullptr);
     manager->UpdateDirtyBodies();
-    EXPECT_EQ(gatheredAround(*manager, first), std::vector<CollisionBody*>{&first});
+    EXPECT_EQ(gatheredAround(*manager, first), std::vector<shell::CollisionBody*>{&first});
     EXPECT_EQ(second.cellCount, 0);
 }
 
 TEST_F(CollisionWorld, WithEveryBodyActiveNoneIsMadeAndARemadeBodyIsListedOnce)
 {
-    for (int32_t i = 0; i < CollisionManager::kBodyCount; ++i)
+    for (int32_t i = 0; i < shell::CollisionManager::kBodyCount; ++i)
         ASSERT_NE(manager->CreateBody(record(2, 4, 10, 10)), nullptr);
     EXPECT_EQ(manager->CreateBody(record(2, 4, 10, 10)), nullptr);
     manager->UpdateDirtyBodies();
 
     // Released and made again before the grid took it up: the same body, listed once.
-    CollisionBody& fifth = manager->GetBody(5);
+    shell::CollisionBody& fifth = manager->GetBody(5);
     InstanceRecord* owner = fifth.record;
     manager->ReleaseBody(fifth);
     EXPECT_EQ(manager->CreateBody(*owner), &fifth);
@@ -119,14 +121,14 @@ TEST_F(CollisionWorld, WithEveryBodyActiveNoneIsMadeAndARemadeBodyIsListedOnce)
 
 TEST_F(CollisionWorld, ABodyMovedButNotRegisteredIsFoundInItsOldCells)
 {
-    CollisionBody& still = body(2, 4, 100, 100);
-    CollisionBody& moved = body(2, 4, 500, 300);
+    shell::CollisionBody& still = body(2, 4, 100, 100);
+    shell::CollisionBody& moved = body(2, 4, 500, 300);
     moved.record->x = 100; // onto the other, without MarkDirty
     moved.record->y = 100;
-    EXPECT_EQ(gatheredAround(*manager, still), std::vector<CollisionBody*>{&still});
+    EXPECT_EQ(gatheredAround(*manager, still), std::vector<shell::CollisionBody*>{&still});
     moved.record->x = 500;
     moved.record->y = 300;
-    CollisionBody& there = body(2, 4, 500, 300);
+    shell::CollisionBody& there = body(2, 4, 500, 300);
     EXPECT_EQ(gatheredAround(*manager, there).size(), 2u);
     // The query of a body registers what is listed first.
     moved.record->x = 100;
@@ -137,17 +139,19 @@ TEST_F(CollisionWorld, ABodyMovedButNotRegisteredIsFoundInItsOldCells)
 
 TEST_F(CollisionWorld, QueriesSkipTheBodyItselfAndInactiveAndOptionallyNonSolidBodies)
 {
-    CollisionBody& self = body(2, 4, 100, 100);
-    CollisionBody& soft = body(2, 4, 102, 100);
-    CollisionBody& solid = body(1, 4, 104, 100);
+    shell::CollisionBody& self = body(2, 4, 100, 100);
+    shell::CollisionBody& soft = body(2, 4, 102, 100);
+    shell::CollisionBody& solid = body(1, 4, 104, 100);
     EXPECT_EQ(solid.solid, 1);
-    CollisionBody* candidates[] = {&self, nullptr, &soft, &solid};
+    shell::CollisionBody* candidates[] = {&self, nullptr, &soft, &solid};
     EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false), &soft);
     EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, true), &solid);
     EXPECT_EQ(manager->FindCollisionForBody(self, true), &solid);
     // A test of the caller's own.
     EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false,
-                                          [](const CollisionBody&, const CollisionBody& other) { return other.solid != 0; }),
+                                          [](const shell::CollisionBody&, const shell::CollisionBody& other) {
+                                              return other.solid != 0;
+                                          }),
               &solid);
     manager->ReleaseBody(soft);
     EXPECT_EQ(manager->FindFirstCollision(self, candidates, 4, false), &solid);
@@ -162,7 +166,7 @@ TEST_F(CollisionWorld, QueriesSkipTheBodyItselfAndInactiveAndOptionallyNonSolidB
 
 TEST_F(CollisionWorld, TheBoxOfTheBuiltInsFollowsTheRecord)
 {
-    CollisionBody& one = body(2, 1, 100, 50);
+    shell::CollisionBody& one = body(2, 1, 100, 50);
     int32_t box[4];
     one.record->x = 0;
     one.record->imageXscale = 2;

@@ -30,17 +30,17 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        registerGameRenderPassTypes();
+        shell::registerGameRenderPassTypes();
         sprites = world.makeSprites(&renderer);
         gml::installSpriteManager(sprites.get());
-        shapes = std::make_unique<ShapeDrawingManager>(
-            ShapeDrawingContext{&renderer, sprites.get(), &world.m_vram, &world.m_clusters, nullptr});
+        shapes = std::make_unique<shell::ShapeDrawingManager>(
+            shell::ShapeDrawingContext{&renderer, sprites.get(), &world.m_vram, &world.m_clusters, nullptr});
         sprites->SwapFrame();
-        installDrawingManagers({.m_shapes = shapes.get()});
+        shell::installDrawingManagers({.m_shapes = shapes.get()});
     }
     void TearDown() override
     {
-        installDrawingManagers({});
+        shell::installDrawingManagers({});
         shapes.reset();
         gml::installSpriteManager(nullptr);
         sprites.reset();
@@ -54,14 +54,14 @@ protected:
         return count;
     }
     // The vertices of each shape uploaded so far, in order.
-    std::vector<std::vector<ShapeVertex>> shapeUploads() const
+    std::vector<std::vector<shell::ShapeVertex>> shapeUploads() const
     {
-        std::vector<std::vector<ShapeVertex>> found;
+        std::vector<std::vector<shell::ShapeVertex>> found;
         for (const auto* record = renderer.getBatchFirst(); record && record != renderer.getBatchEnd(); ++record) {
             if (record->m_opcode != Vudad::PRendering::OpcodeUpdateVertexBuffer || record->word(4).u % 28 != 0)
                 continue;
-            const auto* vertices = static_cast<const ShapeVertex*>(record->word(3).p);
-            found.emplace_back(vertices, vertices + record->word(4).u / sizeof(ShapeVertex));
+            const auto* vertices = static_cast<const shell::ShapeVertex*>(record->word(3).p);
+            found.emplace_back(vertices, vertices + record->word(4).u / sizeof(shell::ShapeVertex));
         }
         return found;
     }
@@ -80,8 +80,8 @@ protected:
     }
 
     SpriteWorld world;
-    std::unique_ptr<SpriteManager> sprites;
-    std::unique_ptr<ShapeDrawingManager> shapes;
+    std::unique_ptr<shell::SpriteManager> sprites;
+    std::unique_ptr<shell::ShapeDrawingManager> shapes;
 };
 
 TEST_F(ShapeDrawingTest, TheColourStartsOpaqueWhiteAndStaysUntilChangedAcrossFrames)
@@ -107,11 +107,11 @@ TEST_F(ShapeDrawingTest, ABlendSelectionFlushesTheWaitingSpritesThenSetsItsPassT
 {
     const struct
     {
-        void (ShapeDrawingManager::*m_select)();
+        void (shell::ShapeDrawingManager::*m_select)();
         const char* m_pass;
-    } kSelections[] = {{&ShapeDrawingManager::SelectBlendAdditive, "ZT_BlendAdditive"},
-                       {&ShapeDrawingManager::SelectBlendSubtractive, "ZT_BlendSubtractive"},
-                       {&ShapeDrawingManager::SelectBlendNormal, "ZT_BlendNormal"}};
+    } kSelections[] = {{&shell::ShapeDrawingManager::SelectBlendAdditive, "ZT_BlendAdditive"},
+                       {&shell::ShapeDrawingManager::SelectBlendSubtractive, "ZT_BlendSubtractive"},
+                       {&shell::ShapeDrawingManager::SelectBlendNormal, "ZT_BlendNormal"}};
     for (const auto& selection : kSelections) {
         SCOPED_TRACE(selection.m_pass);
         const size_t before = recorded(Vudad::PRendering::OpcodeUpdateVertexBuffer);
@@ -129,7 +129,7 @@ TEST_F(ShapeDrawingTest, ABlendSelectionFlushesTheWaitingSpritesThenSetsItsPassT
     }
 }
 
-testing::AssertionResult at(const ShapeVertex& vertex, float x, float y, float z)
+testing::AssertionResult at(const shell::ShapeVertex& vertex, float x, float y, float z)
 {
     if (vertex.m_position[0] == x && vertex.m_position[1] == y && vertex.m_position[2] == z)
         return testing::AssertionSuccess();
@@ -140,7 +140,7 @@ testing::AssertionResult at(const ShapeVertex& vertex, float x, float y, float z
 // Engine coordinates are GML's with y negated; every vertex lies at the depth-stack top.
 TEST_F(ShapeDrawingTest, ShapesGoOutAsTheirStripsInEngineCoordinates)
 {
-    const ShapeColor red{1, 0, 0, 1}, blue{0, 0, 1, 0.5f};
+    const shell::ShapeColor red{1, 0, 0, 1}, blue{0, 0, 1, 0.5f};
     shapes->DrawLine(10, 10, 20, 10, 1, red, blue);
     shapes->SetColor(0, 1, 0);
     shapes->SetAlpha(0.75f);
@@ -148,7 +148,7 @@ TEST_F(ShapeDrawingTest, ShapesGoOutAsTheirStripsInEngineCoordinates)
     shapes->FillTriangle(0, 0, 8, 0, 0, 8);
     const auto uploads = shapeUploads();
     ASSERT_EQ(uploads.size(), 3u);
-    const float z = SpriteManager::kDefaultDepth;
+    const float z = shell::SpriteManager::kDefaultDepth;
     // The width lies on the line's left, walking from its first end: GML rows 9 to 10.
     ASSERT_EQ(uploads[0].size(), 4u);
     EXPECT_TRUE(at(uploads[0][0], 10.0f, -10.0f, z));
@@ -167,7 +167,7 @@ TEST_F(ShapeDrawingTest, ShapesGoOutAsTheirStripsInEngineCoordinates)
     EXPECT_TRUE(at(uploads[2][1], 8.0f, 0.0f, z));
     EXPECT_TRUE(at(uploads[2][2], 0.0f, -8.0f, z));
     for (size_t shape = 1; shape < 3; ++shape)
-        for (const ShapeVertex& vertex : uploads[shape]) {
+        for (const shell::ShapeVertex& vertex : uploads[shape]) {
             EXPECT_EQ(vertex.m_color.m_green, 1.0f);
             EXPECT_EQ(vertex.m_color.m_red, 0.0f);
             EXPECT_EQ(vertex.m_color.m_alpha, 0.75f);
@@ -181,7 +181,7 @@ TEST_F(ShapeDrawingTest, ALineWhoseEndsCoincideDrawsNothing)
     for (float width : {1.0f, 0.0f, -3.0f})
         shapes->DrawLine(4, 4, 4, 4, width, {}, {});
     EXPECT_TRUE(shapeUploads().empty());
-    EXPECT_EQ(shapes->GetDrawIndex(ShapeDrawingManager::kLinePool), 0u);
+    EXPECT_EQ(shapes->GetDrawIndex(shell::ShapeDrawingManager::kLinePool), 0u);
 }
 
 // Sprites queued before a shape lie below it: they go out first.
@@ -191,7 +191,7 @@ TEST_F(ShapeDrawingTest, AShapeFlushesTheWaitingSpritesFirst)
     shapes->FillRectangle(0, 0, 1, 1);
     const auto uploads = uploadedBlocks();
     ASSERT_EQ(uploads.size(), 2u);
-    EXPECT_EQ(uploads[0], &sprites->GetSegment(SpriteManager::kQuadCapacity)->m_vertexData.m_els[0]);
+    EXPECT_EQ(uploads[0], &sprites->GetSegment(shell::SpriteManager::kQuadCapacity)->m_vertexData.m_els[0]);
     EXPECT_EQ(sprites->GetQuadCount(), 0u);
 }
 
@@ -201,18 +201,19 @@ TEST_F(ShapeDrawingTest, AFullHalfGrowsOnceLoggedAndLosesNoShape)
 {
     const struct
     {
-        ShapeDrawingManager::Pool m_pool;
+        shell::ShapeDrawingManager::Pool m_pool;
         uint32_t m_count;
         const char* m_line;
-    } kCases[] = {{ShapeDrawingManager::kLinePool, 300, "more than 128 lines and rectangles in a frame"},
-                  {ShapeDrawingManager::kTrianglePool, 70, "more than 32 triangles in a frame"}};
+    } kCases[] = {
+        {shell::ShapeDrawingManager::kLinePool, 300, "more than 128 lines and rectangles in a frame"},
+        {shell::ShapeDrawingManager::kTrianglePool, 70, "more than 32 triangles in a frame"}};
     for (const auto& test : kCases) {
         SCOPED_TRACE(test.m_line);
         vtest::LogCapture log;
         const uint32_t half = shapes->GetCurrentHalf(test.m_pool);
         const Vudad::PGeometry::PMeshSegment* first = shapes->GetSegment(test.m_pool, half, 0);
         for (uint32_t i = 0; i < test.m_count; ++i) {
-            if (test.m_pool == ShapeDrawingManager::kLinePool)
+            if (test.m_pool == shell::ShapeDrawingManager::kLinePool)
                 shapes->DrawLine(0, float(i), 10, float(i), 1, {}, {});
             else
                 shapes->FillTriangle(0, 0, 1, 0, 0, float(i + 1));
@@ -259,7 +260,7 @@ TEST_F(ShapeDrawingTest, ConsecutiveFramesDrawFromAlternateHalves)
 }
 
 // A filled rectangle's left, top, width and height in GML pixels, from its strip.
-std::vector<float> rectangleOf(const std::vector<ShapeVertex>& strip)
+std::vector<float> rectangleOf(const std::vector<shell::ShapeVertex>& strip)
 {
     if (strip.size() != 4)
         return {};
@@ -307,9 +308,9 @@ TEST_F(ShapeDrawingTest, LinesAndTrianglesTakeTheCurrentColourAndAlphaUnlessGive
     draw_triangle(0, 0, 8, 0, 0, 8, true); // drawn filled all the same
     const auto uploads = shapeUploads();
     ASSERT_EQ(uploads.size(), 3u);
-    const auto colours = [](const std::vector<ShapeVertex>& shape) {
+    const auto colours = [](const std::vector<shell::ShapeVertex>& shape) {
         std::vector<std::vector<float>> found;
-        for (const ShapeVertex& vertex : shape)
+        for (const shell::ShapeVertex& vertex : shape)
             found.push_back({vertex.m_color.m_red, vertex.m_color.m_green, vertex.m_color.m_blue, vertex.m_color.m_alpha});
         return found;
     };

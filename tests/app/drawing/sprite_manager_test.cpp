@@ -28,9 +28,9 @@ std::string nameOf(const PSubTextureInfo* frame)
 }
 
 // The sub-texture whose rectangle the current quad took.
-std::string quadFrame(SpriteManager& sprites, const LoadedSprite* sprite)
+std::string quadFrame(shell::SpriteManager& sprites, const shell::LoadedSprite* sprite)
 {
-    const SpriteQuad& quad = sprites.CurrentQuad();
+    const shell::SpriteQuad& quad = sprites.CurrentQuad();
     const auto* info = sprite->m_animation ? sprite->m_animation->m_textureAtlasInfo : nullptr;
     for (uint32_t i = 0; info && i < info->m_subTextures.getCount(); ++i) {
         const PSubTextureInfo& frame = info->m_subTextures.m_els[i];
@@ -52,12 +52,12 @@ protected:
     void TearDown() override { gml::installSpriteManager(nullptr); }
 
     SpriteWorld world;
-    std::unique_ptr<SpriteManager> sprites;
+    std::unique_ptr<shell::SpriteManager> sprites;
 };
 
 TEST_F(SpriteManagerTest, AnImageIndexTakesItsMagnitudeModuloTheFrameCount)
 {
-    LoadedSprite* spr = sprites->GetSprite(SpriteWorld::kSpr, false);
+    shell::LoadedSprite* spr = sprites->GetSprite(SpriteWorld::kSpr, false);
     ASSERT_NE(spr, nullptr);
     ASSERT_NE(spr->m_animation, nullptr);
     EXPECT_EQ(nameOf(spr->m_firstFrame), "Sprites/spr_0");
@@ -74,7 +74,7 @@ TEST_F(SpriteManagerTest, SpritesOutsideTheTableOrWithoutAtlasDrawNothing)
     EXPECT_EQ(sprites->GetSprite(900, false), nullptr);
     EXPECT_EQ(sprites->GetSprite(-1, false), nullptr);
     EXPECT_EQ(sprites->GetSprite(50, false), nullptr); // not in the tables
-    LoadedSprite* bare = sprites->GetSprite(SpriteWorld::kBare, false);
+    shell::LoadedSprite* bare = sprites->GetSprite(SpriteWorld::kBare, false);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->m_spriteIndex, -1);
     EXPECT_EQ(bare->m_texture, nullptr);
@@ -98,14 +98,14 @@ TEST_F(SpriteManagerTest, ASpriteWhoseAtlasCannotBeLoadedAsksToQuitNamingBoth)
 
 TEST_F(SpriteManagerTest, UnheldSpritesAreFreedAndTheirAtlasCountLowered)
 {
-    AtlasRecord* main = world.m_atlases.GetAtlas(0, false);
-    LoadedSprite* held = sprites->GetSprite(SpriteWorld::kTri, true);
+    shell::AtlasRecord* main = world.m_atlases.GetAtlas(0, false);
+    shell::LoadedSprite* held = sprites->GetSprite(SpriteWorld::kTri, true);
     ASSERT_NE(sprites->GetSprite(SpriteWorld::kSpr, false), nullptr);
     EXPECT_EQ(main->m_useCount, 2);
     sprites->ReleaseUnreferenced();
     EXPECT_EQ(main->m_useCount, 1);
     EXPECT_EQ(sprites->GetSprite(SpriteWorld::kTri, false), held);
-    LoadedSprite* again = sprites->GetSprite(SpriteWorld::kSpr, false);
+    shell::LoadedSprite* again = sprites->GetSprite(SpriteWorld::kSpr, false);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_refCount, 1);
     EXPECT_EQ(main->m_useCount, 2);
@@ -130,13 +130,13 @@ TEST_F(SpriteManagerTest, FramesComeFromTheAnimationOrElseFromASubTextureOfTheSp
         {SpriteWorld::kLate, "Sprites/Late_0", true},
     };
     for (const Case& c : cases) {
-        LoadedSprite* sprite = sprites->GetSprite(c.sprite, false);
+        shell::LoadedSprite* sprite = sprites->GetSprite(c.sprite, false);
         ASSERT_NE(sprite, nullptr) << c.sprite;
         EXPECT_EQ(nameOf(sprite->m_firstFrame), c.firstFrame) << c.sprite;
         EXPECT_EQ(sprite->m_animation != nullptr, c.animated) << c.sprite;
     }
     // A later frame past the rectangles draws the first one.
-    LoadedSprite* late = sprites->GetSprite(SpriteWorld::kLate, false);
+    shell::LoadedSprite* late = sprites->GetSprite(SpriteWorld::kLate, false);
     ASSERT_NE(sprites->BeginSpriteQuad(late), nullptr);
     sprites->SetQuadFrame(late, 1);
     EXPECT_EQ(quadFrame(*sprites, late), "Sprites/Late_0");
@@ -144,7 +144,7 @@ TEST_F(SpriteManagerTest, FramesComeFromTheAnimationOrElseFromASubTextureOfTheSp
 
 TEST(SpriteVertices, CornersTurnAboutTheOriginAndTakeTheirTextureCorners)
 {
-    SpriteQuad quad = {};
+    shell::SpriteQuad quad = {};
     quad.m_originX = 8;
     quad.m_originY = 4;
     quad.m_width = 16;
@@ -161,8 +161,8 @@ TEST(SpriteVertices, CornersTurnAboutTheOriginAndTakeTheirTextureCorners)
     for (int corner = 0; corner < 4; ++corner)
         for (int c = 0; c < 4; ++c)
             quad.m_colors[corner][c] = float(corner * 4 + c);
-    SpriteVertex vertices[4];
-    buildQuadVertices(quad, vertices);
+    shell::SpriteVertex vertices[4];
+    shell::buildQuadVertices(quad, vertices);
     const float expected[4][5] = {{96, -58, 0.25f, 0.5625f},
                                   {104, -58, 0.25f, 0.5f},
                                   {96, -42, 0.375f, 0.5625f},
@@ -181,7 +181,7 @@ TEST(SpriteVertices, CornersTurnAboutTheOriginAndTakeTheirTextureCorners)
 TEST_F(SpriteManagerTest, DrawSpriteExtTurnsByTheSineTableAndScalesAboutTheOrigin)
 {
     gml::GMLColor white{1, 1, 1};
-    std::vector<SpriteQuad> quads;
+    std::vector<shell::SpriteQuad> quads;
     for (double rot : {370.0, 10.0, -90.0}) {
         draw_sprite_ext(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 10, 20, 2, 0.5, rot, white, 0.5);
         quads.push_back(sprites->GetQuad(sprites->GetQuadCount() - 1));
@@ -200,8 +200,8 @@ TEST_F(SpriteManagerTest, DrawSpriteExtTurnsByTheSineTableAndScalesAboutTheOrigi
 
     // subimg 7 of three frames is frame 1.
     draw_sprite(gml::GetSpriteHandle(SpriteWorld::kTri), 7, 0, 0);
-    const SpriteQuad& tri = sprites->GetQuad(sprites->GetQuadCount() - 1);
-    LoadedSprite* loaded = sprites->GetSprite(SpriteWorld::kTri, false);
+    const shell::SpriteQuad& tri = sprites->GetQuad(sprites->GetQuadCount() - 1);
+    shell::LoadedSprite* loaded = sprites->GetSprite(SpriteWorld::kTri, false);
     const PSubTextureInfo& second =
         loaded->m_animation->m_textureAtlasInfo->m_subTextures.m_els[loaded->m_animation->m_subTextureIDs.m_els[1]];
     EXPECT_EQ(tri.m_u, second.m_uOrigin);
@@ -217,7 +217,7 @@ TEST_F(SpriteManagerTest, AStretchedSpriteFillsItsSizeFromItsCornerInOpaqueWhite
     sprites->Flush(); // the next quad takes the same slot
     draw_sprite_stretched(gml::GetSpriteHandle(SpriteWorld::kSpr), 1, 10, 20, 30, 40);
     ASSERT_EQ(sprites->GetQuadCount(), 1u);
-    const SpriteQuad& quad = sprites->GetQuad(0);
+    const shell::SpriteQuad& quad = sprites->GetQuad(0);
     EXPECT_EQ(quad.m_x, 10.0f);
     EXPECT_EQ(quad.m_y, -20.0f);
     EXPECT_EQ(quad.m_width, 30.0f);
@@ -226,7 +226,7 @@ TEST_F(SpriteManagerTest, AStretchedSpriteFillsItsSizeFromItsCornerInOpaqueWhite
     EXPECT_EQ(quad.m_originY, 0.0f);
     EXPECT_EQ(quad.m_sine, 0.0f);
     EXPECT_EQ(quad.m_cosine, 1.0f);
-    EXPECT_EQ(quad.m_depth, SpriteManager::kDefaultDepth);
+    EXPECT_EQ(quad.m_depth, shell::SpriteManager::kDefaultDepth);
     for (const float* corner : quad.m_colors)
         EXPECT_EQ(std::vector<float>(corner, corner + 4), std::vector<float>(4, 1.0f));
     draw_sprite_stretched(nullptr, 0, 0, 0, 1, 1);
@@ -239,7 +239,7 @@ TEST_F(SpriteManagerTest, AnAngleThatIsNotFiniteTurnsNothing)
     for (double rot : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()}) {
         draw_sprite_ext(gml::GetSpriteHandle(SpriteWorld::kSpr), 0, 0, 0, 1, 1, rot, gml::GMLColor{1, 1, 1}, 1);
-        const SpriteQuad& quad = sprites->GetQuad(sprites->GetQuadCount() - 1);
+        const shell::SpriteQuad& quad = sprites->GetQuad(sprites->GetQuadCount() - 1);
         EXPECT_EQ(quad.m_sine, 0.0f) << rot;
         EXPECT_EQ(quad.m_cosine, 1.0f) << rot;
         EXPECT_EQ(quad.m_angle, 0.0f) << rot;
@@ -266,11 +266,11 @@ TEST_F(SpriteManagerTest, ASpritesSizeIsItsRecordsAndNoSpriteMeasuresNothing)
 
 TEST_F(SpriteManagerTest, BackgroundsFoundInTheirAtlasDrawTheirRegion)
 {
-    const BackgroundRegion* missing = world.m_atlases.GetBackgroundRegion(1, true);
+    const shell::BackgroundRegion* missing = world.m_atlases.GetBackgroundRegion(1, true);
     ASSERT_NE(missing, nullptr);
     EXPECT_EQ(missing->m_atlasIndex, -1);
     EXPECT_EQ(sprites->BeginBackgroundQuad(1), nullptr);
-    const BackgroundRegion* bg = world.m_atlases.GetBackgroundRegion(0, true);
+    const shell::BackgroundRegion* bg = world.m_atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->m_atlasIndex, 0);
     EXPECT_EQ(bg->m_width, 4);
@@ -285,14 +285,14 @@ TEST_F(SpriteManagerTest, BackgroundsFoundInTheirAtlasDrawTheirRegion)
 
 TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
 {
-    AtlasManager& atlases = world.m_atlases;
+    shell::AtlasManager& atlases = world.m_atlases;
     EXPECT_EQ(atlases.FindAtlas("nowhere"), -1);
     EXPECT_EQ(atlases.AcquireAtlas("nowhere"), -1);
     atlases.ReleaseAtlas("nowhere");
     EXPECT_EQ(world.m_clusters.GetLoadedCount(), 0u); // the archive has no sprite effect
 
     EXPECT_EQ(atlases.AcquireAtlas("doors"), 1);
-    AtlasRecord* doors = atlases.GetAtlas(1, false);
+    shell::AtlasRecord* doors = atlases.GetAtlas(1, false);
     ASSERT_NE(doors->m_cluster, nullptr);
     EXPECT_NE(doors->m_texture, nullptr);
     EXPECT_EQ(doors->m_useCount, 1);
@@ -300,16 +300,16 @@ TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
     atlases.ReleaseAtlas("doors");
     EXPECT_EQ(doors->m_useCount, 0);
 
-    const BackgroundRegion* bg = atlases.GetBackgroundRegion(0, true);
+    const shell::BackgroundRegion* bg = atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(bg, nullptr);
-    AtlasRecord* main = atlases.GetAtlas(0, false);
+    shell::AtlasRecord* main = atlases.GetAtlas(0, false);
     ASSERT_NE(main->m_cluster, nullptr);
     atlases.ReleaseUnusedAtlases();
     EXPECT_EQ(doors->m_cluster, nullptr);
     EXPECT_EQ(main->m_cluster, nullptr);
     EXPECT_EQ(main->m_texture, nullptr);
     // The region went with its atlas: asking again finds it anew.
-    const BackgroundRegion* again = atlases.GetBackgroundRegion(0, true);
+    const shell::BackgroundRegion* again = atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_atlasIndex, 0);
     EXPECT_NE(main->m_cluster, nullptr);
@@ -317,7 +317,7 @@ TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
 
 TEST_F(SpriteManagerTest, AMissingAtlasTableIsSkippedAndADamagedOneRefused)
 {
-    AtlasManager atlases(&world.m_clusters, &world.m_archive, &world.m_tables);
+    shell::AtlasManager atlases(&world.m_clusters, &world.m_archive, &world.m_tables);
     EXPECT_EQ(atlases.Load("absent.bin"), 0u);
     EXPECT_EQ(atlases.GetAtlasCount(), 0);
     EXPECT_EQ(atlases.GetSpriteAtlas(0), -1);
@@ -360,7 +360,7 @@ protected:
     }
 
     SpriteWorld world;
-    std::unique_ptr<SpriteManager> sprites;
+    std::unique_ptr<shell::SpriteManager> sprites;
 };
 
 TEST_F(SpriteBatchTest, QuadsOfOneTextureGoOutInOneFlushAndEveryTextureChangeFlushes)
@@ -393,8 +393,8 @@ TEST_F(SpriteBatchTest, The2049thQuadFlushesTheFullBatchAndEveryVertexGoesOutAtT
     EXPECT_EQ(records[1]->word(4).u, 144u);
     std::vector<float> xs;
     for (const auto* record : records) {
-        const auto* vertices = static_cast<const SpriteVertex*>(record->word(3).p);
-        for (uint32_t v = 0; v < record->word(4).u / sizeof(SpriteVertex); ++v) {
+        const auto* vertices = static_cast<const shell::SpriteVertex*>(record->word(3).p);
+        for (uint32_t v = 0; v < record->word(4).u / sizeof(shell::SpriteVertex); ++v) {
             EXPECT_EQ(vertices[v].m_position[2], -4.0f);
             if (v % 4 == 0)
                 xs.push_back(vertices[v].m_position[0] + 8); // top-left corner of quad i at x = i

@@ -43,7 +43,8 @@ protected:
     void SetUp() override
     {
         std::filesystem::current_path(m_folder.path());
-        app = std::make_unique<Application>(); // installs the game's pass types, before the classes are built
+        app = std::make_unique<shell::Application>(); // installs the game's pass types, before the classes
+                                                      // are built
         if (!Vudad::isEngineRunning()) {
             ASSERT_EQ(Vellmark::DataKit::startEngineClasses(), 0u);
         }
@@ -51,7 +52,7 @@ protected:
         ASSERT_EQ(PRenderThread::getInstance().initialize(), 0u);
         memory = static_cast<uint8_t*>(Vudad::engineAllocate(kDataBytes + kCommandBytes, 16));
         ASSERT_EQ(app->getRenderer().initialize(memory, kDataBytes, kCommandBytes), 0u);
-        surfaces = std::make_unique<SurfaceManager>(*app);
+        surfaces = std::make_unique<shell::SurfaceManager>(*app);
         log = std::make_unique<vtest::LogCapture>(); // after the application's own sink
     }
     void TearDown() override
@@ -89,8 +90,8 @@ protected:
 
     std::filesystem::path m_previous = std::filesystem::current_path();
     vtest::TempDir m_folder;
-    std::unique_ptr<Application> app;
-    std::unique_ptr<SurfaceManager> surfaces;
+    std::unique_ptr<shell::Application> app;
+    std::unique_ptr<shell::SurfaceManager> surfaces;
     uint8_t* memory = nullptr;
     Vudad::PCluster m_textures;
     std::unique_ptr<vtest::LogCapture> log;
@@ -133,7 +134,7 @@ TEST_F(SurfaceManagerTest, ASurfaceOfAnotherSizeTakesANewSlotAndTheReleasedOneGo
 
 TEST_F(SurfaceManagerTest, WithEverySlotTakenAnotherSizeGetsNoneEvenAfterTheExtraTick)
 {
-    fill(SurfaceManager::kSlotCount);
+    fill(shell::SurfaceManager::kSlotCount);
     surfaces->ReleaseSurface(5);
     EXPECT_EQ(surfaces->AcquireSurface(500, 4), -1);
     EXPECT_EQ(lines("No surface of 500x4: all 32 are in use\n"), 1u);
@@ -183,10 +184,11 @@ TEST_F(SurfaceManagerTest, ASurfaceTargetShowsItsPixelsAndDoesNotNest)
 TEST_F(SurfaceManagerTest, The129thTexturedQuadOfAFrameReusesTheFirstSegmentWithOneLine)
 {
     const float white[4] = {1, 1, 1, 1};
-    for (uint32_t i = 0; i < 2 * SurfaceManager::kSegmentCount + 1; ++i)
+    for (uint32_t i = 0; i < 2 * shell::SurfaceManager::kSegmentCount + 1; ++i)
         surfaces->DrawTexturedQuad({nullptr, 0, 0, 8, 8, 0, 0, 1, 1, white});
-    EXPECT_EQ(surfaces->GetDrawIndex(), 2 * SurfaceManager::kSegmentCount + 1);
-    EXPECT_EQ(recorded(OpcodeUpdateVertexBuffer).size(), SurfaceManager::kSegmentCount); // each quad uploaded once
+    EXPECT_EQ(surfaces->GetDrawIndex(), 2 * shell::SurfaceManager::kSegmentCount + 1);
+    EXPECT_EQ(recorded(OpcodeUpdateVertexBuffer).size(),
+              shell::SurfaceManager::kSegmentCount); // each quad uploaded once
     EXPECT_EQ(std::count_if(log->lines.begin(), log->lines.end(),
                             [](const auto& line) { return line.second.find("segments are reused") != std::string::npos; }),
               1);
@@ -196,13 +198,13 @@ TEST_F(SurfaceManagerTest, The129thTexturedQuadOfAFrameReusesTheFirstSegmentWith
 
 TEST_F(SurfaceManagerTest, OnlySurfacesInUseBecomeQuads)
 {
-    SpriteManagerContext context;
+    shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
-    SpriteManager sprites(context);
+    shell::SpriteManager sprites(context);
     ASSERT_EQ(surfaces->AcquireSurface(8, 8), 0);
     for (int32_t index : {-1, 1, 32})
         EXPECT_EQ(sprites.BeginSurfaceQuad(index), nullptr) << index;
-    SpriteQuad* quad = sprites.BeginSurfaceQuad(0);
+    shell::SpriteQuad* quad = sprites.BeginSurfaceQuad(0);
     ASSERT_NE(quad, nullptr);
     EXPECT_EQ(sprites.GetCurrentTexture(), surfaces->GetSurfaceTexture(0));
     EXPECT_EQ(quad->m_du, 1.0f);
@@ -246,9 +248,9 @@ TEST_F(SurfaceBuiltinsTest, AReleasedSurfacesSlotGoesToTheNextOfItsSize)
 // A surface the manager refuses is a record of -1 that targets and draws nothing.
 TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
 {
-    SpriteManagerContext context;
+    shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
-    SpriteManager sprites(context);
+    shell::SpriteManager sprites(context);
     gml::installSpriteManager(&sprites);
     for (const auto& [width, height] : std::vector<std::pair<double, double>>{
              {0, 4}, {std::numeric_limits<double>::quiet_NaN(), 4}, {4, 1e10}, {-4.5, 4}}) {
@@ -286,9 +288,9 @@ TEST_F(SurfaceBuiltinsTest, TargetsSetTwiceAndResetOnceLeaveTheFramesTargetCurre
 
 TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTexture)
 {
-    SpriteManagerContext context;
+    shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
-    SpriteManager sprites(context);
+    shell::SpriteManager sprites(context);
     gml::installSpriteManager(&sprites);
     gml::GMLVar surface;
     surface.assign_surface(surface_create(8, 8));
@@ -296,7 +298,7 @@ TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTextur
     sprites.SetQuadColor(1, 0, 0, 0.5f); // what the batch's slot held before
     draw_surface_stretched(surface.as_surface(), 5, 6, 80, 40);
     ASSERT_EQ(sprites.GetQuadCount(), 1u);
-    const SpriteQuad& quad = sprites.GetQuad(0);
+    const shell::SpriteQuad& quad = sprites.GetQuad(0);
     EXPECT_EQ(std::vector<float>({quad.m_x, quad.m_y, quad.m_width, quad.m_height, quad.m_originX, quad.m_originY}),
               std::vector<float>({5, -6, 80, 40, 0, 0}));
     EXPECT_EQ(std::vector<float>({quad.m_u, quad.m_v, quad.m_du, quad.m_dv, quad.m_sine, quad.m_cosine}),
@@ -332,7 +334,7 @@ TEST_F(SurfaceManagerTest, ATransitionStepsThroughItsCountAndGivesItsImagesBack)
     ASSERT_NE(texture, nullptr);
     texture->setDimensionsAndFormat(8, 4, findTextureFormat("RGBA8"), 1);
     for (int32_t kind : {21, 5}) {
-        TransitionRenderer transition(surfaces.get());
+        shell::TransitionRenderer transition(surfaces.get());
         transition.ReleaseImages(); // nothing captured: nothing to give back
         transition.CaptureOldImage(texture);
         transition.Start(kind, 40);
@@ -357,7 +359,7 @@ TEST_F(SurfaceManagerTest, ATransitionStepsThroughItsCountAndGivesItsImagesBack)
         EXPECT_EQ(surfaces->GetSurfaceSlot(1), nullptr);
     }
     for (const auto& [step, alpha] : std::vector<std::pair<int32_t, float>>{{0, 1.0f}, {20, 0.0f}, {39, 0.95f}})
-        EXPECT_FLOAT_EQ(TransitionRenderer::FadeAlpha(step, 40), alpha) << step;
+        EXPECT_FLOAT_EQ(shell::TransitionRenderer::FadeAlpha(step, 40), alpha) << step;
     m_textures.deleteAllInstances();
 }
 

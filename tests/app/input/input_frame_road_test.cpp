@@ -118,7 +118,7 @@ TEST_F(InputRun, AHeldKeyRepeatsAfterHalfASecondThenEveryFrameThatReachesTheInte
             lengths.push_back(gml::BuiltinGlobals::keyboard_string.as_string().size());
         for (size_t c = 0; c < std::size(cases); ++c) {
             if (frame == starts[c] - 2)
-                Application::GetInstance()->setFixedTimeStep(cases[c].frameSeconds);
+                shell::Application::GetInstance()->setFixedTimeStep(cases[c].frameSeconds);
             if (frame == starts[c] - 1) {
                 EXPECT_TRUE(injectKey(cases[c].key, true));
             }
@@ -302,11 +302,11 @@ TEST_F(InputRun, MouseButtonsRaiseGlobalEventsAndLocalOnesOverTheInstanceWhereTh
             EXPECT_TRUE(injectMouseMove(640, 100));
             break;
         case 11: // a window without area maps nothing: the cursor keeps its room position
-            Application::GetInstance()->getOptions().m_width = 0;
+            shell::Application::GetInstance()->getOptions().m_width = 0;
             EXPECT_TRUE(injectMouseMove(0, 0));
             break;
         case 13:
-            Application::GetInstance()->getOptions().m_width = 1280;
+            shell::Application::GetInstance()->getOptions().m_width = 1280;
             break;
         }
     }));
@@ -336,13 +336,13 @@ TEST_F(InputRun, PadVibrationSetsBothMotorsOfThePadInTheSlot)
     Vudad::Platform::VirtualPad* pad = nullptr;
     std::vector<float> motors;
     ASSERT_TRUE(run(6, [&](int frame) {
-        Application& application = *Application::GetInstance();
+        shell::Application& application = *shell::Application::GetInstance();
         if (frame == 1) {
             pad = Vudad::Platform::attachVirtualPad(true);
             ASSERT_NE(pad, nullptr);
         }
         if (frame == 4) {
-            InputManager& input = *application.GetInputManager();
+            shell::InputManager& input = *application.GetInputManager();
             for (int32_t slot : {-1, 1, 18, 1000})
                 input.SetPadVibration(slot, 1.0f, 1.0f);
             input.SetPadVibration(0, 0.5f, 0.25f);
@@ -375,7 +375,7 @@ TEST_F(InputRun, KeyPassesSkipDestroyedAndDeactivatedInstancesAndReachOnesMadeDu
         if (frame == 1) {
             createDemoInstance(300, 300);
             gml::GMLObjectInstance* asleep = createDemoInstance(400, 300);
-            Application::GetInstance()->GetObjectManager()->DeactivateInstance(asleep->record());
+            shell::Application::GetInstance()->GetObjectManager()->DeactivateInstance(asleep->record());
             keys({Key::A}, true);
         }
     }));

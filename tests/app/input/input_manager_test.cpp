@@ -7,7 +7,7 @@ namespace {
 
 TEST(InputManager, KeyValuesLeadToTheHighestCodeAndEventsCarryTheGenericOrNumpadCode)
 {
-    const InputManager input;
+    const shell::InputManager input;
     const struct
     {
         uint32_t keyValue;
@@ -48,11 +48,11 @@ TEST(InputManager, TypingEditsTheTextByTheKeyTable)
     };
     for (const auto& c : cases) {
         std::u16string text = c.before;
-        InputManager::TypeKey(text, c.code, c.shift);
+        shell::InputManager::TypeKey(text, c.code, c.shift);
         EXPECT_EQ(text, c.after) << c.code << (c.shift ? " with shift" : "");
     }
     std::u16string full(1024, u'a');
-    InputManager::TypeKey(full, 66, false);
+    shell::InputManager::TypeKey(full, 66, false);
     EXPECT_EQ(full, std::u16string(1023, u'a') + u"b");
 }
 

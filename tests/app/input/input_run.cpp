@@ -21,7 +21,7 @@ namespace {
 
 // The application with the scenario's hook after its own animate, once the splash is over: the
 // frame's render that follows is then a game frame.
-class ScenarioApplication : public Application
+class ScenarioApplication : public shell::Application
 {
 public:
     ScenarioApplication(int frames, const std::function<void(int)>& scenario, GameEvents& events,
@@ -32,8 +32,8 @@ public:
 
     Vudad::PResult animate() override
     {
-        const Vudad::PResult result = Application::animate();
-        if (result || !GetSplashScreen().IsFinished() || !IsInitializationDone())
+        const Vudad::PResult result = shell::Application::animate();
+        if (result || !shell::GetSplashScreen().IsFinished() || !IsInitializationDone())
             return result;
         if (m_frame > 0)
             m_eventsOfFrame.push_back(m_events.take());

@@ -26,7 +26,7 @@ protected:
     {
         gml::GMLPools::Initialize();
         std::filesystem::current_path(m_folder.path());
-        app = std::make_unique<Application>();
+        app = std::make_unique<shell::Application>();
         ASSERT_TRUE(Vudad::Platform::initializeVideo());
         window = std::make_unique<PWindowWin32Base>(&app->getOptions());
         ASSERT_EQ(window->createWindow(), 0u);
@@ -50,7 +50,7 @@ protected:
 
     std::filesystem::path m_previous = std::filesystem::current_path();
     vtest::TempDir m_folder;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<shell::Application> app;
     std::unique_ptr<PWindowWin32Base> window;
 };
 

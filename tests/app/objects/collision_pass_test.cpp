@@ -76,8 +76,9 @@ struct CollisionPass : testing::Test
 
     vtest::InstalledAssetTables assets{passTables()};
     vtest::GameEvents events;
-    std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>();
-    std::unique_ptr<CollisionManager> collisions = std::make_unique<CollisionManager>(&assets.archive(), objects.get());
+    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>();
+    std::unique_ptr<shell::CollisionManager> collisions =
+        std::make_unique<shell::CollisionManager>(&assets.archive(), &objects->updateList());
 };
 
 std::string idOf(gml::GMLObjectInstance* instance)
@@ -163,13 +164,13 @@ TEST_F(CollisionPass, MovingToContactStopsBeforeTheFirstSolidStep)
     InstanceRecord& mover = make(2, 100, 100);
     make(1, 100, 115); // five free rows below the mover's box (100..109)
     collisions->UpdateDirtyBodies();
-    collisions->MoveInstance(*mover.collisionBody, 270, 10, CollisionManager::Motion::Contact, true);
+    collisions->MoveInstance(*mover.collisionBody, 270, 10, shell::CollisionManager::Motion::Contact, true);
     EXPECT_EQ(mover.y, 105);
     InstanceRecord& free = make(2, 500, 100);
-    collisions->MoveInstance(*free.collisionBody, 270, 10, CollisionManager::Motion::Contact, true);
+    collisions->MoveInstance(*free.collisionBody, 270, 10, shell::CollisionManager::Motion::Contact, true);
     EXPECT_EQ(free.y, 110);
     // Already touching: nothing moves.
-    collisions->MoveInstance(*mover.collisionBody, 270, 10, CollisionManager::Motion::Contact, true);
+    collisions->MoveInstance(*mover.collisionBody, 270, 10, shell::CollisionManager::Motion::Contact, true);
     EXPECT_EQ(mover.y, 105);
 }
 

@@ -320,14 +320,14 @@ namespace {
 // Counts what the runtime asks of the sprite manager.
 struct SpriteRequests : gml::ISpriteManager
 {
-    LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
+    shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
     {
         asked.emplace_back(sprite, addRef);
         return nullptr;
     }
     void ReleaseSprite(int32_t) override {}
-    int32_t SpriteIndexOf(const LoadedSprite*) override { return -1; }
-    int32_t FrameCountOf(const LoadedSprite*) override { return 0; }
+    int32_t SpriteIndexOf(const shell::LoadedSprite*) override { return -1; }
+    int32_t FrameCountOf(const shell::LoadedSprite*) override { return 0; }
     void DrawSpriteExt(gml::ResourceHandle*, int32_t, double, double, double, double, double, const gml::GMLColor&,
                        double) override
     {

@@ -84,7 +84,7 @@ template <class Read> Vudad::PResult readBack(vtest::Bytes bytes, Read read)
 }
 
 // The tile layers asked for, as [to, from).
-struct RecordedTiles : TileLayers
+struct RecordedTiles : shell::TileLayers
 {
     void DrawTiles(int32_t from, int32_t to) override { asked.emplace_back(to, from); }
     std::vector<std::pair<int32_t, int32_t>> asked;
@@ -96,7 +96,7 @@ TEST_F(ObjectManagerOrders, UpdateGoesByObjectThenDepthThenIdAndDrawByDepthThenI
     GMLObjectInstance* first = place(10, 0, 0, 1);
     GMLObjectInstance* second = place(10, 0, 0, 1);
     GMLObjectInstance* deep = place(10, 0, 0, 9);
-    EXPECT_EQ(deepChild->id(), ObjectManager::kIdsBefore + 1);
+    EXPECT_EQ(deepChild->id(), shell::ObjectManager::kIdsBefore + 1);
     for (int32_t object : {10, 11})
         events.define(object, EventType::Step, EventSub::EndStep);
     events.define(10, EventType::Draw, 0);
@@ -158,10 +158,10 @@ TEST_F(ObjectManagerOrders, TheSavedStateIsTheLastIdInFourBytes)
 {
     create(10);
     vtest::Bytes saved = written([&](ByteStreamWriter& out) { manager->SaveState(out); });
-    EXPECT_EQ(saved, vtest::words({ObjectManager::kIdsBefore + 1}));
-    ObjectManager other;
+    EXPECT_EQ(saved, vtest::words({shell::ObjectManager::kIdsBefore + 1}));
+    shell::ObjectManager other;
     EXPECT_EQ(readBack(saved, [&](ByteStreamReader& in) { return other.LoadState(in); }), 0u);
-    EXPECT_EQ(other.nextId(), ObjectManager::kIdsBefore + 1);
+    EXPECT_EQ(other.nextId(), shell::ObjectManager::kIdsBefore + 1);
     saved.pop_back();
     EXPECT_EQ(readBack(saved, [&](ByteStreamReader& in) { return other.LoadState(in); }),
               Vudad::Result::InsufficientData);
@@ -211,17 +211,20 @@ struct FrameCounts final : gml::ISpriteManager
 {
     FrameCounts() { gml::installSpriteManager(this); }
     ~FrameCounts() override { gml::installSpriteManager(nullptr); }
-    LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
+    shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
     {
         references += addRef;
-        return reinterpret_cast<LoadedSprite*>(&frames[sprite]);
+        return reinterpret_cast<shell::LoadedSprite*>(&frames[sprite]);
     }
     void ReleaseSprite(int32_t) override { --references; }
-    int32_t SpriteIndexOf(const LoadedSprite* sprite) override
+    int32_t SpriteIndexOf(const shell::LoadedSprite* sprite) override
     {
         return int32_t(reinterpret_cast<const int32_t*>(sprite) - frames);
     }
-    int32_t FrameCountOf(const LoadedSprite* sprite) override { return *reinterpret_cast<const int32_t*>(sprite); }
+    int32_t FrameCountOf(const shell::LoadedSprite* sprite) override
+    {
+        return *reinterpret_cast<const int32_t*>(sprite);
+    }
     void DrawSpriteExt(gml::ResourceHandle* sprite, int32_t subimg, double x, double y, double xscale, double yscale,
                        double rot, const gml::GMLColor& col, double alpha) override
     {
@@ -502,9 +505,10 @@ TEST_F(Alarms, AlarmsCountDownInTheBeginStepAfterItsEvent)
 
 TEST_F(RoomInstances, StashAndRestoreMoveARoomsOwnInstances)
 {
-    std::vector<uint8_t> buffers(4 * RoomInstance::kStateBytes);
-    RoomInstance room(5, buffers.data(), 2 * RoomInstance::kStateBytes, -1);
-    RoomInstance other(6, buffers.data() + 2 * RoomInstance::kStateBytes, 2 * RoomInstance::kStateBytes, -1);
+    std::vector<uint8_t> buffers(4 * shell::RoomInstance::kStateBytes);
+    shell::RoomInstance room(5, buffers.data(), 2 * shell::RoomInstance::kStateBytes, -1);
+    shell::RoomInstance other(6, buffers.data() + 2 * shell::RoomInstance::kStateBytes,
+                              2 * shell::RoomInstance::kStateBytes, -1);
     GMLObjectInstance* kept = create(30); // persistent
     GMLObjectInstance* stashed = create(10);
     GMLObjectInstance* elsewhere = create(10);
@@ -513,13 +517,13 @@ TEST_F(RoomInstances, StashAndRestoreMoveARoomsOwnInstances)
     elsewhere->record()->SetRoom(&other);
     const int32_t stashedId = stashed->id();
 
-    manager->StashRoomInstances(&room);
+    manager->StashRoomInstances(&room, room.storedInstances);
     EXPECT_EQ(room.storedInstances, (std::list<InstanceRecord*>{stashed->record()}));
     EXPECT_EQ(manager->updateList(), (std::list<InstanceRecord*>{elsewhere->record(), kept->record()}));
     EXPECT_EQ(manager->FindInstance(stashedId), nullptr);
     EXPECT_FALSE(gml::getOrCreateGMLObject(10)->hasInstance(stashed));
 
-    manager->RestoreRoomInstances(&room);
+    manager->RestoreRoomInstances(room.storedInstances);
     EXPECT_TRUE(room.storedInstances.empty());
     EXPECT_EQ(manager->FindInstance(stashedId), stashed->record());
     EXPECT_TRUE(gml::getOrCreateGMLObject(10)->hasInstance(stashed));
@@ -556,8 +560,8 @@ TEST_F(RoomInstances, ADeactivatedInstanceIsSkippedFoundAndClearedWithoutItsEven
 
 TEST_F(RoomInstances, EnteringARoomPlacesItsInstancesThenRunsTheirCreateEvents)
 {
-    RoomManager rooms;
-    ObjectManager objects(&rooms);
+    shell::RoomManager rooms;
+    shell::ObjectManager objects(&rooms);
     gml::installObjectManager(&objects);
     rooms.SetObjectManager(&objects);
     for (int32_t object : {10, 11, 30})

@@ -100,7 +100,7 @@ struct RoomWorld : testing::Test
     explicit RoomWorld(const kit::RoomTable& table = worldRooms(), bool forge = false)
         : assets(worldTables(table, forge))
     {
-        RoomManager::SetStartRoomSleep(0);
+        shell::RoomManager::SetStartRoomSleep(0);
         gml::installObjectManager(&objects);
         rooms.SetObjectManager(&objects);
         for (int32_t object : {10, 30})
@@ -137,10 +137,11 @@ struct RoomWorld : testing::Test
     vtest::InstalledAssetTables assets;
     vtest::GameEvents events;
     std::map<int32_t, std::function<void()>> codeActions;
-    std::unique_ptr<RoomManager> roomsOwned = std::make_unique<RoomManager>();
-    std::unique_ptr<ObjectManager> objectsOwned = std::make_unique<ObjectManager>(roomsOwned.get());
-    RoomManager& rooms = *roomsOwned;
-    ObjectManager& objects = *objectsOwned;
+    std::unique_ptr<shell::RoomManager> roomsOwned = std::make_unique<shell::RoomManager>();
+    std::unique_ptr<shell::ObjectManager> objectsOwned =
+        std::make_unique<shell::ObjectManager>(roomsOwned.get());
+    shell::RoomManager& rooms = *roomsOwned;
+    shell::ObjectManager& objects = *objectsOwned;
 };
 
 TEST_F(RoomWorld, AChangeRunsTheRoomEndThenCreatesOtherSevenTheCodeAndTheRoomStart)
@@ -198,7 +199,7 @@ TEST_F(RoomWorld, ANonPersistentRoomEnteredAgainIsBuiltAfresh)
 TEST_F(RoomWorld, APersistentRoomComesBackWithItsInstancesValuesAndTiles)
 {
     ASSERT_TRUE(enter(20));
-    RoomInstance* room = rooms.GetCurrentRoom();
+    shell::RoomInstance* room = rooms.GetCurrentRoom();
     gml::GMLObjectInstance* placed = live(100001);
     ASSERT_NE(placed, nullptr);
     placed->instanceVar(300)->assign_int(42);
@@ -326,17 +327,17 @@ TEST_F(RoomWorld, EveryPlacedInstanceIsMadeBeyondAThousand)
 TEST_F(RoomWorld, StoredInstancesFromACutOrDamagedStreamAreAllDropped)
 {
     ASSERT_TRUE(enter(20));
-    RoomInstance* room = rooms.GetCurrentRoom();
-    objects.StashRoomInstances(room);
+    shell::RoomInstance* room = rooms.GetCurrentRoom();
+    objects.StashRoomInstances(room, room->storedInstances);
     ASSERT_EQ(room->storedInstances.size(), 1u);
     ASSERT_EQ(room->StoreInstances(), 0u);
     const int32_t count = 1;
     int32_t written = 0;
-    std::memcpy(&written, room->buffer + RoomInstance::kStateBytes, 4);
+    std::memcpy(&written, room->buffer + shell::RoomInstance::kStateBytes, 4);
     ASSERT_EQ(written, count);
     // The record's bytes, then forged forms of them.
-    std::vector<uint8_t> saved(room->buffer + RoomInstance::kStateBytes,
-                               room->buffer + RoomInstance::kStateBytes + 4096);
+    std::vector<uint8_t> saved(room->buffer + shell::RoomInstance::kStateBytes,
+                               room->buffer + shell::RoomInstance::kStateBytes + 4096);
     const auto load = [&](std::vector<uint8_t> bytes, size_t size) {
         ByteStream stream{int32_t(size), 0, bytes.data(), 1, 0};
         ByteStreamReader in(stream);

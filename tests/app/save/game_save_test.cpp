@@ -99,10 +99,10 @@ struct SaveGame : testing::Test
 {
     SaveGame() : assets(saveTables())
     {
-        RoomManager::SetStartRoomSleep(0);
+        shell::RoomManager::SetStartRoomSleep(0);
         gml::installObjectManager(objects.get());
         rooms->SetObjectManager(objects.get());
-        installSaveGameManagers({rooms.get(), objects.get(), &files});
+        shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
         gml::installSurfaceSlots(&surfaces);
         fs::current_path(dir.path());
         gml::createGlobalVariableTable();
@@ -114,7 +114,7 @@ struct SaveGame : testing::Test
     ~SaveGame() override
     {
         gml::processDeferredDestroys();
-        installSaveGameManagers({});
+        shell::installSaveGameManagers({});
         rooms->ReleaseOtherRooms();
         objects.reset();
         rooms.reset();
@@ -218,8 +218,8 @@ struct SaveGame : testing::Test
     }
 
     vtest::InstalledAssetTables assets;
-    std::unique_ptr<RoomManager> rooms = std::make_unique<RoomManager>();
-    std::unique_ptr<ObjectManager> objects = std::make_unique<ObjectManager>(rooms.get());
+    std::unique_ptr<shell::RoomManager> rooms = std::make_unique<shell::RoomManager>();
+    std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>(rooms.get());
     FileManager files;
     SurfaceSizes surfaces;
     fs::path previous = fs::current_path();
@@ -334,7 +334,7 @@ TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValue
     EXPECT_EQ(global(13).as_instance(), live(100003));
     EXPECT_EQ(gml::BuiltinGlobals::view_wview.element(0).to_int(), 1024);
     EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 1024);
-    RoomInstance* kept = rooms->GetRoom(20);
+    shell::RoomInstance* kept = rooms->GetRoom(20);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->tileLayers.allTiles().size(), 3u);
     EXPECT_EQ(rooms->GetBuffersInUse(), 2);
@@ -428,16 +428,16 @@ TEST_F(SaveGame, ASaveCutAtAnyByteIsRefusedWithTheOffsetOfTheCut)
     live(100002)->instanceVar(gml::builtin::alarm)->as_alarms()->alarm(1)->setCounter(4);
     global(5).assign_string(u"text");
     const Bytes saved = save("game.sav");
-    ASSERT_EQ(CheckSaveFile(saved.data(), int32_t(saved.size())).result, 0u);
+    ASSERT_EQ(shell::CheckSaveFile(saved.data(), int32_t(saved.size())).result, 0u);
     const size_t layoutEnd = saved.size() - 29;
     for (size_t cut = 0; cut < saved.size(); ++cut) {
         // Cut alone, and cut with the end marker put back so that the walk meets the cut.
         Bytes bytes(saved.begin(), saved.begin() + cut);
-        EXPECT_NE(CheckSaveFile(bytes.data(), int32_t(bytes.size())).result, 0u) << cut;
+        EXPECT_NE(shell::CheckSaveFile(bytes.data(), int32_t(bytes.size())).result, 0u) << cut;
         if (cut < 31 || cut >= layoutEnd)
             continue;
         bytes.insert(bytes.end(), saved.end() - 29, saved.end());
-        const SaveCheck check = CheckSaveFile(bytes.data(), int32_t(bytes.size()));
+        const shell::SaveCheck check = shell::CheckSaveFile(bytes.data(), int32_t(bytes.size()));
         ASSERT_NE(check.result, 0u) << cut;
         EXPECT_LE(check.offset, int32_t(bytes.size())) << cut;
     }

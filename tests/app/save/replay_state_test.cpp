@@ -28,7 +28,7 @@ vtest::Bytes bytesOf(ByteStream& stream)
 vtest::Bytes replayState()
 {
     ByteStream stream; // owns nothing: the writer makes it owning
-    WriteReplayState(stream);
+    shell::WriteReplayState(stream);
     return bytesOf(stream);
 }
 
@@ -38,12 +38,12 @@ struct ReplayState : vtest::GMLWorld
 {
     ReplayState()
     {
-        installSaveGameManagers({&rooms, manager.get(), &files});
+        shell::installSaveGameManagers({&rooms, manager.get(), &files});
         reset();
     }
     ~ReplayState() override
     {
-        installSaveGameManagers({});
+        shell::installSaveGameManagers({});
         reset();
     }
     static void reset()
@@ -52,7 +52,7 @@ struct ReplayState : vtest::GMLWorld
         gml::crtSeed(1);
     }
 
-    RoomManager rooms;
+    shell::RoomManager rooms;
     FileManager files;
 };
 
@@ -73,9 +73,9 @@ TEST(StateHash, IsFnv1aOf64Bits)
         {"foobar", 0x85944171f73967e8ull},
     };
     for (const auto& [text, hash] : vectors)
-        EXPECT_EQ(hashFnv1a64(text, std::strlen(text)), hash) << text;
+        EXPECT_EQ(shell::hashFnv1a64(text, std::strlen(text)), hash) << text;
     // Hashing in pieces continues the same hash.
-    EXPECT_EQ(hashFnv1a64("bar", 3, hashFnv1a64("foo", 3)), 0x85944171f73967e8ull);
+    EXPECT_EQ(shell::hashFnv1a64("bar", 3, shell::hashFnv1a64("foo", 3)), 0x85944171f73967e8ull);
 }
 
 TEST_F(ReplayState, TheBytesAreTheSaveFileThenTheGenerator)
@@ -87,7 +87,7 @@ TEST_F(ReplayState, TheBytesAreTheSaveFileThenTheGenerator)
     var(create(11, 100004), 600).assign_int(5);
 
     ByteStream save;
-    ASSERT_EQ(WriteGameState(save), Vudad::Result::Ok);
+    ASSERT_EQ(shell::WriteGameState(save), Vudad::Result::Ok);
     vtest::Bytes expected = bytesOf(save);
     const vtest::Bytes begin = {'_', '_', 'V', 'E', 'L', 'L', 'M', 'A', 'R', 'K'};
     ASSERT_TRUE(std::equal(begin.begin(), begin.end(), expected.begin()));
@@ -96,18 +96,18 @@ TEST_F(ReplayState, TheBytesAreTheSaveFileThenTheGenerator)
 
     // A stream kept from frame to frame is written from its start again.
     ByteStream kept;
-    WriteReplayState(kept);
-    WriteReplayState(kept);
+    shell::WriteReplayState(kept);
+    shell::WriteReplayState(kept);
     EXPECT_EQ(bytesOf(kept), expected);
 
     // With nothing installed to save: the generator alone.
-    installSaveGameManagers({});
+    shell::installSaveGameManagers({});
     EXPECT_EQ(replayState(), vtest::words({int32_t(1u * 214013u + 2531011u)}));
 }
 
 TEST_F(ReplayState, TheCurrentRoomsInstancesCountWithTheirValuesAndUpdateOrder)
 {
-    RoomManager::SetStartRoomSleep(0);
+    shell::RoomManager::SetStartRoomSleep(0);
     rooms.SetObjectManager(manager.get());
     gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(6));
     ASSERT_TRUE(rooms.LoadRoom());
@@ -143,13 +143,13 @@ TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
 {
     constexpr uint32_t kSize = Vudad::PFramework::PInputLogExtension::kParametersSize;
     vtest::LogCapture log;
-    ReplayStateCheck check;
+    shell::ReplayStateCheck check;
     char fifth[kSize];
     EXPECT_FALSE(check.getFrameLine(4, fifth, kSize)); // no game frame ran in that step
     check.MarkGameFrame();
     ASSERT_TRUE(check.getFrameLine(5, fifth, kSize));
     const vtest::Bytes bytes = replayState();
-    EXPECT_EQ(fifth, hex(hashFnv1a64(bytes.data(), bytes.size())));
+    EXPECT_EQ(fifth, hex(shell::hashFnv1a64(bytes.data(), bytes.size())));
     char none[kSize];
     EXPECT_FALSE(check.getFrameLine(6, none, kSize)); // one line per game frame
     gml::globalVar(1)->assign_int(1);
@@ -173,7 +173,7 @@ TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
         {6, fifth}, {6, " " + hash.substr(1)}, {6, hash + "0"}, {6, "0x" + hash.substr(2)}, {6, ""}, {7, hash},
     };
     for (const auto& [frame, parameters] : mismatches) {
-        ReplayStateCheck fresh;
+        shell::ReplayStateCheck fresh;
         fresh.MarkGameFrame();
         char line[kSize];
         ASSERT_TRUE(fresh.getFrameLine(6, line, kSize));

@@ -41,13 +41,14 @@ protected:
     int32_t state(int32_t id)
     {
         int32_t state = -1;
-        m_manager->VisitTrack(id, [&](MusicTrack* track) { state = track ? track->state.load() : -1; });
+        m_manager->VisitTrack(id,
+                              [&](shell::MusicTrack* track) { state = track ? track->state.load() : -1; });
         return state;
     }
     uint32_t source(int32_t id)
     {
         uint32_t source = 0;
-        m_manager->VisitTrack(id, [&](MusicTrack* track) { source = track ? track->source : 0; });
+        m_manager->VisitTrack(id, [&](shell::MusicTrack* track) { source = track ? track->source : 0; });
         return source;
     }
     size_t linesWith(const std::string& text)
@@ -115,19 +116,22 @@ TEST_F(Music, ATrackAskedToStartAnswersAtTheNextQuestion)
 
 TEST_F(Music, ALoopingStreamGoesOnFromItsFirstSample)
 {
-    MemoryOggStream once("Music/tone.ogg");
+    shell::MemoryOggStream once("Music/tone.ogg");
     ASSERT_TRUE(once.IsOpen());
     EXPECT_FALSE(once.IsStereo());
     EXPECT_EQ(once.GetRate(), kRate);
-    std::vector<uint8_t> whole(SoundManager::kPieceSize);
-    ASSERT_EQ(once.DecodePiece(whole.data(), SoundManager::kPieceSize, false), kFrames * 2);
-    EXPECT_EQ(once.DecodePiece(whole.data() + kFrames * 2, SoundManager::kPieceSize - kFrames * 2, false), 0u);
+    std::vector<uint8_t> whole(shell::SoundManager::kPieceSize);
+    ASSERT_EQ(once.DecodePiece(whole.data(), shell::SoundManager::kPieceSize, false), kFrames * 2);
+    EXPECT_EQ(
+        once.DecodePiece(whole.data() + kFrames * 2, shell::SoundManager::kPieceSize - kFrames * 2, false),
+        0u);
 
-    MemoryOggStream looping("Music/tone.ogg");
-    std::vector<uint8_t> piece(SoundManager::kPieceSize);
+    shell::MemoryOggStream looping("Music/tone.ogg");
+    std::vector<uint8_t> piece(shell::SoundManager::kPieceSize);
     for (int round = 0; round < 3; ++round) {
-        ASSERT_EQ(looping.DecodePiece(piece.data(), SoundManager::kPieceSize, true), SoundManager::kPieceSize);
-        const size_t start = size_t(round) * SoundManager::kPieceSize;
+        ASSERT_EQ(looping.DecodePiece(piece.data(), shell::SoundManager::kPieceSize, true),
+                  shell::SoundManager::kPieceSize);
+        const size_t start = size_t(round) * shell::SoundManager::kPieceSize;
         for (size_t i = 0; i < piece.size(); i += 97)
             ASSERT_EQ(piece[i], whole[(start + i) % (kFrames * 2)]) << round << " " << i;
     }

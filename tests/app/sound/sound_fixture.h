@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(m_device, nullptr);
         const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                      ALC_FREQUENCY, kRate, 0};
-        m_manager = std::make_unique<SoundManager>(nullptr, m_device, attributes);
+        m_manager = std::make_unique<shell::SoundManager>(nullptr, m_device, attributes);
         ASSERT_TRUE(m_manager->IsAudible());
     }
     void TearDown() override
@@ -82,7 +82,7 @@ protected:
         writeFile(name, bytes);
     }
     // Loads "<name>.wav" into slot index at full volume.
-    SoundSlot* load(int32_t index, const char* name)
+    shell::SoundSlot* load(int32_t index, const char* name)
     {
         SoundRecord record{};
         record.index = index;
@@ -108,7 +108,7 @@ protected:
     vtest::LogCapture m_log;
     std::filesystem::path m_previousFolder;
     ALCdevice* m_device = nullptr;
-    std::unique_ptr<SoundManager> m_manager;
+    std::unique_ptr<shell::SoundManager> m_manager;
 };
 
 } // namespace SoundTest

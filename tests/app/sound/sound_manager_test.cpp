@@ -28,7 +28,7 @@ protected:
         m_records.push_back(std::make_unique<gml::IndexRecord>(gml::IndexRecord{index}));
         return gml::GMLVarHandle::from_sound(m_records.back().get());
     }
-    SoundSlot& slot(int32_t index) { return *m_manager->GetSound(index); }
+    shell::SoundSlot& slot(int32_t index) { return *m_manager->GetSound(index); }
 
     std::vector<std::unique_ptr<gml::IndexRecord>> m_records;
 };
@@ -69,7 +69,7 @@ TEST_F(SoundEffects, FadesMoveAtTheirRateAndStopExactlyAtTheTarget)
 {
     const gml::GMLVarHandle effect = sound(5);
     gml::sound_loop(effect);
-    SoundSlot& fading = slot(5);
+    shell::SoundSlot& fading = slot(5);
 
     gml::sound_fade(effect, 0.0, 1000.0);
     EXPECT_NEAR(fading.fadeRate, -kFixedOne, 1.0);
@@ -90,7 +90,7 @@ TEST_F(SoundEffects, FadesMoveAtTheirRateAndStopExactlyAtTheTarget)
     EXPECT_EQ(fading.fadeRate, 0.0f);
     for (const double milliseconds : {0.0, -5.0}) {
         gml::sound_fade(effect, milliseconds == 0.0 ? 0.75 : 0.5, milliseconds);
-        EXPECT_EQ(fading.volume, SoundManager::FixedVolume(milliseconds == 0.0 ? 0.75 : 0.5));
+        EXPECT_EQ(fading.volume, shell::SoundManager::FixedVolume(milliseconds == 0.0 ? 0.75 : 0.5));
         EXPECT_EQ(fading.fadeRate, 0.0f);
     }
     // A steep fade over a long frame cannot pass its target.
@@ -192,7 +192,7 @@ TEST_F(SoundEffects, TheFourPcmFormatsLoadAndOtherFilesLeaveTheSlotWithOneLine)
         }
         const std::string name = "format" + std::to_string(index);
         writeWav(name + ".wav", 100, options);
-        const SoundSlot* loaded = load(index++, name.c_str());
+        const shell::SoundSlot* loaded = load(index++, name.c_str());
         ASSERT_NE(loaded, nullptr) << name;
         ALint bits = 0, channels = 0, size = 0;
         alGetBufferi(loaded->buffer, AL_BITS, &bits);
@@ -225,7 +225,7 @@ TEST(SoundManagerWithoutDevice, RunsSilentWithOneLineAndStillStartsTracks)
 {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     vtest::LogCapture log;
-    SoundManager manager(nullptr);
+    shell::SoundManager manager(nullptr);
     setenv("ALSOFT_DRIVERS", "null", 1);
     EXPECT_FALSE(manager.IsAudible());
     ASSERT_EQ(log.lines.size(), 1u);
@@ -245,13 +245,13 @@ TEST(SoundManagerDefaultDevice, PlaysOnTheNullDriverUntilTheSoundEnds)
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     {
-        SoundManager manager(nullptr);
+        shell::SoundManager manager(nullptr);
         ASSERT_TRUE(manager.IsAudible());
         SoundRecord record{};
         record.volume = 0x7fffffff;
         std::strcpy(record.name, "beep");
         manager.LoadWav(record);
-        SoundSlot* beep = manager.GetSound(0);
+        shell::SoundSlot* beep = manager.GetSound(0);
         ASSERT_NE(beep, nullptr);
         manager.PlaySound(*beep, false);
         EXPECT_TRUE(manager.IsSoundPlaying(*beep));

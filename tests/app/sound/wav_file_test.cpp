@@ -35,7 +35,7 @@ protected:
 
     vtest::TempDir m_folder;
     FileReader m_reader;
-    WavFile m_wav;
+    shell::WavFile m_wav;
     int m_warnings = 0;
 };
 

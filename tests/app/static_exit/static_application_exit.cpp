@@ -5,7 +5,7 @@
 
 namespace {
 
-Application g_application __attribute__((init_priority(101)));
+shell::Application g_application __attribute__((init_priority(101)));
 
 } // namespace
 

@@ -17,7 +17,7 @@ std::vector<uint8_t> encode(const uint8_t* image, uint32_t width, uint32_t heigh
 {
     std::vector<uint8_t> png(4096);
     size_t size = 0;
-    EXPECT_EQ(encodePngToMemory(png.data(), png.size(), &size, width, height, image), 0);
+    EXPECT_EQ(shell::encodePngToMemory(png.data(), png.size(), &size, width, height, image), 0);
     png.resize(size);
     return png;
 }
@@ -57,7 +57,7 @@ TEST(PngEncoding, APngThatDoesNotFitOrAnEmptyImageFailsWithALineAndWritesNothing
         vtest::LogCapture log;
         std::vector<uint8_t> buffer(c.capacity + 64, 0xA5);
         size_t size = 12345;
-        EXPECT_EQ(encodePngToMemory(buffer.data(), c.capacity, &size, c.width, c.height, kImage), 1);
+        EXPECT_EQ(shell::encodePngToMemory(buffer.data(), c.capacity, &size, c.width, c.height, kImage), 1);
         EXPECT_EQ(size, 12345u);
         for (size_t at = c.capacity; at < buffer.size(); ++at)
             ASSERT_EQ(buffer[at], 0xA5) << at;

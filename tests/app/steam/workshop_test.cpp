@@ -85,7 +85,7 @@ protected:
         workshopSettings().m_frameSize = testFrameSize;
         g_frameWidth = 320;
         g_frameHeight = 240;
-        m_workshop = std::make_unique<SteamWorkshop>();
+        m_workshop = std::make_unique<shell::SteamWorkshop>();
         deliver();
     }
     void TearDown() override
@@ -141,7 +141,7 @@ protected:
     vtest::TempDir m_folder;
     vtest::LogCapture m_log;
     WorkshopSettings m_saved;
-    std::unique_ptr<SteamWorkshop> m_workshop;
+    std::unique_ptr<shell::SteamWorkshop> m_workshop;
 };
 
 TEST_F(Workshop, KnownItemsGiveTitleAuthorAndOwnershipAndAnythingElseIsAnError)
@@ -160,10 +160,10 @@ TEST_F(Workshop, KnownItemsGiveTitleAuthorAndOwnershipAndAnythingElseIsAnError)
         EXPECT_EQ(textOf(workshop_get_item_title_and_author(text(id))), u"WORKSHOP_ERROR");
         EXPECT_FALSE(workshop_is_own_item(text(id)));
     }
-    EXPECT_EQ(parseUInt64("12abc"), 12u);
-    EXPECT_EQ(parseUInt64(""), 0u);
-    EXPECT_FALSE(isWorkshopItemText("18446744073709551616"));
-    EXPECT_TRUE(isWorkshopItemText("18446744073709551615"));
+    EXPECT_EQ(shell::parseUInt64("12abc"), 12u);
+    EXPECT_EQ(shell::parseUInt64(""), 0u);
+    EXPECT_FALSE(shell::isWorkshopItemText("18446744073709551616"));
+    EXPECT_TRUE(shell::isWorkshopItemText("18446744073709551615"));
 }
 
 TEST_F(Workshop, AnUnsubscriptionTakesEffectAtTheNextCallbacks)

@@ -38,7 +38,7 @@ InstalledAssetTables::Tables worldTables()
 
 } // namespace
 
-GMLWorld::GMLWorld() : assets(worldTables()), manager(std::make_unique<ObjectManager>())
+GMLWorld::GMLWorld() : assets(worldTables()), manager(std::make_unique<shell::ObjectManager>())
 {
     gml::installObjectManager(manager.get());
 }

@@ -30,7 +30,7 @@ struct GMLWorld : testing::Test
     void destroy(gml::GMLObjectInstance* instance);
 
     InstalledAssetTables assets;
-    std::unique_ptr<ObjectManager> manager;
+    std::unique_ptr<shell::ObjectManager> manager;
 };
 
 } // namespace vtest

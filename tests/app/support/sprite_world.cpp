@@ -133,17 +133,17 @@ SpriteWorld::~SpriteWorld()
     Vudad::PRendering::setClusterBufferHooks(nullptr);
 }
 
-std::unique_ptr<SpriteManager> SpriteWorld::makeSprites(Vudad::PRendering::PRenderer* renderer)
+std::unique_ptr<shell::SpriteManager> SpriteWorld::makeSprites(Vudad::PRendering::PRenderer* renderer)
 {
     g_world = this;
-    SpriteManagerContext context;
+    shell::SpriteManagerContext context;
     context.m_renderer = renderer;
     context.m_vram = &m_vram;
     context.m_atlases = &m_atlases;
     context.m_tables = &m_tables;
     context.m_clusters = &m_clusters;
     context.m_requestQuit = [] { g_world->m_quitRequested = true; };
-    return std::make_unique<SpriteManager>(context);
+    return std::make_unique<shell::SpriteManager>(context);
 }
 
 } // namespace vtest

@@ -33,13 +33,13 @@ struct SpriteWorld
     SpriteWorld(); // with texture data read and dropped while it lives
     ~SpriteWorld();
     // The sprite manager over the world, drawing through renderer when given.
-    std::unique_ptr<SpriteManager> makeSprites(Vudad::PRendering::PRenderer* renderer = nullptr);
+    std::unique_ptr<shell::SpriteManager> makeSprites(Vudad::PRendering::PRenderer* renderer = nullptr);
 
     TempDir m_folder;
     ArchiveManager m_archive;
     GMKDataManager m_tables{&m_archive};
-    ClusterManager m_clusters{&m_archive};
-    AtlasManager m_atlases{&m_clusters, &m_archive, &m_tables};
+    shell::ClusterManager m_clusters{&m_archive};
+    shell::AtlasManager m_atlases{&m_clusters, &m_archive, &m_tables};
     Vudad::PRendering::VRAMAllocator m_vram{1u << 20};
     bool m_quitRequested = false;
 };

@@ -10,9 +10,9 @@ namespace {
 
 namespace kit = Vellmark::DataKit;
 
-std::unique_ptr<BitmapFontFile> read(const kit::FontDescriptor& font)
+std::unique_ptr<shell::BitmapFontFile> read(const kit::FontDescriptor& font)
 {
-    return createBitmapFontFile(vtest::descriptorText(font).c_str(), "Fonts/Test.fnt");
+    return shell::createBitmapFontFile(vtest::descriptorText(font).c_str(), "Fonts/Test.fnt");
 }
 
 size_t linesContaining(const vtest::LogCapture& log, const std::string& text)
@@ -53,7 +53,7 @@ TEST(BitmapFontFile, EveryRecognisedValueIsRead)
     EXPECT_EQ(font->GetPage(1).m_file, "Test_1.png");
     EXPECT_EQ(font->GetGlyphCount(), 6);
     ASSERT_EQ(font->GetFilledGlyphCount(), 6u);
-    const BitmapGlyph& c = font->GetGlyph(2);
+    const shell::BitmapGlyph& c = font->GetGlyph(2);
     EXPECT_EQ(c.m_id, 'c');
     EXPECT_EQ(c.m_x, 8);
     EXPECT_EQ(c.m_height, 6);
@@ -100,8 +100,8 @@ TEST(BitmapFontFile, KerningAppliesToPairsInTheirOrderAndByIdWithoutFallback)
     kit::FontDescriptor descriptor = vtest::testFont();
     descriptor.m_kernings.push_back({'%', 'b', -3});
     const auto font = read(descriptor);
-    const BitmapGlyph* a = font->findGlyph('a', '%');
-    const BitmapGlyph* b = font->findGlyph('b', '%');
+    const shell::BitmapGlyph* a = font->findGlyph('a', '%');
+    const shell::BitmapGlyph* b = font->findGlyph('b', '%');
     EXPECT_EQ(font->findKerning(a, b), -1);
     EXPECT_EQ(font->findKerning(b, a), 0);
     EXPECT_EQ(font->findKerning(nullptr, b), 0);
@@ -149,7 +149,7 @@ TEST(BitmapFontFile, ADescriptorCutShortKeepsWhatWasReadWithALine)
     const size_t third = text.find("<char id=\"99\"");
     ASSERT_NE(third, std::string::npos);
     vtest::LogCapture log;
-    const auto font = createBitmapFontFile(text.substr(0, third + 20).c_str(), "Fonts/Cut.fnt");
+    const auto font = shell::createBitmapFontFile(text.substr(0, third + 20).c_str(), "Fonts/Cut.fnt");
     EXPECT_GE(font->GetFilledGlyphCount(), 2u);
     EXPECT_LE(font->GetFilledGlyphCount(), 3u);
     EXPECT_EQ(font->GetGlyph(1).m_id, 'b');
@@ -157,6 +157,8 @@ TEST(BitmapFontFile, ADescriptorCutShortKeepsWhatWasReadWithALine)
     EXPECT_EQ(linesContaining(log, "Font Fonts/Cut.fnt: its descriptor does not parse"), 1u);
 
     vtest::LogCapture none;
-    EXPECT_EQ(createBitmapFontFile("", "Fonts/Empty.fnt")->GetFilledGlyphCount(), 0u);
-    EXPECT_EQ(createBitmapFontFile("<font><chars count=\"2\"/><char id=\"1\"/></font>")->GetFilledGlyphCount(), 1u);
+    EXPECT_EQ(shell::createBitmapFontFile("", "Fonts/Empty.fnt")->GetFilledGlyphCount(), 0u);
+    EXPECT_EQ(shell::createBitmapFontFile("<font><chars count=\"2\"/><char id=\"1\"/></font>")
+                  ->GetFilledGlyphCount(),
+              1u);
 }

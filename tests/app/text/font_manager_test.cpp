@@ -60,7 +60,7 @@ void startEngineOnce()
     if (started)
         return;
     started = true;
-    setProgramSceneRenderPassTypes(&registerGameRenderPassTypes);
+    setProgramSceneRenderPassTypes(&shell::registerGameRenderPassTypes);
     constructStaticEngineObjects();
     ASSERT_EQ(initializeEngine(), Result::Ok);
 }
@@ -118,8 +118,8 @@ protected:
         writeArchive();
         ASSERT_EQ(archive.Open(folder.file("Vellmark.wad").c_str()), Result::Ok);
         ASSERT_EQ(tables.LoadFonts("vellmark_fonts.bin"), Result::Ok);
-        clusters = std::make_unique<ClusterManager>(&archive);
-        sprites = std::make_unique<SpriteManager>(SpriteManagerContext{});
+        clusters = std::make_unique<shell::ClusterManager>(&archive);
+        sprites = std::make_unique<shell::SpriteManager>(shell::SpriteManagerContext{});
         context.m_renderer = &renderer;
         context.m_tables = &tables;
         context.m_archive = &archive;
@@ -133,9 +133,9 @@ protected:
         context.m_queueIndexUnmap = [](PGeometry::PBufferMapping* m, PGeometry::PIndexDataBlockGL* b) {
             g_unmaps.indices.emplace_back(m, b);
         };
-        shapes = std::make_unique<ShapeDrawingManager>();
+        shapes = std::make_unique<shell::ShapeDrawingManager>();
         context.m_shapes = shapes.get();
-        fonts = std::make_unique<FontManager>(context);
+        fonts = std::make_unique<shell::FontManager>(context);
 
         cameraPlace.m_matrix = PMatrix4x3(Vectormath::Scalar::Aos::Matrix4::identity())
                                    .setTranslation({float(width) / 2.0f, -float(height) / 2.0f, 0.0f});
@@ -152,7 +152,7 @@ protected:
     {
         flushUnmaps();
         renderer.finish();
-        installDrawingManagers({});
+        shell::installDrawingManagers({});
         {
             PRenderContextLock lock;
             fonts.reset();
@@ -233,16 +233,16 @@ protected:
         return static_cast<const PEffect*>(first.getObject());
     }
 
-    FontSlot& slot(Font font) { return fonts->GetSlot(font); }
+    shell::FontSlot& slot(Font font) { return fonts->GetSlot(font); }
 
     vtest::TempDir folder;
     ArchiveManager archive;
     GMKDataManager tables{&archive};
-    std::unique_ptr<ClusterManager> clusters;
-    std::unique_ptr<SpriteManager> sprites;
-    std::unique_ptr<ShapeDrawingManager> shapes;
-    FontManagerContext context;
-    std::unique_ptr<FontManager> fonts;
+    std::unique_ptr<shell::ClusterManager> clusters;
+    std::unique_ptr<shell::SpriteManager> sprites;
+    std::unique_ptr<shell::ShapeDrawingManager> shapes;
+    shell::FontManagerContext context;
+    std::unique_ptr<shell::FontManager> fonts;
     PWorldMatrix cameraPlace;
     PCameraOrthographic camera;
 };
@@ -298,7 +298,7 @@ TEST_F(FontManagerTest, EachFontIsReadAndOnlyFontsWithGlyphsAndAPageAreSetUpEach
 TEST_F(FontManagerTest, AQuitRequestStopsTheLoadingAtTheNextFont)
 {
     context.m_isQuitRequested = [] { return true; };
-    fonts = std::make_unique<FontManager>(context);
+    fonts = std::make_unique<shell::FontManager>(context);
     vtest::LogCapture log;
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
     EXPECT_EQ(linesContaining(log, "Initializing Font "), 1u);
@@ -320,14 +320,14 @@ TEST_F(FontManagerTest, OtherLanguagesTakeTheInternationalDescriptorWhereThereIs
                  {kMain, false, "Fonts/Main_0.png", true},     {kInt, true, "", false},
                  {kInt, false, "", false}};
     for (const auto& c : cases) {
-        FontSlot fresh;
+        shell::FontSlot fresh;
         vtest::LogCapture log;
         fresh.LoadFont(kFirstIndex + c.font, c.notEnglish, tables, &archive);
         EXPECT_EQ(fresh.GetPageName(), c.page) << kFontNames[c.font] << c.notEnglish;
         EXPECT_EQ(fresh.GetFont() != nullptr, c.read) << kFontNames[c.font] << c.notEnglish;
         EXPECT_EQ(linesContaining(log, "Skipping load for _INT"), c.font == kInt && !c.notEnglish ? 1u : 0u);
     }
-    FontSlot international;
+    shell::FontSlot international;
     international.LoadFont(kFirstIndex + kMain, true, tables, &archive);
     ASSERT_NE(international.GetFont(), nullptr);
     EXPECT_EQ(international.GetFont()->findGlyph('%', '%'), nullptr); // Main_INT has no '%'
@@ -363,7 +363,7 @@ TEST_F(FontManagerTest, MeasuresComeFromTheCurrentFontAndSeparationAndNothingWit
 TEST_F(FontManagerTest, TextMeasuresWrapWithTheirOwnSeparationAndGiveItBack)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
-    installDrawingManagers({.m_fonts = fonts.get()});
+    shell::installDrawingManagers({.m_fonts = fonts.get()});
     fonts->SetFont(kFirstIndex + kMain);
     EXPECT_EQ(gml::string_width(u"ab#cde"), 18.0);
     EXPECT_EQ(gml::string_height(u"ab#cde"), 20.0);
@@ -375,7 +375,7 @@ TEST_F(FontManagerTest, TextMeasuresWrapWithTheirOwnSeparationAndGiveItBack)
     EXPECT_EQ(fonts->GetSeparation(), -1);
     EXPECT_EQ(gml::string_height_ext(u"ab cd", 4, 100).to_real(), 10.0);
     EXPECT_EQ(gml::string_width_ext(u"", 4, 100).to_real(), 0.0);
-    installDrawingManagers({});
+    shell::installDrawingManagers({});
     EXPECT_EQ(gml::string_width(u"ab"), 0.0);
     EXPECT_EQ(gml::string_height_ext(u"ab", 4, 100).to_real(), 0.0);
 }
@@ -386,13 +386,13 @@ TEST_F(FontManagerTest, TextMeshesLiveWhileTheirTextIsDrawnInConsecutiveFrames)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
     fonts->SetFont(kFirstIndex + kMain);
-    const std::u16string key = FontSlot::CacheKey(u"ab", 0, 3, -1);
+    const std::u16string key = shell::FontSlot::CacheKey(u"ab", 0, 3, -1);
     EXPECT_EQ(key, u"abLT-1");
-    EXPECT_EQ(FontSlot::CacheKey(u"x", 4, 5, 12), u"xMB12");
-    EXPECT_EQ(FontSlot::CacheKey(u"x", 9, -2, 0), u"xLT0");
+    EXPECT_EQ(shell::FontSlot::CacheKey(u"x", 4, 5, 12), u"xMB12");
+    EXPECT_EQ(shell::FontSlot::CacheKey(u"x", 9, -2, 0), u"xLT0");
 
     EXPECT_EQ(frame([&] { fonts->DrawText(0, 0, u"ab"); }), 1u);
-    const TextCacheEntry* entry = slot(kMain).FindCachedText(key);
+    const shell::TextCacheEntry* entry = slot(kMain).FindCachedText(key);
     ASSERT_NE(entry, nullptr);
     const PGeometry::PMeshSegment* mesh = entry->m_mesh;
     ASSERT_NE(mesh, nullptr);
@@ -408,8 +408,8 @@ TEST_F(FontManagerTest, TextMeshesLiveWhileTheirTextIsDrawnInConsecutiveFrames)
 
     for (const std::u16string& nothing : {std::u16string(u""), std::u16string(u"###")}) {
         EXPECT_EQ(frame([&] { fonts->DrawText(0, 0, nothing); }), 0u);
-        ASSERT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(nothing, 0, 3, -1)), nullptr);
-        EXPECT_EQ(slot(kMain).FindCachedText(FontSlot::CacheKey(nothing, 0, 3, -1))->m_mesh, nullptr);
+        ASSERT_NE(slot(kMain).FindCachedText(shell::FontSlot::CacheKey(nothing, 0, 3, -1)), nullptr);
+        EXPECT_EQ(slot(kMain).FindCachedText(shell::FontSlot::CacheKey(nothing, 0, 3, -1))->m_mesh, nullptr);
     }
 }
 
@@ -418,7 +418,7 @@ TEST_F(FontManagerTest, TextMeshesLiveWhileTheirTextIsDrawnInConsecutiveFrames)
 TEST_F(FontManagerTest, TextBuiltInsDrawInTheChosenFontAndAlignmentsAndAnEmptyTextLeavesAllAlone)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
-    installDrawingManagers({.m_fonts = fonts.get()});
+    shell::installDrawingManagers({.m_fonts = fonts.get()});
     gml::IndexRecord main{kFirstIndex + kMain};
     draw_set_font(&main);
     draw_set_halign(1);
@@ -430,7 +430,7 @@ TEST_F(FontManagerTest, TextBuiltInsDrawInTheChosenFontAndAlignmentsAndAnEmptyTe
                                     fonts->GetSeparation()}),
               std::vector<int32_t>({kMain, 1, 5, -1}));
     EXPECT_EQ(frame([&] { draw_text(3, 4, u"ab"); }), 1u);
-    EXPECT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(u"ab", 1, 5, -1)), nullptr);
+    EXPECT_NE(slot(kMain).FindCachedText(shell::FontSlot::CacheKey(u"ab", 1, 5, -1)), nullptr);
     draw_set_font(nullptr);
     EXPECT_EQ(fonts->GetCurrentSlot(), -1);
     EXPECT_EQ(frame([&] { draw_text(3, 4, u"ab"); }), 0u);
@@ -441,12 +441,12 @@ TEST_F(FontManagerTest, TextBuiltInsDrawInTheChosenFontAndAlignmentsAndAnEmptyTe
 TEST_F(FontManagerTest, WrappedTextIsDrawnWithItsSeparationWhichThenGoesBackToTheFontsOwn)
 {
     ASSERT_EQ(fonts->LoadFonts(), Result::Ok);
-    installDrawingManagers({.m_fonts = fonts.get()});
+    shell::installDrawingManagers({.m_fonts = fonts.get()});
     fonts->SetFont(kFirstIndex + kMain);
     fonts->SetSeparation(7);
     EXPECT_EQ(frame([&] { draw_text_ext(0, 0, u"ab cd ef", 4.9, 40); }), 1u);
     EXPECT_EQ(fonts->GetSeparation(), -1);
-    EXPECT_NE(slot(kMain).FindCachedText(FontSlot::CacheKey(u"ab cd \nef", 0, 3, 4)), nullptr);
+    EXPECT_NE(slot(kMain).FindCachedText(shell::FontSlot::CacheKey(u"ab cd \nef", 0, 3, 4)), nullptr);
     EXPECT_EQ(slot(kMain).GetCachedTextCount(), 1u);
     fonts->SetSeparation(7);
     EXPECT_EQ(frame([&] { draw_text_ext(0, 0, u"", 2, 40); }), 0u);
@@ -467,7 +467,7 @@ TEST_F(FontManagerTest, ACoordinateEndingInExactlyAHalfMovesUpByAHalf)
         const Vectormath::Scalar::Aos::Matrix4 world = slot(kMain).GetWorldMatrix().m_matrix.toMatrix4();
         EXPECT_EQ(world.getCol(3).getX(), float(c.drawnX)) << c.x;
         EXPECT_EQ(world.getCol(3).getY(), -float(c.drawnX)) << c.x;
-        EXPECT_EQ(world.getCol(3).getZ(), SpriteManager::kDefaultDepth);
+        EXPECT_EQ(world.getCol(3).getZ(), shell::SpriteManager::kDefaultDepth);
     }
 }
 
@@ -511,7 +511,8 @@ TEST_F(FontManagerTest, ATextOfMoreGlyphsThanSixteenBitIndicesReachIsCutWithOneL
               }),
               2u);
     for (const std::u16string* text : {&longest, &longer}) {
-        const TextCacheEntry* entry = slot(kMain).FindCachedText(FontSlot::CacheKey(*text, 0, 3, -1));
+        const shell::TextCacheEntry* entry =
+            slot(kMain).FindCachedText(shell::FontSlot::CacheKey(*text, 0, 3, -1));
         ASSERT_NE(entry, nullptr);
         ASSERT_NE(entry->m_mesh, nullptr);
         EXPECT_EQ(entry->m_mesh->m_vertexData.m_els[0].m_elementCount, 65536u);

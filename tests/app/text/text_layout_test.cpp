@@ -10,9 +10,9 @@
 
 namespace {
 
-std::unique_ptr<BitmapFontFile> testFont(bool withPercent = true)
+std::unique_ptr<shell::BitmapFontFile> testFont(bool withPercent = true)
 {
-    return createBitmapFontFile(vtest::descriptorText(vtest::testFont(withPercent)).c_str(), "Test");
+    return shell::createBitmapFontFile(vtest::descriptorText(vtest::testFont(withPercent)).c_str(), "Test");
 }
 
 struct Quad
@@ -20,14 +20,16 @@ struct Quad
     float left, right, top, bottom, u0, u1, vTop, vBottom;
 };
 
-std::vector<Quad> layOut(const BitmapFontFile& font, std::u16string_view text, int32_t h, int32_t v,
-                         int32_t separation = -1, uint32_t maxQuads = TextLayout::kMaxQuads)
+std::vector<Quad> layOut(const shell::BitmapFontFile& font, std::u16string_view text, int32_t h, int32_t v,
+                         int32_t separation = -1, uint32_t maxQuads = shell::TextLayout::kMaxQuads)
 {
-    std::vector<TextLayout::Vertex> vertices(size_t(TextLayout::CountQuads(font, text)) * 4 + 4);
-    const uint32_t quads = TextLayout::LayOut(font, text, {h, v, separation, 64.0f, 64.0f}, vertices.data(), maxQuads);
+    std::vector<shell::TextLayout::Vertex> vertices(size_t(shell::TextLayout::CountQuads(font, text)) * 4 +
+                                                    4);
+    const uint32_t quads =
+        shell::TextLayout::LayOut(font, text, {h, v, separation, 64.0f, 64.0f}, vertices.data(), maxQuads);
     std::vector<Quad> result;
     for (uint32_t k = 0; k < quads; ++k) {
-        const TextLayout::Vertex* q = &vertices[size_t(k) * 4];
+        const shell::TextLayout::Vertex* q = &vertices[size_t(k) * 4];
         // Corners: left-bottom, left-top, right-bottom, right-top.
         EXPECT_EQ(q[0].m_position[0], q[1].m_position[0]);
         EXPECT_EQ(q[2].m_position[1], q[0].m_position[1]);
@@ -47,7 +49,7 @@ TEST(TextLayout, WidthsAndHeightsFollowTheBreakEscapeKerningAndFallbackRules)
     const auto bare = testFont(false);
     const struct
     {
-        const BitmapFontFile& font;
+        const shell::BitmapFontFile& font;
         std::u16string text;
         int32_t separation;
         int32_t width, height;
@@ -66,13 +68,13 @@ TEST(TextLayout, WidthsAndHeightsFollowTheBreakEscapeKerningAndFallbackRules)
     };
     for (const auto& c : cases) {
         const std::string name(c.text.begin(), c.text.end());
-        EXPECT_EQ(TextLayout::StringWidth(c.font, c.text), c.width) << name;
-        EXPECT_EQ(TextLayout::StringHeight(c.font, c.text, c.separation), c.height) << name;
+        EXPECT_EQ(shell::TextLayout::StringWidth(c.font, c.text), c.width) << name;
+        EXPECT_EQ(shell::TextLayout::StringHeight(c.font, c.text, c.separation), c.height) << name;
     }
-    EXPECT_EQ(TextLayout::LineWidth(*font, u"ab#cde", 3), 18);
-    EXPECT_EQ(TextLayout::CountQuads(*bare, u"aza"), 2u);
-    EXPECT_EQ(TextLayout::CountQuads(*font, u"a\\#b"), 3u);
-    EXPECT_EQ(TextLayout::CountQuads(*font, u"###"), 0u);
+    EXPECT_EQ(shell::TextLayout::LineWidth(*font, u"ab#cde", 3), 18);
+    EXPECT_EQ(shell::TextLayout::CountQuads(*bare, u"aza"), 2u);
+    EXPECT_EQ(shell::TextLayout::CountQuads(*font, u"a\\#b"), 3u);
+    EXPECT_EQ(shell::TextLayout::CountQuads(*font, u"###"), 0u);
 }
 
 TEST(TextLayout, AGlyphHangsBelowThePenWithItsPageRectangle)
@@ -136,16 +138,17 @@ TEST(TextLayout, HugeAdvancesAreHeldAtTheLimits)
     Vellmark::DataKit::FontDescriptor descriptor = vtest::testFont();
     descriptor.m_chars[0].m_xAdvance = 0x7fffffff;
     descriptor.m_common.m_lineHeight = 0x7fffffff;
-    const auto font = createBitmapFontFile(vtest::descriptorText(descriptor).c_str());
-    EXPECT_EQ(TextLayout::StringWidth(*font, u"aaaa"), 0x7fffffff);
-    EXPECT_EQ(TextLayout::StringHeight(*font, u"a#a#a", -1), 0x7fffffff);
+    const auto font = shell::createBitmapFontFile(vtest::descriptorText(descriptor).c_str());
+    EXPECT_EQ(shell::TextLayout::StringWidth(*font, u"aaaa"), 0x7fffffff);
+    EXPECT_EQ(shell::TextLayout::StringHeight(*font, u"a#a#a", -1), 0x7fffffff);
     EXPECT_EQ(layOut(*font, u"aaaa", 1, 4).size(), 4u);
 }
 
 // Words of 10 pixels a character, blank and "#" included.
 TEST(TextLayout, WrappingBreaksBeforeTheWordThatReachesTheWidthAndGivesEveryCharacterOnce)
 {
-    const auto font = createBitmapFontFile(vtest::descriptorText(vtest::tenPixelFont()).c_str(), "Ten");
+    const auto font =
+        shell::createBitmapFontFile(vtest::descriptorText(vtest::tenPixelFont()).c_str(), "Ten");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct
     {
@@ -170,6 +173,7 @@ TEST(TextLayout, WrappingBreaksBeforeTheWordThatReachesTheWidthAndGivesEveryChar
     };
     for (const auto& c : cases) {
         const std::string name(c.text.begin(), c.text.end());
-        EXPECT_EQ(TextLayout::WrapText(*font, c.text, c.width), c.wrapped) << name << " at " << c.width;
+        EXPECT_EQ(shell::TextLayout::WrapText(*font, c.text, c.width), c.wrapped)
+            << name << " at " << c.width;
     }
 }

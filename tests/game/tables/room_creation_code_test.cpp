@@ -1,6 +1,6 @@
 #include "game/rooms/room_codes.h"
 #include "game/tables/room_creation_code.h"
-#include "game/tables/rooms.h"
+#include "names/rooms.h"
 
 #include <climits>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The game code's view of values on live instances of the game tables' test data: objects 1
 // (parent 115), 3 (pooled) and 115; sprite 13 is 32 x 32.
 #include "app/objects/object_manager.h"
+#include "game/tables/constants.h"
 #include "game/tables/game.h"
 #include "gml/alarms.h"
 #include "gml/globals.h"
@@ -38,7 +39,7 @@ struct SelfTest : testing::Test
     }
 
     vtest::GameData data;
-    std::unique_ptr<ObjectManager> manager = std::make_unique<ObjectManager>();
+    std::unique_ptr<shell::ObjectManager> manager = std::make_unique<shell::ObjectManager>();
 };
 
 TEST_F(SelfTest, PlainVariablesReadAndWriteThroughTheView)

@@ -39,7 +39,7 @@ TEST_F(FrameCaptureTest, AThreeByTwoWindowGivesEighteenBytesInATwentyFourByteBlo
         gl().glScissor(0, 0, 3, 2);
     }
     uint32_t w = 0, h = 0, pitch = 0;
-    uint8_t* image = readBackBufferImage(renderer, &w, &h);
+    uint8_t* image = shell::readBackBufferImage(renderer, &w, &h);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(w, 3u);
     ASSERT_EQ(h, 2u);
@@ -50,7 +50,7 @@ TEST_F(FrameCaptureTest, AThreeByTwoWindowGivesEighteenBytesInATwentyFourByteBlo
 
     std::vector<uint8_t> png(1024);
     size_t size = 0;
-    ASSERT_EQ(encodePngToMemory(png.data(), png.size(), &size, w, h, image), 0);
+    ASSERT_EQ(shell::encodePngToMemory(png.data(), png.size(), &size, w, h, image), 0);
     png.resize(size);
     Vudad::engineFree(image);
     Vellmark::DataKit::RgbaImage decoded;

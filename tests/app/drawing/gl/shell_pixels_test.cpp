@@ -77,7 +77,7 @@ protected:
         std::filesystem::current_path(m_folder.path());
         std::filesystem::copy_file(VELLMARK_PIXELS_DATA "/Vellmark.wad", "Vellmark.wad");
         gml::installObjectEvents(lookUpEvent);
-        app = std::make_unique<Application>();
+        app = std::make_unique<shell::Application>();
         // As the program starts, over a small window.
         Vudad::constructStaticEngineObjects();
         app->registerClasses();
@@ -93,9 +93,9 @@ protected:
         ASSERT_EQ(window->initialize(nullptr, 0), 0u);
         // The device's core GL calls go through the recording table, which records only when asked.
         dispatch = std::make_unique<vtest::TestDispatch>();
-        for (int frame = 0; frame < 100000 && !GetSplashScreen().IsFinished(); ++frame)
+        for (int frame = 0; frame < 100000 && !shell::GetSplashScreen().IsFinished(); ++frame)
             ASSERT_EQ(app->step(), 0u);
-        ASSERT_TRUE(GetSplashScreen().IsFinished());
+        ASSERT_TRUE(shell::GetSplashScreen().IsFinished());
         ASSERT_EQ(app->step(), 0u); // enters the first room
         ASSERT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), kFirstRoom);
     }
@@ -144,7 +144,7 @@ protected:
 
     std::filesystem::path m_previous = std::filesystem::current_path();
     vtest::TempDir m_folder;
-    std::unique_ptr<Application> app;
+    std::unique_ptr<shell::Application> app;
     std::unique_ptr<vtest::TestDispatch> dispatch;
     std::unique_ptr<Vudad::PFramework::PWindowWin32Base> window;
     std::vector<uint8_t> m_pixels;
@@ -164,14 +164,14 @@ TEST_F(ShellPixels, SpritesLandOnTheirTexelsWhereverTheyAreDrawn)
         draw_sprite(gml::GetSpriteHandle(kSpr), 3, 80, 0);
         draw_sprite(gml::GetSpriteHandle(kSpr), -4, 100, 0);
         // A 64 x 64 surface with the white sprite at its GML (0, 0), shown at (60, 40).
-        SurfaceManager& surfaces = *app->GetSurfaceManager();
-        SpriteManager& sprites = *app->GetSpriteManager();
+        shell::SurfaceManager& surfaces = *app->GetSurfaceManager();
+        shell::SpriteManager& sprites = *app->GetSpriteManager();
         if (surface < 0)
             surface = surfaces.AcquireSurface(64, 64);
         surfaces.SetTarget(surface);
         draw_sprite(gml::GetSpriteHandle(kWhite), 0, 0, 0);
         surfaces.ResetTarget();
-        if (SpriteQuad* quad = sprites.BeginSurfaceQuad(surface)) {
+        if (shell::SpriteQuad* quad = sprites.BeginSurfaceQuad(surface)) {
             quad->m_width = 64.0f;
             quad->m_height = 64.0f;
             sprites.SetQuadPosition(60.0f, 40.0f);
@@ -383,14 +383,14 @@ protected:
     }
 
     static constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0};
-    ShapeDrawingManager* shapes = nullptr;
+    shell::ShapeDrawingManager* shapes = nullptr;
     int ox = -1, oy = -1;
     size_t strips = 0;
 };
 
 TEST_F(ShapePixels, ShapesCoverTheirPixelsAndNoMore)
 {
-    const ShapeColor black{0, 0, 0, 1};
+    const shell::ShapeColor black{0, 0, 0, 1};
     // The width lies on one side: from (10, 10) to (20, 10) the line covers row 9 only.
     g_draw = [&] { shapes->DrawLine(10, 10, 20, 10, 1, black, black); };
     renderWhite();
@@ -427,7 +427,7 @@ TEST_F(ShapePixels, ShapesCoverTheirPixelsAndNoMore)
 // More lines than a frame's half of the pool holds: every one is drawn.
 TEST_F(ShapePixels, ThreeHundredLinesInAFrameAreAllDrawn)
 {
-    const ShapeColor black{0, 0, 0, 1};
+    const shell::ShapeColor black{0, 0, 0, 1};
     g_draw = [&] {
         for (int i = 0; i < 300; ++i)
             shapes->DrawLine(float(i % 100), float(i / 100 * 2 + 1), float(i % 100 + 1), float(i / 100 * 2 + 1), 1,
@@ -470,7 +470,7 @@ TEST_F(ShapePixels, TheThreeBlendsMixAsTheirPassesSay)
 // nothing waiting it draws nothing.
 TEST_F(ShapePixels, ABlendSelectionDrawsTheWaitingSpritesUnderThePreviousBlend)
 {
-    SpriteManager& sprites = *app->GetSpriteManager();
+    shell::SpriteManager& sprites = *app->GetSpriteManager();
     uint32_t flushes = 0;
     g_draw = [&] {
         const uint32_t before = sprites.GetFlushIndex();
@@ -507,7 +507,7 @@ TEST_F(ShapePixels, ABackgroundVisibleAtItsRoomsStartIsDrawnInItsFirstFrame)
     constexpr int32_t kMagentaRoom = 19, kYellowRoom = 22, kStretchedRoom = 23;
     constexpr int32_t kMagentaAtlas = 1, kYellowAtlas = 2;
     constexpr Rgb kMagenta{255, 0, 255}, kYellow{255, 255, 0};
-    AtlasManager& atlases = *app->GetAtlasManager();
+    shell::AtlasManager& atlases = *app->GetAtlasManager();
     g_draw = nullptr;
     enter(kMagentaRoom);
     renderWhite();

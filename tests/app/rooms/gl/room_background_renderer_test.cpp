@@ -48,11 +48,11 @@ protected:
         setVisible(record.backgrounds[0].visible);
     }
     static void setVisible(int32_t visible) { gml::BuiltinGlobals::background_visible.element(0).assign_int(visible); }
-    AtlasRecord& wideAtlas() { return *world.m_atlases.GetAtlas(SpriteWorld::kWideAtlas, false); }
+    shell::AtlasRecord& wideAtlas() { return *world.m_atlases.GetAtlas(SpriteWorld::kWideAtlas, false); }
 
     SpriteWorld world;
     RoomRecord room;
-    RoomBackgroundRenderer background;
+    shell::RoomBackgroundRenderer background;
 };
 
 // The offsets move by the speed in pixels, converted to texture units, each frame; a whole
@@ -168,7 +168,7 @@ TEST_F(RoomBackgroundTest, ARoomStartShowsItsVisibleBackgroundAndGivesBackThePre
     RoomRecord next = room;
     next.backgrounds[0].background = 0; // "bg" on atlas 0
     start(next);
-    AtlasRecord& main = *world.m_atlases.GetAtlas(0, false);
+    shell::AtlasRecord& main = *world.m_atlases.GetAtlas(0, false);
     EXPECT_EQ(wideAtlas().m_useCount, 0);
     EXPECT_EQ(wideAtlas().m_cluster, nullptr);
     EXPECT_EQ(main.m_useCount, 2);

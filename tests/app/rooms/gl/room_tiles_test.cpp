@@ -9,9 +9,9 @@
 #include "app/drawing/atlas_manager.h"
 #include "app/drawing/drawing_builtins.h"
 #include "app/drawing/sprite_manager.h"
-#include "app/drawing/surface_builtins.h"
 #include "app/rooms/room_instance.h"
 #include "app/rooms/room_manager.h"
+#include "app/rooms/tile_builtins.h"
 #include "app/rooms/tile_layer_list.h"
 #include "assets/asset_records.h"
 #include "assets/byte_stream.h"
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        installDrawingManagers({});
+        shell::installDrawingManagers({});
         gml::installAssetTables(nullptr);
         gml::installSpriteManager(nullptr);
     }
@@ -55,12 +55,12 @@ protected:
     int32_t mainUses() { return world.m_atlases.GetAtlas(0, false)->m_useCount; }
 
     SpriteWorld world;
-    std::unique_ptr<SpriteManager> sprites;
+    std::unique_ptr<shell::SpriteManager> sprites;
 };
 
 TEST_F(RoomTiles, LayersDrawFromTheirDepthRangeInIdOrderSkippingHiddenOnes)
 {
-    TileLayerList tiles(&world.m_atlases);
+    shell::TileLayerList tiles(&world.m_atlases);
     const struct
     {
         int32_t x, depth;
@@ -78,7 +78,7 @@ TEST_F(RoomTiles, LayersDrawFromTheirDepthRangeInIdOrderSkippingHiddenOnes)
     tiles.Draw(100, 50);
     EXPECT_EQ(drawnX(), (std::vector<float>{30, 40, 41, 50}));
     // A background the tables lack draws nothing.
-    TileLayerList missing;
+    shell::TileLayerList missing;
     missing.AddTile(0, 0, 7, 0, 0, 4, 2, 0, 1.0f);
     missing.Draw(INT_MAX, INT_MIN);
     EXPECT_TRUE(drawnX().empty());
@@ -86,7 +86,7 @@ TEST_F(RoomTiles, LayersDrawFromTheirDepthRangeInIdOrderSkippingHiddenOnes)
 
 TEST_F(RoomTiles, EachTileHoldsOneUseOfItsBackgroundsAtlasUntilCleared)
 {
-    TileLayerList tiles(&world.m_atlases);
+    shell::TileLayerList tiles(&world.m_atlases);
     EXPECT_EQ(tiles.AddTileId(0, 0, 0, 0, 0, 4, 2, 5, 1.0f), 0);
     EXPECT_EQ(tiles.AddTileId(4, 0, 0, 0, 0, 4, 2, 5, 1.0f), 1);
     EXPECT_EQ(mainUses(), 2);
@@ -97,7 +97,7 @@ TEST_F(RoomTiles, EachTileHoldsOneUseOfItsBackgroundsAtlasUntilCleared)
 
 TEST_F(RoomTiles, WrittenTilesReadBackAndEveryCutStreamFails)
 {
-    TileLayerList tiles(&world.m_atlases);
+    shell::TileLayerList tiles(&world.m_atlases);
     for (int32_t depth : {5, 9, 5, 7})
         tiles.AddTile(depth, 1, 0, 1, 0, 2, 2, depth, 0.5f);
     tiles.HideLayer(7);
@@ -108,15 +108,15 @@ TEST_F(RoomTiles, WrittenTilesReadBackAndEveryCutStreamFails)
     const int32_t size = out.GetPosition();
     ASSERT_EQ(size, 8 + 4 * 40 + 4 + 3 * 5);
 
-    TileLayerList read(&world.m_atlases);
+    shell::TileLayerList read(&world.m_atlases);
     stream.position = 0;
     stream.size = size;
     ByteStreamReader in(stream);
     ASSERT_EQ(read.Read(in), 0u);
     EXPECT_EQ(read.nextTileId(), 4);
     std::vector<std::pair<int32_t, int32_t>> order; // (depth, id) in layer order
-    for (const TileLayer* layer : read.layers())
-        for (const Tile* tile : layer->tiles)
+    for (const shell::TileLayer* layer : read.layers())
+        for (const shell::Tile* tile : layer->tiles)
             order.emplace_back(layer->depth, tile->id);
     EXPECT_EQ(order, (std::vector<std::pair<int32_t, int32_t>>{{9, 1}, {7, 3}, {5, 0}, {5, 2}}));
     EXPECT_EQ(read.layers().front()->hidden, 0);
@@ -153,7 +153,7 @@ TEST_F(RoomTiles, ABackgroundPartTurnedAQuarterTakesItsCornersCounterClockwise)
     const gml::GMLColor c1{0.1, 0.0, 0.0}, c2{0.2, 0.0, 0.0}, c3{0.3, 0.0, 0.0}, c4{0.4, 0.0, 0.0};
     draw_background_general(gml::GetBackgroundHandle(0), 1, 0, 2, 2, 30, 40, 2.0, 3.0, -90.0, c1, c2, c3, c4, 0.5);
     ASSERT_EQ(sprites->GetQuadCount(), 1u);
-    const SpriteQuad& quad = sprites->GetQuad(0);
+    const shell::SpriteQuad& quad = sprites->GetQuad(0);
     EXPECT_EQ(quad.m_sine, -1.0f);
     EXPECT_NEAR(quad.m_cosine, 0.0f, 1e-6);
     EXPECT_EQ(quad.m_width, 4.0f);
@@ -191,7 +191,7 @@ TEST_F(RoomTiles, ATiledSpriteCoversTheCurrentRoomFromItsFirstColumnAndRow)
         draw_sprite_tiled(gml::GetSpriteHandle(SpriteWorld::kBigDoor), 0, c.x, c.y);
         ASSERT_EQ(sprites->GetQuadCount(), c.columns.size() * c.rows.size());
         for (size_t q = 0; q < sprites->GetQuadCount(); ++q) {
-            const SpriteQuad& quad = sprites->GetQuad(uint32_t(q));
+            const shell::SpriteQuad& quad = sprites->GetQuad(uint32_t(q));
             EXPECT_EQ(quad.m_x, c.columns[q % c.columns.size()]);
             EXPECT_EQ(-quad.m_y, c.rows[q / c.columns.size()]);
             EXPECT_EQ(quad.m_width, 32.0f);
@@ -216,21 +216,21 @@ TEST_F(RoomTiles, AddedTilesTakeTruncatedNumbersOnTheCurrentRoomsLayers)
 {
     gml::ResourceHandle* bg = gml::GetBackgroundHandle(0);
     EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, 0, 0, 0), -1); // no room manager
-    RoomManager::SetStartRoomSleep(0);
-    RoomManager rooms;
+    shell::RoomManager::SetStartRoomSleep(0);
+    shell::RoomManager rooms;
     rooms.SetAssetManagers(&world.m_clusters, &world.m_atlases);
-    installDrawingManagers({.m_rooms = &rooms});
+    shell::installDrawingManagers({.m_rooms = &rooms});
     EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, 0, 0, 0), -1); // no current room
     tile_layer_hide(0);
     gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(1));
     ASSERT_TRUE(rooms.LoadRoom());
-    const TileLayerList& layers = rooms.GetCurrentRoom()->tileLayers;
+    const shell::TileLayerList& layers = rooms.GetCurrentRoom()->tileLayers;
 
     EXPECT_EQ(tile_add(bg, 1.9, -1.9, 4.5, 2.99, 10.9, -3.7, -0.5), 0);
     EXPECT_EQ(tile_add(bg, 0, 0, 4, 2, std::numeric_limits<double>::quiet_NaN(), 3e9, 7), 1);
     ASSERT_EQ(layers.allTiles().size(), 2u);
-    const Tile& first = *layers.allTiles().front();
-    const Tile expected{0, 10, -3, 0, 1, -1, 4, 2, 0, 1.0f};
+    const shell::Tile& first = *layers.allTiles().front();
+    const shell::Tile expected{0, 10, -3, 0, 1, -1, 4, 2, 0, 1.0f};
     EXPECT_EQ(std::vector<int32_t>({first.id, first.x, first.y, first.background, first.left, first.top, first.width,
                                     first.height, first.depth}),
               std::vector<int32_t>({expected.id, expected.x, expected.y, expected.background, expected.left,
@@ -257,8 +257,8 @@ TEST_F(RoomTiles, RoomSixtyEightKeepsTheClustersOfTheRoomItWasEnteredFrom)
     };
     names(1) = {"AssetScripts/main.ags"};
     names(2) = {"AssetScripts/doors.ags"};
-    RoomManager::SetStartRoomSleep(0);
-    RoomManager rooms;
+    shell::RoomManager::SetStartRoomSleep(0);
+    shell::RoomManager rooms;
     rooms.SetAssetManagers(&world.m_clusters, &world.m_atlases);
     const auto enter = [&](int32_t room) {
         gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));

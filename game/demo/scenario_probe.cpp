@@ -1,0 +1,329 @@
+// The scenario probe: placed first in the game's test levels, it stands in for the boot room and
+// drives and reads a level by a table per test room. At given frames of the room it sets a
+// global or a variable of the n-th instance of an object, creates an instance or calls a
+// script, and logs what it reads as "PROBE <frame> <object>[<n>] <name>=<value> ..." (values as
+// `string` gives them), instance counts and place_meeting checks. Expected lines live beside the
+// level's data (data/<area>/expected/) and are matched in order among debug.log's lines.
+#include <iterator>
+#include <span>
+#include <string>
+
+#include "app/objects/instance_builtins.h"
+#include "app/sound/sound_builtins.h"
+#include "engine/core/log.h"
+#include "game/demo/demo_module.h"
+#include "game/demo/demo_trace.h"
+#include "game/tables/game.h"
+#include "gml/globals.h"
+#include "gml/string_builtins.h"
+#include "gml/value_builtins.h"
+
+namespace demo {
+namespace {
+
+namespace BuiltinGlobals = gml::BuiltinGlobals;
+
+using game::Self;
+using game::Value;
+using game::Var;
+namespace builtin = gml::builtin;
+
+// What a probe line names: an instance variable (built-in or the game's), a global, or an element
+// of a built-in global array (element -1: the built-in global itself).
+enum class Builtin
+{
+    ViewX,
+    ViewY,
+    BackgroundX,
+    BackgroundY,
+    CursorSprite
+};
+
+struct Field
+{
+    enum class Scope
+    {
+        Instance,
+        Global,
+        BuiltinGlobal
+    };
+    const char* name;
+    Scope scope;
+    int32_t index;
+    int32_t element = -1;
+};
+
+constexpr Field instanceField(const char* name, int32_t variable)
+{
+    return {name, Field::Scope::Instance, variable};
+}
+
+constexpr Field globalField(const char* name, int32_t global)
+{
+    return {name, Field::Scope::Global, global};
+}
+
+constexpr Field builtinField(const char* name, Builtin which, int32_t element = -1)
+{
+    return {name, Field::Scope::BuiltinGlobal, int32_t(which), element};
+}
+
+const Value& builtinGlobal(int32_t which)
+{
+    switch (Builtin(which)) {
+    case Builtin::ViewX:
+        return BuiltinGlobals::view_xview;
+    case Builtin::ViewY:
+        return BuiltinGlobals::view_yview;
+    case Builtin::BackgroundX:
+        return BuiltinGlobals::background_x;
+    case Builtin::BackgroundY:
+        return BuiltinGlobals::background_y;
+    case Builtin::CursorSprite:
+        break;
+    }
+    return BuiltinGlobals::cursor_sprite;
+}
+
+// As `string` gives it; a resource (sprite, sound, room ...) as its index, as the game's numbers
+// name them.
+std::string text(const Value& value)
+{
+    switch (value.type()) {
+    case game::GMLVarKind::Object:
+    case game::GMLVarKind::Sprite:
+    case game::GMLVarKind::Background:
+    case game::GMLVarKind::Room:
+    case game::GMLVarKind::Sound:
+    case game::GMLVarKind::Font:
+        return std::to_string(value.to_int());
+    default:
+        break;
+    }
+    const std::u16string wide = gml::string(value).as_string();
+    return std::string(wide.begin(), wide.end());
+}
+
+Var read(const Field& field, Self instance)
+{
+    switch (field.scope) {
+    case Field::Scope::Instance:
+        return instance[field.index];
+    case Field::Scope::Global:
+        return game::global(field.index);
+    case Field::Scope::BuiltinGlobal:
+        break;
+    }
+    const Var whole(builtinGlobal(field.index));
+    return field.element < 0 ? whole : whole[uint32_t(field.element)];
+}
+
+// The n-th instance of an object, or the globals (object -1).
+struct Target
+{
+    const char* name;
+    int32_t object;
+    int32_t n = 0;
+};
+
+constexpr Target kGlobals{"global", -1};
+
+enum class Op
+{
+    Log,    // the fields of the target
+    Count,  // the target object's instance_number
+    Meets,  // place_meeting(x + value, y + other, object) of the target instance
+    Set,    // the first field of the target := value
+    Create, // an instance of the target object at (value, other)
+    Call,   // a script run by the target instance
+};
+
+// One thing the probe does in the frames from..to of its room (to 0: frame from alone), every
+// every-th frame counted from `from`.
+struct Row
+{
+    int from;
+    int to;
+    int every;
+    Op op;
+    Target target;
+    std::span<const Field> fields = {};
+    double value = 0;
+    double other = 0;
+    int32_t object = -1;
+    void (*script)(Self instance) = nullptr;
+};
+
+std::string head(const Target& target)
+{
+    std::string line = "PROBE " + std::to_string(roomFrame()) + " " + target.name;
+    if (target.object >= 0)
+        line += "[" + std::to_string(target.n) + "]";
+    return line;
+}
+
+void logText(const std::string& line)
+{
+    Vudad::printMessage(Vudad::MessageInfo, "%s\n", line.c_str());
+}
+
+void run(const Row& row)
+{
+    const Self instance = row.target.object >= 0 ? game::nth(row.target.object, row.target.n) : Self();
+    switch (row.op) {
+    case Op::Log: {
+        std::string line = head(row.target);
+        for (const Field& field : row.fields)
+            line += std::string(" ") + field.name + "=" + text(read(field, instance).value());
+        logText(line);
+        break;
+    }
+    case Op::Count:
+        logText("PROBE " + std::to_string(roomFrame()) + " " + row.target.name +
+                " instance_number=" + std::to_string(game::count(row.target.object)));
+        break;
+    case Op::Meets: {
+        const bool meets = gml::place_meeting(instance.handle(), instance.real(builtin::x) + row.value,
+                                              instance.real(builtin::y) + row.other, game::object(row.object));
+        logText(head(row.target) + " place_meeting(x+" + text(Value::from_real(row.value)) + ",y+" +
+                text(Value::from_real(row.other)) + ")=" + std::to_string(int(meets)));
+        break;
+    }
+    case Op::Set:
+        read(row.fields.front(), instance) = row.value;
+        break;
+    case Op::Create:
+        gml::instance_create(row.value, row.other, gml::ObjectPointerTable[row.target.object]);
+        break;
+    case Op::Call:
+        row.script(instance);
+        break;
+    }
+}
+
+bool due(const Row& row, int frame)
+{
+    const int last = row.to == 0 ? row.from : row.to;
+    return frame >= row.from && frame <= last && (frame - row.from) % row.every == 0;
+}
+
+// Room P1: the Player placed 200 pixels above the floor stands on it from the first frame and
+// stays; the objects its create makes; at frame 30 it is put at x 1000, and the camera follows it
+// to the room's right edge, the parallax layers following the camera. At frame 50 a sound, for
+// the sound log.
+constexpr Target kPlayer{"Player", obj::Player};
+constexpr Field kPlayerFields[] = {globalField("player_state", glb::player_state),
+                                   instanceField("hspeed", builtin::hspeed),
+                                   instanceField("bbox_bottom", builtin::bbox_bottom)};
+constexpr Field kPlayerX[] = {instanceField("x", builtin::x)};
+constexpr Field kCursor[] = {builtinField("cursor_sprite", Builtin::CursorSprite)};
+constexpr Field kCamera[] = {builtinField("view_xview[0]", Builtin::ViewX, 0),
+                             builtinField("background_x[0]", Builtin::BackgroundX, 0),
+                             builtinField("background_x[1]", Builtin::BackgroundX, 1),
+                             builtinField("background_x[2]", Builtin::BackgroundX, 2),
+                             builtinField("background_x[3]", Builtin::BackgroundX, 3)};
+void playLanding(Self)
+{
+    gml::sound_play(game::sound(snd::Landing));
+}
+
+constexpr Row kRoomP1[] = {
+    {1, 120, 1, Op::Log, kPlayer, kPlayerFields},
+    {1, 0, 1, Op::Meets, kPlayer, {}, 0, 1, obj::SolidParent},
+    {1, 0, 1, Op::Meets, kPlayer, {}, 0, 0, obj::SolidParent},
+    {29, 31, 1, Op::Log, kPlayer, kPlayerX},
+    {1, 0, 1, Op::Count, {"DebugOverlay", obj::DebugOverlay}},
+    {1, 0, 1, Op::Count, {"MissionResults", obj::MissionResults}},
+    {1, 0, 1, Op::Count, {"MessageBox", obj::MessageBox}},
+    {1, 0, 1, Op::Count, {"DrawHelper", obj::DrawHelper}},
+    {1, 0, 1, Op::Count, {"MenuController", obj::MenuController}},
+    {1, 0, 1, Op::Count, {"CircuitBox", obj::CircuitBox}},
+    {1, 0, 1, Op::Log, kGlobals, kCursor},
+    {1, 40, 1, Op::Log, kGlobals, kCamera},
+    {30, 0, 1, Op::Set, kPlayer, kPlayerX, 1000},
+    {50, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, playLanding},
+};
+
+struct ProbeRoom
+{
+    int32_t room;
+    std::span<const Row> rows;
+};
+
+constexpr ProbeRoom kProbeRooms[] = {
+    {rm::PlayerP1, kRoomP1},
+};
+
+// What the boot room would have set before any level: the level globals, Steam present and the
+// default keys. Only while no boot room ran (debug_allowed unset).
+void standInForTheBootRoom()
+{
+    using game::global;
+    if (global(glb::debug_allowed).kind() != game::GMLVarKind::None)
+        return;
+    global(glb::debug_allowed) = 1;
+    global(glb::debug_keys_enabled) = 0;
+    global(glb::replay_recording) = 0;
+    global(glb::normal_background_color) = gml::make_color_rgb(32, 32, 48);
+    global(glb::leap_speed_per_second) = 540;
+    global(glb::glass_sound) = game::sound(snd::GlassBreak);
+    global(glb::base_landing_speed) = 12;
+    global(glb::max_landing_speed) = 22;
+    global(glb::safe_landing_speed) = global(glb::base_landing_speed);
+    const int32_t punches[] = {snd::Punch1, snd::Punch2, snd::Punch3, snd::Punch4};
+    for (uint32_t i = 0; i < std::size(punches); ++i)
+        global(glb::punch_sounds)[i] = game::sound(punches[i]);
+    global(glb::last_achievement_shown) = u"";
+    global(glb::steam_available) = 1;
+    struct Key
+    {
+        int32_t global;
+        int32_t code;
+    };
+    constexpr int32_t kShift = 16, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+    for (const Key& key : {Key{glb::key_left, 'A'}, Key{glb::key_right, 'D'}, Key{glb::key_up, 'W'},
+                           Key{glb::key_down, 'S'}, Key{glb::key_pan_left, kLeft}, Key{glb::key_pan_right, kRight},
+                           Key{glb::key_pan_up, kUp}, Key{glb::key_pan_down, kDown}, Key{glb::key_aim, kShift}})
+        global(key.global) = key.code;
+}
+
+void probeCreate(Self)
+{
+    standInForTheBootRoom();
+}
+
+void probeStep(Self)
+{
+    const int frame = roomFrame();
+    for (const ProbeRoom& room : kProbeRooms)
+        if (inRoom(room.room))
+            for (const Row& row : room.rows)
+                if (due(row, frame))
+                    run(row);
+}
+
+constexpr ObjectEvent kProbeEvents[] = {
+    {obj::ScenarioProbe, EventType::Create, 0, game::event<probeCreate>},
+    {obj::ScenarioProbe, EventType::Step, EventSub::NormalStep, game::event<probeStep>},
+};
+
+} // namespace
+
+ObjectEventList scenarioProbeEvents()
+{
+    return kProbeEvents;
+}
+
+game::GameModule scenarioProbeModule()
+{
+    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents()}, .roomCodes = {}};
+}
+
+void installSoundLog()
+{
+    gml::installSoundObserver([](const char* action, int32_t sound) {
+        Vudad::printMessage(Vudad::MessageInfo, "SND %d %s %d\n", roomFrame(), action, sound);
+    });
+}
+
+} // namespace demo

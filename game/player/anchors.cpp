@@ -1,0 +1,200 @@
+// Anchored sprite changes and un-sticking: what every character uses so that a sprite change or a
+// whole-pixel step leaves it neither shifted nor inside a wall.
+//   edges            a save keeps one edge of the collision box; its restore moves the instance
+//                    by the difference between that edge now and the kept value
+//   set_sprite_anchored  saves one horizontal and one vertical edge, changes the sprite, restores
+//   searches         shifts tried in order along one axis until the box meets no SolidParent or
+//                    the shift reaches the search's limit (strict); only a free spot inside the
+//                    limit moves the instance, and loop_i keeps the last counter tried
+#include <cmath>
+
+#include "app/objects/instance_builtins.h"
+#include "game/player/player.h"
+#include "gml/globals.h"
+
+namespace game {
+namespace {
+
+struct Edge
+{
+    int32_t box;   // the bbox_* built-in
+    int32_t saved; // where the save keeps it
+    int32_t axis;  // what the restore moves: x or y
+};
+
+constexpr Edge kBottom{builtin::bbox_bottom, var::saved_bbox_bottom, builtin::y};
+constexpr Edge kTop{builtin::bbox_top, var::saved_bbox_top, builtin::y};
+constexpr Edge kLeft{builtin::bbox_left, var::saved_bbox_left, builtin::x};
+constexpr Edge kRight{builtin::bbox_right, var::saved_bbox_right, builtin::x};
+
+void save(Self self, const Edge& edge)
+{
+    self[edge.saved] = self.real(edge.box);
+}
+
+// bbox_* are computed from the sprite and position when read, so this reads the new sprite's box.
+void restore(Self self, const Edge& edge)
+{
+    self[edge.axis] = self.real(edge.axis) - (self.real(edge.box) - self.real(edge.saved));
+}
+
+const Edge& horizontalEdge(const Value& horizontal)
+{
+    return horizontal.as_string() == edge::Left ? kLeft : kRight;
+}
+
+const Edge& verticalEdge(const Value& vertical)
+{
+    return vertical.as_string() == edge::Top ? kTop : kBottom;
+}
+
+// How a search advances its counter and where the counter puts the box.
+enum class Order
+{
+    Alternating, // 0, -1, +1, -2, +2 ...: the near side (left or up) first at each distance
+    Decreasing,  // 0, -1, -2 ...
+    Increasing,  // 0, +1, +2 ...
+};
+
+struct Search
+{
+    int32_t axis;
+    Order order;
+    double (*limit)(Self self);
+};
+
+double boxWidth(Self self)
+{
+    return self.real(builtin::bbox_right) - self.real(builtin::bbox_left);
+}
+
+double boxHeight(Self self)
+{
+    return self.real(builtin::bbox_bottom) - self.real(builtin::bbox_top);
+}
+
+double halfRoomHeight(Self)
+{
+    return gml::BuiltinGlobals::room_height.to_real() / 2.0;
+}
+
+double halfRoomWidth(Self)
+{
+    return gml::BuiltinGlobals::room_width.to_real() / 2.0;
+}
+
+constexpr Search kUnstickHorizontally{builtin::x, Order::Alternating, boxWidth};
+constexpr Search kUnstickVertically{builtin::y, Order::Alternating, boxHeight};
+constexpr Search kUnstickVerticallyFar{builtin::y, Order::Alternating, halfRoomHeight};
+constexpr Search kPushOutLeft{builtin::x, Order::Decreasing, halfRoomWidth};
+constexpr Search kPushOutRight{builtin::x, Order::Increasing, halfRoomWidth};
+
+double shiftOf(const Search& search, double counter)
+{
+    return search.order == Order::Decreasing ? -counter : counter;
+}
+
+bool meetsSolidAt(Self self, const Search& search, double shift)
+{
+    const bool alongX = search.axis == builtin::x;
+    return gml::place_meeting(self.handle(), self.real(builtin::x) + (alongX ? shift : 0.0),
+                              self.real(builtin::y) + (alongX ? 0.0 : shift), object(obj::SolidParent));
+}
+
+void run(Self self, const Search& search)
+{
+    self[var::loop_i] = 0;
+    auto insideLimit = [&] { return std::abs(shiftOf(search, self.real(var::loop_i))) < search.limit(self); };
+    while (meetsSolidAt(self, search, shiftOf(search, self.real(var::loop_i))) && insideLimit()) {
+        if (search.order == Order::Alternating) {
+            double counter = self.real(var::loop_i);
+            if (counter >= 0)
+                counter += 1;
+            self[var::loop_i] = -counter;
+        } else {
+            self[var::loop_i] += 1;
+        }
+    }
+    if (insideLimit())
+        self[search.axis] = self.real(search.axis) + shiftOf(search, self.real(var::loop_i));
+}
+
+} // namespace
+
+void save_bbox_bottom(Self self)
+{
+    save(self, kBottom);
+}
+
+void save_bbox_top(Self self)
+{
+    save(self, kTop);
+}
+
+void save_bbox_left(Self self)
+{
+    save(self, kLeft);
+}
+
+void save_bbox_right(Self self)
+{
+    save(self, kRight);
+}
+
+void restore_bbox_bottom(Self self)
+{
+    restore(self, kBottom);
+}
+
+void restore_bbox_top(Self self)
+{
+    restore(self, kTop);
+}
+
+void restore_bbox_left(Self self)
+{
+    restore(self, kLeft);
+}
+
+void restore_bbox_right(Self self)
+{
+    restore(self, kRight);
+}
+
+void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical)
+{
+    const Edge& across = horizontalEdge(horizontal);
+    const Edge& upright = verticalEdge(vertical);
+    save(self, across);
+    save(self, upright);
+    self[builtin::sprite_index] = sprite;
+    restore(self, across);
+    restore(self, upright);
+}
+
+void unstick_horizontally(Self self)
+{
+    run(self, kUnstickHorizontally);
+}
+
+void unstick_vertically(Self self)
+{
+    run(self, kUnstickVertically);
+}
+
+void unstick_vertically_far(Self self)
+{
+    run(self, kUnstickVerticallyFar);
+}
+
+void push_out_left(Self self)
+{
+    run(self, kPushOutLeft);
+}
+
+void push_out_right(Self self)
+{
+    run(self, kPushOutRight);
+}
+
+} // namespace game

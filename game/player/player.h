@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/tables/game.h"
+
+// The player module: the Player object and the scripts that every character and the modules
+// above call directly. Scripts take the acting instance first, as GML calls them.
+
+namespace game {
+
+// The player's movement states (global player_state) and the key locks of player_move_state2.
+namespace state {
+inline constexpr char16_t Down[] = u"Down";
+inline constexpr char16_t Up[] = u"Up";
+inline constexpr char16_t Left[] = u"Left";
+inline constexpr char16_t Right[] = u"Right";
+inline constexpr char16_t None[] = u"None";
+inline constexpr char16_t Pinned[] = u"Pinned";
+inline constexpr char16_t ClimbingUp[] = u"Climbing Up";
+inline constexpr char16_t ClimbingDown[] = u"Climbing Down";
+inline constexpr char16_t Tackled[] = u"Tackled";
+inline constexpr char16_t Struggling[] = u"Struggling";
+inline constexpr char16_t RamsdenRecovery[] = u"Ramsden Recovery";
+inline constexpr char16_t PickingSelfUp[] = u"Picking Self Up";
+inline constexpr char16_t Unconscious[] = u"Unconscious";
+inline constexpr char16_t Elevator[] = u"Elevator";
+inline constexpr char16_t Gatecrashing[] = u"Gatecrashing";
+inline constexpr char16_t NoDown[] = u"NoDown";
+inline constexpr char16_t NoLeft[] = u"NoLeft";
+inline constexpr char16_t NoRight[] = u"NoRight";
+} // namespace state
+
+// The Player's alarms by what they time.
+namespace player_alarm {
+enum : int32_t
+{
+    LevelSetUp = 1,
+    PunchWindow = 2,
+    PunchPose = 3,
+    ChargeSound = 4,
+    JumpPreview = 5,
+    Autosave = 6,
+    ReplaySnapshot = 7,
+    Seconds = 8,
+    ControlBack = 9,
+    ShotCooldown = 10,
+    StairwellExit = 11,
+};
+} // namespace player_alarm
+
+// The edges set_sprite_anchored keeps: "Left" or any other value (the right edge), "Top" or any
+// other value (the bottom edge).
+namespace edge {
+inline constexpr char16_t Left[] = u"Left";
+inline constexpr char16_t Right[] = u"Right";
+inline constexpr char16_t Top[] = u"Top";
+inline constexpr char16_t Bottom[] = u"Bottom";
+} // namespace edge
+
+// Anchored sprite changes and un-sticking (anchors.cpp). A save stores one edge of the collision
+// box; its restore moves the instance so that edge is back where it was.
+void save_bbox_bottom(Self self);
+void save_bbox_top(Self self);
+void save_bbox_left(Self self);
+void save_bbox_right(Self self);
+void restore_bbox_bottom(Self self);
+void restore_bbox_top(Self self);
+void restore_bbox_left(Self self);
+void restore_bbox_right(Self self);
+// Changes sprite_index keeping the horizontal edge ("Left", else right) and the vertical edge
+// ("Top", else bottom) of the collision box where they were.
+void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical);
+// The nearest position along one axis where the box meets no SolidParent; the instance stays
+// where it was when the search reaches its limit first.
+void unstick_horizontally(Self self);
+void unstick_vertically(Self self);
+void unstick_vertically_far(Self self);
+void push_out_left(Self self);
+void push_out_right(Self self);
+
+// Camera and parallax (camera.cpp): view 0 and backgrounds 0 to 7.
+void view_follow_instance(Self self, const Value& instance);
+void view_center_on_instance(Self self, const Value& instance);
+void view_set_center_y(Self self, double y);
+void update_parallax_backgrounds(Self self);
+
+// Shared gameplay scripts (gameplay_scripts.cpp).
+void achievement_award(Self self, const Value& name);
+// Sets the step time and every per-step value derived from a per-second constant.
+void game_set_step_time(Self self, double seconds);
+// Moves the instance along its speeds up to the last position free of SolidParent.
+void motion_step_until_solid(Self self);
+// 1 when the mouse lies within 20 pixels of the instance's box, else 0 (no instance: 0).
+int32_t mouse_in_bbox(Self self, const Value& instance);
+void debug_text_append(Self self, const std::u16string& text);
+// 1 when both instances exist and a's box, grown by margin on every side, overlaps b's.
+int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin);
+
+// The Player object (player_object.cpp): its events' rows.
+ObjectEventList playerObjectEvents();
+
+// The module record: the player module's event rows and entry rows.
+GameModule playerModule();
+
+} // namespace game

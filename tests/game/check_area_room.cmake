@@ -1,0 +1,60 @@
+# cmake -DPROGRAM=<vellmark> -DAREA_DATA=<the build's data of the area> -DSOURCE=<data/<area>>
+#       -DROOM=<name> -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay>] -P check_area_room.cmake
+# Runs one test room of a game area headless in a copy of the area's data, with the room's script
+# and input log (SOURCE/scenario/ROOM/), and checks it against what was written by hand: the
+# lines of SOURCE/expected/ROOM.txt (the probe's "PROBE" and the sound log's "SND" lines) as an
+# ordered part of debug.log, and the pixels of SOURCE/expected/ROOM_probes.txt in the
+# screenshots. The replay mode records the run with -log=, plays it back with -input= without a
+# state hash mismatch, and ends a copy with one hash edited with code 3.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav)
+file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
+     DESTINATION ${WORK_DIR})
+
+# The screenshots the input log takes.
+file(STRINGS ${SOURCE}/scenario/${ROOM}/input.log shot_lines REGEX ":RenderFrame:")
+set(shots "")
+foreach(line IN LISTS shot_lines)
+  string(REGEX REPLACE "^.*:RenderFrame:" "" shot "${line}")
+  list(APPEND shots ${shot})
+endforeach()
+
+if(MODE STREQUAL "replay")
+  include(${CMAKE_CURRENT_LIST_DIR}/demo/replay_check.cmake)
+  check_replay(run.txt ${shots})
+  set(LOG ${WORK_DIR}/replayed.log)
+else()
+  include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
+  run_vellmark(RUN 0 -script=run.txt)
+  set(LOG ${WORK_DIR}/debug.log)
+endif()
+
+file(READ ${LOG} log)
+file(STRINGS ${SOURCE}/expected/${ROOM}.txt lines REGEX "^[^#]")
+list(TRANSFORM lines APPEND "\n")
+expect_in_order(${ROOM} "${log}" ${lines})
+
+if(EXISTS ${SOURCE}/expected/${ROOM}_probes.txt)
+  file(STRINGS ${SOURCE}/expected/${ROOM}_probes.txt probes REGEX "^[^#]")
+  foreach(shot IN LISTS shots)
+    set(pixels "")
+    foreach(probe IN LISTS probes)
+      string(REPLACE " " ";" probe "${probe}")
+      list(POP_FRONT probe file)
+      if(file STREQUAL shot)
+        list(JOIN probe "," pixel)
+        list(APPEND pixels ${pixel})
+      endif()
+    endforeach()
+    if(pixels)
+      expect_bmp_probes(${WORK_DIR}/${shot} 720 480 "${pixels}")
+    endif()
+  endforeach()
+endif()

@@ -1,0 +1,181 @@
+#include "tests/game/player/player_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "app/application.h"
+#include "app/objects/instance_builtins.h"
+#include "app/sound/sound_builtins.h"
+#include "app/splash_screen.h"
+#include "engine/framework/command_line_options.h"
+#include "engine/framework/framework_main.h"
+#include "engine/framework/input_injection.h"
+#include "game/demo/demo_module.h"
+#include "game/player/player.h"
+#include "game/tables/constant_registration.h"
+#include "gml/crt.h"
+#include "gml/globals.h"
+#include "gml/resource_handles.h"
+#include "gml/simulation.h"
+#include "tools/data_kit/archive.h"
+#include "tools/data_kit/data_source.h"
+
+namespace vtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string>* g_sounds = nullptr;
+
+void recordSound(const char* action, int32_t sound)
+{
+    if (g_sounds)
+        g_sounds->push_back(std::string(action) + " " + std::to_string(sound));
+}
+
+// The application with the scenario's hook after its own animate, once the splash is over and
+// the first game frame (which enters the first room) has run: the frame's render that follows
+// is then the next game frame.
+class ScenarioApplication : public shell::Application
+{
+public:
+    ScenarioApplication(int frames, const std::function<void(int)>& scenario) : m_frames(frames), m_scenario(scenario)
+    {
+    }
+
+    Vudad::PResult animate() override
+    {
+        const Vudad::PResult result = shell::Application::animate();
+        if (result || !shell::GetSplashScreen().IsFinished() || !IsInitializationDone())
+            return result;
+        if (!m_entered) {
+            m_entered = true;
+            return result;
+        }
+        if (m_frame == m_frames) {
+            setQuit(1);
+            return result;
+        }
+        m_scenario(++m_frame);
+        return result;
+    }
+
+    int framesRun() const { return m_frame; }
+
+private:
+    int m_frames;
+    int m_frame = 0;
+    bool m_entered = false;
+    const std::function<void(int)>& m_scenario;
+};
+
+} // namespace
+
+PlayerRun::PlayerRun() : m_previous(fs::current_path())
+{
+    const fs::path built = VELLMARK_PLAYER_DATA;
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Vellmark.wad" || name == "Steam" || entry.path().extension() == ".wav")
+            fs::copy(entry.path(), m_folder.path() / entry.path().filename(), fs::copy_options::recursive);
+    }
+    std::vector<std::string> sources;
+    std::ifstream listed(built / "sources");
+    for (std::string line; std::getline(listed, line);)
+        if (!line.empty())
+            sources.push_back(line);
+    sources.push_back((built / "atlas_rows.txt").string());
+    EXPECT_EQ(Vellmark::DataKit::readDataSources(sources, m_area), 0u);
+    fs::current_path(m_folder.path());
+}
+
+PlayerRun::~PlayerRun()
+{
+    g_sounds = nullptr;
+    fs::current_path(m_previous);
+}
+
+// The program's window and engine start only once per process; ctest runs each test alone.
+void PlayerRun::SetUp()
+{
+    static bool ranBefore = false;
+    if (std::exchange(ranBefore, true))
+        GTEST_SKIP() << "the program runs once per process: run this test on its own";
+}
+
+void PlayerRun::addRooms(const std::vector<Vellmark::DataKit::Room>& rooms)
+{
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        for (const Vellmark::DataKit::Room& room : rooms) {
+            data.m_rooms.m_rooms.push_back(room);
+            data.m_rooms.m_order.push_back(room.m_index);
+        }
+    });
+}
+
+void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& data)>& change)
+{
+    change(m_area);
+    fs::remove("Vellmark.wad");
+    fs::remove_all("data");
+    fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
+    ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
+    ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
+}
+
+const Vellmark::DataKit::Sprite& PlayerRun::spriteRecord(int32_t index) const
+{
+    const auto found = std::find_if(m_area.m_sprites.begin(), m_area.m_sprites.end(),
+                                    [&](const Vellmark::DataKit::Sprite& sprite) { return sprite.m_index == index; });
+    VUDAD_ASSERT(found != m_area.m_sprites.end());
+    return *found;
+}
+
+bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
+{
+    {
+        std::ofstream script("run.txt");
+        script << "Frames(1000000)\nQuit()\n";
+    }
+    std::vector<std::string> arguments = {"vellmark", "-resolution=480p", "-msaa=0", "-timestep=0.0166667",
+                                          "-script=run.txt"};
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
+    game::installGameModules(modules);
+    gml::installGameRegistrations(&GameConstantRegistrations());
+    g_sounds = &sounds;
+    gml::installSoundObserver(&recordSound);
+    ScenarioApplication application(frames, scenario);
+    const int result = Vudad::PFramework::frameworkMain(int(pointers.size()), pointers.data());
+    Vudad::PFramework::commandLineSettings() = {};
+    gml::installSoundObserver(nullptr);
+    return result == 0 && application.framesRun() == frames;
+}
+
+game::Self PlayerRun::make(int32_t object, double x, double y)
+{
+    return game::Self::of(gml::instance_create(x, y, gml::ObjectPointerTable[object]));
+}
+
+void PlayerRun::press(uint32_t keyValue, bool down)
+{
+    EXPECT_TRUE(Vudad::PFramework::injectKey(keyValue, down)) << keyValue;
+}
+
+void PlayerRun::resetRandom()
+{
+    gml::crtSeed(1);
+}
+
+void PlayerRun::goToRoom(int32_t room)
+{
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+}
+
+} // namespace vtest

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/tables/game.h"
+#include "tests/support/temp_dir.h"
+#include "tools/data_kit/data_source.h"
+
+namespace vtest {
+
+// The program over the player area's test data (data/player, made by the build), run in this
+// process headless at 1/60 s a frame with the player module and the scenario probe installed:
+// the probe placed first in each room stands in for the boot room. Game frames are counted from
+// the first, which enters the area's first room. After game frame n, the scenario is called with
+// n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
+// run is one program: one run per test (ctest runs each test alone).
+class PlayerRun : public testing::Test
+{
+protected:
+    PlayerRun();
+    ~PlayerRun() override;
+    void SetUp() override;
+
+    // The area's records changed for this run (before it): the archive is written again.
+    void changeData(const std::function<void(Vellmark::DataKit::DataSet& data)>& change);
+    // Rooms added to the area's own, after them in the room order.
+    void addRooms(const std::vector<Vellmark::DataKit::Room>& rooms);
+    // The records the area's tables describe (sprites, objects, rooms ...), read from its sources.
+    const Vellmark::DataKit::DataSet& area() const { return m_area; }
+    const Vellmark::DataKit::Sprite& spriteRecord(int32_t index) const;
+
+    // Runs the program for that many game frames; false when it did not run them all.
+    bool run(int frames, const std::function<void(int frame)>& scenario);
+
+    // The n-th Player, and instances made for a case.
+    static game::Self player(int32_t n = 0) { return game::nth(obj::Player, n); }
+    static game::Self make(int32_t object, double x, double y);
+    // Holds a key down or lets it go, as the keyboard would: the devices are read at the start of
+    // the next step, so a key pressed after frame n is down from frame n + 2.
+    static void press(uint32_t keyValue, bool down);
+    // The C runtime's generator back at its first state, so `random` repeats.
+    static void resetRandom();
+    // Room changes take effect at the next frame.
+    static void goToRoom(int32_t room);
+
+    // Every sound the game played, looped or stopped, "<play|loop|stop> <sound>", in order.
+    std::vector<std::string> sounds;
+
+private:
+    TempDir m_folder;
+    std::string m_previous;
+    Vellmark::DataKit::DataSet m_area;
+};
+
+} // namespace vtest

@@ -1,0 +1,96 @@
+# cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
+#       -DOUT=<folder> -P area_data.cmake
+# Makes the test data of a game area: every folder of AREAS gives its tables, pictures, sounds and
+# Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*".
+# A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
+# its name. Out come OUT/Vellmark.wad (marked as test data), the sounds' tones beside it and
+# OUT/Steam/stats.txt; OUT/sources lists the table sources read, for tests that read them too.
+include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
+
+string(REPLACE "," ";" AREAS "${AREAS}")
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/data/GL ${OUT}/images ${OUT}/descriptions ${OUT}/Steam)
+# The shell's own: its compiled effects and the splash picture.
+file(COPY ${SHELL_DATA}/Shaders ${SHELL_DATA}/Assets DESTINATION ${OUT}/data/GL)
+
+list(GET AREAS -1 own)
+set(tables "")
+set(pictures "")
+set(stats "")
+foreach(area IN LISTS AREAS)
+  file(GLOB area_tables ${area}/tables/*.txt)
+  if(NOT area STREQUAL own)
+    list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
+  endif()
+  list(APPEND tables ${area_tables})
+  file(GLOB area_pictures ${area}/backgrounds/*.txt)
+  list(APPEND pictures ${area_pictures})
+  if(EXISTS ${area}/steam/stats.txt)
+    file(READ ${area}/steam/stats.txt text)
+    string(APPEND stats "${text}")
+  endif()
+endforeach()
+file(WRITE ${OUT}/Steam/stats.txt "${stats}")
+string(REPLACE ";" "\n" listed "${tables}")
+file(WRITE ${OUT}/sources "${listed}\n")
+
+# Sprites and backgrounds by index, for the atlas rows, and the pictures of the sprites.
+set(sprite_rows "")
+set(background_rows "")
+set(sounds "")
+foreach(table IN LISTS tables)
+  file(STRINGS ${table} records REGEX "^(sprite|background|sound) ")
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "^([a-z]+) .*index=([0-9]+).* name=([A-Za-z0-9_]+)" found "${record}")
+    set(kind ${CMAKE_MATCH_1})
+    set(index ${CMAKE_MATCH_2})
+    set(name ${CMAKE_MATCH_3})
+    if(kind STREQUAL "sound")
+      list(APPEND sounds ${name})
+    elseif(kind STREQUAL "background")
+      list(APPEND background_rows ${index})
+    else()
+      list(APPEND sprite_rows ${index})
+      foreach(key width height frames)
+        string(REGEX MATCH " ${key}=([0-9]+)" found "${record}")
+        set(${key} ${CMAKE_MATCH_1})
+      endforeach()
+      string(MD5 hash "${name}")
+      string(SUBSTRING "${hash}" 0 6 colour)
+      file(WRITE ${OUT}/descriptions/${name}.txt
+           "sprite width=${width} height=${height} frames=${frames}\nfill colour=0x${colour}\n")
+    endif()
+  endforeach()
+endforeach()
+
+# Every sprite and background in the one atlas "Area"; rows of indices without a record say -1.
+function(atlas_row indices result)
+  set(row "")
+  if(indices)
+    list(SORT indices COMPARE NATURAL)
+    list(GET indices -1 last)
+    foreach(i RANGE ${last})
+      list(FIND indices ${i} at)
+      if(at EQUAL -1)
+        string(APPEND row " -1")
+      else()
+        string(APPEND row " 0")
+      endif()
+    endforeach()
+  endif()
+  set(${result} "${row}" PARENT_SCOPE)
+endfunction()
+atlas_row("${sprite_rows}" sprite_atlases)
+atlas_row("${background_rows}" background_atlases)
+file(WRITE ${OUT}/atlas_rows.txt
+     "atlas name=Area\nspriteatlases${sprite_atlases}\nbackgroundatlases${background_atlases}\n")
+
+run_data_kit(${DATA_TOOL} "build;${tables};${OUT}/atlas_rows.txt;${OUT}/data/GL"
+                          "image;${OUT}/descriptions;${OUT}/images")
+foreach(picture IN LISTS pictures)
+  run_data_kit(${DATA_TOOL} "image;${picture};${OUT}/images")
+endforeach()
+foreach(sound IN LISTS sounds)
+  run_data_kit(${DATA_TOOL} "tone;0.25;${OUT}/${sound}.wav")
+endforeach()
+run_data_kit(${DATA_TOOL} "atlas;Area;${OUT}/data;${OUT}/images" "pack;${OUT}/data;${OUT}/Vellmark.wad")
