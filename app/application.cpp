@@ -150,7 +150,7 @@ Application::Application()
     LogStatus("Initializing GMLPools");
     gml::GMLPools::Initialize();
 
-    m_renderTargets.push_back({nullptr, &m_screenCamera, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
+    m_renderTargets.push_back({nullptr, &m_screenCamera, 0, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
     Vudad::Platform::showCursor(false);
 }
 

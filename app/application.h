@@ -171,9 +171,10 @@ public:
     void FlushPendingUnmaps();
 
     void FitFrameToWindow();
-    // The window's back buffer once everything drawn so far has reached it: the sprite batch
-    // flushed, pending buffer unmaps finished and the render thread idle; engine memory. Null when
-    // the size query, the allocation or the read-back fails.
+    // The frame as drawn so far: the sprite batch flushed, pending buffer unmaps finished, what
+    // the renderer recorded sent and executed, then the whole frame read from the target the
+    // frame draws into (the frame texture during a game frame, else the window's back buffer);
+    // engine memory. Null when the size query, the allocation or the read-back fails.
     uint8_t* CaptureFrame(uint32_t* width, uint32_t* height);
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
     // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed
@@ -218,6 +219,7 @@ private:
         Vudad::PCameraOrthographic* m_camera;
         uint8_t m_applied;
         uint8_t m_clearPending;
+        uint8_t m_clearColorGiven; // the next clear takes m_clearColor, not the room's colour
         float m_clearColor[4];
     };
 

@@ -346,7 +346,9 @@ void Application::ApplyRenderTarget()
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
     RenderTargetEntry& entry = m_renderTargets.back();
-    if (m_sceneDepth < 1) {
+    // A colour given for the clear (draw_clear) holds even when no scene is open, as right
+    // after a surface target was left.
+    if (m_sceneDepth < 1 && !entry.m_clearColorGiven) {
         if (m_transitionRenderer && m_transitionRenderer->IsActive()) {
             entry.m_clearColor[0] = entry.m_clearColor[1] = entry.m_clearColor[2] = entry.m_clearColor[3] = 0.0f;
         } else {
@@ -358,12 +360,13 @@ void Application::ApplyRenderTarget()
             entry.m_clearColor[3] = 1.0f;
         }
     } else {
-        endScene();
+        endScene(); // none open: nothing to end
     }
     renderer.setColorTarget(entry.m_target, 0);
     renderer.setCamera(entry.m_camera);
     if (entry.m_clearPending) {
         entry.m_clearPending = 0;
+        entry.m_clearColorGiven = 0;
         renderer.setClearColor(entry.m_clearColor[0], entry.m_clearColor[1], entry.m_clearColor[2],
                                entry.m_clearColor[3]);
         renderer.beginScene(Vudad::PRendering::ClearColor);
@@ -393,13 +396,14 @@ void Application::SetRenderTargetClearColor(float red, float green, float blue, 
     colour[1] = green;
     colour[2] = blue;
     colour[3] = alpha;
+    m_renderTargets.back().m_clearColorGiven = 1;
 }
 
 void Application::PushRenderTarget(const Vudad::PRendering::PRenderTargetBinding* binding,
                                    Vudad::PCameraOrthographic* camera, int32_t x, int32_t y, int32_t width,
                                    int32_t height)
 {
-    m_renderTargets.push_back({binding, camera, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
+    m_renderTargets.push_back({binding, camera, 0, 0, 0, {0.0f, 0.0f, 0.0f, 0.0f}});
     FlushPendingUnmaps();
     PushViewport(x, y, width, height);
 }
@@ -468,10 +472,32 @@ void Application::FlushPendingUnmaps()
 
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
+    using Vudad::PRendering::PRectangle;
+    using Vudad::PRendering::PRenderInterface;
     if (m_spriteManager)
         m_spriteManager->Flush();
     FlushPendingUnmaps();
-    return readBackBufferImage(getRenderer(), width, height);
+    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
+    // target it went to over the whole frame, whatever view's port is set at the moment. The
+    // render thread is idle from the finish on, so the rectangles it set go back unseen.
+    Vudad::PRendering::PRenderer& renderer = getRenderer();
+    renderer.submit();
+    renderer.finish();
+    PRenderInterface& device = PRenderInterface::getInstance();
+    PRectangle viewport, scissor;
+    {
+        Vudad::PRenderContextLock lock;
+        viewport = device.getViewport();
+        scissor = device.getScissor();
+        device.setViewport({0, 0, getOptions().m_width, getOptions().m_height});
+    }
+    uint8_t* image = readBackBufferImage(renderer, width, height);
+    {
+        Vudad::PRenderContextLock lock;
+        device.setViewport(viewport);
+        device.setScissor(scissor);
+    }
+    return image;
 }
 
 Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture)

@@ -42,24 +42,4 @@ std::string narrowLowByte(std::u16string_view text)
     return narrow;
 }
 
-namespace {
-constinit uint32_t g_crtState = 1;
-}
-
-void crtSeed(uint32_t seed)
-{
-    g_crtState = seed;
-}
-
-uint32_t crtState()
-{
-    return g_crtState;
-}
-
-int32_t crtRand()
-{
-    g_crtState = g_crtState * 214013u + 2531011u;
-    return int32_t((g_crtState >> 16) & 0x7FFF);
-}
-
 } // namespace gml

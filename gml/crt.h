@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/random_generator.h"
+
 // Text and number helpers that behave as the game's original C runtime did.
 
 namespace gml {
@@ -18,11 +20,9 @@ std::u16string widenLatin1(std::string_view text);
 // Wide text narrowed to the low byte of every unit.
 std::string narrowLowByte(std::u16string_view text);
 
-// The C runtime's generator: x := x * 214013 + 2531011 (32-bit), result (x >> 16) & 0x7FFF.
-// The seed starts at 1.
-void crtSeed(uint32_t seed);
-int32_t crtRand();
-// The generator's x: what the next crtRand continues from.
-uint32_t crtState();
+// The C runtime's generator, shared with the engine's scripts (engine/core/random_generator.h).
+using Vudad::PRandom::crtRand;
+using Vudad::PRandom::crtSeed;
+using Vudad::PRandom::crtState;
 
 } // namespace gml

@@ -46,6 +46,11 @@ void game_end()
     BuiltinGlobals::game_end_request.assign_int(1);
 }
 
+void game_restart()
+{
+    BuiltinGlobals::game_restart_request.assign_int(1);
+}
+
 int32_t game_build_number(const GMLVarHandle&, const GMLVarHandle&)
 {
     return kGameBuildNumber;

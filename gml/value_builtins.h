@@ -41,6 +41,8 @@ void show_message(const GMLVarHandle& text);
 
 // Asks the frame to end the game (game_end_request := 1).
 void game_end();
+// Asks the frame to start the game again from its first room (game_restart_request := 1).
+void game_restart();
 // kGameBuildNumber.
 int32_t game_build_number(const GMLVarHandle& self, const GMLVarHandle& other);
 

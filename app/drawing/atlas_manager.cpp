@@ -17,6 +17,12 @@ namespace shell {
 
 namespace Result = Vudad::Result;
 
+namespace {
+
+const BackgroundRegion kNotFound;
+
+} // namespace
+
 AtlasManager::AtlasManager(ClusterManager* clusters, ArchiveManager* archive, const GMKDataManager* tables)
     : m_clusters(clusters), m_archive(archive), m_tables(tables)
 {
@@ -143,11 +149,15 @@ const BackgroundRegion* AtlasManager::GetBackgroundRegion(int32_t background, bo
     std::unique_ptr<BackgroundRegion>& cached = m_regions[background];
     if (cached)
         return cached.get();
-    cached = std::make_unique<BackgroundRegion>();
     const int32_t index = m_backgroundAtlases[background];
     AtlasRecord* atlas = GetAtlas(index, ensureLoaded);
+    // An atlas that is not loaded yet says nothing about the background: a later call that
+    // loads it must still find the region.
+    if (atlas && !atlas->m_cluster)
+        return &kNotFound;
+    cached = std::make_unique<BackgroundRegion>();
     const BackgroundRecord* record = m_tables ? m_tables->GetBackground(background) : nullptr;
-    if (!atlas || !atlas->m_cluster || !record)
+    if (!atlas || !record)
         return cached.get();
     const size_t nameLength = strnlen(record->name, sizeof(record->name));
     const std::string_view name(record->name, nameLength);

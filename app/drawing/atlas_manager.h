@@ -76,8 +76,9 @@ public:
     // The atlas loaded and its use count raised: its index, or -1 (nothing done) for an unknown name.
     int32_t AcquireAtlas(const char* name);
     void ReleaseAtlas(const char* name); // the use count never goes below 0
-    // The background's region, found once and cached (also when not found: atlas index -1);
-    // null for an index outside the table.
+    // The background's region, found once and cached (also when not found: atlas index -1); a
+    // region not found because its atlas is not loaded is not cached. Null for an index outside
+    // the table.
     const BackgroundRegion* GetBackgroundRegion(int32_t background, bool ensureLoaded);
     // Gives back the cluster of every atlas used by nothing and forgets the regions on them.
     void ReleaseUnusedAtlases();

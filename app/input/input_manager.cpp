@@ -5,7 +5,6 @@
 #include "app/objects/instance_builtins.h"
 #include "app/objects/object_manager.h"
 #include "engine/framework/application.h"
-#include "engine/framework/input_device_mouse.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_semantics.h"
 #include "engine/platform/thread.h"
@@ -165,6 +164,14 @@ const Vudad::PFramework::PApplication* engine()
     return Vudad::PFramework::PApplication::getApplication();
 }
 
+// The mouse as the engine's latch left it for this frame: the device's, or what a script or
+// playback set.
+const Vudad::PFramework::PMouseState* mouseState()
+{
+    const Vudad::PFramework::PApplication* application = engine();
+    return application ? &application->getInputMapper()->m_mouseQuery : nullptr;
+}
+
 } // namespace
 
 InputManager::InputManager()
@@ -263,14 +270,12 @@ void InputManager::keyPass(Pass pass, int32_t eventKey, bool shift)
 
 void InputManager::updateMouseButtons()
 {
-    const Vudad::PFramework::PApplication* application = engine();
-    const Vudad::PFramework::PInputDeviceMouse* mouse =
-        application ? application->getInputMapper()->m_mouse : nullptr;
+    const Vudad::PFramework::PMouseState* mouse = mouseState();
     // The device's left, middle and right are GML's buttons 0, 2 and 1.
     static constexpr int32_t kGMLButton[kMouseButtonCount] = {0, 2, 1};
     for (int32_t i = 0; i < kMouseButtonCount; ++i) {
         const uint8_t was = m_mouseHeld[i];
-        const uint8_t now = mouse && mouse->getButtonState(Vudad::PFramework::InputValue::MouseLeft + i) ? 1 : 0;
+        const uint8_t now = mouse && mouse->m_buttons[i] ? 1 : 0;
         m_mouseHeld[i] = now;
         m_mousePressed[i] = 0;
         m_mouseReleased[i] = 0;
@@ -315,14 +320,12 @@ void InputManager::updateWheel()
 {
     m_wheelUp = 0;
     m_wheelDown = 0;
-    const Vudad::PFramework::PApplication* application = engine();
-    const Vudad::PFramework::PInputDeviceMouse* mouse =
-        application ? application->getInputMapper()->m_mouse : nullptr;
-    const float wheel = mouse ? mouse->getAxisValue(3) : 0.0f;
-    if (wheel < 0.0f) {
+    const Vudad::PFramework::PMouseState* mouse = mouseState();
+    const int32_t wheel = mouse ? mouse->m_wheel : 0;
+    if (wheel < 0) {
         m_wheelDown = 1;
         forEachActiveRecord([](InstanceRecord& record) { record.RunInput(InstanceRecord::Input::WheelDown); });
-    } else if (wheel > 0.0f) {
+    } else if (wheel > 0) {
         m_wheelUp = 1;
         forEachActiveRecord([](InstanceRecord& record) { record.RunInput(InstanceRecord::Input::WheelUp); });
     }
@@ -335,7 +338,7 @@ void InputManager::updateMousePosition()
     Vudad::PFramework::PApplication* application = Vudad::PFramework::PApplication::getApplication();
     if (!application)
         return;
-    const Vudad::PFramework::PInputMapper& input = *application->getInputMapper();
+    const Vudad::PFramework::PMouseState& input = application->getInputMapper()->m_mouseQuery;
     const int32_t width = application->getOptions().m_width;
     const int32_t height = application->getOptions().m_height;
     if (width <= 0 || height <= 0)
@@ -345,9 +348,9 @@ void InputManager::updateMousePosition()
     using gml::BuiltinGlobals::view_xview;
     using gml::BuiltinGlobals::view_yview;
     gml::BuiltinGlobals::mouse_x.assign_int(gml::truncateToInt(
-        view_xview.element(0).to_real() + double(input.m_mouseX) / width * view_wview.element(0).to_real()));
+        view_xview.element(0).to_real() + double(input.m_x) / width * view_wview.element(0).to_real()));
     gml::BuiltinGlobals::mouse_y.assign_int(gml::truncateToInt(
-        view_yview.element(0).to_real() + double(input.m_mouseY) / height * view_hview.element(0).to_real()));
+        view_yview.element(0).to_real() + double(input.m_y) / height * view_hview.element(0).to_real()));
 }
 
 bool InputManager::KeyHeld(int32_t code) const

@@ -557,10 +557,13 @@ void RoomManager::FollowView(int32_t view)
             moved = moved >= at ? at + speed : at - speed;
         return moved;
     };
-    double nx = follow(xview, wview, tx, hborder, real(view_hspeed));
-    double ny = follow(yview, hview, ty, vborder, real(view_vspeed));
-    nx = std::min(std::max(nx, 0.0), room_width.to_real() - wview);
-    ny = std::min(std::max(ny, 0.0), room_height.to_real() - hview);
+    // Within the room, or left alone on an axis where the room is smaller than the view: there
+    // the room's start placed the view (centred it) and following would pin the room to one edge.
+    const auto within = [](double moved, double at, double size, double roomSize) {
+        return roomSize < size ? at : std::min(std::max(moved, 0.0), roomSize - size);
+    };
+    const double nx = within(follow(xview, wview, tx, hborder, real(view_hspeed)), xview, wview, room_width.to_real());
+    const double ny = within(follow(yview, hview, ty, vborder, real(view_vspeed)), yview, hview, room_height.to_real());
     viewValue(view_xview, view).assign_real(nx);
     viewValue(view_yview, view).assign_real(ny);
 }

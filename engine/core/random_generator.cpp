@@ -10,6 +10,7 @@ namespace Vudad::PRandom {
 namespace {
 
 uint32_t callCounter = 0;
+constinit uint32_t g_crtState = 1;
 
 constexpr uint32_t kCounterMask = 0xBC602F;
 constexpr uint32_t kGoldenRatio = 0x9E3779B9;
@@ -22,6 +23,22 @@ uint32_t hashCallNumber(uint32_t callNumber)
 }
 
 } // namespace
+
+void crtSeed(uint32_t seed)
+{
+    g_crtState = seed;
+}
+
+uint32_t crtState()
+{
+    return g_crtState;
+}
+
+int32_t crtRand()
+{
+    g_crtState = g_crtState * 214013u + 2531011u;
+    return int32_t((g_crtState >> 16) & 0x7FFF);
+}
 
 float PRandomGenerator::GenerateRandomFloat01()
 {

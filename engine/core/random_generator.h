@@ -16,4 +16,13 @@ public:
     static float unitFloatFromBits(uint32_t bits);
 };
 
+// The C runtime's generator (rand and srand): x := x * 214013 + 2531011 (32-bit), result
+// (x >> 16) & 0x7FFF; x starts at 1. One sequence for the whole program: GML's random draws from
+// it, and scripts draw from and reseed it through math.random and math.randomseed. Main thread
+// only.
+void crtSeed(uint32_t seed);
+int32_t crtRand();
+// The generator's x: what the next crtRand continues from.
+uint32_t crtState();
+
 } // namespace Vudad::PRandom

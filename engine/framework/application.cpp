@@ -128,6 +128,7 @@ PResult PApplication::initialize(char** arguments, int count)
         attachScript(settings.m_scriptFileName, PScriptSource::File);
     if (settings.m_inputLogFileName) {
         m_inputLog = PSerialization::PStreamWriterFile::create(settings.m_inputLogFileName);
+        m_mouseWritten = {};
         if (m_fixedTimeStep == 0.0f) {
             m_fixedTimeStep = kLoggingTimeStep;
             printMessage(MessageInfo, "INFO: Set fixed timestep to %f in logging mode\n", m_fixedTimeStep);

@@ -126,7 +126,8 @@ public:
     // Replaces the script (initialise does this for the command line); once the new script has
     // text, it drives the run in place of the ordinary step.
     void attachScript(const char* source, PScriptSource kind);
-    // This frame's key changes into the input log; Result::NotFound when no input is logged.
+    // This frame's key and mouse changes into the input log; Result::NotFound when no input is
+    // logged.
     PResult writeInputLog();
     // An event that playback has just applied into the input log, at the present frame, so that
     // a run driven by a log records a log that drives it again. Result::NotFound when no input
@@ -168,6 +169,7 @@ private:
     PApplicationOptions m_options;
     PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
     PInputLogExtension* m_inputLogExtension = nullptr;
+    PMouseState m_mouseWritten; // the mouse as the input log last recorded it
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
 

@@ -6,6 +6,7 @@
 #include "engine/framework/input_playback.h"
 #include "engine/serialization/stream_file.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -57,6 +58,23 @@ bool writeActionLines(PSerialization::PStreamWriterFile& log, const PInputMapper
     return wrote;
 }
 
+// The frame's mouse lines: the cursor and each button that differ from the state last written,
+// and the wheel's steps when it turned.
+void writeMouseLines(PSerialization::PStreamWriterFile& log, int frame, const PMouseState& next,
+                     PMouseState& written)
+{
+    const auto inLine = [](int32_t value) { return std::clamp(value, -kMouseNumberLimit, kMouseNumberLimit); };
+    if (next.m_x != written.m_x || next.m_y != written.m_y)
+        writeLine(log, "%d:%s:%d:%d\n", frame, "MouseMove", inLine(next.m_x), inLine(next.m_y));
+    for (uint32_t button = 0; button < PMouseState::kButtonCount; ++button) {
+        if (next.m_buttons[button] != written.m_buttons[button])
+            writeLine(log, "%d:%s:%u:%d\n", frame, "MouseButton", button, next.m_buttons[button]);
+    }
+    if (next.m_wheel)
+        writeLine(log, "%d:%s:%d\n", frame, "MouseWheel", inLine(next.m_wheel));
+    written = next;
+}
+
 } // namespace
 
 void PApplication::fixLogLead(int firstStep)
@@ -86,6 +104,9 @@ PResult PApplication::writeInputLog()
                           key - InputValue::FirstKey, state);
         }
     }
+    // The mouse as the latch is about to leave it, so that what scripts and playback set is
+    // written as well as what the device did.
+    writeMouseLines(*m_inputLog, frame, m_inputMapper->nextMouseQuery(), m_mouseWritten);
     return Result::Ok;
 }
 
@@ -128,7 +149,8 @@ PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
         break;
     }
     default:
-        // The application's own lines are its to write, once per frame.
+        // The application's own lines are its to write, once per frame; the mouse's are written
+        // with the frame's state.
         break;
     }
     return Result::Ok;

@@ -172,6 +172,41 @@ PResult mousepressCommand(PApplication* application, const char* parameters)
     return result;
 }
 
+struct PMouseCommand
+{
+    const char* name;
+    PInputPlaybackEvent::MouseChange change;
+    uint32_t numberCount; // read from the parameters
+    int32_t state;        // a button's level; -1 when none goes with the change
+};
+
+constexpr PMouseCommand kMouseCommands[] = {
+    {"MouseMove", PInputPlaybackEvent::MouseMove, 2, -1},
+    {"MouseDown", PInputPlaybackEvent::MouseButton, 1, 1},
+    {"MouseUp", PInputPlaybackEvent::MouseButton, 1, 0},
+    {"MouseWheel", PInputPlaybackEvent::MouseWheel, 1, -1},
+};
+
+// The mouse's query state changed as a played-back line would change it; bad parameters are
+// ignored with a line in the log.
+template <size_t index> PResult mouseCommand(PApplication* application, const char* parameters)
+{
+    const PMouseCommand& command = kMouseCommands[index];
+    if (!application || !parameters)
+        return Result::Ok;
+    int32_t values[2] = {};
+    PInputPlaybackEvent event{};
+    const bool read = readWholeNumbers(parameters, ',', values, command.numberCount);
+    if (command.state >= 0)
+        values[1] = command.state;
+    if (!read || !makeMouseEvent(command.change, values, event)) {
+        printMessage(MessageInfo, "Unrecognised argument '%s' passed to %s()\n", parameters, command.name);
+        return Result::Ok;
+    }
+    applyMouseEvent(*application->getInputMapper(), event);
+    return Result::Ok;
+}
+
 PResult inputSourceCommand(PApplication* application, const char* parameters)
 {
     const int length = lengthBeforeComma(parameters);
@@ -221,8 +256,12 @@ constexpr PStandardCommand kStandardCommands[] = {
     {nothingCommand, "Expect"},
     {echoCommand, "Echo"},
     {quitCommand, "Quit"},
+    {mouseCommand<0>, kMouseCommands[0].name},
+    {mouseCommand<1>, kMouseCommands[1].name},
+    {mouseCommand<2>, kMouseCommands[2].name},
+    {mouseCommand<3>, kMouseCommands[3].name},
 };
-static_assert(std::size(kStandardCommands) == 16);
+static_assert(std::size(kStandardCommands) == 20);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/sdl/window_messages.h"
+#include "engine/platform/stop_signals.h"
 
 namespace Vudad::PFramework {
 
@@ -77,8 +78,20 @@ void closeMainWindow()
     Platform::postWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
 }
 
+// A stop asked for by a signal ends the run as a quit does: the window closes and the
+// application's exit runs in order.
+void answerStopSignal(PApplication& application)
+{
+    const int signal = Platform::stopRequestSignal();
+    if (!signal || application.getQuit())
+        return;
+    printMessage(MessageInfo, "Stopping on signal %d\n", signal);
+    application.setQuit(1);
+}
+
 void runIdlePass(PApplication& application)
 {
+    answerStopSignal(application);
     if (pollInputDevices() != Result::Ok || application.getQuit()) {
         closeMainWindow();
         return;
@@ -160,6 +173,7 @@ int frameworkMain(int argc, char** argv)
 {
     // Before anything else can build a class descriptor: the table fixes every class id.
     constructStaticEngineObjects();
+    Platform::installStopSignalHandler();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);
     Platform::installCrashHandler(reportCrash);

@@ -10,6 +10,7 @@ namespace Vudad::PFramework {
 namespace {
 
 constexpr int32_t kAxisScale = 255;
+constexpr int32_t kWheelNotch = 120; // what one notch of the wheel reads
 
 bool isDown(uint8_t state)
 {
@@ -53,6 +54,12 @@ float PInputDeviceMouse::getAxisValue(uint32_t semantic) const
 {
     const int32_t* axis = axisOf(semantic);
     return axis ? static_cast<float>(*axis / 255.0) : 0.0f;
+}
+
+int32_t PInputDeviceMouse::getWheelSteps() const
+{
+    // Cursor mode keeps the reading as it came; relative mode scales every axis.
+    return m_axes[2] / (m_cursorMode == 1 ? kWheelNotch : kWheelNotch * kAxisScale);
 }
 
 void PInputDeviceMouse::poll()

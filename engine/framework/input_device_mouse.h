@@ -39,6 +39,8 @@ public:
     uint8_t getButtonState(uint32_t semantic) const override;
     float getAxisValue(uint32_t semantic) const override;
     void poll() override;
+    // The wheel's notches since the previous poll, up positive.
+    int32_t getWheelSteps() const;
 
     // Records for the input state to bind: X, Y, left, middle, right.
     PInputBinding m_records[RecordCount];

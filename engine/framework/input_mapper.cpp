@@ -90,6 +90,9 @@ PInputMapper& PInputMapper::operator=(const PInputMapper& other)
     m_mouseY = other.m_mouseY;
     m_mouseMoveX = other.m_mouseMoveX;
     m_mouseMoveY = other.m_mouseMoveY;
+    m_mouseQuery = other.m_mouseQuery;
+    m_mouseLatched = other.m_mouseLatched;
+    m_mouseWrites = other.m_mouseWrites;
     return *this;
 }
 
@@ -165,9 +168,46 @@ void PInputMapper::updateInputState()
     }
 }
 
+PMouseState PInputMapper::deviceMouseState() const
+{
+    PMouseState device;
+    device.m_x = m_mouseX;
+    device.m_y = m_mouseY;
+    if (m_mouse) {
+        for (uint32_t i = 0; i < PMouseState::kButtonCount; ++i)
+            device.m_buttons[i] = m_mouse->getButtonState(InputValue::MouseLeft + i);
+        device.m_wheel = m_mouse->getWheelSteps();
+    }
+    return device;
+}
+
+PMouseState PInputMapper::nextMouseQuery() const
+{
+    const PMouseState device = deviceMouseState();
+    PMouseState next = m_mouseQuery;
+    if (device.m_x != m_mouseLatched.m_x || device.m_y != m_mouseLatched.m_y) {
+        next.m_x = device.m_x;
+        next.m_y = device.m_y;
+    } else if (m_mouseWrites.m_moved) {
+        next.m_x = m_mouseWrites.m_x;
+        next.m_y = m_mouseWrites.m_y;
+    }
+    for (uint32_t i = 0; i < PMouseState::kButtonCount; ++i) {
+        if (device.m_buttons[i] != m_mouseLatched.m_buttons[i])
+            next.m_buttons[i] = device.m_buttons[i];
+        else if (m_mouseWrites.m_buttons[i] >= 0)
+            next.m_buttons[i] = static_cast<uint8_t>(m_mouseWrites.m_buttons[i]);
+    }
+    next.m_wheel = device.m_wheel + m_mouseWrites.m_wheel;
+    return next;
+}
+
 void PInputMapper::latchInputState()
 {
     VUDAD_ASSERT_MAIN_THREAD();
+    m_mouseQuery = nextMouseQuery();
+    m_mouseLatched = deviceMouseState();
+    m_mouseWrites = {};
     for (PInputDeviceKeyboard* keyboard : m_keyboards) {
         if (keyboard)
             latch(*keyboard, InputValue::FirstKey, InputValue::KeyCount, keyboard->m_queryState,
@@ -198,6 +238,9 @@ void PInputMapper::terminate()
     }
     for (PInputDeviceKeyboard*& keyboard : m_keyboards)
         keyboard = nullptr;
+    m_mouseQuery = {};
+    m_mouseLatched = {};
+    m_mouseWrites = {};
 }
 
 bool PInputMapper::isKeyDown(uint32_t keyValue, uint32_t keyboardSlot) const

@@ -19,6 +19,29 @@ class PInputSource;
 // position, movement and button levels, and the named input actions. The per-key and
 // per-button query states live in the devices; the devices refresh them through the latch
 // once a frame, and scripts and playback may set them in between. Main thread only.
+// The mouse as the game reads it: the cursor in the main window's client area, the levels of
+// the left, middle and right buttons, and the wheel's steps in the frame (up positive).
+struct PMouseState
+{
+    static constexpr uint32_t kButtonCount = 3;
+
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    uint8_t m_buttons[kButtonCount] = {};
+    int32_t m_wheel = 0;
+};
+
+// What scripts and playback set on the mouse since the last latch, which the next latch takes:
+// the cursor (when moved), button levels (-1 where none was set) and wheel steps.
+struct PMouseWrites
+{
+    uint8_t m_moved = 0;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    int8_t m_buttons[PMouseState::kButtonCount] = {-1, -1, -1};
+    int32_t m_wheel = 0;
+};
+
 class PInputMapper : public PBase
 {
 public:
@@ -48,10 +71,15 @@ public:
     // Once per idle pass, after the devices were polled: mouse position, movement and levels.
     void updateInputState();
     // Once per frame: a device key or button that changed since the last latch sets its query
-    // state; a state written by a script stays until the device changes.
+    // state; a state written by a script stays until the device changes. The mouse likewise (its
+    // cursor as one state), where what scripts and playback wrote since the last latch counts
+    // as a change unless the device changed too; the frame's wheel steps are the device's plus
+    // those written.
     void latchInputState();
+    // What the next latch makes the mouse's query state.
+    PMouseState nextMouseQuery() const;
     // Deletes the actions, unbinds the device records and empties the slots, before the
-    // devices are deleted.
+    // devices are deleted; the mouse's states start again from nothing.
     void terminate();
 
     bool isKeyDown(uint32_t keyValue, uint32_t keyboardSlot) const;
@@ -80,12 +108,16 @@ public:
     int32_t m_mouseY = 0;
     int32_t m_mouseMoveX = 0;
     int32_t m_mouseMoveY = 0;
+    PMouseState m_mouseQuery;   // what the game reads
+    PMouseState m_mouseLatched; // the device's, at the last latch
+    PMouseWrites m_mouseWrites;
 
 private:
     void releaseActions();
     void updateMouseAxis(const PInputBinding* binding, int32_t& position, int32_t& movement) const;
     float evaluatePair(uint32_t slot, uint32_t positive, uint32_t negative, float sign, bool keys) const;
     bool isMouseButtonDown(uint32_t button) const; // the level of mouse button 11, 12 or 13
+    PMouseState deviceMouseState() const;          // the mouse as the last poll left it
     float mouseDelta(uint32_t modifierButton, int32_t movement, float sign) const;
 };
 

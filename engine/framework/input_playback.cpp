@@ -8,7 +8,10 @@
 #include "engine/framework/input_key_sources.h"
 #include "engine/serialization/stream_file.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Vudad::PFramework {
@@ -173,8 +176,43 @@ void readScriptEvent(PApplication* application, const char* field, const char* r
                  event.m_script.m_parameters, event.m_frame);
 }
 
-// frame:type:rest, where the type field decides how the rest reads.
-void readEvent(PApplication* application, char* line, PInputPlaybackEvent& event)
+struct PMouseLine
+{
+    const char* name;
+    PInputPlaybackEvent::MouseChange change;
+    uint32_t numberCount;
+};
+
+constexpr PMouseLine kMouseLines[] = {
+    {"MouseMove", PInputPlaybackEvent::MouseMove, 2},
+    {"MouseButton", PInputPlaybackEvent::MouseButton, 2},
+    {"MouseWheel", PInputPlaybackEvent::MouseWheel, 1},
+};
+
+enum class PLineRead
+{
+    NotMouse,
+    Mouse,
+    Bad
+};
+
+PLineRead readMouseLine(const char* field, const char* rest, PInputPlaybackEvent& event)
+{
+    for (const PMouseLine& line : kMouseLines) {
+        if (std::strcmp(field, line.name) != 0)
+            continue;
+        int32_t values[2] = {};
+        if (readWholeNumbers(rest, ':', values, line.numberCount) && makeMouseEvent(line.change, values, event))
+            return PLineRead::Mouse;
+        printMessage(MessageWarning, "Unrecognised argument '%s' passed to %s @ frame %d: line ignored\n", rest,
+                     line.name, event.m_frame);
+        return PLineRead::Bad;
+    }
+    return PLineRead::NotMouse;
+}
+
+// frame:type:rest, where the type field decides how the rest reads; false for a line left out.
+bool readEvent(PApplication* application, char* line, PInputPlaybackEvent& event)
 {
     // A line of a CR LF file loses its carriage return; a line without one keeps every character.
     const size_t length = std::strlen(line);
@@ -191,12 +229,36 @@ void readEvent(PApplication* application, char* line, PInputPlaybackEvent& event
         *fieldEnd = '\0';
         rest = fieldEnd + 1;
     }
-    if (std::strncmp(field, "KB", 2) == 0)
+    if (std::strncmp(field, "KB", 2) == 0) {
         readKeyboardEvent(application, rest, event);
-    else if (std::strncmp(field, "IK", 2) == 0)
+        return true;
+    }
+    if (std::strncmp(field, "IK", 2) == 0) {
         readActionEvent(rest, event);
-    else if (!readApplicationLine(application, field, rest, event))
+        return true;
+    }
+    switch (readMouseLine(field, rest, event)) {
+    case PLineRead::Mouse:
+        return true;
+    case PLineRead::Bad:
+        return false;
+    case PLineRead::NotMouse:
+        break;
+    }
+    if (!readApplicationLine(application, field, rest, event))
         readScriptEvent(application, field, rest, event);
+    return true;
+}
+
+bool applyMouseLine(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    const auto& mouse = event.m_mouse;
+    printMessage(MessageTrace, "INPUT:%d:%s:%d:%d @ frame=%d\n", event.m_frame, kMouseLines[mouse.m_change].name,
+                 mouse.m_first, mouse.m_second, frame);
+    if (!application)
+        return false;
+    applyMouseEvent(*application->getInputMapper(), event);
+    return true;
 }
 
 bool applyKeyboardEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
@@ -311,10 +373,70 @@ PResult loadInputLog(PApplication* application, const char* fileName)
     for (char* at = begin; nextLine(at, end, line, length);) {
         if (isEventLine(line, length)) {
             line[length] = '\0';
-            readEvent(application, line, g_events.m_els[next++]);
+            next += readEvent(application, line, g_events.m_els[next]);
         }
     }
-    return Result::Ok;
+    return next < count ? g_events.resize(next) : Result::Ok;
+}
+
+bool readWholeNumbers(const char* text, char separator, int32_t* values, uint32_t count)
+{
+    const char* at = text;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            while (*at == ' ')
+                ++at;
+            if (*at++ != separator)
+                return false;
+        }
+        while (*at == ' ')
+            ++at;
+        // A sign or a digit must start the number: strtol would skip other white space.
+        if (!(*at == '-' || *at == '+' || (*at >= '0' && *at <= '9')))
+            return false;
+        char* numberEnd = nullptr;
+        errno = 0;
+        const long value = std::strtol(at, &numberEnd, 10);
+        if (numberEnd == at || errno == ERANGE || value < -kMouseNumberLimit || value > kMouseNumberLimit)
+            return false;
+        values[i] = static_cast<int32_t>(value);
+        at = numberEnd;
+    }
+    while (*at == ' ')
+        ++at;
+    return *at == '\0';
+}
+
+bool makeMouseEvent(PInputPlaybackEvent::MouseChange change, const int32_t* values, PInputPlaybackEvent& event)
+{
+    if (change == PInputPlaybackEvent::MouseButton &&
+        (values[0] < 0 || values[0] >= int32_t(PMouseState::kButtonCount) || values[1] < 0 || values[1] > 1))
+        return false;
+    event.m_type = PInputPlaybackEvent::Mouse;
+    event.m_mouse.m_change = change;
+    event.m_mouse.m_first = values[0];
+    event.m_mouse.m_second = change == PInputPlaybackEvent::MouseWheel ? 0 : values[1];
+    return true;
+}
+
+void applyMouseEvent(PInputMapper& mapper, const PInputPlaybackEvent& event)
+{
+    const auto& mouse = event.m_mouse;
+    PMouseWrites& writes = mapper.m_mouseWrites;
+    switch (mouse.m_change) {
+    case PInputPlaybackEvent::MouseMove:
+        writes.m_moved = 1;
+        writes.m_x = mouse.m_first;
+        writes.m_y = mouse.m_second;
+        break;
+    case PInputPlaybackEvent::MouseButton:
+        writes.m_buttons[mouse.m_first] = static_cast<int8_t>(mouse.m_second);
+        break;
+    case PInputPlaybackEvent::MouseWheel:
+        // Two turns before one latch add up; the sum stays within what a log line can hold.
+        writes.m_wheel = std::clamp(writes.m_wheel + mouse.m_first, -kMouseNumberLimit, kMouseNumberLimit);
+        break;
+    }
 }
 
 int countInputLogFrames(const char* fileName)
@@ -349,6 +471,8 @@ bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event
     case PInputPlaybackEvent::ApplicationLine:
         applyApplicationLine(application, event, frame);
         return false;
+    case PInputPlaybackEvent::Mouse:
+        return applyMouseLine(application, event, frame);
     default:
         if (!g_warnedUnknownEvent) {
             g_warnedUnknownEvent = true;

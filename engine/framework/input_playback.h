@@ -7,6 +7,7 @@
 namespace Vudad::PFramework {
 
 class PApplication;
+class PInputMapper;
 
 // One line of an input log, loaded for playback.
 struct PInputPlaybackEvent
@@ -17,7 +18,17 @@ struct PInputPlaybackEvent
         Keyboard = 1,
         Action = 2,
         ScriptCommand = 3,
-        ApplicationLine = 4 // a line of the application's input-log extension
+        ApplicationLine = 4, // a line of the application's input-log extension
+        Mouse = 5
+    };
+
+    // What a mouse event changes: the cursor to (first, second), button first's level to
+    // second, or the wheel by first steps.
+    enum MouseChange : int32_t
+    {
+        MouseMove,
+        MouseButton,
+        MouseWheel
     };
 
     static constexpr uint32_t kActionNameSize = 128;
@@ -47,11 +58,32 @@ struct PInputPlaybackEvent
         {
             char m_parameters[kParametersSize];
         } m_line;
+        struct
+        {
+            int32_t m_change; // a MouseChange
+            int32_t m_first;
+            int32_t m_second;
+        } m_mouse;
     };
 };
 
+// The mouse lines of a log: "MouseMove" (window x, y), "MouseButton" (button 0 left, 1 middle,
+// 2 right; state 0 or 1) and "MouseWheel" (steps, up positive); the script commands MouseMove,
+// MouseDown, MouseUp and MouseWheel make the same changes. Numbers lie within -32767..32767.
+constexpr int32_t kMouseNumberLimit = 32767;
+// Reads exactly count whole numbers separated by the separator (spaces around each allowed);
+// false for any other text, or a number out of range.
+bool readWholeNumbers(const char* text, char separator, int32_t* values, uint32_t count);
+// The event of a mouse change made from its numbers (two for a move or a button, one for the
+// wheel); false, with the event unchanged, for a button outside 0..2 or a state not 0 or 1.
+bool makeMouseEvent(PInputPlaybackEvent::MouseChange change, const int32_t* values, PInputPlaybackEvent& event);
+// Writes the event's change for the next latch to take: a cursor or button the game then reads
+// until the device changes, wheel steps for that latch's frame.
+void applyMouseEvent(PInputMapper& mapper, const PInputPlaybackEvent& event);
+
 // Replaces the loaded events (process-wide) with the lines of an input log; the playback cursor
-// stays where an earlier playback left it. Result::Ok; Result::NotFound when the file cannot be
+// stays where an earlier playback left it. A mouse line with bad parameters is left out, with a
+// line in the log. Result::Ok; Result::NotFound when the file cannot be
 // opened; Result::OutOfMemory when memory runs out.
 PResult loadInputLog(PApplication* application, const char* fileName);
 // The frame number of the log's last line that starts with one; 0 for none; Result::NotFound when the file

@@ -3,7 +3,8 @@
 // Their objects and rooms are the game's names "Trace...", which only the demo data places. The
 // frame-order rooms place the first object's instances, whose index is below the second's so
 // that they update first; the collider's instances meet in the second room and play the sounds in
-// the third. The key object writes "KEY" lines of what its key events see.
+// the third. The key object writes "KEY" lines of what its key events see, and traces its mouse
+// events.
 #include <png.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/drawing/drawing_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/room_manager.h"
 #include "app/sound/sound_builtins.h"
@@ -170,13 +172,16 @@ void logPreviewProbes()
     Vudad::printMessage(Vudad::MessageInfo, "PREVIEW %ux%u%s\n", w, h, probes.c_str());
 }
 
-// In its room's third frame W writes the level file "trace.lvl" and publishes it as "trace", the
-// edited item (global 58) read from "item_id.txt" when there is one, else "0"; two frames later,
-// once the answer has come, the game ends.
+// In its room's third frame W draws a yellow square about the room's centre, so the preview
+// shows this frame's drawing, then writes the level file "trace.lvl" and publishes it as
+// "trace", the edited item (global 58) read from "item_id.txt" when there is one, else "0"; two
+// frames later, once the answer has come, the game ends.
 void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
 {
     const int frame = roomFrame();
     if (frame == 3) {
+        draw_set_color(gml::GMLColor{1.0, 1.0, 0.0});
+        draw_rectangle(150.0, 110.0, 209.0, 129.0, false);
         std::ifstream idFile("item_id.txt");
         std::string item = "0";
         idFile >> item;
@@ -235,9 +240,27 @@ void reportKeyRelease(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
     }
 }
 
+// K's mouse events move it to the cursor, so a replay's state hashes see the mouse.
+void moveToCursor(gml::GMLObjectInstance* self)
+{
+    gml::GMLVar x(gml::BuiltinGlobals::mouse_x.to_real());
+    gml::GMLVar y(gml::BuiltinGlobals::mouse_y.to_real());
+    self->setBuiltin(gml::builtin::x, x);
+    self->setBuiltin(gml::builtin::y, y);
+}
+
+constexpr int kGlobalLeftPressed = 53;
+constexpr int kGlobalLeftReleased = 56;
+constexpr int kWheelUp = 60;
+constexpr int kWheelDown = 61;
+
 constexpr ObjectEvent kTraceEvents[] = {
     {obj::TraceKeys, EventType::KeyPress, 65, reportKeyPress},
     {obj::TraceKeys, EventType::KeyRelease, 65, reportKeyRelease},
+    {obj::TraceKeys, EventType::Mouse, kGlobalLeftPressed, traced<EventType::Mouse, kGlobalLeftPressed, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kGlobalLeftReleased, traced<EventType::Mouse, kGlobalLeftReleased, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kWheelUp, traced<EventType::Mouse, kWheelUp, moveToCursor>},
+    {obj::TraceKeys, EventType::Mouse, kWheelDown, traced<EventType::Mouse, kWheelDown, moveToCursor>},
     {obj::TraceCollider, EventType::Create, 0, traced<EventType::Create, 0, enterRoom>},
     {obj::TraceCollider, EventType::Step, EventSub::NormalStep, driveRooms},
     {obj::TraceCollider, EventType::Collision, obj::TraceCollider, traced<EventType::Collision, obj::TraceCollider>},

@@ -267,7 +267,7 @@ TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
     make(false);
     gml::globalVar(100)->assign_int(5);
     gml::globalVar(54)->assign_int(7);
-    gml::BuiltinGlobals::game_restart_request.assign_int(1);
+    gml::game_restart();
     app->processRestartAndEnd();
     EXPECT_EQ(gml::globalVar(100)->type(), gml::GMLVarKind::None);
     EXPECT_EQ(gml::globalVar(54)->to_int(), 1);

@@ -67,4 +67,11 @@ TEST_F(ValueBuiltins, GameEndAsksTheFrameAndTheBuildNumberIs182)
     EXPECT_EQ(game_build_number(GMLVarHandle::none(), GMLVarHandle::none()), 182);
 }
 
+TEST_F(ValueBuiltins, GameRestartAsksTheFrame)
+{
+    game_restart();
+    EXPECT_EQ(BuiltinGlobals::game_restart_request.to_int(), 1);
+    BuiltinGlobals::game_restart_request.assign_int(0);
+}
+
 } // namespace

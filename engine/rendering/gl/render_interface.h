@@ -117,6 +117,8 @@ public:
     // scissor (and enables its test), a scissor alone does not enable the test.
     void setViewport(const PRectangle& rectangle);
     void setScissor(const PRectangle& rectangle);
+    const PRectangle& getViewport() const { return m_viewport; }
+    const PRectangle& getScissor() const { return m_scissor; }
 
     // State operations of the render thread: each sets the GL state and records it in the current
     // render-state record. Arguments are engine indices (comparison, blend factor, equation,

@@ -308,7 +308,11 @@ TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
     EXPECT_EQ(doors->m_cluster, nullptr);
     EXPECT_EQ(main->m_cluster, nullptr);
     EXPECT_EQ(main->m_texture, nullptr);
-    // The region went with its atlas: asking again finds it anew.
+    // The region went with its atlas. Asked for without loading, it is not there; that miss is
+    // not remembered, so asking again with the load finds it anew.
+    const shell::BackgroundRegion* unloaded = atlases.GetBackgroundRegion(0, false);
+    ASSERT_NE(unloaded, nullptr);
+    EXPECT_EQ(unloaded->m_atlasIndex, -1);
     const shell::BackgroundRegion* again = atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->m_atlasIndex, 0);

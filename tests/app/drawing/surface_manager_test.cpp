@@ -22,6 +22,7 @@
 #include "engine/rendering/render_command_ring.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/texture_format.h"
+#include "gml/globals.h"
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "tests/support/log_capture.h"
@@ -325,6 +326,30 @@ TEST_F(SurfaceBuiltinsTest, DrawClearClearsTheCurrentTargetInItsColourWithAlphaZ
     EXPECT_EQ(colour, (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f}));
     EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u & ClearColor, uint32_t(ClearColor));
     surface_reset_target();
+}
+
+// Leaving a surface ends its scene, so none is open when the frame's target is cleared again:
+// the clear still takes the colour given, not the room's.
+TEST_F(SurfaceBuiltinsTest, DrawClearRightAfterLeavingASurfaceClearsInTheColourGiven)
+{
+    gml::GMLColor green{0.0, 1.0, 0.0}, black{0.0, 0.0, 0.0};
+    gml::BuiltinGlobals::background_color.assign_color(&green);
+    gml::GMLVar surface;
+    surface.assign_surface(surface_create(8, 8));
+    app->ApplyRenderTarget();
+    surface_set_target(surface.as_surface());
+    app->EnsureRenderTargetApplied(); // as drawing on the surface does
+    surface_reset_target();
+    ASSERT_EQ(app->GetSceneDepth(), 0);
+    draw_clear(gml::GMLColor{1.0, 0.5, 0.25});
+    const auto colours = recorded(OpcodeSetClearColor);
+    ASSERT_FALSE(colours.empty());
+    std::vector<float> colour;
+    for (unsigned i = 0; i < 4; ++i)
+        colour.push_back(colours.back()->word(PRenderCommand::kFirstArgument + i).f);
+    EXPECT_EQ(colour, (std::vector<float>{1.0f, 0.5f, 0.25f, 0.0f}));
+    EXPECT_EQ(recorded(OpcodeBeginScene).back()->word(2).u & ClearColor, uint32_t(ClearColor));
+    gml::BuiltinGlobals::background_color.assign_color(&black);
 }
 
 // The fade without a device: which steps draw, when it ends, what it gives back.

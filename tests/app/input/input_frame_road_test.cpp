@@ -9,6 +9,7 @@
 #include "app/input/input_manager.h"
 #include "app/objects/instance_builtins.h"
 #include "app/objects/object_manager.h"
+#include "engine/framework/application_script.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_injection.h"
 #include "engine/platform/sdl/input_injection.h"
@@ -327,6 +328,66 @@ TEST_F(InputRun, MouseButtonsRaiseGlobalEventsAndLocalOnesOverTheInstanceWhereTh
     EXPECT_EQ(positions[3], std::make_pair(105, 5));     // after frame 4
     EXPECT_EQ(positions[9], std::make_pair(420, 50));    // after frame 10
     EXPECT_EQ(positions[11], std::make_pair(420, 50));   // after frame 12, the window without width
+}
+
+// The script's mouse commands drive the mouse as the device does: what they set reaches the
+// next frame, like injected input. The cursor maps through view 0, at the room's origin and
+// scrolled.
+TEST_F(InputRun, ScriptMouseCommandsPressReleaseAndTurnTheWheelWithTheirEvents)
+{
+    for (int sub : {50, 53, 56, 0, 4, 7, 60, 61})
+        events.define(0, EventType::Mouse, sub);
+    const auto command = [](const char* name, const char* parameters) {
+        const auto* script = shell::Application::GetInstance()->getApplicationScript();
+        ASSERT_NE(script, nullptr);
+        const int index = script->findCommandIndex(name);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(script->getCommand(uint32_t(index))->m_handler(shell::Application::GetInstance(), parameters), 0u);
+    };
+    gml::GMLObjectInstance* instance = nullptr;
+    std::vector<std::vector<int32_t>> seen; // x, y, left held, left pressed, left released, wheel up, down
+    ASSERT_TRUE(run(9, [&](int frame) {
+        if (frame >= 3)
+            seen.push_back({gml::BuiltinGlobals::mouse_x.to_int(), gml::BuiltinGlobals::mouse_y.to_int(),
+                            gml::mouse_check_button(0), gml::mouse_check_button_pressed(0),
+                            gml::mouse_check_button_released(0).to_int(), gml::mouse_wheel_up().to_int(),
+                            gml::mouse_wheel_down().to_int()});
+        switch (frame) {
+        case 1: // view 0 over the whole window: room positions are the window's
+            instance = createDemoInstance(300, 300);
+            setView(0, 0, 1280, 720);
+            command("MouseMove", "287, 284"); // the top row of the instance's mask
+            break;
+        case 2: // frame 3: pressed over the instance
+            command("MouseDown", "0");
+            break;
+        case 3: // frame 4: released there, the wheel turned up
+            command("MouseUp", "0");
+            command("MouseWheel", "2");
+            break;
+        case 5: // scrolled and halved from frame 5 on: room positions are half the window's, plus 100 across
+            setView(100, 0, 640, 360);
+            command("MouseMove", "20, 40");
+            command("MouseWheel", "-1");
+            break;
+        case 6: // frame 7: pressed away from the instance
+            command("MouseDown", "0");
+            break;
+        }
+    }));
+    ASSERT_NE(instance, nullptr);
+    const auto of = [instance](int sub) { return event(instance, EventType::Mouse, sub); };
+    EXPECT_EQ(eventsOfFrame[3], (Events{of(53), of(4), of(50), of(0)}));
+    EXPECT_EQ(eventsOfFrame[4], (Events{of(56), of(7), of(60)}));
+    EXPECT_EQ(eventsOfFrame[5], Events{});
+    EXPECT_EQ(eventsOfFrame[6], Events{of(61)});
+    EXPECT_EQ(eventsOfFrame[7], (Events{of(53), of(50)}));
+    EXPECT_EQ(eventsOfFrame[8], Events{of(50)});
+    // After frames 2 to 7.
+    const std::vector<std::vector<int32_t>> expected = {
+        {287, 284, 0, 0, 0, 0, 0}, {287, 284, 1, 1, 0, 0, 0}, {287, 284, 0, 0, 1, 1, 0},
+        {243, 142, 0, 0, 0, 0, 0}, {110, 20, 0, 0, 0, 0, 1},  {110, 20, 1, 1, 0, 0, 0}};
+    EXPECT_EQ(seen, expected);
 }
 
 // The room manager stops pad 0's rumble through the input manager; a slot without a pad, or

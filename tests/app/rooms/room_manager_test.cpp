@@ -378,7 +378,7 @@ TEST_F(RoomWorld, AViewFollowsItsInstanceWithinBordersAndSpeedsAndTheRoom)
         int32_t roomWidth;
         int32_t wview;
         double xview, yview;
-    } cases[] = {{-1, 1000, 320, 212, 92}, {4, 1000, 320, 4, 4}, {-1, 300, 400, -100, 92}};
+    } cases[] = {{-1, 1000, 320, 212, 92}, {4, 1000, 320, 4, 4}, {-1, 300, 400, 0, 92}};
     for (const auto& c : cases) {
         const std::pair<gml::GMLVarHandle*, int32_t> values[] = {
             {&view_xview, 0},         {&view_yview, 0},         {&view_wview, c.wview},   {&view_hview, 240},
@@ -403,6 +403,31 @@ TEST_F(RoomWorld, AViewFollowsItsInstanceWithinBordersAndSpeedsAndTheRoom)
     view_object.element(0).assign_object(gml::getOrCreateGMLObject(30));
     rooms.FollowView(0);
     EXPECT_EQ(view_xview.element(0).to_real(), 7.0);
+}
+
+// A room narrower than its view (400 wide, the view 680) keeps the view where the room's start
+// centred it while the followed instance walks across; the other axis, as high as the view,
+// is held in the room.
+TEST_F(RoomWorld, ARoomNarrowerThanItsViewLeavesTheViewCentredWhileFollowing)
+{
+    ASSERT_TRUE(enter(20));
+    using namespace gml::BuiltinGlobals;
+    room_width.assign_int(400);
+    room_height.assign_int(480);
+    const std::pair<gml::GMLVarHandle*, int32_t> values[] = {
+        {&view_xview, -140}, {&view_yview, 0},    {&view_wview, 680},   {&view_hview, 480},
+        {&view_hborder, 200}, {&view_vborder, 200}, {&view_hspeed, -1}, {&view_vspeed, -1}};
+    for (const auto& [global, value] : values)
+        global->element(0).assign_int(value);
+    view_object.element(0).assign_instance(live(100001));
+    for (int frame = 0; frame < 60; ++frame) {
+        live(100001)->record()->SetPosition(10.0 + 6.0 * frame, 100.0 + 5.0 * frame);
+        rooms.FollowView(0);
+        ASSERT_EQ(view_xview.element(0).to_real(), -140.0) << frame;
+        ASSERT_EQ(view_yview.element(0).to_real(), 0.0) << frame;
+    }
+    room_width.assign_int(1000);
+    room_height.assign_int(1000);
 }
 
 // The view transform: rotated by the angle modulo 360, centred on the view, room y negated.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/core/script_test_support.h"
+
 using Vudad::PRandom::PRandomGenerator;
 
 namespace {
@@ -32,6 +34,21 @@ TEST(RandomGenerator, TopBitsRoundUpToOne)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PRandomGenerator::unitFloatFromBits(c.bits), c.value) << c.bits;
+}
+
+// Seeded with 1 the generator gives 41, 18467, 6334, 26500; a script's seed drops the first.
+TEST(CrtGenerator, ScriptsReseedAndDrawFromTheProgramsOneSequence)
+{
+    const uint32_t before = Vudad::PRandom::crtState();
+    ScriptTest::LuaState lua;
+    EXPECT_EQ(lua.run("math.randomseed(1) a = math.random() b = math.random(10) c = math.random(5, 7)"), "");
+    EXPECT_DOUBLE_EQ(lua.number("a"), 18467 / 32767.0);
+    EXPECT_EQ(lua.number("b"), 2.0);                        // floor(6334 / 32767 * 10) + 1
+    EXPECT_EQ(lua.number("c"), 5.0 + (26500 * 3) / 32767); // floor(26500 / 32767 * 3) + 5
+    EXPECT_EQ(lua.run("math.randomseed(1)"), "");
+    EXPECT_EQ(Vudad::PRandom::crtRand(), 18467);
+    EXPECT_NE(lua.run("math.random(1, 2, 3)"), "");
+    Vudad::PRandom::crtSeed(before);
 }
 
 } // namespace

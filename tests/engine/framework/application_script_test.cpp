@@ -207,6 +207,35 @@ TEST_F(ScriptCommands, MousepressClicksAtAPosition)
     EXPECT_EQ(mapper().m_mouseLeft, 0);
 }
 
+// The mouse commands set what the game reads from the next latch on, until the device changes;
+// the wheel's steps add up for that latch's frame. Parameters that are not whole numbers in
+// range change nothing, with one line each, and the script goes on.
+TEST_F(ScriptCommands, MouseCommandsSetTheMouseTheGameReadsAndBadOnesAreIgnored)
+{
+    EXPECT_EQ(run("MouseMove(5, 6)\nMouseDown(2)\nMouseDown(0)\nMouseUp(2)\nMouseWheel(-2)\nMouseWheel(+3)\n"
+                  "MouseMove(7)\nMouseMove(a,b)\nMouseMove(1,2,3)\nMouseDown(3)\nMouseUp(-1)\nMouseWheel()\n"
+                  "MouseWheel(40000)\nMouseMove(1, 2x)\nEcho(end)"),
+              (std::vector<PResult>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 17}));
+    EXPECT_EQ(echoes(), (std::vector<std::string>{"Unrecognised argument '7' passed to MouseMove()\n",
+                                                  "Unrecognised argument 'a,b' passed to MouseMove()\n",
+                                                  "Unrecognised argument '1,2,3' passed to MouseMove()\n",
+                                                  "Unrecognised argument '3' passed to MouseDown()\n",
+                                                  "Unrecognised argument '-1' passed to MouseUp()\n",
+                                                  "Unrecognised argument '' passed to MouseWheel()\n",
+                                                  "Unrecognised argument '40000' passed to MouseWheel()\n",
+                                                  "Unrecognised argument '1, 2x' passed to MouseMove()\n", "end\n"}));
+    const PMouseState& mouse = mapper().m_mouseQuery;
+    const auto state = [&] {
+        return std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[1], mouse.m_buttons[2],
+                                 mouse.m_wheel});
+    };
+    EXPECT_EQ(state(), std::vector<int>({0, 0, 0, 0, 0, 0}));
+    mapper().latchInputState();
+    EXPECT_EQ(state(), std::vector<int>({5, 6, 1, 0, 0, 1}));
+    mapper().latchInputState(); // the wheel turned for one frame
+    EXPECT_EQ(state(), std::vector<int>({5, 6, 1, 0, 0, 0}));
+}
+
 TEST_F(ScriptCommands, MessagesTimeStepAndQuit)
 {
     EXPECT_EQ(run("Framerate(menu,fast)\nFramerate(,x)\nMinFramerate(30)\nExpect(x)\nEcho()\nTimestep(0.02)"
@@ -248,15 +277,16 @@ TEST_F(ScriptCommands, TheCommandTableGrowsAndFindsTheFirstOfAName)
     const char* standard[] = {"Frames",      "Timestep",   "Framerate", "MinFramerate",
                               "RenderFrame", "Keypress",   "KeyDown",   "KeyUp",
                               "Buttonpress", "ButtonDown", "ButtonUp",  "Mousepress",
-                              "InputSource", "Expect",     "Echo",      "Quit"};
-    for (int i = 0; i < 16; ++i)
+                              "InputSource", "Expect",     "Echo",      "Quit",
+                              "MouseMove",   "MouseDown",  "MouseUp",   "MouseWheel"};
+    for (int i = 0; i < 20; ++i)
         EXPECT_EQ(script.findCommandIndex(standard[i]), i);
     auto handler = [](PApplication*, const char*) -> PResult { return 42; };
     const std::string longName(80, 'x');
-    EXPECT_EQ(script.addCommand(handler, longName.c_str()), 0u); // the 17th entry doubles the table
+    EXPECT_EQ(script.addCommand(handler, longName.c_str()), 0u);
     EXPECT_EQ(script.addCommand(handler, "echo"), 0u);
-    EXPECT_EQ(script.findCommandIndex(longName.substr(0, 63).c_str()), 16);
+    EXPECT_EQ(script.findCommandIndex(longName.substr(0, 63).c_str()), 20);
     EXPECT_EQ(script.findCommandIndex("ECHO"), 14);
-    EXPECT_EQ(script.getCommand(17)->m_handler, +handler);
-    EXPECT_EQ(script.getCommand(18), nullptr);
+    EXPECT_EQ(script.getCommand(21)->m_handler, +handler);
+    EXPECT_EQ(script.getCommand(22), nullptr);
 }

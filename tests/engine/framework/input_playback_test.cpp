@@ -234,6 +234,38 @@ TEST_F(InputLogLoading, AppliedEventsSetTheQueryStates)
     EXPECT_EQ(warnings, 1);
 }
 
+// A mouse line with bad parameters is left out, with one line each; the others set the mouse
+// the game reads when applied.
+TEST_F(InputLogLoading, MouseLinesSetTheMouseAndBadOnesAreLeftOut)
+{
+    const std::vector<PInputPlaybackEvent> events = load("3:MouseMove:10:-20\n"
+                                                         "4:MouseButton:2:1\n"
+                                                         "5:MouseWheel:-3\n"
+                                                         "6:MouseMove:10\n"
+                                                         "6:MouseButton:3:1\n"
+                                                         "6:MouseButton:0:2\n"
+                                                         "6:MouseWheel:x\n"
+                                                         "6:MouseMove:1:2:3\n"
+                                                         "7:MouseWheel:40000\n"
+                                                         "7:MouseWheel:\n"
+                                                         "8:MouseWheel:1\r\n");
+    ASSERT_EQ(events.size(), 4u);
+    int ignored = 0;
+    for (const auto& [level, line] : log.lines)
+        ignored += line.find("line ignored") != std::string::npos;
+    EXPECT_EQ(ignored, 7);
+    EXPECT_TRUE(log.contains(1, "Unrecognised argument '3:1' passed to MouseButton @ frame 6: line ignored\n"));
+    for (const PInputPlaybackEvent& event : events) {
+        EXPECT_EQ(event.m_type, PInputPlaybackEvent::Mouse);
+        EXPECT_TRUE(applyInputEvent(&app, event, event.m_frame));
+    }
+    EXPECT_TRUE(log.contains(0, "INPUT:3:MouseMove:10:-20 @ frame=3\n"));
+    mapper().latchInputState();
+    const PMouseState& mouse = mapper().m_mouseQuery;
+    EXPECT_EQ(std::vector<int>({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[2], mouse.m_wheel}),
+              std::vector<int>({10, -20, 0, 1, -2}));
+}
+
 namespace {
 
 // A started application over fake input hardware with one keyboard.
@@ -442,6 +474,52 @@ TEST_F(PlaybackFrames, AnApplicationsLinesAreLoggedAfterItsFramesAndPlayedBackWi
     ASSERT_EQ(loadInputLog(&app, write("b.log", "7:Mark:m7\n").c_str()), 0u);
     EXPECT_EQ(getInputPlaybackEvents()[0].m_type, PInputPlaybackEvent::None);
     EXPECT_TRUE(log.contains(1, "Unknown input identifier: <Mark> (no more warnings).\n"));
+}
+
+// What the mouse commands and played-back mouse lines set is recorded as the frame's mouse
+// lines, and that log plays the same mouse back.
+TEST_F(PlaybackFrames, TheMouseIsRecordedAsTheFrameLatchesItAndPlaysBack)
+{
+    start({"-log=" + dir.file("input.log")});
+    app.attachScript("", PScriptSource::Text);
+    const PApplicationScript& script = *app.getApplicationScript();
+    const auto command = [&](const char* name, const char* parameters) {
+        ASSERT_EQ(script.getCommand(uint32_t(script.findCommandIndex(name)))->m_handler(&app, parameters), 0u);
+    };
+    std::vector<std::vector<int>> seen;
+    const auto step = [&] {
+        frame(false);
+        const PMouseState& mouse = app.getInputMapper()->m_mouseQuery;
+        seen.push_back({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[1], mouse.m_wheel});
+    };
+    step();
+    command("MouseMove", "40, 30");
+    command("MouseDown", "1");
+    command("MouseWheel", "2");
+    step();
+    step();
+    command("MouseUp", "1");
+    command("MouseWheel", "-1");
+    step();
+    TearDown();
+    const std::string recorded = vtest::readTextFile(dir.file("input.log"));
+    EXPECT_EQ(recorded, "0:Timestep:0.016660\n4:MouseMove:40:30\n4:MouseButton:1:1\n4:MouseWheel:2\n"
+                        "6:MouseButton:1:0\n6:MouseWheel:-1\n");
+    const std::vector<std::vector<int>> expected = {
+        {0, 0, 0, 0, 0}, {40, 30, 0, 1, 2}, {40, 30, 0, 1, 0}, {40, 30, 0, 0, -1}};
+    EXPECT_EQ(seen, expected);
+
+    start();
+    app.attachScript("", PScriptSource::Text);
+    ASSERT_EQ(loadInputLog(&app, write("a.log", recorded).c_str()), 0u);
+    std::vector<std::vector<int>> played;
+    for (int passFrame = 3; passFrame <= 6; ++passFrame) {
+        app.setFrameCount(passFrame);
+        ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+        const PMouseState& mouse = app.getInputMapper()->m_mouseQuery;
+        played.push_back({mouse.m_x, mouse.m_y, mouse.m_buttons[0], mouse.m_buttons[1], mouse.m_wheel});
+    }
+    EXPECT_EQ(played, expected);
 }
 
 TEST_F(PlaybackFrames, InputThatPlaybackAppliesIsRecordedAtTheFrameItTookEffect)

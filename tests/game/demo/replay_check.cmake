@@ -7,6 +7,18 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
+# replay_cleanly(<log>): plays the log back with -input=; the run must end with 0 and log no state
+# hash mismatch and no line it could not read.
+function(replay_cleanly log)
+  run_vellmark(REPLAY 0 -input=${log})
+  foreach(text "State hash mismatch" "Unknown input identifier")
+    string(FIND "${REPLAY_OUTPUT}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "the replay logged \"${text}\":\n${REPLAY_OUTPUT}")
+    endif()
+  endforeach()
+endfunction()
+
 function(check_replay script)
   set(shots ${ARGN})
   run_vellmark(RECORD 0 -script=${script} -log=recorded.log)
@@ -26,13 +38,7 @@ function(check_replay script)
     file(REMOVE ${WORK_DIR}/${shot})
   endforeach()
 
-  run_vellmark(REPLAY 0 -input=recorded.log)
-  foreach(text "State hash mismatch" "Unknown input identifier")
-    string(FIND "${REPLAY_OUTPUT}" "${text}" at)
-    if(NOT at EQUAL -1)
-      message(FATAL_ERROR "the replay logged \"${text}\":\n${REPLAY_OUTPUT}")
-    endif()
-  endforeach()
+  replay_cleanly(recorded.log)
   foreach(shot IN LISTS shots)
     file(MD5 ${WORK_DIR}/${shot} replayed)
     if(NOT replayed STREQUAL recorded_${shot})

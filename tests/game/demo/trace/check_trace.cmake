@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DSOURCE=<data source>
 #       -DEXPECTED=<expected trace> -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
-#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys|replay>
+#       -DWORK_DIR=<empty folder to use> -DMODE=<frame_order|sound|silent|keys|replay|mouse_replay>
 #       [-DSCRIPT=<script lines> -DREPEAT=<times>] [-DARGUMENTS=<program arguments>] -P check_trace.cmake
 # Builds the trace data with a sound and a music file on disk, runs the program headless
 # until it ends itself in its third room, and compares the event lines of its debug.log, with the
@@ -10,7 +10,7 @@
 # without a file, where no device opens and the game runs silent. The keys mode (null device) runs
 # the script's lines repeated the given number of times and compares the key object's lines as
 # well, nothing more. The replay mode (null device) records a run's input log and plays it back
-# (replay_check.cmake).
+# (replay_check.cmake); the mouse replay mode does so with the script's mouse commands.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
 
@@ -37,7 +37,7 @@ if(NOT wav EQUAL 0 OR NOT ogg EQUAL 0)
   message(FATAL_ERROR "tone: ${wav} ${ogg}")
 endif()
 
-if(MODE STREQUAL "frame_order" OR MODE STREQUAL "keys" OR MODE STREQUAL "replay")
+if(MODE STREQUAL "frame_order" OR MODE STREQUAL "keys" OR MODE STREQUAL "replay" OR MODE STREQUAL "mouse_replay")
   set(ENV{ALSOFT_DRIVERS} null)
 else()
   # Without dither a silent output is all zeros.
@@ -61,6 +61,50 @@ if(MODE STREQUAL "replay")
   string(FIND "${log}" "Loaded Room 22\n" entered)
   if(entered EQUAL -1)
     message(FATAL_ERROR "the replay did not reach the third room:\n${log}")
+  endif()
+  return()
+endif()
+
+if(MODE STREQUAL "mouse_replay")
+  # The script's mouse commands once the key object's room runs (the first game frame is step
+  # 360), recorded as mouse lines and played back: the same mouse events in the trace, the same
+  # state hashes. The press played as another button changes the state hash of the frame it
+  # takes effect in.
+  include(${CMAKE_CURRENT_LIST_DIR}/../replay_check.cmake)
+  file(WRITE ${WORK_DIR}/run.txt "Frames(365)\nMouseMove(100, 50)\nFrames(2)\nMouseDown(0)\nFrames(2)\n"
+                                 "MouseUp(0)\nMouseWheel(2)\nFrames(2)\nMouseWheel(-1)\nFrames(2)\nQuit()\n")
+  run_vellmark(RECORD 0 -script=run.txt -log=recorded.log)
+  file(STRINGS ${WORK_DIR}/debug.log recorded_trace REGEX "^(EV |Loaded Room )")
+  file(READ ${WORK_DIR}/recorded.log recorded)
+  string(REGEX MATCH "\n([0-9]+):MouseButton:0:1\n" press "${recorded}")
+  set(press_frame ${CMAKE_MATCH_1})
+  foreach(line "MouseMove:100:50" "MouseButton:0:0" "MouseWheel:2" "MouseWheel:-1")
+    string(FIND "${recorded}" ":${line}\n" at)
+    if(at EQUAL -1 OR press_frame STREQUAL "")
+      message(FATAL_ERROR "the recorded log lacks its mouse lines:\n${recorded}")
+    endif()
+  endforeach()
+  string(REPLACE ";" "\n" got "${recorded_trace}")
+  foreach(sub 53 56 60 61)
+    string(FIND "${got}" " 6,${sub}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the recorded run has no mouse event ${sub}:\n${got}")
+    endif()
+  endforeach()
+  replay_cleanly(recorded.log)
+  file(STRINGS ${WORK_DIR}/debug.log replayed_trace REGEX "^(EV |Loaded Room )")
+  if(NOT replayed_trace STREQUAL recorded_trace)
+    string(REPLACE ";" "\n" replayed "${replayed_trace}")
+    message(FATAL_ERROR "the replay's trace differs.\nRecorded:\n${got}\nReplayed:\n${replayed}")
+  endif()
+  string(REPLACE "\n${press_frame}:MouseButton:0:1\n" "\n${press_frame}:MouseButton:2:1\n" edited "${recorded}")
+  file(WRITE ${WORK_DIR}/edited.log "${edited}")
+  # A line is played in the pass before the step it takes effect in, whose hash is numbered next.
+  math(EXPR hash_frame "${press_frame} + 1")
+  run_vellmark(EDITED 3 -input=edited.log)
+  string(REGEX MATCHALL "State hash mismatch at frame [0-9]+" reported "${EDITED_OUTPUT}")
+  if(NOT reported STREQUAL "State hash mismatch at frame ${hash_frame}")
+    message(FATAL_ERROR "the press edited at frame ${press_frame}, reported \"${reported}\":\n${EDITED_OUTPUT}")
   endif()
   return()
 endif()

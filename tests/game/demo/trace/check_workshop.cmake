@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DSOURCE=<workshop_source.txt>
-#       -DIMAGES=<folder of the atlas images> -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
+#       -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
+#       -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
 # Publishes a level through the Workshop built-in in a run of the program, then updates the
 # same item in a second run, and checks the Steam stand-in's Workshop folder after each.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
@@ -9,8 +10,10 @@ unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png"
-                          "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png")
+# The square drawn before the publish goes through the shell's effects.
+file(COPY ${DEMO_DIR}/data/GL/Shaders DESTINATION ${WORK_DIR}/data/GL)
+run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
 
 set(item ${WORK_DIR}/Steam/workshop/1001)
@@ -28,10 +31,11 @@ foreach(run first second)
   if(NOT record MATCHES "description ${run}%0D%0Arun\n" OR NOT written STREQUAL stored)
     message(FATAL_ERROR "${run} run: the item does not hold the level:\n${record}")
   endif()
-  # The preview as the run decoded it: the 720 x 480 frame, whose probes (corners and centre) show
-  # the room's colour 0x402010 (blue 0x40, green 0x20, red 0x10) as every frame of the room does.
+  # The preview as the run decoded it: the 720 x 480 frame as drawn up to the publish, whose
+  # corners show the room's colour 0x402010 (blue 0x40, green 0x20, red 0x10) and whose centre
+  # the yellow square drawn in that frame.
   file(STRINGS ${WORK_DIR}/debug.log preview REGEX "^PREVIEW ")
-  if(NOT preview STREQUAL "PREVIEW 720x480 16,32,64 16,32,64 16,32,64 16,32,64 16,32,64")
+  if(NOT preview STREQUAL "PREVIEW 720x480 16,32,64 16,32,64 255,255,0 16,32,64 16,32,64")
     message(FATAL_ERROR "${run} run: the preview differs from the frame: '${preview}'")
   endif()
   file(WRITE ${WORK_DIR}/item_id.txt "1001")

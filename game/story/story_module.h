@@ -1,0 +1,32 @@
+#pragma once
+
+#include "game/tables/game.h"
+
+// The story module's record and the parts it gathers from its files.
+
+namespace story {
+
+game::GameModule storyModule();
+
+// The code of a room whose row stands in a table: finds the room's row and hands it to the
+// table's reader.
+template <auto& Rows, auto Read, int Room> void rowCode(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
+{
+    for (const auto& row : Rows) {
+        if (row.room == Room)
+            return Read(row, game::Self(self));
+    }
+}
+
+// Logs "<name> (least form)": a least form whose work lies elsewhere records its call so.
+void recordLeastForm(const char* name); // progress.cpp
+
+// Room 16's code; the front rooms' list holds it.
+void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp
+
+extern const game::RoomCodeList kLevelRoomCodeList; // mission_levels.cpp
+extern const game::RoomCodeList kCallRoomCodeList;  // calls.cpp
+extern const game::RoomCodeList kFrontRoomCodeList; // front_rooms.cpp
+extern const ObjectEventList kPhoneCallEventList;   // phone_call.cpp
+
+} // namespace story

@@ -1,0 +1,108 @@
+#include "game/tables/game.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/rooms.h"
+#include "names/sounds.h"
+#include "gml/globals.h"
+#include "gml/instance.h"
+#include "gml/object.h"
+#include "tests/game/story/story_world.h"
+
+namespace {
+
+using gml::GMLVarKind;
+using vtest::StoryWorld;
+
+constexpr char kRestart[] = "Savegames/RestartGame.vmk";
+
+void setMenu(int32_t n, int32_t value)
+{
+    for (gml::GMLObjectInstance* menu : gml::getOrCreateGMLObject(obj::MenuController)->GetInstanceList())
+        menu->instanceVar(n)->assign_int(value);
+}
+
+// The chooser opens the menu on its resolution page, windowed only right after a display reset.
+TEST_F(StoryWorld, TheResolutionChooserIsWindowedOnlyAfterAReset)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    EXPECT_EQ(value(obj::MenuController, var::display_reset).to_int(), 1);
+    EXPECT_EQ(global(glb::full_screen).to_int(), 0);
+    ASSERT_TRUE(enter(rm::ResolutionChooser));
+    EXPECT_EQ(timesLogged("game_pause (least form)"), 1);
+    EXPECT_EQ(value(obj::MenuController, var::menu_page).as_string(), u"Resolution");
+    EXPECT_EQ(global(glb::full_screen).to_int(), 1);
+    EXPECT_EQ(value(obj::MenuController, var::display_reset).to_int(), 0);
+
+    global(glb::full_screen).assign_int(0);
+    ASSERT_TRUE(enter(rm::Results));
+    ASSERT_TRUE(enter(rm::ResolutionChooser));
+    EXPECT_EQ(timesLogged("game_pause (least form)"), 2);
+    EXPECT_EQ(global(glb::full_screen).to_int(), 0);
+}
+
+TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithResults)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    ASSERT_EQ(count(obj::LevelEditor), 1);
+    gml::GMLObjectInstance* editor = gml::getOrCreateGMLObject(obj::LevelEditor)->firstInstance();
+    EXPECT_EQ(editor->instanceVar(gml::builtin::x)->to_real(), -200);
+    EXPECT_EQ(editor->instanceVar(gml::builtin::y)->to_real(), -200);
+    EXPECT_EQ(count(obj::MissionResults), 0);
+    EXPECT_EQ(value(obj::MissionResults, var::police_response_time).type(), GMLVarKind::None);
+
+    ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_TRUE(enter(rm::Editor));
+    EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), 2);
+}
+
+// Every arrival saves the progress; before the first mission each also leaves a restart snapshot.
+TEST_F(StoryWorld, TheHubKeepsARestartSnapshotUntilTheFirstMissionIsEntered)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    for (int arrival = 0; arrival < 2; ++arrival) {
+        ASSERT_TRUE(enter(rm::Results));
+        std::filesystem::remove(kRestart);
+        ASSERT_TRUE(enter(rm::Hub));
+        EXPECT_TRUE(exists(kRestart)) << arrival;
+    }
+    EXPECT_EQ(timesLogged("progress_save (least form)"), 2);
+    EXPECT_EQ(timesLogged("game_pause (least form)"), 0);
+    EXPECT_EQ(value(obj::MusicController, var::music_track).to_int(), snd::TrackShop);
+    EXPECT_EQ(value(obj::MessageBox, gml::builtin::visible).to_int(), 1);
+    EXPECT_EQ(value(obj::Player, gml::builtin::visible).to_int(), 0);
+    EXPECT_EQ(value(obj::MenuController, var::menu_room).to_int(), 1);
+
+    ASSERT_TRUE(enter(rm::ActOne1));
+    EXPECT_EQ(global(glb::level_state_act_one_1).to_int(), 1);
+    std::filesystem::remove(kRestart);
+    ASSERT_TRUE(enter(rm::Hub));
+    EXPECT_FALSE(exists(kRestart));
+}
+
+// After a display-mode change the hub opens the pause menu once for each menu controller.
+// (A second controller is made here; persistent, it comes along.)
+TEST_F(StoryWorld, TheHubReopensThePauseMenuAfterADisplayChange)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_NE(gml::getOrCreateGMLObject(obj::MenuController)->createInstance(-1), nullptr);
+    setMenu(var::display_reapply, 1);
+    ASSERT_TRUE(enter(rm::Hub));
+    EXPECT_EQ(timesLogged("game_pause (least form)"), 2);
+    EXPECT_EQ(value(obj::MenuController, var::display_reapply).to_int(), 0);
+    EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
+}
+
+TEST_F(StoryWorld, TheResultsRoomShowsTheMessageBoxAndHoldsThePlayer)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::player_can_act).assign_int(1);
+    ASSERT_TRUE(enter(rm::Results));
+    EXPECT_EQ(value(obj::MessageBox, gml::builtin::visible).to_int(), 1);
+    for (int32_t held : {gml::builtin::visible, gml::builtin::gravity, gml::builtin::vspeed})
+        EXPECT_EQ(value(obj::Player, held).to_int(), 0) << held;
+    EXPECT_EQ(global(glb::player_can_act).to_int(), 0);
+    EXPECT_EQ(value(obj::MenuController, var::menu_room).to_int(), 1);
+    EXPECT_EQ(timesLogged("progress_save (least form)"), 0);
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include <filesystem>
+
+#include "app/save/game_save.h"
+#include "names/globals.h"
+#include "names/rooms.h"
+#include "gml/globals.h"
+#include "tests/game/story/story_world.h"
+
+namespace {
+
+using vtest::StoryWorld;
+namespace fs = std::filesystem;
+
+// Level names and Workshop ids come back from saves as whatever the file held: the rooms that
+// see them join neither into a path or an address.
+TEST_F(StoryWorld, SavedNamesSteerNoPathOutOfTheWorkingFolder)
+{
+    const fs::path work = fs::path(dir.path()) / "work";
+    fs::create_directories(work);
+    fs::current_path(work);
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_level_name).assign_string(u"..\\..\\x");
+    global(glb::workshop_item_id).assign_string(u"1 x");
+    gml::game_save(u"Savegames\\Unsafe.vmk");
+    ASSERT_TRUE(exists("Savegames/Unsafe.vmk"));
+    global(glb::editor_level_name).assign_string(u"");
+    global(glb::workshop_item_id).assign_string(u"0");
+    gml::game_load(u"Savegames\\Unsafe.vmk");
+    gml::processDeferredGameLoad();
+    ASSERT_EQ(global(glb::editor_level_name).as_string(), u"..\\..\\x");
+    ASSERT_EQ(global(glb::workshop_item_id).as_string(), u"1 x");
+
+    log.lines.clear();
+    ASSERT_TRUE(enter(rm::Hub));
+    ASSERT_TRUE(enter(rm::Editor));
+    ASSERT_TRUE(enter(rm::Hub));
+    std::vector<std::string> outside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
+        outside.push_back(entry.path().filename().string());
+    EXPECT_EQ(outside, std::vector<std::string>{"work"});
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work))
+        EXPECT_EQ(entry.path().filename().string().find('x'), std::string::npos) << entry.path();
+    for (const std::string& line : lines()) {
+        EXPECT_EQ(line.find("1 x"), std::string::npos) << line;
+        EXPECT_EQ(line.find("..\\..\\x"), std::string::npos) << line;
+    }
+}
+
+} // namespace
