@@ -3,7 +3,9 @@
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
+#include "game/editor/editor.h"
 #include "game/player/player.h"
+#include "game/story/story.h"
 #include "game/tables/constant_registration.h"
 #include "game/tables/module.h"
 #include "gml/shell_builtins.h"
@@ -30,7 +32,8 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), demo::demoModule()};
+    const game::GameModule modules[] = {game::playerModule(), story::storyModule(), editor::editorModule(),
+                                        demo::demoModule()};
     game::installGameModules(modules);
     demo::installSoundLog();
     gml::installGameRegistrations(&GameConstantRegistrations());

@@ -23,6 +23,16 @@ constexpr int32_t kWindowedHeight = 600;
 constexpr int32_t kResolutionGlobals[] = {glb::chosen_width, glb::chosen_height, glb::full_screen, glb::vertical_sync};
 constexpr char16_t kResolutionFile[] = u"Settings\\Resolution.txt";
 
+// Whether the text starts, after blanks, with a number.
+bool holdsNumber(const std::u16string& line)
+{
+    const size_t start = line.find_first_not_of(u" \t");
+    if (start == std::u16string::npos)
+        return false;
+    const size_t digit = line[start] == u'-' || line[start] == u'+' ? start + 1 : start;
+    return digit < line.size() && ((line[digit] >= u'0' && line[digit] <= u'9') || line[digit] == u'.');
+}
+
 // The window size follows the chosen size when windowed, the display's otherwise.
 void fitWindowToChoice()
 {
@@ -59,7 +69,9 @@ void display_reset_defaults()
     global(glb::vertical_sync) = 0;
 }
 
-// Without applying the display mode: the front end's. A short file keeps the values it lacks.
+// Without applying the display mode: the front end's. The file is the player's to break: a line
+// that holds no number, or one the file lacks, keeps its setting rather than make a window of
+// no size.
 void display_settings_load()
 {
     recordLeastForm("display_settings_load");
@@ -72,7 +84,9 @@ void display_settings_load()
     for (int32_t setting : kResolutionGlobals) {
         if (gml::file_text_eof(file))
             break;
-        global(setting) = gml::real(text(gml::file_text_read_string(file)));
+        const std::u16string line = gml::file_text_read_string(file);
+        if (holdsNumber(line))
+            global(setting) = gml::real(text(line));
         gml::file_text_readln(file);
     }
     gml::file_text_close(file);

@@ -1,8 +1,8 @@
 // The story module's record: its room codes (the boot, the front rooms, every mission, trial, call
 // and scene room), the phone-call screen's events, and the entry rows it owns.
-#include "game/story/story_module.h"
-
 #include "game/story/story.h"
+
+#include "game/story/story_module.h"
 
 namespace story {
 namespace {

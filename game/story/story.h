@@ -8,6 +8,9 @@
 
 namespace story {
 
+// story.cpp: the module's record.
+game::GameModule storyModule();
+
 // level_setters.cpp: the five setters of the level codes.
 void optional_objective_set(Self self, Self other, const Value& kind);
 void laptop_email_set(Self self, Self other, const Value& text);

@@ -2,11 +2,9 @@
 
 #include "game/tables/game.h"
 
-// The story module's record and the parts it gathers from its files.
+// The parts of the story module that its files share and its record gathers.
 
 namespace story {
-
-game::GameModule storyModule();
 
 // The code of a room whose row stands in a table: finds the room's row and hands it to the
 // table's reader.

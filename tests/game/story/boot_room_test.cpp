@@ -1,4 +1,5 @@
 #include "game/tables/game.h"
+#include "game/story/story.h"
 #include "names/globals.h"
 #include "names/objects.h"
 #include "names/rooms.h"
@@ -146,6 +147,45 @@ TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)
     EXPECT_FALSE(player->instanceVar(gml::builtin::visible)->is_true());
     EXPECT_EQ(count(obj::MissionResults), 1);
     EXPECT_EQ(count(obj::MusicController), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The resolution file is the player's to break: each line that holds a number is taken, any other
+// line or one the file lacks leaves its setting, and a missing file resets the display.
+TEST_F(StoryWorld, AResolutionFileIsReadAsFarAsItGoes)
+{
+    struct Case
+    {
+        const char* file; // null: none
+        int32_t width, height, windowed;
+    };
+    const Case cases[] = {
+        {"800\n480\n1\n1\n", 800, 480, 1},
+        {"800\n", 800, 600, 0},
+        {"wide\n\n\xff\xfe\n", 1024, 600, 0},
+        {" 640\nx\n1\n", 640, 600, 1},
+        {"", 1024, 600, 0},
+        {nullptr, 1024, 600, 0},
+    };
+    ASSERT_TRUE(enter(rm::Boot));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "(none)");
+        std::filesystem::remove("Settings/Resolution.txt");
+        if (c.file)
+            make("Settings/Resolution.txt", c.file);
+        global(glb::chosen_width).assign_int(1024);
+        global(glb::chosen_height).assign_int(600);
+        global(glb::full_screen).assign_int(0);
+        story::display_settings_load();
+        EXPECT_EQ(global(glb::chosen_width).to_int(), c.width);
+        EXPECT_EQ(global(glb::chosen_height).to_int(), c.height);
+        EXPECT_EQ(global(glb::full_screen).to_int(), c.windowed);
+        EXPECT_EQ(global(glb::screen_width).to_int(),
+                  c.windowed ? c.width : global(glb::display_width).to_int());
+    }
 }
 
 } // namespace

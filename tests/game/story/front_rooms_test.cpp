@@ -80,7 +80,7 @@ TEST_F(StoryWorld, TheHubKeepsARestartSnapshotUntilTheFirstMissionIsEntered)
 }
 
 // After a display-mode change the hub opens the pause menu once for each menu controller.
-// (A second controller is made here; persistent, it comes along.)
+// A second, persistent controller goes with the placed one into the hub.
 TEST_F(StoryWorld, TheHubReopensThePauseMenuAfterADisplayChange)
 {
     ASSERT_TRUE(enter(rm::Boot));

@@ -2,7 +2,7 @@
 
 #include "app/save/game_save.h"
 #include "game/editor/editor.h"
-#include "game/story/story_module.h"
+#include "game/story/story.h"
 #include "game/tables/module.h"
 #include "game/tables/constant_registration.h"
 #include "names/objects.h"
