@@ -54,6 +54,7 @@
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
+#include "gml/services.h"
 #include "gml/simulation.h"
 #include "gml/value_builtins.h"
 
@@ -277,7 +278,7 @@ Vudad::PResult Application::initApplication(char**, int)
     m_clusterManager = new ClusterManager(m_archiveManager);
     LogStatus("Initializing FileManager");
     m_fileManager = new FileManager;
-    gml::installFileManager(m_fileManager);
+    gml::shellServices().files = m_fileManager;
     LogStatus("Loading Localization Data");
     g_localisationTable.Load("vellmark_localization.bin", m_archiveManager);
     LogStatus("Initializing Splashs Screen");
@@ -289,7 +290,7 @@ Vudad::PResult Application::initApplication(char**, int)
     }
     LogStatus("Initializing SurfaceManager");
     m_surfaceManager = new SurfaceManager(*this);
-    gml::installSurfaceSlots(m_surfaceManager);
+    gml::shellServices().surfaces = m_surfaceManager;
     return Vudad::Result::Ok;
 }
 
@@ -385,7 +386,7 @@ void Application::initializeManagers()
         {"Initializing GMKDataManager",
          [](Application& a) {
              a.m_gmkDataManager = new GMKDataManager(a.m_archiveManager);
-             gml::installAssetTables(a.m_gmkDataManager);
+             gml::shellServices().assetTables = a.m_gmkDataManager;
              return true;
          }},
         {"Initializing AtlasManager",
@@ -397,14 +398,14 @@ void Application::initializeManagers()
         {"Initializing SpriteManager",
          [](Application& a) {
              a.m_spriteManager = new SpriteManager(a.spriteManagerContext());
-             gml::installSpriteManager(a.m_spriteManager);
+             gml::shellServices().sprites = a.m_spriteManager;
              return true;
          }},
         {"Initializing ObjectManager",
          [](Application& a) {
              a.m_objectManager = new ObjectManager(a.m_roomManager);
              a.m_roomManager->SetObjectManager(a.m_objectManager);
-             gml::installObjectManager(a.m_objectManager);
+             gml::shellServices().objects = a.m_objectManager;
              installSaveGameManagers({a.m_roomManager, a.m_objectManager, a.m_fileManager});
              return true;
          }},
@@ -412,7 +413,7 @@ void Application::initializeManagers()
         {"Initializing CollisionManager",
          [](Application& a) {
              a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());
-             gml::installCollisionBodies(a.m_collisionManager);
+             gml::shellServices().collisions = a.m_collisionManager;
              a.m_objectManager->SetCollisionManager(a.m_collisionManager);
              return true;
          }},
@@ -521,28 +522,28 @@ Vudad::PResult Application::exitApplication()
     destroy(m_roomManager);
     destroy(m_shapeDrawingManager);
     destroy(m_fontManager);
-    gml::installCollisionBodies(nullptr);
+    gml::shellServices().collisions = nullptr;
     if (m_objectManager)
         m_objectManager->SetCollisionManager(nullptr);
     destroy(m_collisionManager);
     installSaveGameManagers({});
     destroy(m_objectManager);
-    gml::installObjectManager(nullptr);
+    gml::shellServices().objects = nullptr;
     destroy(m_inputManager);
     if (gml::simulationRunning())
         gml::stopGMLSimulation();
     destroy(m_tickManager);
     destroy(m_soundManager);
-    gml::installAssetTables(nullptr);
+    gml::shellServices().assetTables = nullptr;
     destroy(m_gmkDataManager);
-    gml::installFileManager(nullptr);
+    gml::shellServices().files = nullptr;
     destroy(m_fileManager);
     g_localisationTable.Clear();
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
     destroy(m_spriteManager);
     destroy(m_atlasManager);
     destroy(m_transitionRenderer);
-    gml::installSurfaceSlots(nullptr);
+    gml::shellServices().surfaces = nullptr;
     destroy(m_surfaceManager);
     destroy(m_clusterManager);
     destroy(m_frameTargetBinding);

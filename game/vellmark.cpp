@@ -6,10 +6,7 @@
 #include "game/editor/editor.h"
 #include "game/player/player.h"
 #include "game/story/story.h"
-#include "game/tables/constant_registration.h"
 #include "game/tables/module.h"
-#include "gml/shell_builtins.h"
-#include "gml/simulation.h"
 
 namespace {
 
@@ -34,10 +31,10 @@ int main(int argc, char** argv)
     // The game's modules, lowest first; each later issue adds its module's record here.
     const game::GameModule modules[] = {game::playerModule(), story::storyModule(), editor::editorModule(),
                                         demo::demoModule()};
-    game::installGameModules(modules);
+    gml::GameExports exports = game::installGameModules(modules);
+    exports.openableFilesFolder = kExtrasFolder;
+    gml::installGameExports(exports);
     demo::installSoundLog();
-    gml::installGameRegistrations(&GameConstantRegistrations());
-    gml::installOpenableFilesFolder(kExtrasFolder);
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error; a
     // replay whose state left the recorded one with its own code.

@@ -1,19 +1,12 @@
 #include "gml/asset_tables.h"
 
-namespace gml {
+#include "gml/services.h"
 
-namespace {
-const GMKDataManager* g_assetTables = nullptr;
-}
+namespace gml {
 
 const GMKDataManager* assetTables()
 {
-    return g_assetTables;
-}
-
-void installAssetTables(const GMKDataManager* tables)
-{
-    g_assetTables = tables;
+    return shellServices().assetTables;
 }
 
 } // namespace gml

@@ -1,19 +1,12 @@
 #include "gml/collision_bodies.h"
 
+#include "gml/services.h"
+
 namespace gml {
-
-namespace {
-ICollisionBodies* g_collisionBodies = nullptr;
-}
-
-void installCollisionBodies(ICollisionBodies* bodies)
-{
-    g_collisionBodies = bodies;
-}
 
 ICollisionBodies* collisionBodies()
 {
-    return g_collisionBodies;
+    return shellServices().collisions;
 }
 
 } // namespace gml

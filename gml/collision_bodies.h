@@ -24,7 +24,7 @@ public:
     virtual void ReleaseBody(shell::CollisionBody& body) = 0;
 };
 
-void installCollisionBodies(ICollisionBodies* bodies); // null uninstalls
+// The one the shell lends (ShellServices), or null.
 ICollisionBodies* collisionBodies();
 
 } // namespace gml

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/thread.h"
 #include "gml/collision_bodies.h"
 #include "gml/instance.h"
 #include "gml/instance_record.h"
@@ -23,6 +24,7 @@ bool listed(const GMLVarHandle& value)
 
 void destroyInstance(const GMLVarHandle& value)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (value.type() == GMLVarKind::Instance && listed(value))
         return;
     GMLObjectInstance* instance = value.as_instance();
@@ -42,6 +44,7 @@ void destroyInstance(const GMLVarHandle& value)
 
 void processDeferredDestroys()
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     // Taken out first: a release must not see a list it is walking.
     std::vector<GMLVarHandle> entries;
     entries.swap(DeferredDestroyList);

@@ -48,16 +48,14 @@ enum : int
 namespace gml {
 
 // The game's look-up of an event function (null when the object neither defines nor inherits
-// the event). The game installs it before the simulation starts; without one no event runs.
+// the event), given with the game's exports (gml/services.h); without one no event runs.
 using ObjectEventLookup = EventFunction (*)(int objectIndex, unsigned type, int sub);
-void installObjectEvents(ObjectEventLookup lookup);
 EventFunction objectEvent(int objectIndex, unsigned type, int sub);
 
 // The game's room codes: a room's creation code, and a placed instance's (by room and instance
-// id); null for none. Installed with the object events; without them no room code runs.
+// id); null for none. Given with the object events; without them no room code runs.
 using RoomCodeLookup = EventFunction (*)(int room);
 using InstanceCodeLookup = EventFunction (*)(int room, int instanceId);
-void installRoomCodes(RoomCodeLookup roomCode, InstanceCodeLookup instanceCode);
 EventFunction roomCreationCode(int room);
 EventFunction instanceCreationCode(int room, int instanceId);
 

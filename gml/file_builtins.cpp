@@ -11,6 +11,7 @@
 #include "engine/platform/file.h"
 #include "gml/crt.h"
 #include "gml/payloads.h"
+#include "gml/services.h"
 
 namespace gml {
 
@@ -19,8 +20,6 @@ namespace {
 // Windows' full paths hold at most 260 bytes with their terminator.
 constexpr size_t kFullPathLimit = 260;
 constexpr int32_t kNoSlot = -1;
-
-FileManager* g_files = nullptr;
 
 struct FileSearch
 {
@@ -53,15 +52,15 @@ int32_t recordSlot(const GMLVarHandle& file)
 
 FileSlot* openSlot(const GMLVarHandle& file)
 {
-    return g_files ? g_files->GetOpenFile(recordSlot(file)) : nullptr;
+    return shellServices().files ? shellServices().files->GetOpenFile(recordSlot(file)) : nullptr;
 }
 
 GMLVarHandle openText(const std::u16string& fname, int mode)
 {
     std::string name;
     int32_t slot = kNoSlot;
-    if (acceptedName(fname, name) && g_files) {
-        FileSlot* opened = g_files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), mode);
+    if (acceptedName(fname, name) && shellServices().files) {
+        FileSlot* opened = shellServices().files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), mode);
         if (opened && opened->IsOpen())
             slot = opened->GetId();
     }
@@ -71,11 +70,6 @@ GMLVarHandle openText(const std::u16string& fname, int mode)
 }
 
 } // namespace
-
-void installFileManager(FileManager* files)
-{
-    g_files = files;
-}
 
 bool acceptFileName(std::string_view name)
 {
@@ -102,8 +96,8 @@ GMLVarHandle file_text_open_write(const std::u16string& fname)
 
 void file_text_close(const GMLVarHandle& file)
 {
-    if (g_files && openSlot(file))
-        g_files->CloseFile(recordSlot(file));
+    if (shellServices().files && openSlot(file))
+        shellServices().files->CloseFile(recordSlot(file));
 }
 
 void file_text_write_string(const GMLVarHandle& file, const std::u16string& str)
@@ -142,15 +136,15 @@ bool file_text_eof(const GMLVarHandle& file)
 bool file_exists(const std::u16string& fname)
 {
     std::string name;
-    return acceptedName(fname, name) && g_files &&
-           g_files->FileExists(std::string(withoutLeadingBackslash(name)).c_str());
+    return acceptedName(fname, name) && shellServices().files &&
+           shellServices().files->FileExists(std::string(withoutLeadingBackslash(name)).c_str());
 }
 
 void file_delete(const std::u16string& fname)
 {
     std::string name;
-    if (acceptedName(fname, name) && g_files)
-        g_files->DeleteFile(std::string(withoutLeadingBackslash(name)).c_str());
+    if (acceptedName(fname, name) && shellServices().files)
+        shellServices().files->DeleteFile(std::string(withoutLeadingBackslash(name)).c_str());
 }
 
 void file_copy(const std::u16string& fname, const std::u16string& newname)

@@ -14,8 +14,7 @@ class FileManager;
 
 namespace gml {
 
-// The application installs its file manager at start; without one every open fails.
-void installFileManager(FileManager* files); // null uninstalls
+// The shell lends its file manager at start (ShellServices); without one every open fails.
 
 // Whether an 8-bit game name may be used: once its one leading "\" is dropped it is neither
 // absolute nor has a ".." component, and its full path fits in 259 bytes (longer names are

@@ -13,15 +13,11 @@
 #include "gml/object.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
+#include "gml/services.h"
 
 namespace gml {
 
 namespace {
-IObjectManager* g_objectManager = nullptr;
-ISpriteManager* g_spriteManager = nullptr;
-ObjectEventLookup g_objectEvents = nullptr;
-RoomCodeLookup g_roomCodes = nullptr;
-InstanceCodeLookup g_instanceCodes = nullptr;
 
 constexpr int32_t kSpriteCount = 844;
 
@@ -33,55 +29,37 @@ void setReal(GMLObjectInstance& self, int32_t number, double x)
 
 } // namespace
 
-void installObjectManager(IObjectManager* manager)
-{
-    g_objectManager = manager;
-}
-
 IObjectManager* objectManager()
 {
-    return g_objectManager;
-}
-
-void installSpriteManager(ISpriteManager* manager)
-{
-    g_spriteManager = manager;
+    return shellServices().objects;
 }
 
 ISpriteManager* spriteManager()
 {
-    return g_spriteManager;
-}
-
-void installObjectEvents(ObjectEventLookup lookup)
-{
-    g_objectEvents = lookup;
+    return shellServices().sprites;
 }
 
 EventFunction objectEvent(int objectIndex, unsigned type, int sub)
 {
-    return g_objectEvents ? g_objectEvents(objectIndex, type, sub) : nullptr;
-}
-
-void installRoomCodes(RoomCodeLookup roomCode, InstanceCodeLookup instanceCode)
-{
-    g_roomCodes = roomCode;
-    g_instanceCodes = instanceCode;
+    const ObjectEventLookup lookup = gameExports().objectEvent;
+    return lookup ? lookup(objectIndex, type, sub) : nullptr;
 }
 
 EventFunction roomCreationCode(int room)
 {
-    return g_roomCodes ? g_roomCodes(room) : nullptr;
+    const RoomCodeLookup lookup = gameExports().roomCode;
+    return lookup ? lookup(room) : nullptr;
 }
 
 EventFunction instanceCreationCode(int room, int instanceId)
 {
-    return g_instanceCodes ? g_instanceCodes(room, instanceId) : nullptr;
+    const InstanceCodeLookup lookup = gameExports().instanceCode;
+    return lookup ? lookup(room, instanceId) : nullptr;
 }
 
 InstanceRecord* findInstanceRecord(int32_t id)
 {
-    return g_objectManager && id >= 0 ? g_objectManager->FindInstance(id) : nullptr;
+    return objectManager() && id >= 0 ? objectManager()->FindInstance(id) : nullptr;
 }
 
 GMLObjectInstance* findLiveInstance(int32_t id)
@@ -111,8 +89,8 @@ void InstanceRecord::Fill(const ObjectRecord& object, shell::RoomInstance* inRoo
     objectIndex = object.index;
     parentIndex = object.parent;
     room = inRoom;
-    if (uint32_t(object.sprite) < uint32_t(gml::kSpriteCount) && gml::g_spriteManager)
-        sprite = gml::g_spriteManager->GetSprite(object.sprite, true);
+    if (uint32_t(object.sprite) < uint32_t(gml::kSpriteCount) && gml::spriteManager())
+        sprite = gml::spriteManager()->GetSprite(object.sprite, true);
     if (!of)
         return;
     id = of->id();
@@ -125,15 +103,15 @@ void InstanceRecord::Fill(const ObjectRecord& object, shell::RoomInstance* inRoo
 
 void InstanceRecord::ReleaseSprite()
 {
-    if (sprite && gml::g_spriteManager)
-        gml::g_spriteManager->ReleaseSprite(gml::g_spriteManager->SpriteIndexOf(sprite));
+    if (sprite && gml::spriteManager())
+        gml::spriteManager()->ReleaseSprite(gml::spriteManager()->SpriteIndexOf(sprite));
     sprite = nullptr;
     instance = nullptr;
 }
 
 void InstanceRecord::SyncSprite()
 {
-    gml::ISpriteManager* sprites = gml::g_spriteManager;
+    gml::ISpriteManager* sprites = gml::spriteManager();
     if (!sprites)
         return;
     const int32_t held = sprite ? sprites->SpriteIndexOf(sprite) : -1;
@@ -290,11 +268,11 @@ void InstanceRecord::RunDraw()
         draw(instance, instance);
         return;
     }
-    if (!gml::g_spriteManager)
+    if (!gml::spriteManager())
         return;
     gml::GMLObjectInstance& self = *instance;
     const gml::GMLColor* blend = self.instanceVar(gml::builtin::image_blend)->as_color();
-    gml::g_spriteManager->DrawSpriteExt(self.builtinHandle(gml::builtin::sprite_index)->as_sprite(),
+    gml::spriteManager()->DrawSpriteExt(self.builtinHandle(gml::builtin::sprite_index)->as_sprite(),
                                         self.builtinHandle(gml::builtin::image_index)->to_int(), x, y, imageXscale,
                                         imageYscale, imageAngle, blend ? *blend : gml::GMLColor{1.0, 1.0, 1.0},
                                         self.builtinHandle(gml::builtin::image_alpha)->to_real());

@@ -159,7 +159,6 @@ public:
     virtual void RemoveInstance(InstanceRecord* record) = 0;
 };
 
-void installObjectManager(IObjectManager* manager); // null uninstalls
 
 // The application's sprite manager as the runtime reaches it: instance records hold their
 // sprites through it, read their frame counts and draw them. Until one is installed records
@@ -180,7 +179,7 @@ public:
                                double yscale, double rot, const GMLColor& col, double alpha) = 0;
 };
 
-void installSpriteManager(ISpriteManager* manager); // null uninstalls
+// The installed managers (ShellServices, gml/services.h), null when there are none.
 ISpriteManager* spriteManager();
 IObjectManager* objectManager();
 

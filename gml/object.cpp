@@ -7,6 +7,7 @@
 #include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/thread.h"
 #include "gml/asset_tables.h"
 #include "gml/forwarding_value.h"
 #include "gml/instance.h"
@@ -144,6 +145,7 @@ GMLVarHandle* GMLObject::objectVar(int32_t n)
 
 GMLObjectInstance* GMLObject::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     void* block = GMLPools::allocInstance();
     if (!block)
         return nullptr;
@@ -160,6 +162,7 @@ GMLObjectInstance* GMLObject::createInstance(int32_t id)
 
 void GMLObject::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     GMLObject::releaseInstance(instance);
 }
@@ -245,6 +248,7 @@ GMLObjectPooled::~GMLObjectPooled()
 
 GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (m_freeList.empty())
         return GMLObject::createInstance(id);
     GMLObjectInstance* instance = m_freeList.front();
@@ -262,6 +266,7 @@ GMLObjectInstance* GMLObjectPooled::createInstance(int32_t id)
 
 void GMLObjectPooled::destroyInstance(GMLObjectInstance* instance)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     removeInstance(instance);
     m_freeList.push_back(instance);
 }

@@ -1,4 +1,5 @@
 #include "gml/payloads.h"
+#include "gml/services.h"
 
 namespace gml {
 
@@ -49,18 +50,9 @@ GMLPath::Position GMLPath::positionAtDistance(double d) const
     return last;
 }
 
-namespace {
-constinit ISurfaceSlots* g_surfaceSlots = nullptr;
-}
-
-void installSurfaceSlots(ISurfaceSlots* slots)
-{
-    g_surfaceSlots = slots;
-}
-
 ISurfaceSlots* installedSurfaceSlots()
 {
-    return g_surfaceSlots;
+    return shellServices().surfaces;
 }
 
 } // namespace gml

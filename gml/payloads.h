@@ -114,7 +114,7 @@ public:
     static constexpr int32_t kGuaranteedSide = 16384;
 };
 
-void installSurfaceSlots(ISurfaceSlots* slots); // null uninstalls
+// The slots the shell lends (ShellServices), or null.
 ISurfaceSlots* installedSurfaceSlots();
 
 } // namespace gml

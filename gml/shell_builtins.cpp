@@ -3,20 +3,22 @@
 #include "engine/core/log.h"
 #include "engine/platform/opener.h"
 #include "gml/crt.h"
+#include "gml/services.h"
 
 namespace gml {
 
 namespace {
 
-std::string g_filesFolder;
 bool g_openerMissingLogged = false;
 
-} // namespace
-
-void installOpenableFilesFolder(const char* folder)
+// Until the game gives its folder, no file opens.
+std::string filesFolder()
 {
-    g_filesFolder = folder ? folder : "";
+    const char* folder = gameExports().openableFilesFolder;
+    return folder ? folder : "";
 }
+
+} // namespace
 
 void execute_shell(const std::u16string& path, const std::u16string& arguments)
 {
@@ -26,7 +28,7 @@ void execute_shell(const std::u16string& path, const std::u16string& arguments)
     if (!arguments.empty())
         printMessage(Vudad::MessageWarning, "execute_shell: the arguments %s are not passed on\n",
                      narrowLowByte(arguments).c_str());
-    switch (Vudad::Platform::openWithDesktop(target, g_filesFolder)) {
+    switch (Vudad::Platform::openWithDesktop(target, filesFolder())) {
     case Vudad::Result::Ok:
         break;
     case Vudad::Result::AccessDenied:

@@ -9,9 +9,8 @@
 
 namespace gml {
 
-// The folder, inside the working directory, whose files may be opened; the game installs it at
-// start. Until then no file opens (web pages and folders still do).
-void installOpenableFilesFolder(const char* folder);
+// Of files, only those of the folder the game gives with its exports (gml/services.h) open;
+// until then none does (web pages and folders still do).
 
 // Opens path after its leading backslashes. Arguments are never passed on.
 void execute_shell(const std::u16string& path, const std::u16string& arguments);

@@ -5,13 +5,13 @@
 #include "gml/globals.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "names/globals.h"
 
 namespace gml {
 
 namespace {
 
-const GameRegistrations* g_registrations = nullptr;
 bool g_simulationRunning = false;
 
 template <typename... Arguments>
@@ -22,11 +22,6 @@ void call(void (*step)(Arguments...), Arguments... arguments)
 }
 
 } // namespace
-
-void installGameRegistrations(const GameRegistrations* registrations)
-{
-    g_registrations = registrations;
-}
 
 void initGlobalDefaults()
 {
@@ -52,7 +47,7 @@ void startGMLSimulation()
     BuiltinGlobals::keyboard_lastkey.assign_int(0);
     initGlobalDefaults();
     BuiltinGlobals::working_directory.assign_string(u".");
-    if (const GameRegistrations* game = g_registrations) {
+    if (const GameRegistrations* game = gameExports().registrations) {
         call(game->spriteConstantsInit);
         call(game->backgroundConstantsInit);
         call(game->objectHandleRegistry);
@@ -68,7 +63,7 @@ void startGMLSimulation()
 
 void stopGMLSimulation()
 {
-    if (const GameRegistrations* game = g_registrations) {
+    if (const GameRegistrations* game = gameExports().registrations) {
         call(game->objectHandleRegistryFree, g_simulationRunning);
         call(game->spriteConstantsFree, g_simulationRunning);
         call(game->backgroundConstantsFree, g_simulationRunning);

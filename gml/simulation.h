@@ -7,7 +7,7 @@
 namespace gml {
 
 // The game's constant tables, bound at the start and released at the stop in the order listed.
-// The game installs them before the start; an entry left null is skipped. The frees that take a
+// The game gives them with its exports (gml/services.h); an entry left null is skipped. The frees that take a
 // flag empty their look-up tables only when it is set (the simulation had started).
 struct GameRegistrations
 {
@@ -24,8 +24,6 @@ struct GameRegistrations
     void (*soundConstantsFree)();
     void (*fontConstantsFree)();
 };
-
-void installGameRegistrations(const GameRegistrations* registrations);
 
 // Pools, the request built-ins cleared, the game globals' start values, `working_directory`,
 // the game's constants, then `room` := the first room of the room order (none when the asset

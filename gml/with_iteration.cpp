@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/platform/thread.h"
 #include "gml/instance.h"
 #include "gml/instance_record.h"
 
@@ -58,6 +59,7 @@ GMLVarHandle& InstanceListGMLIteratorData<GMLObject>::current(GMLVarHandle& out)
 
 void withBegin(WithIterator& it, GMLVarHandle target)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     GMLObject* object = target.type() == GMLVarKind::Object ? target.as_object() : nullptr;
     if (object)
         it.data = new (std::nothrow) InstanceListGMLIteratorData<GMLObject>(object);

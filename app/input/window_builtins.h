@@ -23,8 +23,8 @@ void display_set_all(double w, double h, double freq, double bpp);
 int32_t display_get_width();
 int32_t display_get_height();
 void set_synchronization(bool flag);
-// The options screen's settings: full screen (global 1164 == 1), width and height (globals 1158
-// and 1165), vertical sync (global 1221).
+// The options screen's settings: full screen (glb::full_screen == 1), width and height
+// (glb::chosen_width and chosen_height), vertical sync (glb::vertical_sync).
 void apply_display_settings(const GMLVarHandle& self, const GMLVarHandle& other);
 
 } // namespace gml

@@ -8,6 +8,7 @@
 #include "assets/asset_records.h"
 #include "assets/byte_stream.h"
 #include "engine/core/log.h"
+#include "engine/platform/thread.h"
 #include "gml/collision_bodies.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
@@ -45,6 +46,7 @@ void ObjectManager::ReleaseAllInstances()
 
 InstanceRecord* ObjectManager::AddInstance(gml::GMLObjectInstance* instance, RoomInstance* room)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (!instance)
         return nullptr;
     void* block = gml::GMLPools::allocRecord();
@@ -117,6 +119,7 @@ void ObjectManager::unlist(InstanceRecord* record)
 
 void ObjectManager::RemoveInstance(InstanceRecord* record)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     unlist(record);
     freeRecord(record);
 }
@@ -254,6 +257,7 @@ bool ObjectManager::runPass(void (InstanceRecord::*run)())
 
 void ObjectManager::Update(double elapsedSeconds)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
     m_updateList.sort([](const InstanceRecord* a, const InstanceRecord* b) {
@@ -277,6 +281,7 @@ void ObjectManager::Update(double elapsedSeconds)
 
 void ObjectManager::Draw(TileLayers& tiles)
 {
+    VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
     m_drawList.sort([](const InstanceRecord* a, const InstanceRecord* b) {

@@ -271,7 +271,7 @@ bool RoomManager::changeRoom()
     return true;
 }
 
-// Leaving room 68 goes back to the room it was entered from without reloading that room's
+// Leaving the interlude room goes back to the room it was entered from without reloading that room's
 // clusters; leaving it for any other room unloads them.
 void RoomManager::changeClusters(int32_t previous, int32_t next)
 {

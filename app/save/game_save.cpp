@@ -139,7 +139,8 @@ bool readWholeFile(const std::string& name, ByteStream& bytes)
     return read;
 }
 
-// The bytes of a save named by game code, checked; a failure is logged and sets global 1426.
+// The bytes of a save named by game code, checked; a failure is logged and sets
+// glb::game_load_failed.
 bool readCheckedSave(const std::string& name, ByteStream& bytes)
 {
     SaveCheck check{Vudad::Result::FileNotFound, 0, "it cannot be read"};

@@ -55,12 +55,12 @@ namespace gml {
 // logged.
 void game_save(const std::u16string& path);
 // Checks the save at path whole: a valid one is asked for (game_load_request := the name) and
-// global 1426 := 0; anything else sets global 1426 := 1 with one log line naming the file, the
+// glb::game_load_failed := 0; anything else sets it := 1 with one log line naming the file, the
 // byte offset and the reason. Nothing else changes now.
 void game_load(const std::u16string& path);
 // The requested load, once the frame has run: the file is read and checked again, and only then
 // does its game replace the running one. A file that fails now leaves the running game as it
-// was and sets global 1426 := 1. Nothing when no load is requested.
+// was and sets glb::game_load_failed := 1. Nothing when no load is requested.
 void processDeferredGameLoad();
 
 } // namespace gml

@@ -41,7 +41,7 @@ GMLVarHandle steam_get_user_account_id();
 // "0": the overlay on the Workshop's browse page; an item: on its details page; other text opens
 // nothing and is logged.
 void workshop_open_overlay(const GMLVarHandle& id);
-// Publishes the level file at path (a new item while global 58 is "0", else an update of the
+// Publishes the level file at path (a new item while glb::workshop_item_id is "0", else an update of the
 // item it names) as title + ".lvl", with each "#" of the description a line break and a PNG of
 // the current frame when one can be made. Integer 1 when the request was made, else 0 (an
 // empty, missing or outside file among the reasons).

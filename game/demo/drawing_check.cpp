@@ -3,15 +3,12 @@
 // the sprite turned a quarter, an outlined rectangle, a text and a small surface filled with one
 // colour and stretched, each where the check's probe pixels look for it. The surface is given
 // back at the end of each draw and taken again by the next, as surfaces of one size are.
-#include "app/drawing/drawing_builtins.h"
-#include "app/drawing/surface_builtins.h"
-#include "app/text/text_builtins.h"
+#include "app/builtins.h"
 #include "game/demo/demo_module.h"
 #include "game/tables/constants.h"
 #include "names/fonts.h"
 #include "names/objects.h"
 #include "names/sprites.h"
-#include "gml/file_builtins.h"
 #include "gml/instance.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"

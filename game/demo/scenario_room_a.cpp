@@ -3,9 +3,7 @@
 // the director draws: a rectangle, a surface filled with a colour, a line of text. The first
 // visit ends with the key G; back from room B, the director's fifth step leaves for room C
 // through a fade.
-#include "app/drawing/drawing_builtins.h"
-#include "app/drawing/surface_builtins.h"
-#include "app/text/text_builtins.h"
+#include "app/builtins.h"
 #include "game/demo/demo_trace.h"
 #include "game/demo/scenario.h"
 #include "names/fonts.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/platform/assertion.h"
+#include "game/tables/constant_registration.h"
 #include "game/tables/object_parents.h"
 
 namespace game {
@@ -87,14 +88,17 @@ bool GameInstall::ownRowsFilled() const
     return true;
 }
 
-void installGameModules(std::span<const GameModule> modules)
+gml::GameExports installGameModules(std::span<const GameModule> modules)
 {
     VUDAD_ASSERT_MSG(!g_installed, "the game's modules are installed once");
     g_installed = std::make_unique<const GameInstall>(modules);
     VUDAD_ASSERT_MSG(g_installed->ownRowsFilled(), "every entry row of an installed module is filled");
     installEntries(g_installed->entries());
-    gml::installObjectEvents(&installedEvent);
-    gml::installRoomCodes(&installedRoomCode, &noInstanceCode);
+    return {.registrations = &GameConstantRegistrations(),
+            .objectEvent = &installedEvent,
+            .roomCode = &installedRoomCode,
+            .instanceCode = &noInstanceCode,
+            .openableFilesFolder = nullptr};
 }
 
 } // namespace game

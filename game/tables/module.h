@@ -6,6 +6,7 @@
 
 #include "game/tables/entries.h"
 #include "game/tables/event_dispatch.h"
+#include "gml/services.h"
 #include "names/rooms.h"
 
 // The record each game module hands the program, and their installation: the event rows of its
@@ -57,9 +58,10 @@ private:
     Entries m_entries;
 };
 
-// Builds the look-ups of the program's modules, makes their entry table the one entries()
-// answers and installs the event and room-code look-ups in the runtime. Once, before the
-// simulation starts; debug builds assert that every installed module filled all its rows.
-void installGameModules(std::span<const GameModule> modules);
+// Builds the look-ups of the program's modules and makes their entry table the one entries()
+// answers; the runtime's part of them (the game's registrations, event and room-code look-ups)
+// comes back for the program to give the runtime. Once, before the simulation starts; debug
+// builds assert that every installed module filled all its rows.
+[[nodiscard]] gml::GameExports installGameModules(std::span<const GameModule> modules);
 
 } // namespace game

@@ -44,6 +44,7 @@
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -754,13 +755,15 @@ protected:
         std::filesystem::create_directories(m_folder.file("GL"));
         ASSERT_EQ(Vellmark::DataKit::writeDataSet(data, m_folder.file("GL")), 0u);
         shell::RoomManager::SetStartRoomSleep(0);
-        gml::installObjectEvents(&roomFrameEvents);
-        gml::installRoomCodes(&roomFrameCodes, &noPlacedCode);
+        gml::gameExports().objectEvent = &roomFrameEvents;
+        gml::gameExports().roomCode = &roomFrameCodes;
+        gml::gameExports().instanceCode = &noPlacedCode;
     }
     void TearDown() override
     {
-        gml::installRoomCodes(nullptr, nullptr);
-        gml::installObjectEvents(nullptr);
+        gml::gameExports().roomCode = nullptr;
+        gml::gameExports().instanceCode = nullptr;
+        gml::gameExports().objectEvent = nullptr;
         RenderTargetStackTest::TearDown();
     }
     std::vector<std::string> take() { return std::exchange(g_roomTrace, {}); }

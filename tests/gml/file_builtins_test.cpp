@@ -8,6 +8,7 @@
 #include "gml/file_builtins.h"
 #include "gml/payloads.h"
 #include "gml/pools.h"
+#include "gml/services.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -25,12 +26,12 @@ protected:
     {
         GMLPools::Initialize();
         fs::current_path(m_dir.path());
-        installFileManager(&m_files);
+        shellServices().files = &m_files;
     }
 
     void TearDown() override
     {
-        installFileManager(nullptr);
+        shellServices().files = nullptr;
         fs::current_path(m_previous);
     }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "gml/shell_builtins.h"
+#include "gml/services.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -38,12 +39,12 @@ protected:
         vtest::writeFileContents(m_dir.file("outside.txt"), "outside");
         fs::create_symlink(m_dir.file("outside.txt"), m_dir.file("game/Extras/link.txt"));
         fs::current_path(m_dir.file("game"));
-        installOpenableFilesFolder("Extras");
+        gameExports().openableFilesFolder = "Extras";
     }
 
     void TearDown() override
     {
-        installOpenableFilesFolder(nullptr);
+        gameExports().openableFilesFolder = nullptr;
         fs::current_path(m_previous);
         setenv("PATH", m_path.c_str(), 1);
     }

@@ -4,6 +4,7 @@
 
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "gml/value.h"
 #include "tests/gml/value_bytes.h"
 
@@ -203,7 +204,7 @@ TEST(GMLVarSerialization, SurfacesAreSavedBySizeAndLoadedIntoANewSlot)
             return 9;
         }
     } slots;
-    installSurfaceSlots(&slots);
+    shellServices().surfaces = &slots;
     GMLVar surface;
     surface.assign_surface(new IndexRecord{2});
     EXPECT_EQ(saveValue(surface), words({17, 1, 66, 32}));
@@ -211,7 +212,7 @@ TEST(GMLVarSerialization, SurfacesAreSavedBySizeAndLoadedIntoANewSlot)
     EXPECT_EQ(loadValue(loaded, words({17, 1, 66, 32})), 0u);
     EXPECT_EQ(loaded.as_surface()->index, 9);
     EXPECT_EQ(slots.acquired[0], 66);
-    installSurfaceSlots(nullptr);
+    shellServices().surfaces = nullptr;
     GMLVar noService;
     EXPECT_EQ(loadValue(noService, words({17, 1, 66, 32})), 0u);
     EXPECT_EQ(noService.as_surface()->index, -1);

@@ -8,6 +8,7 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "gml/value.h"
 #include "tests/support/log_capture.h"
 
@@ -514,7 +515,7 @@ TEST(GMLVar, SurfaceValuesLogTheirReleaseAndGiveTheirSlotBack)
         void GetSurfaceSize(int32_t, int32_t& w, int32_t& h) override { w = h = 0; }
         int32_t AcquireSurface(int32_t, int32_t) override { return -1; }
     } slots;
-    installSurfaceSlots(&slots);
+    shellServices().surfaces = &slots;
     vtest::LogCapture log;
     {
         GMLVar held = recordValue(&GMLVar::assign_surface, 3);
@@ -522,7 +523,7 @@ TEST(GMLVar, SurfaceValuesLogTheirReleaseAndGiveTheirSlotBack)
         held.assign_surface(held.as_surface()); // the same record is kept
         EXPECT_EQ(held.as_surface()->index, 3);
     }
-    installSurfaceSlots(nullptr);
+    shellServices().surfaces = nullptr;
     EXPECT_EQ(slots.released, std::vector<int32_t>{3});
     EXPECT_TRUE(log.contains(2, "Surface destructor 3\n"));
     EXPECT_TRUE(log.contains(2, "Surface destructor -1\n"));

@@ -24,10 +24,8 @@
 
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
-#include "game/tables/constant_registration.h"
 #include "game/tables/module.h"
 #include "gml/events.h"
-#include "gml/simulation.h"
 #include "tools/bench/bench_common.h"
 #include "tools/bench/bench_data.h"
 #include "tools/bench/phase_runner.h"
@@ -434,8 +432,7 @@ int runPhaseProcess()
     if (parameters.m_phase == "sdl")
         return bench::runSdlRendererSide(parameters);
     const game::GameModule modules[] = {benchModule()};
-    game::installGameModules(modules);
-    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::installGameExports(game::installGameModules(modules));
     static char* arguments[] = {const_cast<char*>("vellmark-bench"), const_cast<char*>("-resolution=720p"),
                                 const_cast<char*>("-msaa=0"), const_cast<char*>("-script=run.txt")};
     const int result = Vudad::PFramework::frameworkMain(4, arguments);

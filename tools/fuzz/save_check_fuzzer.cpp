@@ -15,6 +15,7 @@
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
 #include "gml/instance_record.h"
+#include "gml/services.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
 #include "tools/fuzz/save_world.h"
@@ -47,9 +48,9 @@ struct Game
         tables = std::make_unique<GMKDataManager>(&archive);
         tables->LoadObjects(kit::kObjectsFile);
         tables->LoadRooms(kit::kRoomsFile);
-        gml::installAssetTables(tables.get());
+        gml::shellServices().assetTables = tables.get();
         shell::RoomManager::SetStartRoomSleep(0);
-        gml::installObjectManager(&objects);
+        gml::shellServices().objects = &objects;
         rooms.SetObjectManager(&objects);
         shell::installSaveGameManagers({&rooms, &objects, &files});
         // Saves name files inside the working directory.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gml/instance_record.h"
+#include "gml/services.h"
 #include "tests/app/collision/collision_fixture.h"
 
 using vtest::CollisionWorld;
@@ -173,8 +174,8 @@ namespace {
 // Counts the references taken on each sprite; a loaded sprite is its index's address.
 struct CountedSprites : gml::ISpriteManager
 {
-    CountedSprites() { gml::installSpriteManager(this); }
-    ~CountedSprites() override { gml::installSpriteManager(nullptr); }
+    CountedSprites() { gml::shellServices().sprites = this; }
+    ~CountedSprites() override { gml::shellServices().sprites = nullptr; }
 
     shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
     {

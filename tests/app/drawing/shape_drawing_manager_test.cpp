@@ -14,6 +14,7 @@
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/scene_render_pass_type.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/sprite_world.h"
 #include "tests/engine/rendering/render_test_support.h"
 #include "tests/support/log_capture.h"
@@ -32,7 +33,7 @@ protected:
         RendererTest::SetUp();
         shell::registerGameRenderPassTypes();
         sprites = world.makeSprites(&renderer);
-        gml::installSpriteManager(sprites.get());
+        gml::shellServices().sprites = sprites.get();
         shapes = std::make_unique<shell::ShapeDrawingManager>(
             shell::ShapeDrawingContext{&renderer, sprites.get(), &world.m_vram, &world.m_clusters, nullptr});
         sprites->SwapFrame();
@@ -42,7 +43,7 @@ protected:
     {
         shell::installDrawingManagers({});
         shapes.reset();
-        gml::installSpriteManager(nullptr);
+        gml::shellServices().sprites = nullptr;
         sprites.reset();
         RendererTest::TearDown();
     }

@@ -13,6 +13,7 @@
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/sprite_world.h"
 #include "tests/engine/rendering/render_test_support.h"
 #include "tests/support/log_capture.h"
@@ -47,9 +48,9 @@ protected:
     void SetUp() override
     {
         sprites = world.makeSprites();
-        gml::installSpriteManager(sprites.get());
+        gml::shellServices().sprites = sprites.get();
     }
-    void TearDown() override { gml::installSpriteManager(nullptr); }
+    void TearDown() override { gml::shellServices().sprites = nullptr; }
 
     SpriteWorld world;
     std::unique_ptr<shell::SpriteManager> sprites;
@@ -340,11 +341,11 @@ protected:
     {
         RendererTest::SetUp();
         sprites = world.makeSprites(&renderer);
-        gml::installSpriteManager(sprites.get());
+        gml::shellServices().sprites = sprites.get();
     }
     void TearDown() override
     {
-        gml::installSpriteManager(nullptr);
+        gml::shellServices().sprites = nullptr;
         sprites.reset();
         RendererTest::TearDown();
     }

@@ -25,6 +25,7 @@
 #include "gml/globals.h"
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
+#include "gml/services.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/image_clusters.h"
@@ -219,11 +220,11 @@ protected:
     void SetUp() override
     {
         SurfaceManagerTest::SetUp();
-        gml::installSurfaceSlots(surfaces.get());
+        gml::shellServices().surfaces = surfaces.get();
     }
     void TearDown() override
     {
-        gml::installSurfaceSlots(nullptr);
+        gml::shellServices().surfaces = nullptr;
         SurfaceManagerTest::TearDown();
     }
 };
@@ -252,7 +253,7 @@ TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
     shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
     shell::SpriteManager sprites(context);
-    gml::installSpriteManager(&sprites);
+    gml::shellServices().sprites = &sprites;
     for (const auto& [width, height] : std::vector<std::pair<double, double>>{
              {0, 4}, {std::numeric_limits<double>::quiet_NaN(), 4}, {4, 1e10}, {-4.5, 4}}) {
         gml::GMLVar refused;
@@ -266,7 +267,7 @@ TEST_F(SurfaceBuiltinsTest, ARefusedSurfaceHoldsMinusOneAndDoesNothing)
     draw_surface_stretched(nullptr, 0, 0, 4, 4);
     EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
     EXPECT_EQ(sprites.GetQuadCount(), 0u);
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
 }
 
 // A second target while one is set is ignored, so one reset returns to the frame's own target.
@@ -292,7 +293,7 @@ TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTextur
     shell::SpriteManagerContext context;
     context.m_surfaces = surfaces.get();
     shell::SpriteManager sprites(context);
-    gml::installSpriteManager(&sprites);
+    gml::shellServices().sprites = &sprites;
     gml::GMLVar surface;
     surface.assign_surface(surface_create(8, 8));
     ASSERT_NE(sprites.BeginSurfaceQuad(0), nullptr);
@@ -306,7 +307,7 @@ TEST_F(SurfaceBuiltinsTest, AStretchedSurfaceIsAnOpaqueWhiteQuadOfItsWholeTextur
               std::vector<float>({0, 0, 1, 1, 0, 1}));
     for (const float* corner : quad.m_colors)
         EXPECT_EQ(std::vector<float>(corner, corner + 4), std::vector<float>(4, 1.0f));
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
 }
 
 // The clear colour of the current target, alpha 0, and a clear of it.

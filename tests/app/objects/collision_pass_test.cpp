@@ -8,6 +8,7 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/object.h"
+#include "gml/services.h"
 #include "tests/app/support/game_events.h"
 #include "tests/app/support/installed_asset_tables.h"
 #include "tools/data_kit/asset_tables.h"
@@ -44,8 +45,8 @@ struct CollisionPass : testing::Test
 {
     CollisionPass()
     {
-        gml::installObjectManager(objects.get());
-        gml::installCollisionBodies(collisions.get());
+        gml::shellServices().objects = objects.get();
+        gml::shellServices().collisions = collisions.get();
         objects->SetCollisionManager(collisions.get());
         EXPECT_EQ(collisions->LoadCollisionEvents(kit::kCollisionEventsFile), 0u);
         EXPECT_EQ(collisions->LoadCollisionMasks(kit::kCollisionMasksFile), 0u);
@@ -55,9 +56,9 @@ struct CollisionPass : testing::Test
     {
         gml::processDeferredDestroys();
         objects.reset();
-        gml::installCollisionBodies(nullptr);
+        gml::shellServices().collisions = nullptr;
         collisions.reset();
-        gml::installObjectManager(nullptr);
+        gml::shellServices().objects = nullptr;
         gml::freeObjectTable();
     }
 

@@ -9,6 +9,7 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/gml_world.h"
 #include "tests/gml/value_bytes.h"
 
@@ -338,7 +339,7 @@ struct SpriteRequests : gml::ISpriteManager
 TEST_F(Instances, ARecordHoldsItsObjectsSpriteAndAnImageIndexWriteFetchesTheSprite)
 {
     SpriteRequests sprites;
-    gml::installSpriteManager(&sprites);
+    gml::shellServices().sprites = &sprites;
     GMLObjectInstance* plain = create(10); // no sprite: nothing asked
     EXPECT_TRUE(sprites.asked.empty());
     GMLObjectInstance* instance = create(20);
@@ -349,7 +350,7 @@ TEST_F(Instances, ARecordHoldsItsObjectsSpriteAndAnImageIndexWriteFetchesTheSpri
     EXPECT_EQ(sprites.asked[1], std::make_pair(3, false));
     var(plain, builtin::image_index).assign_real(1.0); // without a sprite: 0, nothing fetched
     EXPECT_EQ(sprites.asked.size(), 2u);
-    gml::installSpriteManager(nullptr);
+    gml::shellServices().sprites = nullptr;
 }
 
 } // namespace

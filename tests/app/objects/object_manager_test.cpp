@@ -12,6 +12,7 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "gml/with_iteration.h"
 #include "tests/app/support/game_events.h"
 #include "tests/app/support/gml_world.h"
@@ -209,8 +210,8 @@ TEST_F(InstanceSteps, OutsideTheRoomIsPastItsEdgesEveryStep)
 // draws asked for.
 struct FrameCounts final : gml::ISpriteManager
 {
-    FrameCounts() { gml::installSpriteManager(this); }
-    ~FrameCounts() override { gml::installSpriteManager(nullptr); }
+    FrameCounts() { gml::shellServices().sprites = this; }
+    ~FrameCounts() override { gml::shellServices().sprites = nullptr; }
     shell::LoadedSprite* GetSprite(int32_t sprite, bool addRef) override
     {
         references += addRef;
@@ -562,7 +563,7 @@ TEST_F(RoomInstances, EnteringARoomPlacesItsInstancesThenRunsTheirCreateEvents)
 {
     shell::RoomManager rooms;
     shell::ObjectManager objects(&rooms);
-    gml::installObjectManager(&objects);
+    gml::shellServices().objects = &objects;
     rooms.SetObjectManager(&objects);
     for (int32_t object : {10, 11, 30})
         events.define(object, EventType::Create, 0, [&](GMLObjectInstance*, GMLObjectInstance*) {
@@ -588,7 +589,7 @@ TEST_F(RoomInstances, EnteringARoomPlacesItsInstancesThenRunsTheirCreateEvents)
     EXPECT_EQ(objects.updateList().front()->id, 100002);
     EXPECT_EQ(objects.updateList().front()->room, rooms.GetCurrentRoom());
     EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 640);
-    gml::installObjectManager(manager.get());
+    gml::shellServices().objects = manager.get();
 }
 
 TEST_F(RoomInstances, ARecordsSaveFormRoundTripsAndRefusesObjectsWithoutRecord)

@@ -18,6 +18,7 @@
 #include "gml/object.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/game_events.h"
 #include "tests/app/support/installed_asset_tables.h"
 #include "tests/support/log_capture.h"
@@ -101,7 +102,7 @@ struct RoomWorld : testing::Test
         : assets(worldTables(table, forge))
     {
         shell::RoomManager::SetStartRoomSleep(0);
-        gml::installObjectManager(&objects);
+        gml::shellServices().objects = &objects;
         rooms.SetObjectManager(&objects);
         for (int32_t object : {10, 30})
             for (int sub : {EventSub::RoomStart, EventSub::RoomEnd, EventSub::AnimationEnd})
@@ -110,19 +111,21 @@ struct RoomWorld : testing::Test
         events.define(30, EventType::Create, 0);
         g_trace = &events.log;
         g_codeActions = &codeActions;
-        gml::installRoomCodes(&roomCodeOf, &noInstanceCode);
+        gml::gameExports().roomCode = &roomCodeOf;
+        gml::gameExports().instanceCode = &noInstanceCode;
         gml::BuiltinGlobals::game_restart_request.assign_int(0);
         gml::BuiltinGlobals::room_persistent.assign_int(0);
     }
     ~RoomWorld() override
     {
         gml::processDeferredDestroys();
-        gml::installRoomCodes(nullptr, nullptr);
+        gml::gameExports().roomCode = nullptr;
+        gml::gameExports().instanceCode = nullptr;
         // The instances go before their objects.
         rooms.ReleaseOtherRooms();
         objectsOwned.reset();
         roomsOwned.reset();
-        gml::installObjectManager(nullptr);
+        gml::shellServices().objects = nullptr;
         gml::freeObjectTable();
     }
 

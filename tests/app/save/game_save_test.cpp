@@ -26,6 +26,7 @@
 #include "gml/payloads.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/installed_asset_tables.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
@@ -100,10 +101,10 @@ struct SaveGame : testing::Test
     SaveGame() : assets(saveTables())
     {
         shell::RoomManager::SetStartRoomSleep(0);
-        gml::installObjectManager(objects.get());
+        gml::shellServices().objects = objects.get();
         rooms->SetObjectManager(objects.get());
         shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
-        gml::installSurfaceSlots(&surfaces);
+        gml::shellServices().surfaces = &surfaces;
         fs::current_path(dir.path());
         gml::createGlobalVariableTable();
         gml::BuiltinGlobals::game_restart_request.assign_int(0);
@@ -118,9 +119,9 @@ struct SaveGame : testing::Test
         rooms->ReleaseOtherRooms();
         objects.reset();
         rooms.reset();
-        gml::installObjectManager(nullptr);
+        gml::shellServices().objects = nullptr;
         gml::freeObjectTable();
-        gml::installSurfaceSlots(nullptr);
+        gml::shellServices().surfaces = nullptr;
         fs::current_path(previous);
         gml::createGlobalVariableTable();
     }

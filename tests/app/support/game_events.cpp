@@ -2,6 +2,7 @@
 
 #include "engine/platform/assertion.h"
 #include "gml/instance.h"
+#include "gml/services.h"
 
 namespace vtest {
 
@@ -13,12 +14,12 @@ GameEvents::GameEvents()
 {
     VUDAD_ASSERT(!g_events);
     g_events = this;
-    gml::installObjectEvents(&lookup);
+    gml::gameExports().objectEvent = &lookup;
 }
 
 GameEvents::~GameEvents()
 {
-    gml::installObjectEvents(nullptr);
+    gml::gameExports().objectEvent = nullptr;
     g_events = nullptr;
 }
 

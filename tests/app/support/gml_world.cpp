@@ -1,5 +1,6 @@
 #include "tests/app/support/gml_world.h"
 
+#include "gml/services.h"
 #include "tools/data_kit/asset_tables.h"
 
 namespace vtest {
@@ -40,13 +41,13 @@ InstalledAssetTables::Tables worldTables()
 
 GMLWorld::GMLWorld() : assets(worldTables()), manager(std::make_unique<shell::ObjectManager>())
 {
-    gml::installObjectManager(manager.get());
+    gml::shellServices().objects = manager.get();
 }
 
 GMLWorld::~GMLWorld()
 {
     manager.reset();
-    gml::installObjectManager(nullptr);
+    gml::shellServices().objects = nullptr;
     gml::freeObjectTable();
     EXPECT_TRUE(gml::AllInstancesList.empty());
 }

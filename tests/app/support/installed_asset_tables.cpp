@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gml/asset_tables.h"
+#include "gml/services.h"
 #include "tools/data_kit/archive.h"
 
 namespace vtest {
@@ -39,12 +40,12 @@ InstalledAssetTables::InstalledAssetTables(const Tables& tables)
             EXPECT_EQ(((*m_tables).*table.load)(table.file), 0u) << table.file;
         }
     }
-    gml::installAssetTables(m_tables.get());
+    gml::shellServices().assetTables = m_tables.get();
 }
 
 InstalledAssetTables::~InstalledAssetTables()
 {
-    gml::installAssetTables(nullptr);
+    gml::shellServices().assetTables = nullptr;
 }
 
 } // namespace vtest

@@ -15,10 +15,10 @@
 #include "engine/framework/input_injection.h"
 #include "game/demo/demo_module.h"
 #include "game/player/player.h"
-#include "game/tables/constant_registration.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "gml/simulation.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/data_source.h"
@@ -147,8 +147,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
     const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
-    game::installGameModules(modules);
-    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);

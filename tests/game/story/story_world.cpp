@@ -4,7 +4,7 @@
 #include "game/editor/editor.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
-#include "game/tables/constant_registration.h"
+#include "gml/services.h"
 #include "names/objects.h"
 #include "names/rooms.h"
 #include "gml/deferred_destroys.h"
@@ -94,16 +94,14 @@ public:
     void SetUp() override
     {
         m_tables = std::make_unique<InstalledAssetTables>(storyTables());
-        gml::installGameRegistrations(&GameConstantRegistrations());
         const game::GameModule modules[] = {story::storyModule(), editor::editorModule()};
-        game::installGameModules(modules);
+        gml::installGameExports(game::installGameModules(modules));
         gml::startGMLSimulation();
     }
     void TearDown() override
     {
         gml::stopGMLSimulation();
-        gml::installObjectEvents(nullptr);
-        gml::installRoomCodes(nullptr, nullptr);
+        gml::installGameExports({});
         m_tables.reset();
     }
 
@@ -130,10 +128,10 @@ std::vector<int32_t> codedRooms()
 StoryWorld::StoryWorld()
 {
     shell::RoomManager::SetStartRoomSleep(0);
-    gml::installObjectManager(objects.get());
+    gml::shellServices().objects = objects.get();
     rooms->SetObjectManager(objects.get());
     shell::installSaveGameManagers({rooms.get(), objects.get(), &files});
-    gml::installFileManager(&files);
+    gml::shellServices().files = &files;
     fs::current_path(dir.path());
     gml::createGlobalVariableTable();
     gml::initGlobalDefaults();
@@ -145,11 +143,11 @@ StoryWorld::~StoryWorld()
 {
     gml::processDeferredDestroys();
     shell::installSaveGameManagers({});
-    gml::installFileManager(nullptr);
+    gml::shellServices().files = nullptr;
     rooms->ReleaseOtherRooms();
     objects.reset();
     rooms.reset();
-    gml::installObjectManager(nullptr);
+    gml::shellServices().objects = nullptr;
     gml::freeObjectTable();
     fs::current_path(previous);
 }

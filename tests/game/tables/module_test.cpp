@@ -109,11 +109,13 @@ TEST(EntryTable, EveryRowHasItsNameAndOwner)
     EXPECT_EQ(entryRows()[size_t(EntryRow::link_undo_forget)].owner, Rank::Editor);
 }
 
-// The program's one install: the runtime asks the installed modules.
+// The program's one install: the runtime asks the installed modules through the exports.
 TEST(GameModules, InstallingMakesThemTheRuntimesLookUps)
 {
     static const std::vector<GameModule> modules = {module(Rank::Player, {kLowEvents}, {kLowRooms})};
-    installGameModules(modules);
+    const gml::GameExports exports = installGameModules(modules);
+    EXPECT_NE(exports.registrations, nullptr);
+    gml::installGameExports(exports);
     EXPECT_EQ(gml::objectEvent(10, EventType::Alarm, 2), body<2>);
     EXPECT_EQ(gml::roomCreationCode(rm::Hub), body<5>);
     EXPECT_EQ(gml::instanceCreationCode(rm::Hub, 100001), nullptr);

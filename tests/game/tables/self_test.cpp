@@ -8,10 +8,12 @@
 #include "gml/instance_record.h"
 #include "gml/object.h"
 #include "gml/payloads.h"
+#include "gml/services.h"
 #include "tests/game/support/game_data.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,11 +22,11 @@ using namespace game;
 
 struct SelfTest : testing::Test
 {
-    SelfTest() { gml::installObjectManager(manager.get()); }
+    SelfTest() { gml::shellServices().objects = manager.get(); }
     ~SelfTest() override
     {
         manager.reset();
-        gml::installObjectManager(nullptr);
+        gml::shellServices().objects = nullptr;
         gml::freeObjectTable();
     }
 
@@ -261,6 +263,27 @@ TEST_F(SelfTest, EventsTakeViews)
     EXPECT_EQ(self.integer(var::menu_page), other.id());
     event<stepSelf>(self.instance(), nullptr);
     EXPECT_EQ(self.integer(var::menu_page), other.id() + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The runtime's and the object manager's entry points are the main thread's.
+TEST(MainThreadDeathTest, InstancesAreMadeOnTheMainThreadOnly)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    vtest::GameData data;
+    shell::ObjectManager manager;
+    gml::shellServices().objects = &manager;
+    const auto elsewhere = [](auto work) {
+        std::thread worker(work);
+        worker.join();
+    };
+    EXPECT_DEATH(elsewhere([] { gml::getOrCreateGMLObject(1)->createInstance(-1); }), "main thread only");
+    EXPECT_DEATH(elsewhere([&] { manager.Update(0.0); }), "main thread only");
+    gml::shellServices().objects = nullptr;
+    gml::freeObjectTable();
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "gml/globals.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -76,7 +77,7 @@ protected:
     {
         std::filesystem::current_path(m_folder.path());
         std::filesystem::copy_file(VELLMARK_PIXELS_DATA "/Vellmark.wad", "Vellmark.wad");
-        gml::installObjectEvents(lookUpEvent);
+        gml::gameExports().objectEvent = lookUpEvent;
         app = std::make_unique<shell::Application>();
         // As the program starts, over a small window.
         Vudad::constructStaticEngineObjects();

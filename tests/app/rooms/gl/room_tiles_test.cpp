@@ -20,6 +20,7 @@
 #include "gml/instance_record.h"
 #include "gml/payloads.h"
 #include "gml/resource_handles.h"
+#include "gml/services.h"
 #include "tests/app/support/sprite_world.h"
 
 namespace {
@@ -34,14 +35,14 @@ protected:
     void SetUp() override
     {
         sprites = world.makeSprites();
-        gml::installSpriteManager(sprites.get());
-        gml::installAssetTables(&world.m_tables);
+        gml::shellServices().sprites = sprites.get();
+        gml::shellServices().assetTables = &world.m_tables;
     }
     void TearDown() override
     {
         shell::installDrawingManagers({});
-        gml::installAssetTables(nullptr);
-        gml::installSpriteManager(nullptr);
+        gml::shellServices().assetTables = nullptr;
+        gml::shellServices().sprites = nullptr;
     }
     // The x of every quad drawn since the last call.
     std::vector<float> drawnX()

@@ -1,4 +1,5 @@
 #include "game/tables/constants.h"
+#include "gml/services.h"
 #include "names/backgrounds.h"
 #include "names/fonts.h"
 #include "names/globals.h"
@@ -33,7 +34,7 @@ TEST(Simulation, StartBindsTheConstantsAndTheFirstRoomAndStopReleasesEverything)
 {
     vtest::GameData data;
     vtest::LogCapture log;
-    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::gameExports().registrations = &GameConstantRegistrations();
     gml::startGMLSimulation();
     EXPECT_TRUE(gml::simulationRunning());
 

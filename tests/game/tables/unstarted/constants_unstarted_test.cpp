@@ -1,4 +1,5 @@
 #include "game/tables/constants.h"
+#include "gml/services.h"
 #include "names/backgrounds.h"
 #include "game/tables/constant_registration.h"
 #include "names/fonts.h"
@@ -47,7 +48,7 @@ TEST(UnstartedConstants, AStopWithoutAStartLeavesTheTablesAndEmptiesEveryHolder)
     gml::IndexRecord* room = gml::GetRoomRef(16);
     gml::GMLObject* object = gml::getOrCreateGMLObject(3);
 
-    gml::installGameRegistrations(&GameConstantRegistrations());
+    gml::gameExports().registrations = &GameConstantRegistrations();
     gml::stopGMLSimulation();
 
     EXPECT_EQ(gml::SpriteHandleTable.at(20), sprite);
