@@ -7,6 +7,7 @@
 #include <iterator>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "app/objects/instance_builtins.h"
 #include "app/sound/sound_builtins.h"
@@ -244,6 +245,49 @@ constexpr Row kRoomP1[] = {
     {50, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, playLanding},
 };
 
+// Room P3: the Player runs along the top of a floating block, climbs down its right face, along
+// its underside, up its left face and back onto its top, driven by the keys of the room's input
+// log. Every frame: its place, state, sprite and speeds, and the camera; at the end the number of
+// frames on which it overlapped a solid.
+constexpr int kP3Frames = 520;
+constexpr Field kPlayerPose[] = {instanceField("x", builtin::x), instanceField("y", builtin::y),
+                                 globalField("player_state", glb::player_state),
+                                 instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kPlayerSpeeds[] = {instanceField("hspeed", builtin::hspeed), instanceField("vspeed", builtin::vspeed)};
+constexpr Field kView[] = {builtinField("view_xview[0]", Builtin::ViewX, 0),
+                           builtinField("view_yview[0]", Builtin::ViewY, 0)};
+
+// The frames on which the Player overlapped a solid, and the frames looked at: the probe's own
+// bookkeeping, not the game's state.
+int g_overlapFrames = 0;
+int g_framesLooked = 0;
+int g_lastFrameLooked = 0;
+
+void countOverlap(Self player)
+{
+    // The screenshot's frame runs its probe twice; it counts once.
+    if (std::exchange(g_lastFrameLooked, roomFrame()) == roomFrame())
+        return;
+    ++g_framesLooked;
+    if (gml::place_meeting(player.handle(), player.real(builtin::x), player.real(builtin::y),
+                           game::object(obj::SolidParent)))
+        ++g_overlapFrames;
+}
+
+void logOverlaps(Self)
+{
+    logText(head(kPlayer) + " frames=" + std::to_string(g_framesLooked) +
+            " overlapping_solid=" + std::to_string(g_overlapFrames));
+}
+
+constexpr Row kRoomP3[] = {
+    {1, kP3Frames, 1, Op::Log, kPlayer, kPlayerPose},
+    {1, kP3Frames, 1, Op::Log, kPlayer, kPlayerSpeeds},
+    {1, kP3Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, countOverlap},
+    {kP3Frames, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logOverlaps},
+    {1, kP3Frames, 1, Op::Log, kGlobals, kView},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -252,6 +296,7 @@ struct ProbeRoom
 
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
+    {rm::PlayerP3, kRoomP3},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the

@@ -98,6 +98,34 @@ void debug_text_append(Self self, const std::u16string& text);
 // 1 when both instances exist and a's box, grown by margin on every side, overlaps b's.
 int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin);
 
+// Horizontal speed control (speed_control.cpp): hspeed one step toward the target, speeding up
+// by accel and braking by decel, never past the target.
+void accelerate_to_hspeed(Self self, double target);
+// Lets go of the floor or ceiling: gravity on, hspeed halved, both movement strings "None".
+void player_start_falling(Self self);
+
+// Climbing and surface poses (climbing.cpp). The corner climbs carry the player around the
+// outside corner of a block, or leave it in its old pose and place when the spot beyond is taken.
+void climb_up_onto_top_right(Self self);
+void climb_up_onto_top_left(Self self);
+void climb_down_under_right(Self self);
+void climb_down_under_left(Self self);
+void climb_up_around_end_right(Self self);
+void climb_up_around_end_left(Self self);
+void climb_down_over_edge_left(Self self);
+void climb_down_over_edge_right(Self self);
+// 1 when the target of the current corner climb is taken, else 0.
+int32_t climb_target_blocked_row(Self self);
+int32_t climb_target_blocked_column(Self self);
+// The clinging pose of the current surface back on, control handed back.
+void player_resume_surface_pose(Self self);
+// The jumping or falling sprite from the speeds.
+void player_choose_air_sprite(Self self);
+
+// Step part 1 (movement.cpp, with the ceiling and wall blocks of clinging.cpp): the held keys
+// made into the wanted speed, sprite and movement state.
+void player_movement_step(Self self, Self other);
+
 // The Player object (player_object.cpp): its events' rows.
 ObjectEventList playerObjectEvents();
 

@@ -9,14 +9,15 @@
 //                centred, min_x, and the drop to the floor again
 //   begin step   x and y floored, their fractions carried in subpixel_x|y and paid out a whole
 //                pixel at a time
-//   step         parts 1 to 7 in order; each does nothing until its behaviour is built
+//   step         parts 1 to 7 in order (a part not built yet does nothing): 1 the movement
+//   alarm 1, animation end   player_events.cpp
 #include <array>
 #include <cmath>
 #include <variant>
 
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/tile_builtins.h"
-#include "game/player/player.h"
+#include "game/player/movement_parts.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/value_builtins.h"
@@ -328,8 +329,8 @@ using StepPart = void (*)(Self self, Self other);
 // The step parts in their order: 1 movement, 2 interactions, 3 un-sticking, 4 recovery and
 // animation stops, 5 collision passes, 6 parallax, 7 the Tackler's carry. A part not built yet
 // is null and does nothing.
-constexpr std::array<StepPart, 7> kStepParts = {nullptr, nullptr, nullptr, nullptr, nullptr, refresh_parallax,
-                                                nullptr};
+constexpr std::array<StepPart, 7> kStepParts = {player_movement_step, nullptr, nullptr, nullptr, nullptr,
+                                                refresh_parallax, nullptr};
 
 void player_step(Self self, Self other)
 {
@@ -342,6 +343,8 @@ constexpr ObjectEvent kPlayerEvents[] = {
     {obj::Player, EventType::Create, 0, event<player_create>},
     {obj::Player, EventType::Step, EventSub::BeginStep, event<player_begin_step>},
     {obj::Player, EventType::Step, EventSub::NormalStep, event<player_step>},
+    {obj::Player, EventType::Alarm, player_alarm::LevelSetUp, event<movement::player_level_set_up_alarm>},
+    {obj::Player, EventType::Other, EventSub::AnimationEnd, event<movement::player_animation_end>},
 };
 
 } // namespace

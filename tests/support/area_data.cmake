@@ -1,7 +1,8 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
-#       -DOUT=<folder> -P area_data.cmake
+#       -DOUT=<folder> [-DROOM=<name>] -P area_data.cmake
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, sounds and
-# Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*".
+# Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*"
+# (with ROOM only "room_<ROOM>", so that room is the first in the order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name. Out come OUT/Vellmark.wad (marked as test data), the sounds' tones beside it and
 # OUT/Steam/stats.txt; OUT/sources lists the table sources read, for tests that read them too.
@@ -21,6 +22,9 @@ foreach(area IN LISTS AREAS)
   file(GLOB area_tables ${area}/tables/*.txt)
   if(NOT area STREQUAL own)
     list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
+  elseif(ROOM)
+    list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
+    list(APPEND area_tables ${area}/tables/room_${ROOM}.txt)
   endif()
   list(APPEND tables ${area_tables})
   file(GLOB area_pictures ${area}/backgrounds/*.txt)

@@ -200,7 +200,7 @@ TEST_F(PlayerRun, TheCreateLeavesThePlayersFirstValuesOnTheFloorWithTheLevelsObj
 // Each case room is entered in turn; the frame after, its Player's create has run.
 TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
 {
-    constexpr int32_t kNarrowRoom = 31;
+    constexpr int32_t kNarrowRoom = 32; // no room code and no room of the area
     addRooms({caseRoom(rm::Results, 1280, 960, {{.m_object = obj::MissionResults, .m_x = 5, .m_y = 5}}),
               caseRoom(rm::Intro, 1280, 960), caseRoom(rm::Editor, 1280, 1920), caseRoom(rm::StoryScene, 1280, 960),
               caseRoom(rm::PictureScreen1, 1280, 960), caseRoom(rm::PictureScreen2, 1280, 960),
