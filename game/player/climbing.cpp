@@ -11,10 +11,10 @@
 //   air sprite    none for 200 and 610; facing from hspeed; falling 607 -> 578, 609 -> 608, other
 //                 sprites by air_slope and hspeed; rising likewise unless 607 or 609; then
 //                 un-sticking sideways
-#include <cmath>
-
 #include "app/objects/instance_builtins.h"
 #include "game/player/movement_parts.h"
+
+#include <cmath>
 
 namespace game {
 namespace {
@@ -57,30 +57,17 @@ struct CornerClimb
     double facing;
 };
 
-constexpr CornerClimb kUpOntoTopRight{spr::PlayerStand,  edge::Right, edge::Top,   1,  false, -1, Probe::Row,
-                                      spr::PlayerWall,   ZeroV,       0,           1,  state::ClimbingUp,
-                                      state::None,       spr::PlayerClimbOntoTop,  1};
-constexpr CornerClimb kUpOntoTopLeft{spr::PlayerStand,  edge::Left, edge::Top,   -1, false, -1, Probe::Row,
-                                     spr::PlayerWall,   ZeroV,      0,           1,  state::ClimbingUp,
-                                     state::None,       spr::PlayerClimbOntoTop, -1};
-constexpr CornerClimb kDownUnderRight{spr::PlayerCeiling, edge::Right,          edge::Bottom, 1,  false, 1,
-                                      Probe::Row,         spr::PlayerWall,      ZeroV | ZeroGravity, 0, -1,
-                                      state::ClimbingDown, state::NoDown,       spr::PlayerClimbUnder, 1};
-constexpr CornerClimb kDownUnderLeft{spr::PlayerCeiling, edge::Left,  edge::Bottom, -1, false, 1,
-                                     Probe::Row,         spr::PlayerWall,           ZeroV, 0, -1,
-                                     state::ClimbingDown, state::NoDown, spr::PlayerClimbUnder, -1};
-constexpr CornerClimb kUpAroundEndRight{spr::PlayerWall,  edge::Right,  edge::Top, 1, false, -1,
-                                        Probe::Column,    spr::PlayerCeiling, ZeroH, -1, 0,
-                                        state::ClimbingUp, state::NoRight, spr::PlayerClimbAroundEnd, -1};
-constexpr CornerClimb kUpAroundEndLeft{spr::PlayerWall,  edge::Left,  edge::Top, -1, false, -1,
-                                       Probe::Column,    spr::PlayerCeiling, ZeroH, 1, 0,
-                                       state::ClimbingUp, state::NoLeft, spr::PlayerClimbAroundEnd, 1};
-constexpr CornerClimb kDownOverEdgeLeft{spr::PlayerWall,  edge::Left,  edge::Bottom, -1, true, 1,
-                                        Probe::Column,    spr::PlayerStand, ZeroH, 1, 0,
-                                        state::ClimbingDown, nullptr, spr::PlayerClimbOverEdge, 1};
-constexpr CornerClimb kDownOverEdgeRight{spr::PlayerWall,  edge::Right,  edge::Bottom, 1, true, 1,
-                                         Probe::Column,    spr::PlayerStand, ZeroH, -1, 0,
-                                         state::ClimbingDown, nullptr, spr::PlayerClimbOverEdge, -1};
+// One row per script, in the order of the fields above.
+// clang-format off
+constexpr CornerClimb kUpOntoTopRight   {spr::PlayerStand,   edge::Right, edge::Top,     1, false, -1, Probe::Row,    spr::PlayerWall,    ZeroV,               0,  1, state::ClimbingUp,   state::None,    spr::PlayerClimbOntoTop,    1};
+constexpr CornerClimb kUpOntoTopLeft    {spr::PlayerStand,   edge::Left,  edge::Top,    -1, false, -1, Probe::Row,    spr::PlayerWall,    ZeroV,               0,  1, state::ClimbingUp,   state::None,    spr::PlayerClimbOntoTop,   -1};
+constexpr CornerClimb kDownUnderRight   {spr::PlayerCeiling, edge::Right, edge::Bottom,  1, false,  1, Probe::Row,    spr::PlayerWall,    ZeroV | ZeroGravity, 0, -1, state::ClimbingDown, state::NoDown,  spr::PlayerClimbUnder,      1};
+constexpr CornerClimb kDownUnderLeft    {spr::PlayerCeiling, edge::Left,  edge::Bottom, -1, false,  1, Probe::Row,    spr::PlayerWall,    ZeroV,               0, -1, state::ClimbingDown, state::NoDown,  spr::PlayerClimbUnder,     -1};
+constexpr CornerClimb kUpAroundEndRight {spr::PlayerWall,    edge::Right, edge::Top,     1, false, -1, Probe::Column, spr::PlayerCeiling, ZeroH,              -1,  0, state::ClimbingUp,   state::NoRight, spr::PlayerClimbAroundEnd, -1};
+constexpr CornerClimb kUpAroundEndLeft  {spr::PlayerWall,    edge::Left,  edge::Top,    -1, false, -1, Probe::Column, spr::PlayerCeiling, ZeroH,               1,  0, state::ClimbingUp,   state::NoLeft,  spr::PlayerClimbAroundEnd,  1};
+constexpr CornerClimb kDownOverEdgeLeft {spr::PlayerWall,    edge::Left,  edge::Bottom, -1, true,   1, Probe::Column, spr::PlayerStand,   ZeroH,               1,  0, state::ClimbingDown, nullptr,        spr::PlayerClimbOverEdge,   1};
+constexpr CornerClimb kDownOverEdgeRight{spr::PlayerWall,    edge::Right, edge::Bottom,  1, true,   1, Probe::Column, spr::PlayerStand,   ZeroH,              -1,  0, state::ClimbingDown, nullptr,        spr::PlayerClimbOverEdge,  -1};
+// clang-format on
 
 Value text(const char16_t* value)
 {
@@ -276,9 +263,11 @@ void player_choose_air_sprite(Self self)
         else if (current == spr::PlayerRiseSlope)
             self[builtin::sprite_index] = sprite(spr::PlayerFallSlope);
         else if (current != spr::PlayerFallSlope && current != spr::PlayerFall)
-            self[builtin::sprite_index] = sprite(bySlope(self, spr::PlayerFall, spr::PlayerFallSlope, spr::PlayerFall));
+            self[builtin::sprite_index] =
+                sprite(bySlope(self, spr::PlayerFall, spr::PlayerFallSlope, spr::PlayerFall));
     } else if (v < 0 && current != spr::PlayerRise && current != spr::PlayerRiseSlope) {
-        self[builtin::sprite_index] = sprite(bySlope(self, spr::PlayerRise, spr::PlayerRiseSlope, spr::PlayerRise));
+        self[builtin::sprite_index] =
+            sprite(bySlope(self, spr::PlayerRise, spr::PlayerRiseSlope, spr::PlayerRise));
     }
     restoreEdges(self, keep);
     unstick_horizontally(self);

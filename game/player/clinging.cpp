@@ -82,9 +82,19 @@ struct Wall
     void (*climbOnto)(Self);
 };
 
-constexpr Wall kLeftWall{-1, KeepLeft, glb::key_right, glb::key_left, state::NoRight, climb_down_under_left,
+constexpr Wall kLeftWall{-1,
+                         KeepLeft,
+                         glb::key_right,
+                         glb::key_left,
+                         state::NoRight,
+                         climb_down_under_left,
                          climb_up_onto_top_left};
-constexpr Wall kRightWall{1, KeepRight, glb::key_left, glb::key_right, state::NoLeft, climb_down_under_right,
+constexpr Wall kRightWall{1,
+                          KeepRight,
+                          glb::key_left,
+                          glb::key_right,
+                          state::NoLeft,
+                          climb_down_under_right,
                           climb_up_onto_top_right};
 
 void climbDown(Self self, const Wall& wall)
@@ -120,8 +130,8 @@ void climbUp(Self self, const Wall& wall)
         anchoredChange(self, spr::PlayerWallUp, wall.wallEdge | KeepTop);
         unstick_vertically(self);
         self[var::reverse_anim_distance] = BuiltinGlobals::room_height.to_real() - self.real(builtin::y);
-        gripSounds(self, frameByDistance(self, self.real(var::reverse_anim_distance), self.real(var::climb_frame_px),
-                                         before));
+        gripSounds(self, frameByDistance(self, self.real(var::reverse_anim_distance),
+                                         self.real(var::climb_frame_px), before));
     } else if (solidAt(self, beside, y - height - 1)) {
         self[builtin::y] = y - 1;
         self[builtin::vspeed] = 0;

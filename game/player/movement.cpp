@@ -15,13 +15,13 @@
 //                  frame by distance and footsteps, or stands against a wall; neither: down looks
 //                  for an edge to climb down, the facing side first
 //   air            the airborne sprite, the back edge kept
-#include <cmath>
-
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "game/player/movement_parts.h"
 #include "gml/globals.h"
 #include "gml/maths.h"
+
+#include <cmath>
 
 namespace game {
 namespace {
@@ -103,7 +103,8 @@ void cameraKeys(Self self)
     if (anyMovementKey() || self.real(builtin::speed) > 0 || gml::mouse_check_button(kRightButton)) {
         // After panning the first such step only brings the camera point back; view 0 comes
         // back with it, and follows the player again from the next step.
-        if (controller.real(builtin::x) == self.real(builtin::x) && controller.real(builtin::y) == self.real(builtin::y))
+        if (controller.real(builtin::x) == self.real(builtin::x) &&
+            controller.real(builtin::y) == self.real(builtin::y))
             view_follow_instance(self, object(obj::Player));
         with(obj::MenuController, [self](Self camera) {
             camera[builtin::x] = self[builtin::x];

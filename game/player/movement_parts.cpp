@@ -2,13 +2,13 @@
 // the frames and sounds that follow the distance travelled.
 #include "game/player/movement_parts.h"
 
-#include <string>
-
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
 #include "gml/maths.h"
+
+#include <string>
 
 namespace game::movement {
 namespace {
@@ -131,8 +131,8 @@ bool frameByDistance(Self self, double distance, double spacing, int32_t before)
     if (frames <= 0) {
         self[builtin::image_index] = 0;
         if (sprite != before)
-            Vudad::printMessage(Vudad::MessageWarning, "Player: sprite %d has no frames; its animation stays at frame 0\n",
-                                sprite);
+            Vudad::printMessage(Vudad::MessageWarning,
+                                "Player: sprite %d has no frames; its animation stays at frame 0\n", sprite);
         return false;
     }
     const double step = self.real(var::anim_step);

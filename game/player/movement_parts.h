@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "game/player/player.h"
+
+#include <cstdint>
 
 // What the movement's files share inside the player module: the movement strings, the keys, the
 // anchored changes of several edges, the frames that follow the distance travelled, and the
@@ -47,10 +47,11 @@ double perStep(double perSecond);
 
 // The frame from the distance travelled: anim_step := floor(distance / spacing), image_index :=
 // anim_step mod image_number of the sprite just set. True when the frame differs from the last
-// sound check's (last_anim_frame is then the new frame). A sprite without frames keeps frame 0
-// and sounds nothing; the step it is put on (it differs from `before`) says so once in the log.
+// sound check's (last_anim_frame). A sprite without frames keeps frame 0 and sounds nothing; the
+// step it is put on (it differs from `before`) says so once in the log.
 bool frameByDistance(Self self, double distance, double spacing, int32_t before);
 // Footstep A on frame 1, B on frame 5 of a changed frame; the grip sounds by `random` likewise.
+// Either then makes the frame the last sound check's.
 void footsteps(Self self, bool changed);
 void gripSounds(Self self, bool changed);
 

@@ -22,7 +22,7 @@ enum class Hold
 struct AnimationEnd
 {
     int32_t finished;
-    int32_t next;                 // -1: no sprite change
+    int32_t next;          // -1: no sprite change
     const char16_t* state; // null: unchanged
     bool facingWall;       // the state is the wall on the facing side
     bool controlBack;

@@ -1,15 +1,14 @@
 // The speed control, the airborne sprite, the corner climbs and their probes, the surface pose,
 // the animation end and the level set-up alarm, called on the Player of room P1 high above its
 // floor (nothing near it but what a case places).
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "game/player/movement_parts.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "tests/game/player/player_run.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,8 +40,9 @@ TEST_F(PlayerRun, SpeedControlSpeedsUpBrakesAndNeverOvershoots)
             double next;
         };
         // accel 0.5, decel 0.3 as the create leaves them.
-        for (const Case& c : {Case{3.8, 4, 4}, Case{2, -4, 1.7}, Case{-0.2, 0, 0}, Case{4, 4, 4}, Case{-3, -3, -3},
-                              Case{-2, 4, -1.7}, Case{1, 0, 0.7}, Case{-4, -4.2, -4.2}, Case{0.2, 0, 0}}) {
+        for (const Case& c :
+             {Case{3.8, 4, 4}, Case{2, -4, 1.7}, Case{-0.2, 0, 0}, Case{4, 4, 4}, Case{-3, -3, -3},
+              Case{-2, 4, -1.7}, Case{1, 0, 0.7}, Case{-4, -4.2, -4.2}, Case{0.2, 0, 0}}) {
             me[builtin::hspeed] = c.from;
             game::accelerate_to_hspeed(me, c.target);
             EXPECT_DOUBLE_EQ(me.real(builtin::hspeed), c.next) << c.from << " toward " << c.target;
@@ -100,8 +100,8 @@ TEST_F(PlayerRun, TheAirborneSpriteFollowsTheSpeedsAndLeaves200And610Alone)
             me[var::facing] = 1;
             me[var::air_slope] = -1;
             game::player_choose_air_sprite(me);
-            const std::string what = std::to_string(c.before) + " " + std::to_string(c.hspeed) + "," +
-                                     std::to_string(c.vspeed);
+            const std::string what =
+                std::to_string(c.before) + " " + std::to_string(c.hspeed) + "," + std::to_string(c.vspeed);
             EXPECT_EQ(me.integer(builtin::sprite_index), c.after) << what;
             const bool untouched = c.before == spr::PlayerPinFall || c.before == spr::PlayerAirHeld;
             EXPECT_EQ(me.real(var::facing), untouched || c.hspeed >= 0 ? 1 : -1) << what;
@@ -129,20 +129,20 @@ struct Climb
 };
 
 const Climb kClimbs[] = {
-    {"up onto top right", game::climb_up_onto_top_right, u"Right", spr::PlayerStand, 1, false, -1, u"Climbing Up",
-     u"None", spr::PlayerClimbOntoTop, 1, u"Down"},
-    {"up onto top left", game::climb_up_onto_top_left, u"Left", spr::PlayerStand, -1, false, -1, u"Climbing Up",
-     u"None", spr::PlayerClimbOntoTop, -1, u"Down"},
-    {"down under right", game::climb_down_under_right, u"Right", spr::PlayerCeiling, 1, false, 1, u"Climbing Down",
-     u"NoDown", spr::PlayerClimbUnder, 1, u"Up"},
-    {"down under left", game::climb_down_under_left, u"Left", spr::PlayerCeiling, -1, false, 1, u"Climbing Down",
-     u"NoDown", spr::PlayerClimbUnder, -1, u"Up"},
-    {"up around end right", game::climb_up_around_end_right, u"Up", spr::PlayerWall, 1, false, -1, u"Climbing Up",
-     u"NoRight", spr::PlayerClimbAroundEnd, -1, u"Left"},
-    {"up around end left", game::climb_up_around_end_left, u"Up", spr::PlayerWall, -1, false, -1, u"Climbing Up",
-     u"NoLeft", spr::PlayerClimbAroundEnd, 1, u"Right"},
-    {"down over edge left", game::climb_down_over_edge_left, u"Down", spr::PlayerWall, -1, true, 1, u"Climbing Down",
-     nullptr, spr::PlayerClimbOverEdge, 1, u"Right"},
+    {"up onto top right", game::climb_up_onto_top_right, u"Right", spr::PlayerStand, 1, false, -1,
+     u"Climbing Up", u"None", spr::PlayerClimbOntoTop, 1, u"Down"},
+    {"up onto top left", game::climb_up_onto_top_left, u"Left", spr::PlayerStand, -1, false, -1,
+     u"Climbing Up", u"None", spr::PlayerClimbOntoTop, -1, u"Down"},
+    {"down under right", game::climb_down_under_right, u"Right", spr::PlayerCeiling, 1, false, 1,
+     u"Climbing Down", u"NoDown", spr::PlayerClimbUnder, 1, u"Up"},
+    {"down under left", game::climb_down_under_left, u"Left", spr::PlayerCeiling, -1, false, 1,
+     u"Climbing Down", u"NoDown", spr::PlayerClimbUnder, -1, u"Up"},
+    {"up around end right", game::climb_up_around_end_right, u"Up", spr::PlayerWall, 1, false, -1,
+     u"Climbing Up", u"NoRight", spr::PlayerClimbAroundEnd, -1, u"Left"},
+    {"up around end left", game::climb_up_around_end_left, u"Up", spr::PlayerWall, -1, false, -1,
+     u"Climbing Up", u"NoLeft", spr::PlayerClimbAroundEnd, 1, u"Right"},
+    {"down over edge left", game::climb_down_over_edge_left, u"Down", spr::PlayerWall, -1, true, 1,
+     u"Climbing Down", nullptr, spr::PlayerClimbOverEdge, 1, u"Right"},
     {"down over edge right", game::climb_down_over_edge_right, u"Down", spr::PlayerWall, 1, true, 1,
      u"Climbing Down", nullptr, spr::PlayerClimbOverEdge, -1, u"Left"},
 };
@@ -276,7 +276,8 @@ TEST_F(PlayerRun, AnimationEndsRestTheirPoses)
             EXPECT_EQ(me.integer(builtin::sprite_index), c.sprite) << c.finished;
             EXPECT_EQ(me.real(builtin::image_speed), 0) << c.finished;
             EXPECT_EQ(stateNow(), c.state) << c.finished;
-            EXPECT_EQ(game::global(glb::player_can_move).real(), c.finished == spr::PlayerKnockedByDoor ? 1 : 0);
+            EXPECT_EQ(game::global(glb::player_can_move).real(),
+                      c.finished == spr::PlayerKnockedByDoor ? 1 : 0);
             if (c.lastFrame) {
                 EXPECT_EQ(me.real(builtin::image_index), me.real(builtin::image_number) - 1);
             }

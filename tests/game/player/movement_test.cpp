@@ -1,18 +1,17 @@
 // The Player's movement step (step part 1) called on the Player of room P1 (1280 x 960, the floor's
 // top at y 600) with keys held through the keyboard: a key pressed after frame n is down from
 // frame n + 2. Each case sets the player up, calls the step once and reads what it left.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "game/player/movement_parts.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "tests/game/player/player_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -167,10 +166,8 @@ TEST_F(PlayerRun, RunningFramesFollowTheDistanceWithFootstepsOnFramesOneAndFive)
             std::vector<std::string> sounds;
         };
         const Case cases[] = {
-            {41, false, 1, {play(snd::FootstepA)}},
-            {42, false, 2, {}},
-            {105, false, 5, {play(snd::FootstepB)}},
-            {41, true, 1, {play(snd::FootstepZoneA)}},
+            {41, false, 1, {play(snd::FootstepA)}},     {42, false, 2, {}},
+            {105, false, 5, {play(snd::FootstepB)}},    {41, true, 1, {play(snd::FootstepZoneA)}},
             {105, true, 5, {play(snd::FootstepZoneB)}},
         };
         me[var::last_anim_frame] = 0;
@@ -216,6 +213,17 @@ TEST_F(PlayerRun, RunningFramesFollowTheDistanceWithFootstepsOnFramesOneAndFive)
         EXPECT_EQ(me.real(var::facing), -1);
         game::with(obj::MenuController, [](Self controller) { controller[var::view_mode] = 1; });
 
+        // A movement key in the Dedazirav view asks the MenuController to leave it.
+        game::with(obj::MenuController, [](Self controller) {
+            controller[var::view_mode] = 2;
+            controller[var::dedazirav_exit_request] = 0;
+        });
+        setStates(u"Down", u"None");
+        pose(me, spr::PlayerStand, 400, kOnTheFloor);
+        step(me);
+        EXPECT_EQ(game::first(obj::MenuController).real(var::dedazirav_exit_request), 1);
+        game::with(obj::MenuController, [](Self controller) { controller[var::view_mode] = 1; });
+
         // Left wall with the floor as its second surface: right swaps to the floor, the wall second
         // (a wall on the right stops the run, which would drop it).
         setStates(u"Left", u"Down");
@@ -224,14 +232,33 @@ TEST_F(PlayerRun, RunningFramesFollowTheDistanceWithFootstepsOnFramesOneAndFive)
         step(me);
         EXPECT_EQ(stateNow(), u"Down");
         EXPECT_EQ(secondNow(), u"Left");
+        EXPECT_EQ(me.text(var::state_swap), u"Left");
         gml::destroyInstance(stop.handle());
+    }));
+}
+
+TEST_F(PlayerRun, RightAndDownTogetherSwapTheSurfacesTwice)
+{
+    ASSERT_TRUE(run(kHeld, [&](int frame) {
+        press(kKeyD, true);
+        press(kKeyS, true);
+        if (frame < kHeld)
+            return;
+        const Self me = player();
+        // On a left wall with the floor second: right swaps to the floor, down back to the wall;
+        // the swap's holder keeps the state between the two.
+        setStates(u"Left", u"Down");
+        pose(me, spr::PlayerWall, 640, 200);
+        step(me);
+        EXPECT_EQ(me.text(var::state_swap), u"Down");
     }));
 }
 
 TEST_F(PlayerRun, AFrameOfASpriteMissingFromTheDataStaysZeroWithoutFootstepsAndIsSaidOnce)
 {
     changeData([](Vellmark::DataKit::DataSet& data) {
-        std::erase_if(data.m_sprites, [](const Vellmark::DataKit::Sprite& s) { return s.m_index == spr::PlayerRun; });
+        std::erase_if(data.m_sprites,
+                      [](const Vellmark::DataKit::Sprite& s) { return s.m_index == spr::PlayerRun; });
     });
     int steps = 0;
     ASSERT_TRUE(run(kHeld + 2, [&](int frame) {
@@ -292,7 +319,8 @@ TEST_F(PlayerRun, BothSideKeysStopAndDownClimbsOverTheFacingEdge)
             EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerClimbOverEdge);
             // On the face on that side, facing it.
             EXPECT_EQ(me.real(var::facing), -c.side);
-            EXPECT_EQ(c.side > 0 ? me.real(builtin::bbox_left) : me.real(builtin::bbox_right), c.side > 0 ? 616 : 599);
+            EXPECT_EQ(c.side > 0 ? me.real(builtin::bbox_left) : me.real(builtin::bbox_right),
+                      c.side > 0 ? 616 : 599);
         }
         gml::destroyInstance(pillar.handle());
     }));
@@ -434,7 +462,8 @@ TEST_F(PlayerRun, OnAWallThePlayerClimbsWithGripSoundsSlidesDownSilentlyAndPushe
                 EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerWallUp);
                 EXPECT_EQ(me.real(builtin::bbox_left), 616);
             }
-            EXPECT_EQ(sounds, (std::vector<std::string>{play(snd::GripA), play(snd::GripB), play(snd::GripC)}));
+            EXPECT_EQ(sounds,
+                      (std::vector<std::string>{play(snd::GripA), play(snd::GripB), play(snd::GripC)}));
             press(kKeyW, false);
             press(kKeyS, true);
         }
