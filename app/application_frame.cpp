@@ -470,18 +470,31 @@ void Application::FlushPendingUnmaps()
     flush(m_indexUnmaps);
 }
 
+void Application::SendRecordedDrawing()
+{
+    if (m_spriteManager)
+        m_spriteManager->Flush();
+    FlushPendingUnmaps();
+    getRenderer().submit();
+}
+
+// The frame texture holds several records that frames take in turn: until this frame's drawing
+// has run, the record it draws into still shows an older frame.
+void Application::SaveFrameTexture(const char* name)
+{
+    SendRecordedDrawing();
+    saveTextureBmp(getRenderer(), *m_frameTexture, name);
+}
+
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
     using Vudad::PRendering::PRectangle;
     using Vudad::PRendering::PRenderInterface;
-    if (m_spriteManager)
-        m_spriteManager->Flush();
-    FlushPendingUnmaps();
     // What the frame has drawn so far is part of the picture: it is sent first, and read from the
     // target it went to over the whole frame, whatever view's port is set at the moment. The
     // render thread is idle from the finish on, so the rectangles it set go back unseen.
+    SendRecordedDrawing();
     Vudad::PRendering::PRenderer& renderer = getRenderer();
-    renderer.submit();
     renderer.finish();
     PRenderInterface& device = PRenderInterface::getInstance();
     PRectangle viewport, scissor;

@@ -51,6 +51,11 @@ void savePicture(const char* name)
         shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
 }
 
+void savePictureAsDrawn(const char* name)
+{
+    shell::Application::GetInstance()->SaveFrameTexture(name);
+}
+
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)
 {
     Vudad::printMessage(Vudad::MessageInfo, "EV %d %d %u,%d\n", roomFrame(), self->id(), type, sub);

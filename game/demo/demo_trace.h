@@ -16,6 +16,8 @@ void endTheGame();
 
 // The frame texture as the last frame left it, written as a 24-bit BMP file.
 void savePicture(const char* name);
+// The frame texture with this frame's drawing so far, written as a 24-bit BMP file.
+void savePictureAsDrawn(const char* name);
 
 // Writes "EV <frame> <id> <type>,<sub>" to the log.
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub);

@@ -77,8 +77,8 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
         }
         break;
     case SavePhase::Saved:
-        // The last frame drew the game as it was saved.
-        savePicture("saved.bmp");
+        // This frame drew the game as it was saved.
+        savePictureAsDrawn("saved.bmp");
         std::filesystem::copy_file("demo.sav", "kept.sav", std::filesystem::copy_options::overwrite_existing);
         x.assign_real(200.0);
         goToRoom(rm::TraceSaveFirst);
@@ -95,7 +95,7 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
     case SavePhase::Loaded:
         // The first step after the load ran, then a frame drew the loaded game.
         if (g_steps == 2) {
-            savePicture("loaded.bmp");
+            savePictureAsDrawn("loaded.bmp");
             Vudad::printMessage(Vudad::MessageInfo, "SAVE loaded in room %d: x %g\n", currentRoom(), x.to_real());
             damageSave("demo.sav");
             gml::game_load(u"demo.sav");
