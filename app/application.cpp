@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,7 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kVRAMRegionSize = 0x400000;
+constexpr const char* kArchiveName = "Vellmark.wad";
 constexpr size_t kStatusCapacity = 256;
 constexpr size_t kCommentCapacity = 1024;
 
@@ -147,7 +149,7 @@ Application::Application()
     LogStatus("Initializing ArchiveManager");
     m_archiveManager = new ArchiveManager;
     LogStatus("Loading Vellmark.wad");
-    m_archiveManager->Open("Vellmark.wad");
+    m_archiveMissing = m_archiveManager->Open(kArchiveName) == Vudad::Result::FileNotFound;
     LogStatus("Initializing GMLPools");
     gml::GMLPools::Initialize();
 
@@ -173,6 +175,23 @@ Application::~Application()
         delete g_logSink;
         g_logSink = nullptr;
     }
+}
+
+Vudad::PResult Application::beginRun()
+{
+    if (!m_archiveMissing) {
+        if (g_logSink)
+            g_logSink->Open();
+        return Vudad::Result::Ok;
+    }
+    if (g_logSink)
+        g_logSink->OpenWithoutFile();
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    Vudad::printMessage(Vudad::MessageError,
+                        "%s not found in %s: run the game from its data folder, or use scripts/play.sh\n",
+                        kArchiveName, folder.c_str());
+    return Vudad::Result::FileNotFound;
 }
 
 Application* Application::GetInstance()
@@ -253,6 +272,9 @@ void Application::SetVSync(bool on)
 
 Vudad::PResult Application::initApplication(char**, int)
 {
+    // An application started without the framework's entry holds its lines until now.
+    if (g_logSink)
+        g_logSink->Open();
     const std::string gpu = Vudad::PRendering::readGPUInformation();
     if (!gpu.empty()) {
         freeText(g_gpuInformation);
@@ -328,7 +350,7 @@ SpriteManagerContext Application::spriteManagerContext()
     context.m_surfaces = m_surfaceManager;
     context.m_clusters = m_clusterManager;
     context.m_ensureTargetApplied = [] { GetInstance()->EnsureRenderTargetApplied(); };
-    context.m_requestQuit = [] { GetInstance()->setQuit(1); };
+    context.m_requestQuit = [] { GetInstance()->failRun(Vudad::Result::CorruptData); };
     return context;
 }
 

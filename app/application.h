@@ -72,6 +72,9 @@ public:
     void focusLost() override;
     void handleStructuredException(uint32_t code, void* exceptionPointers) override;
     Vudad::PResult registerClasses() override { return Vudad::Result::Ok; }
+    // The log starts (the previous one kept as debug.1.log); Result::FileNotFound, with one line
+    // and no log written, when the working folder holds no "Vellmark.wad".
+    Vudad::PResult beginRun() override;
     // Result::Ok, or Result::UnknownError when the loading thread cannot start.
     Vudad::PResult initApplication(char** arguments, int count) override;
     Vudad::PResult initScene() override;
@@ -291,6 +294,7 @@ private:
     std::atomic<uint8_t> m_initializationDone{0};
     std::atomic<uint8_t> m_quitRequested{0};
     std::atomic<uint8_t> m_startFailed{0};
+    bool m_archiveMissing = false;
 
     int32_t m_frameWidth = 0;
     int32_t m_frameHeight = 0;

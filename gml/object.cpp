@@ -1,5 +1,6 @@
 #include "gml/object.h"
 
+#include <atomic>
 #include <new>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace gml {
 
 InstanceList AllInstancesList;
 constinit GMLObject* ObjectPointerTable[GMLObject::kObjectCount] = {};
+
+namespace {
+
+std::atomic<int32_t> g_objectsWithoutRecord{0}; // made since the last summary
+
+} // namespace
 
 // Reads of an object-level variable are reads of the first instance's variable (made on first
 // use); with no instance they answer the empty result of the operation. Writes go to the
@@ -109,12 +116,21 @@ bool objectExists(int32_t index)
     return objectRecord(index) != nullptr;
 }
 
+void reportObjectsWithoutRecord()
+{
+    if (const int32_t count = g_objectsWithoutRecord.exchange(0, std::memory_order_relaxed))
+        Vudad::printMessage(Vudad::MessageInfo,
+                            "GML objects without a record: %d (no parent, no sprite); debug.log lists them\n", count);
+}
+
 GMLObject::GMLObject(int32_t index) : m_index(index)
 {
     const ObjectRecord* record = objectRecord(index);
     if (!record) {
-        Vudad::printMessage(Vudad::MessageWarning,
+        // The game names many objects its data may lack: one summary line for the terminal.
+        Vudad::printMessage(Vudad::MessageTrace,
                             "GML object %d has no record: it has no parent, its instances no sprite\n", index);
+        g_objectsWithoutRecord.fetch_add(1, std::memory_order_relaxed);
         return;
     }
     // A parent outside the tables counts as none; taken as unsigned, negative indices are too.

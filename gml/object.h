@@ -115,6 +115,9 @@ extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
 GMLObject* getOrCreateGMLObject(int32_t index);
 // Destroys every object of the table and empties it.
 void freeObjectTable();
+// The objects made without a record since the last call, each listed in the log file only: one
+// line with their count, none when there were none.
+void reportObjectsWithoutRecord();
 
 // The record of an existing object, or null.
 const ObjectRecord* objectRecord(int32_t index);

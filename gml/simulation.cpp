@@ -3,6 +3,7 @@
 #include "assets/gmk_data_manager.h"
 #include "gml/asset_tables.h"
 #include "gml/globals.h"
+#include "gml/object.h"
 #include "gml/pools.h"
 #include "gml/resource_handles.h"
 #include "gml/services.h"
@@ -55,6 +56,7 @@ void startGMLSimulation()
         call(game->soundConstantsInit);
         call(game->fontConstantsInit);
     }
+    reportObjectsWithoutRecord();
     const GMKDataManager* tables = assetTables();
     if (tables && tables->GetRoomOrderCount() > 0)
         BuiltinGlobals::room.assign_room(GetRoomRef(tables->GetRoomOrderEntry(0)));

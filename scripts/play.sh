@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, makes the demo data and starts the game in it.
-# With no display the game runs offscreen.
+# With no display the game runs offscreen; with no sound device it runs silent.
 # The game and its demo data are all it builds; the tests are test.sh's.
+# File names given to -script=, -input= and -log= are taken from the folder the command was
+# typed in, as any command's are; the game itself runs in the demo data's folder.
+CALLER_DIR="$PWD"
 source "$(dirname "$0")/setup.sh" play vellmark vellmark_demo_data
+arguments=()
+for argument in "$@"; do
+  case "$argument" in
+    -script=[!/]* | -input=[!/]* | -log=[!/]*)
+      arguments+=("${argument%%=*}=$CALLER_DIR/${argument#*=}") ;;
+    *)
+      arguments+=("$argument") ;;
+  esac
+done
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+  echo "No display: the game runs offscreen, with nothing to see; Ctrl-C stops it."
+fi
+# OpenAL does not fall back when its chosen backend has no device: pick the silent one.
+if [ -z "${ALSOFT_DRIVERS:-}" ] && ! ls /dev/snd/pcm* >/dev/null 2>&1 && [ -z "${PULSE_SERVER:-}" ] &&
+   [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
+  export ALSOFT_DRIVERS=null
 fi
 cd "$BUILD/demo"
-exec ../bin/vellmark "$@"
+exec ../bin/vellmark "${arguments[@]}"

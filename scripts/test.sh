@@ -15,5 +15,10 @@ if [ $# -eq 0 ]; then
     echo "The play command failed; its whole output is in $out" >&2
     exit 1
   fi
+  # The play build compiles without warnings (those of the files it compiled this time).
+  if grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$out" >&2; then
+    echo "The play build printed compiler warnings; the whole output is in $out" >&2
+    exit 1
+  fi
   echo "The play command ran the demo for 600 frames and quit."
 fi

@@ -142,9 +142,11 @@ LoadedSprite* SpriteManager::makeSprite(int32_t sprite, int32_t slot)
     if (atlasIndex < 0)
         return loaded;
     AtlasRecord* atlas = m_context.m_atlases->GetAtlas(atlasIndex, true);
+    const SpriteRecord* record = m_context.m_tables->GetSprite(sprite);
+    const std::string name = record ? std::string(record->name, strnlen(record->name, sizeof(record->name))) : "";
     if (!atlas || !atlas->m_cluster) {
-        printMessage(MessageError, "Sprite %d cannot be made: its atlas %s is not loaded\n", sprite,
-                     atlas ? atlas->m_name : "(none)");
+        printMessage(MessageError, "Sprite %d (%s) cannot be made: its atlas %s is not loaded\n", sprite,
+                     name.c_str(), atlas ? atlas->m_name : "(none)");
         if (m_context.m_requestQuit)
             m_context.m_requestQuit();
         delete loaded;
@@ -152,11 +154,8 @@ LoadedSprite* SpriteManager::makeSprite(int32_t sprite, int32_t slot)
         return nullptr;
     }
     ++atlas->m_useCount;
-    const SpriteRecord* record = m_context.m_tables->GetSprite(sprite);
-    if (record) {
-        const std::string name(record->name, strnlen(record->name, sizeof(record->name)));
+    if (record)
         FindSpriteFrames(*atlas->m_cluster, name.c_str(), *loaded);
-    }
     loaded->m_spriteIndex = sprite;
     loaded->m_record = record;
     loaded->m_texture = atlas->m_texture;

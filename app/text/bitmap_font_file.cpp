@@ -44,12 +44,25 @@ Record* BitmapFontFile::nextRecord(std::vector<Record>& records, int32_t count, 
 {
     if (records.size() < static_cast<size_t>(std::max(count, 0)))
         return &records.emplace_back();
-    if (!bound.m_logged) {
-        printMessage(MessageWarning, "Font %s: more \"%s\" elements than its count %d; the rest are ignored\n",
-                     m_name.c_str(), bound.m_element, count);
-        bound.m_logged = true;
-    }
+    bound.m_count = std::max(count, 0);
+    ++bound.m_refused;
     return nullptr;
+}
+
+bool BitmapFontFile::VisitExit(const TiXmlDocument&)
+{
+    std::string refused;
+    for (const Bounded* bound : {&m_glyphBound, &m_pageBound, &m_kerningBound}) {
+        if (bound->m_refused == 0)
+            continue;
+        refused += refused.empty() ? "" : ", ";
+        refused += std::to_string(bound->m_refused) + " \"" + bound->m_element + "\" past the count " +
+                   std::to_string(bound->m_count);
+    }
+    if (!refused.empty())
+        printMessage(MessageWarning, "Font %s: more elements than their counts, ignored: %s\n", m_name.c_str(),
+                     refused.c_str());
+    return true;
 }
 
 void BitmapFontFile::visitInfo(const TiXmlElement& element)

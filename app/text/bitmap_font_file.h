@@ -40,7 +40,7 @@ struct BitmapKerning
 // A bitmap font read from its BMFont XML descriptor: the font visits the parsed document and
 // keeps the "info", "common", "page", "char" and "kerning" values it finds. Each array holds at
 // most the elements its declared count allows and at most the elements present, so a forged
-// count allocates nothing; elements past the count are ignored with one line per kind.
+// count allocates nothing; elements past the count are ignored with one line per font.
 class BitmapFontFile : public TiXmlVisitor
 {
 public:
@@ -49,6 +49,7 @@ public:
     ~BitmapFontFile() override;
 
     bool VisitEnter(const TiXmlElement& element, const TiXmlAttribute* firstAttribute) override;
+    bool VisitExit(const TiXmlDocument& document) override;
 
     // The glyph whose id, taken as 16 bits, is c; else the first whose id is fallback; else null.
     const BitmapGlyph* findGlyph(uint16_t c, int32_t fallback) const;
@@ -95,11 +96,12 @@ public:
     int32_t m_blueChnl = 0;
 
 private:
-    // Where an element past its array's count is refused, logged once per kind.
+    // The elements past an array's count, refused and told in the font's one line at the end.
     struct Bounded
     {
         const char* m_element;
-        bool m_logged = false;
+        int32_t m_count = 0;
+        uint32_t m_refused = 0;
     };
 
     template <typename Record>

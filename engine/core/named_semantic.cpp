@@ -26,7 +26,8 @@ void* allocateDynamicEntry(PFreeList& entries, PFreeList& names, const char* nam
                      name, kNameBlockSize - 1);
         return nullptr;
     }
-    printMessage(MessageWarning,
+    // A note for the engine's developers, not the player: the log file keeps it, the terminal does not.
+    printMessage(MessageTrace,
                  "PNamedSemanticDynamic::FindOrCreateDynamic : Performance warning - allocating freelist on "
                  "demand for '%s'.\n",
                  name);

@@ -7,7 +7,9 @@
 #include "engine/core/reflection.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/timer.h"
+#include "engine/core/static_object.h"
 #include "engine/core/utility.h"
+#include "engine/extras/utility_sprite.h"
 #include "engine/framework/application_classes.h"
 #include "engine/framework/application_script.h"
 #include "engine/framework/application_viewport.h"
@@ -301,6 +303,19 @@ PResult PApplication::scriptStep()
     return m_applicationScript->runNextCommand();
 }
 
+void PApplication::failRun(PResult reason)
+{
+    VUDAD_ASSERT(reason != Result::Ok);
+    if (m_runFailure == Result::Ok)
+        m_runFailure = reason;
+    m_quit = 1;
+}
+
+bool PApplication::hasFinishedItsScript() const
+{
+    return m_currentStep == &PApplication::scriptStep && m_applicationScript && m_applicationScript->hasFinished();
+}
+
 PResult PApplication::resize()
 {
     PRenderContextLock lock;
@@ -367,6 +382,10 @@ PResult PApplication::terminate()
 
     {
         PRenderContextLock lock;
+        // The sprite module's quad is the one GL object a module keeps; its own terminate comes
+        // after the window and the GL library are gone, too late for a GL call.
+        if (PStaticObject<PSprite::PUtilitySprite>::isConstructed())
+            PStaticObject<PSprite::PUtilitySprite>::get().releaseQuadMesh();
         PRendering::PRenderInterface::getInstance().terminate();
     }
     delete m_applicationScript;

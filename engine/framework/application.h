@@ -69,6 +69,9 @@ public:
     // from inside the signal handler when no debugger is attached: signal-safe work only.
     virtual void handleStructuredException(uint32_t code, void* exceptionPointers) {}
     virtual PResult registerClasses(); // the base enters the framework's reflected classes
+    // Once the command line is accepted, before the engine starts: the application's own checks
+    // of the run. A failure (told in one line) ends the program before anything starts.
+    virtual PResult beginRun() { return Result::Ok; }
     virtual PResult initApplication(char** arguments, int count) { return Result::Ok; }
     virtual PResult initScene() { return Result::Ok; }
     virtual PResult animate() { return Result::Ok; }
@@ -91,6 +94,12 @@ public:
     void clearResizePending() { m_resizePending = 0; }
     uint8_t setQuit(uint8_t quit) { return m_quit = quit; }
     uint8_t getQuit() const { return m_quit; }
+    // Ends the run as failed (damaged data, a script command that could not be done): the
+    // program quits and exits non-zero. The first reason stays.
+    void failRun(PResult reason);
+    PResult getRunFailure() const { return m_runFailure; }
+    // Whether a script drives the run and has run out of commands, its normal end.
+    bool hasFinishedItsScript() const;
 
     PRendering::PWindowContext* getWindowContext() const { return m_windowContext; }
     void setWindowContext(PRendering::PWindowContext* context) { m_windowContext = context; }
@@ -161,6 +170,7 @@ private:
     uint8_t m_logLeadFixed = 0;
     uint8_t m_frameRateValid = 0;
     uint8_t m_quit = 0;
+    PResult m_runFailure = Result::Ok;
     float m_fixedTimeStep = 0.0f; // 0: real time
     PRendering::PSceneContext m_sceneContext;
     PRendering::PRenderer m_renderer{&m_sceneContext};

@@ -20,10 +20,10 @@ constexpr uint32_t kImageOffset = 2;
 PResult writeFile(const char* fileName, const uint8_t* image, uint32_t size)
 {
     PSerialization::PStreamWriterFile writer(fileName);
-    if (!writer.isOpen())
-        return writer.getStatus();
-    const PResult result = writer.write(image, size);
+    PResult result = writer.isOpen() ? writer.write(image, size) : writer.getStatus();
     writer.close();
+    if (result != Result::Ok)
+        printMessage(MessageError, "The screenshot %s cannot be written: %s\n", fileName, describeResult(result));
     return result;
 }
 

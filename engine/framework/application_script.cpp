@@ -43,15 +43,38 @@ PApplicationScriptBuffer::PApplicationScriptBuffer(const char* source, PScriptSo
         if (m_text.resize(static_cast<uint32_t>(length)) == Result::Ok && length)
             std::memcpy(m_text.m_els, source, length);
     } else {
+        if (m_source.assign(source) == Result::Ok) {
+            for (uint32_t i = 0; source[i]; ++i)
+                m_folderLength = source[i] == '/' || source[i] == '\\' ? i + 1 : m_folderLength;
+        }
         PSerialization::PStreamReaderFile reader(source);
         if (!reader.isOpen())
-            printMessage(MessageWarning, "Unable to get open reader stream to file '%s'", source);
+            printMessage(MessageWarning, "Unable to get open reader stream to file '%s'\n", source);
         else
             reader.readAllInto(m_text, false);
         reader.close();
     }
     m_cursor = reinterpret_cast<char*>(m_text.m_els);
     m_end = m_cursor + m_text.getCount();
+}
+
+char* joinFileName(const char* folder, size_t folderLength, const char* name, size_t length)
+{
+    if (length && (name[0] == '/' || name[0] == '\\'))
+        folderLength = 0;
+    char* joined = static_cast<char*>(engineAllocate(folderLength + length + 1, 1));
+    if (!joined)
+        return nullptr;
+    if (folderLength)
+        std::memcpy(joined, folder, folderLength);
+    std::memcpy(joined + folderLength, name, length);
+    joined[folderLength + length] = '\0';
+    return joined;
+}
+
+char* PApplicationScriptBuffer::resolveFileName(const char* name, size_t length) const
+{
+    return joinFileName(m_source.c_str(), m_folderLength, name, length);
 }
 
 PApplicationScript::PApplicationScript(PApplication* application, const char* source, PScriptSource kind)
@@ -112,20 +135,28 @@ bool PApplicationScript::parseCommand(char** name, char** parameters)
             break;
         }
     }
-    if (m_cursor == m_end)
+    if (m_cursor == m_end) {
+        m_finished = true;
         return false;
+    }
 
     char* start = m_cursor;
     char* open = find(start, m_end, '(');
     char* close = find(start, m_end, ')');
-    if (!open || !close)
+    if (!open || !close) {
+        char* lineEnd = find(start, m_end, '\n');
+        printMessage(MessageError, "Badly formed command %.*s on line %u of the script\n",
+                     static_cast<int>((lineEnd ? lineEnd : m_end) - start), start, lineAt(start));
+        m_cursor = m_end;
         return false;
+    }
     m_cursor = close;
     while (m_cursor < m_end && !isSpace(*m_cursor))
         ++m_cursor;
     if (close < open) {
         // The text is not terminated here: show only what this command took.
-        printMessage(MessageInfo, "Badly formed command %.*s\n", static_cast<int>(m_cursor - start), start);
+        printMessage(MessageError, "Badly formed command %.*s on line %u of the script\n",
+                     static_cast<int>(m_cursor - start), start, lineAt(start));
         return false;
     }
     *open = '\0';
@@ -133,6 +164,15 @@ bool PApplicationScript::parseCommand(char** name, char** parameters)
     *name = start;
     *parameters = open + 1;
     return true;
+}
+
+uint32_t PApplicationScript::lineAt(const char* at) const
+{
+    const char* text = reinterpret_cast<const char*>(m_text.m_els);
+    uint32_t line = 1;
+    for (const char* c = text; c < at; ++c)
+        line += *c == '\n';
+    return line;
 }
 
 PResult PApplicationScript::runNextCommand()
@@ -149,13 +189,19 @@ PResult PApplicationScript::runNextCommand()
     if (equalsIgnoringCase(name, "Frames")) {
         int count = 0; // no number: no frames
         std::sscanf(parameters, "%d", &count);
+        if (count < 0) {
+            printMessage(MessageError, "Frames(%s) on line %u of the script: the count must be 0 or more\n",
+                         parameters, lineAt(name));
+            return Result::InvalidArgument;
+        }
         m_pendingFrames = static_cast<uint32_t>(count);
         return Result::Ok;
     }
     const PApplicationScriptCommand* command = findCommand(name);
     if (!command) {
-        printMessage(MessageInfo, "Unrecognised command %s(%s)\n", name, parameters);
-        return Result::InsufficientData;
+        printMessage(MessageError, "Unrecognised command %s(%s) on line %u of the script\n", name, parameters,
+                     lineAt(name));
+        return Result::NotFound;
     }
     return command->m_handler(m_application, parameters);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/array.h"
+#include "engine/core/pstring.h"
 #include "engine/core/text_compare.h"
 #include "engine/platform/result.h"
 
@@ -28,6 +29,11 @@ enum class PScriptSource
     Text
 };
 
+// name (length characters, not terminated) after the first folderLength characters of folder,
+// unless name is absolute: a file name a script gives, taken from the script's folder. Engine
+// heap, for engineFree; null when the heap is exhausted.
+char* joinFileName(const char* folder, size_t folderLength, const char* name, size_t length);
+
 // The script text and the read cursor. The text is not terminated: m_end bounds every scan.
 class PApplicationScriptBuffer
 {
@@ -43,9 +49,15 @@ public:
     PApplicationScriptBuffer& operator=(const PApplicationScriptBuffer&) = delete;
 
     bool hasText() const { return m_text.getCount() != 0; }
+    // A file name the script gives, as the program opens it: a relative name in a script read
+    // from a file is taken from that file's folder. Engine heap, for engineFree; null when the
+    // heap is exhausted.
+    char* resolveFileName(const char* name, size_t length) const;
 
 protected:
     PArray<unsigned char, 1> m_text;
+    PString m_source;           // the script file's name; empty for a text
+    uint32_t m_folderLength = 0; // of m_source, up to its last separator
     char* m_cursor = nullptr;
     char* m_end = nullptr;
 };
@@ -67,9 +79,13 @@ public:
         return getCommand(static_cast<uint32_t>(findCommandIndex(name)));
     }
 
-    // One step: a pending frame, or the next command. 17 when the script has run out or a
-    // command is not known; otherwise the command's own result.
+    // One step: a pending frame, or the next command. Result::InsufficientData when the script
+    // has run out (hasFinished then holds) or its text cannot be read as a command;
+    // Result::NotFound for a command it does not know and Result::InvalidArgument for a negative
+    // frame count, each with a line naming the command and its line; otherwise the command's
+    // own result.
     PResult runNextCommand();
+    bool hasFinished() const { return m_finished; }
 
     uint32_t getPendingFrames() const { return m_pendingFrames; }
     PApplication* getApplication() const { return m_application; }
@@ -78,12 +94,15 @@ private:
     // The next command's name and parameters, both terminated in place; false when there is none.
     bool parseCommand(char** name, char** parameters);
 
+    // The line of the text that the cursor stands on, counted from 1.
+    uint32_t lineAt(const char* at) const;
+
     PApplicationScriptCommand* m_commands = nullptr;
     uint32_t m_commandCount = 0;
     uint32_t m_commandCapacity = 0;
     PApplication* m_application;
-    // Frames still to run for the last "Frames"; unsigned, so Frames(-1) runs 4294967295.
-    uint32_t m_pendingFrames = 0;
+    uint32_t m_pendingFrames = 0; // frames still to run for the last "Frames"
+    bool m_finished = false;      // every command has run
 };
 
 // The script with the framework's standard commands.

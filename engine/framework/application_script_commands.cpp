@@ -209,12 +209,11 @@ template <size_t index> PResult mouseCommand(PApplication* application, const ch
 
 PResult inputSourceCommand(PApplication* application, const char* parameters)
 {
-    const int length = lengthBeforeComma(parameters);
-    char* fileName = static_cast<char*>(engineAllocate(static_cast<size_t>(length) + 1, 1));
+    const size_t length = static_cast<size_t>(lengthBeforeComma(parameters));
+    const PApplicationScriptBuffer* script = application->getApplicationScript();
+    char* fileName = script ? script->resolveFileName(parameters, length) : joinFileName(nullptr, 0, parameters, length);
     if (!fileName)
         return Result::OutOfMemory;
-    std::memcpy(fileName, parameters, static_cast<size_t>(length));
-    fileName[length] = '\0';
     const PResult result = loadInputLog(application, fileName);
     engineFree(fileName);
     return result;

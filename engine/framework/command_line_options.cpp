@@ -1,5 +1,7 @@
 #include "engine/framework/command_line_options.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +11,9 @@
 namespace Vudad::PFramework {
 
 namespace {
+
+constexpr double kLongestTimeStep = 1.0;
+constexpr int kMostSamples = 16;
 
 struct PResolution
 {
@@ -36,37 +41,58 @@ const PResolution* findResolution(const char* name)
     return nullptr;
 }
 
-void setScript(const char* value, PApplicationOptions&)
+// A value a rule accepts; false refuses it (the caller names the option and its valid values).
+using PApply = bool (*)(const char* value, PApplicationOptions& options);
+
+bool setScript(const char* value, PApplicationOptions&)
 {
     commandLineSettings().m_scriptFileName = value;
+    return *value != '\0';
 }
 
-void setInputLog(const char* value, PApplicationOptions&)
+bool setInputLog(const char* value, PApplicationOptions&)
 {
     commandLineSettings().m_inputLogFileName = value;
+    return *value != '\0';
 }
 
-void setPlayback(const char* value, PApplicationOptions&)
+bool setPlayback(const char* value, PApplicationOptions&)
 {
     commandLineSettings().m_playbackFileName = value;
+    return *value != '\0';
 }
 
-void setTimeStep(const char* value, PApplicationOptions&)
+// The whole value read as an integer; false for an empty value or text after the number.
+bool readInteger(const char* value, int& number)
 {
-    commandLineSettings().m_fixedTimeStep = static_cast<float>(std::atof(value));
+    char* end = nullptr;
+    const long read = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || read < INT32_MIN || read > INT32_MAX)
+        return false;
+    number = static_cast<int>(read);
+    return true;
 }
 
-void setResolution(const char* value, PApplicationOptions& options)
+bool setTimeStep(const char* value, PApplicationOptions&)
+{
+    char* end = nullptr;
+    const double seconds = std::strtod(value, &end);
+    if (end == value || *end != '\0' || !(seconds >= 0.0 && seconds <= kLongestTimeStep))
+        return false;
+    commandLineSettings().m_fixedTimeStep = static_cast<float>(seconds);
+    return true;
+}
+
+bool setResolution(const char* value, PApplicationOptions& options)
 {
     const int oldWidth = options.m_width;
     const int oldHeight = options.m_height;
-    if (const PResolution* resolution = findResolution(value)) {
-        options.m_width = resolution->width;
-        options.m_height = resolution->height;
-        options.m_resolutionId = resolution->id;
-    } else {
-        printMessage(MessageInfo, "The window output resolution is unsupported\n");
-    }
+    const PResolution* resolution = findResolution(value);
+    if (!resolution)
+        return false;
+    options.m_width = resolution->width;
+    options.m_height = resolution->height;
+    options.m_resolutionId = resolution->id;
     if (options.m_width != oldWidth)
         printMessage(MessageInfo,
                      "The window width has been changed from %d to %d due to the \"resolution\" command line argument\n",
@@ -75,49 +101,82 @@ void setResolution(const char* value, PApplicationOptions& options)
         printMessage(MessageInfo,
                      "The window height has been changed from %d to %d due to the \"resolution\" command line argument\n",
                      oldHeight, options.m_height);
+    return true;
 }
 
-void setMsaa(const char* value, PApplicationOptions& options)
+bool setMsaa(const char* value, PApplicationOptions& options)
 {
+    int samples = 0;
+    if (!readInteger(value, samples) || samples < 0 || samples > kMostSamples || (samples & (samples - 1)) != 0)
+        return false;
     const int oldSamples = options.m_msaaSamples;
-    options.m_msaaSamples = std::atoi(value);
+    options.m_msaaSamples = samples;
     if (options.m_msaaSamples != oldSamples)
         printMessage(MessageInfo,
                      "The number of MSAA samples has been changed from %d to %d due to the \"msaa\" command line argument\n",
                      oldSamples, options.m_msaaSamples);
+    return true;
 }
 
-// The value 1 turns waiting for vertical sync off and anything else turns it on.
-void setVsync(const char* value, PApplicationOptions& options)
+// 1 waits for vertical sync, 0 does not.
+bool setVsync(const char* value, PApplicationOptions& options)
 {
+    int on = 0;
+    if (!readInteger(value, on) || (on != 0 && on != 1))
+        return false;
     const uint8_t oldInterval = options.m_swapInterval;
-    options.m_swapInterval = std::atoi(value) == 1 ? 0 : 1;
+    options.m_swapInterval = static_cast<uint8_t>(on);
     if (options.m_swapInterval != oldInterval)
         printMessage(MessageInfo, "V sync has been toggled due to the \"vsync\" command line argument (now %s)\n",
                      options.m_swapInterval ? "ON" : "OFF");
+    return true;
 }
 
 // The first character of the value is skipped; an empty value has none to skip.
-void setHost(const char* value, PApplicationOptions&)
+bool setHost(const char* value, PApplicationOptions&)
 {
     commandLineSettings().m_hostWindow = static_cast<uintptr_t>(std::atoi(*value ? value + 1 : value));
+    return true;
 }
 
 struct POptionRule
 {
     const char* key;
-    void (*apply)(const char* value, PApplicationOptions& options);
+    PApply apply;
+    const char* values; // the valid values, as the refusal and the usage name them
+    const char* meaning;
 };
 
 constexpr POptionRule kOptionRules[] = {
-    {"script=", setScript},       {"log=", setInputLog},   {"input=", setPlayback},
-    {"timestep=", setTimeStep},   {"resolution=", setResolution}, {"msaa=", setMsaa},
-    {"vsync=", setVsync},         {"host=", setHost},
+    {"script=", setScript, "FILE", "run the application script FILE, one command per line"},
+    {"log=", setInputLog, "FILE", "record the run's input into FILE (with a fixed time step)"},
+    {"input=", setPlayback, "FILE", "play back the input log FILE"},
+    {"timestep=", setTimeStep, "SECONDS", "a fixed time step from 0 (real time) to 1 second"},
+    {"resolution=", setResolution, "480p|576p|720p|1080p", "the window size (480i, 576i, 720i, 1080i too)"},
+    {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
+    {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
+    {"host=", setHost, "WINDOW", "render into the window of that number"},
 };
 
 bool isHelp(const char* text)
 {
+    // "--help" is "-help" after the prefix.
+    if (text[0] == '-')
+        return std::strcmp(text, "-help") == 0;
     return std::strcmp(text, "h") == 0 || std::strcmp(text, "help") == 0 || std::strcmp(text, "?") == 0;
+}
+
+// One line on the error stream: the command line is the user's, not the log's.
+void refuse(const char* argument, const POptionRule* rule)
+{
+    if (rule) {
+        std::fprintf(stderr, "Option %s is not valid: use %c%s%s\n", argument, argument[0], rule->key, rule->values);
+        return;
+    }
+    std::fprintf(stderr, "Unknown option %s: the options are", argument);
+    for (const POptionRule& known : kOptionRules)
+        std::fprintf(stderr, " -%s%s", known.key, known.values);
+    std::fprintf(stderr, " and --help\n");
 }
 
 } // namespace
@@ -130,7 +189,10 @@ PCommandLineSettings& commandLineSettings()
 
 PResult parseCommandLineOptions(int count, char** arguments, PApplicationOptions* options, bool* help)
 {
-    for (int i = 0; i < count; ++i) {
+    const char* refused = nullptr;
+    const POptionRule* refusedRule = nullptr;
+    // The program name may be a path that starts with '/': it is never an option.
+    for (int i = 1; i < count; ++i) {
         const char* argument = arguments[i];
         if (!argument || (argument[0] != '-' && argument[0] != '/'))
             continue;
@@ -139,15 +201,37 @@ PResult parseCommandLineOptions(int count, char** arguments, PApplicationOptions
             *help = true;
             continue;
         }
+        const POptionRule* matched = nullptr;
         for (const POptionRule& rule : kOptionRules) {
-            const size_t keyLength = std::strlen(rule.key);
-            if (std::strncmp(text, rule.key, keyLength) == 0) {
-                rule.apply(text + keyLength, *options);
+            if (std::strncmp(text, rule.key, std::strlen(rule.key)) == 0) {
+                matched = &rule;
                 break;
             }
         }
+        if (matched && matched->apply(text + std::strlen(matched->key), *options))
+            continue;
+        if (!refused) {
+            refused = argument;
+            refusedRule = matched;
+        }
     }
-    return Result::Ok;
+    // The first refusal is told; help anywhere on the line is answered instead.
+    if (!refused || *help)
+        return Result::Ok;
+    refuse(refused, refusedRule);
+    return Result::InvalidArgument;
+}
+
+void printUsage(const char* programName)
+{
+    std::printf("Usage: %s [option]...\n", programName);
+    for (const POptionRule& rule : kOptionRules)
+        std::printf("  -%s%-24s %s\n", rule.key, rule.values, rule.meaning);
+    std::printf("  %-25s %s\n", "-?, -h, --help", "print this text and exit");
+    std::printf("Exit codes: 0 the run did what it was asked; 1 it could not start or was stopped by a\n"
+                "failure (one line on the error stream says which); 2 a command-line option was refused;\n"
+                "3 a played-back run left the recorded state.\n");
+    std::fflush(stdout);
 }
 
 } // namespace Vudad::PFramework

@@ -39,8 +39,13 @@ struct PCommandLineSettings
 
 PCommandLineSettings& commandLineSettings();
 
-// Reads every entry from the first, the program name included; only entries that start with
-// '-' or '/' count. Logs only the changes it makes to the options; always returns 0.
+// Reads every entry after the program name; only entries that start with '-' or '/' count. Logs
+// the changes it makes to the options. An unknown option or a value out of range is told in one
+// line on the error stream (the first such entry: the option and its valid values) and gives
+// Result::InvalidArgument, unless help was asked for, which the caller answers first.
 PResult parseCommandLineOptions(int count, char** arguments, PApplicationOptions* options, bool* help);
+
+// Every option with its values, the help options and the program's exit codes, to the output stream.
+void printUsage(const char* programName);
 
 } // namespace Vudad::PFramework

@@ -1,6 +1,7 @@
 #include "engine/framework/framework_main.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/sdl/window_messages.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/serialization/stream_file.h"
 
 namespace Vudad::PFramework {
 
@@ -73,6 +75,34 @@ const char* programName(const char* path)
     return name;
 }
 
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitRefusedOption = 2;
+
+// The files the command line names, checked before anything starts: a run that cannot read its
+// script or its input log, or write its log, would not do what it was asked.
+bool commandLineFilesUsable()
+{
+    const PCommandLineSettings& settings = commandLineSettings();
+    for (const auto& [option, name] : {std::pair{"-script=", settings.m_scriptFileName},
+                                       std::pair{"-input=", settings.m_playbackFileName}}) {
+        if (name && !PSerialization::PStreamReaderFile(name).isOpen()) {
+            printMessage(MessageError, "%s%s: the file cannot be read\n", option, name);
+            return false;
+        }
+    }
+    if (settings.m_inputLogFileName) {
+        PSerialization::PStreamWriterFile* log = PSerialization::PStreamWriterFile::create(settings.m_inputLogFileName);
+        const bool writable = log && log->isOpen();
+        delete log;
+        if (!writable) {
+            printMessage(MessageError, "-log=%s: the file cannot be written\n", settings.m_inputLogFileName);
+            return false;
+        }
+    }
+    return true;
+}
+
 void closeMainWindow()
 {
     Platform::postWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
@@ -101,8 +131,13 @@ void runIdlePass(PApplication& application)
         closeMainWindow();
         return;
     }
-    if (application.runCurrentStep() != Result::Ok)
-        closeMainWindow();
+    const PResult result = application.runCurrentStep();
+    if (result == Result::Ok)
+        return;
+    // A script that has run out ends the run as asked; any other failure fails it.
+    if (!application.hasFinishedItsScript())
+        application.failRun(result);
+    closeMainWindow();
 }
 
 void runMessageLoop(PApplication& application)
@@ -127,35 +162,36 @@ int run(int argc, char** argv)
     application->registerClasses();
     if (arguments.count() > 1) {
         bool help = false;
-        parseCommandLineOptions(arguments.count(), arguments.entries(), &application->getOptions(), &help);
+        if (parseCommandLineOptions(arguments.count(), arguments.entries(), &application->getOptions(), &help))
+            return kExitRefusedOption;
         if (help) {
-            printMessage(MessageInfo,
-                         "Usage: %s -resolution=<resolution> -msaa=<msaa> -vsync<vsync> -host=<host> "
-                         "-script=<C:\\script.txt>\n",
-                         programName(arguments.entries()[0]));
-            printMessage(MessageInfo, "-? -help\n");
-            printMessage(MessageInfo, "\n");
-            return 0;
+            printUsage(programName(arguments.entries()[0]));
+            return kExitDone;
         }
     }
+    if (application->beginRun() != Result::Ok || !commandLineFilesUsable())
+        return kExitFailed;
     const uint32_t processors = Platform::processorCount();
     if (processors > 1)
         setWorkerThreadCount(processors);
 
     if (initializeEngine() != Result::Ok) {
+        printMessage(MessageError, "The engine cannot be started\n");
         terminateEngine(); // the start did not complete, so this finds nothing to stop
-        return 1;
+        return kExitFailed;
     }
-    int exitCode = 1;
+    int exitCode = kExitFailed;
     if (Platform::initializeVideo()) {
         {
             PWindowWin32Base window(&application->getOptions());
             if (window.initialize(arguments.entries(), arguments.count()) == Result::Ok) {
                 runMessageLoop(*application);
-                exitCode = 0;
+                exitCode = application->getRunFailure() == Result::Ok ? kExitDone : kExitFailed;
             }
         }
         Platform::terminateVideo();
+    } else {
+        printMessage(MessageError, "The display cannot be opened: %s\n", Platform::getLastError());
     }
     terminateEngine();
     return exitCode;

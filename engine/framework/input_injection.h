@@ -7,7 +7,8 @@
 // the latch carries it into the query states of that frame. To hold an input for exactly one
 // frame, inject the press before that frame's idle pass (from the previous frame's step, or
 // before the loop starts) and the release during the frame. A press and a release injected
-// before the same poll cancel out. Each returns false when nothing could be queued.
+// before the same poll are a tap: down for that frame, up from the next. Each returns false when
+// nothing could be queued.
 
 namespace Vudad::PFramework {
 

@@ -41,7 +41,7 @@ PResult readLog(const char* fileName, PArray<unsigned char, 1>& text, char*& beg
 {
     PSerialization::PStreamReaderFile reader(fileName);
     if (!reader.isOpen()) {
-        printMessage(MessageInfo, "Error opening : %s", fileName);
+        printMessage(MessageError, "Error opening : %s\n", fileName);
         return Result::NotFound;
     }
     const PResult result = reader.readAllInto(text, true);

@@ -58,7 +58,7 @@ void savePictureAsDrawn(const char* name)
 
 void traceEvent(gml::GMLObjectInstance* self, unsigned type, int sub)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "EV %d %d %u,%d\n", roomFrame(), self->id(), type, sub);
+    Vudad::printMessage(Vudad::MessageTrace, "EV %d %d %u,%d\n", roomFrame(), self->id(), type, sub);
 }
 
 } // namespace demo

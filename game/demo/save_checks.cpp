@@ -87,7 +87,7 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
     case SavePhase::Loading:
         if (inRoom(rm::TraceSaveFirst) && roomFrame() == 2) {
             gml::game_load(u"demo.sav");
-            Vudad::printMessage(Vudad::MessageInfo, "SAVE load asked in room %d: 1426 = %d\n", currentRoom(),
+            Vudad::printMessage(Vudad::MessageTrace, "SAVE load asked in room %d: 1426 = %d\n", currentRoom(),
                                 gml::globalVar(glb::game_load_failed)->to_int());
             nextPhase(SavePhase::Loaded);
         }
@@ -96,17 +96,17 @@ void stepSaver(gml::GMLObjectInstance* self, gml::GMLObjectInstance*)
         // The first step after the load ran, then a frame drew the loaded game.
         if (g_steps == 2) {
             savePictureAsDrawn("loaded.bmp");
-            Vudad::printMessage(Vudad::MessageInfo, "SAVE loaded in room %d: x %g\n", currentRoom(), x.to_real());
+            Vudad::printMessage(Vudad::MessageTrace, "SAVE loaded in room %d: x %g\n", currentRoom(), x.to_real());
             damageSave("demo.sav");
             gml::game_load(u"demo.sav");
-            Vudad::printMessage(Vudad::MessageInfo, "SAVE damaged load in room %d: 1426 = %d\n", currentRoom(),
+            Vudad::printMessage(Vudad::MessageTrace, "SAVE damaged load in room %d: 1426 = %d\n", currentRoom(),
                                 gml::globalVar(glb::game_load_failed)->to_int());
             nextPhase(SavePhase::Refused);
         }
         break;
     case SavePhase::Refused:
         if (g_steps == 3) {
-            Vudad::printMessage(Vudad::MessageInfo, "SAVE going on in room %d\n", currentRoom());
+            Vudad::printMessage(Vudad::MessageTrace, "SAVE going on in room %d\n", currentRoom());
             endTheGame();
             nextPhase(SavePhase::Done);
         }

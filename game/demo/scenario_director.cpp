@@ -74,7 +74,7 @@ ObjectEventList scenarioDirectorEvents()
 
 void logSeen(const char* tag, gml::GMLObjectInstance* self, int value)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "%s %d %d %d\n", tag, roomFrame(), self->id(), value);
+    Vudad::printMessage(Vudad::MessageTrace, "%s %d %d %d\n", tag, roomFrame(), self->id(), value);
 }
 
 } // namespace demo

@@ -165,7 +165,7 @@ std::string head(const Target& target)
 
 void logText(const std::string& line)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "%s\n", line.c_str());
+    Vudad::printMessage(Vudad::MessageTrace, "%s\n", line.c_str());
 }
 
 void run(const Row& row)
@@ -367,7 +367,7 @@ game::GameModule scenarioProbeModule()
 void installSoundLog()
 {
     gml::installSoundObserver([](const char* action, int32_t sound) {
-        Vudad::printMessage(Vudad::MessageInfo, "SND %d %s %d\n", roomFrame(), action, sound);
+        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s %d\n", roomFrame(), action, sound);
     });
 }
 

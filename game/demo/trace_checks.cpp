@@ -101,7 +101,7 @@ void enterRoom(gml::GMLObjectInstance* self)
     g_track =
         extension(gml::ext_FMODSoundAdd, self, gml::GMLVarHandle::from_cstring(u"Music\\trace.ogg")).to_int();
     extension(gml::ext_FMODSoundPlay, self, gml::GMLVarHandle::from_int(g_track));
-    Vudad::printMessage(Vudad::MessageInfo, "Sound playing: %d\n", gml::sound_isplaying(sound) ? 1 : 0);
+    Vudad::printMessage(Vudad::MessageTrace, "Sound playing: %d\n", gml::sound_isplaying(sound) ? 1 : 0);
 }
 
 // Each step of a C in the collision room asks instance_place about the instances of C and Q, as
@@ -120,7 +120,7 @@ void meetInCollisionRoom(gml::GMLObjectInstance* self)
                                                       self->instanceVar(gml::builtin::x)->to_real(),
                                                       self->instanceVar(gml::builtin::y)->to_real(), objects);
     if (roomFrame() == 2)
-        Vudad::printMessage(Vudad::MessageInfo, "Place %d meets %d\n", self->id(), met.to_int());
+        Vudad::printMessage(Vudad::MessageTrace, "Place %d meets %d\n", self->id(), met.to_int());
 }
 
 void waitForTheSounds(gml::GMLObjectInstance* self)
@@ -128,7 +128,7 @@ void waitForTheSounds(gml::GMLObjectInstance* self)
     if (!g_trackPlayed &&
         extension(gml::ext_FMODInstanceIsPlaying, self, gml::GMLVarHandle::from_int(g_track)).to_int()) {
         g_trackPlayed = true;
-        Vudad::printMessage(Vudad::MessageInfo, "Track %d playing\n", g_track);
+        Vudad::printMessage(Vudad::MessageTrace, "Track %d playing\n", g_track);
     }
     const bool audible = shell::Application::GetInstance()->GetSoundManager()->IsAudible();
     const bool soundEnded = !gml::sound_isplaying(gml::GMLVarHandle::from_sound(&g_sound));
@@ -169,7 +169,7 @@ void logPreviewProbes()
         const png_byte* pixel = &pixels[(size_t(y) * w + x) * 3];
         probes += " " + std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," + std::to_string(pixel[2]);
     }
-    Vudad::printMessage(Vudad::MessageInfo, "PREVIEW %ux%u%s\n", w, h, probes.c_str());
+    Vudad::printMessage(Vudad::MessageTrace, "PREVIEW %ux%u%s\n", w, h, probes.c_str());
 }
 
 // In its room's third frame W draws a yellow square about the room's centre, so the preview
@@ -191,7 +191,7 @@ void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
         const gml::GMLVarHandle published = gml::workshop_publish_level(
             nullptr, nullptr, gml::GMLVarHandle::from_cstring(u"trace.lvl"), gml::GMLVarHandle::from_cstring(u"trace"),
             gml::GMLVarHandle::from_string(description));
-        Vudad::printMessage(Vudad::MessageInfo, "PUBLISH %d\n", published.to_int());
+        Vudad::printMessage(Vudad::MessageTrace, "PUBLISH %d\n", published.to_int());
         logPreviewProbes();
     } else if (frame == 6) {
         endTheGame();
@@ -217,7 +217,7 @@ KeyReport g_keyReport = KeyReport::Waiting;
 void reportKeyPress(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
 {
     if (g_keyReport == KeyReport::Reporting)
-        Vudad::printMessage(Vudad::MessageInfo, "KEY press 65 lastkey %d\n",
+        Vudad::printMessage(Vudad::MessageTrace, "KEY press 65 lastkey %d\n",
                             gml::BuiltinGlobals::keyboard_lastkey.to_int());
 }
 
@@ -229,7 +229,7 @@ void reportKeyRelease(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
         g_keyReport = KeyReport::Reporting;
         break;
     case KeyReport::Reporting:
-        Vudad::printMessage(Vudad::MessageInfo, "KEY release 65 string \"%s\" lastkey %d\n",
+        Vudad::printMessage(Vudad::MessageTrace, "KEY release 65 string \"%s\" lastkey %d\n",
                             narrow(gml::BuiltinGlobals::keyboard_string.as_string()).c_str(),
                             gml::BuiltinGlobals::keyboard_lastkey.to_int());
         gml::BuiltinGlobals::game_end_request.assign_int(1);

@@ -523,7 +523,8 @@ TEST_F(CrashReportTest, AFaultGoesToTheHookAndThenToTheHandlerInstalledBefore)
             Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
                 shell::Application::GetInstance()->handleStructuredException(code, pointers);
             });
-            *reinterpret_cast<volatile int*>(16) = 1;
+            volatile uintptr_t unmapped = 16; // read at run time: no compiler sees the fault coming
+            *reinterpret_cast<volatile int*>(unmapped) = 1;
         },
         ::testing::ExitedWithCode(7), "");
     EXPECT_EQ(comment(), "Initializing GMLPools\nException code: 11\nBuild: 182\n");

@@ -81,7 +81,7 @@ R decodeRecord(const RecordLayout<R>& layout, const uint8_t* record)
             continue;
         const uint8_t* p = record + f.m_offset;
         if (f.m_text)
-            value.*f.m_text = std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), f.m_textSize));
+            (value.*f.m_text).assign(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), f.m_textSize));
         else
             value.*f.m_number = wordAt(p);
     }

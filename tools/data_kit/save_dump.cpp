@@ -200,7 +200,7 @@ private:
     }
     bool u32(uint32_t& value, const char* what)
     {
-        const uint8_t* p;
+        const uint8_t* p = nullptr;
         if (!take(4, what, p))
             return false;
         value = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -213,7 +213,7 @@ private:
     }
     template <class T> bool raw(T& value, const char* what)
     {
-        const uint8_t* p;
+        const uint8_t* p = nullptr;
         return take(sizeof value, what, p) && (std::memcpy(&value, p, sizeof value), true);
     }
     void line(const std::string& path, const std::string& fields) { m_text += path + " " + fields + "\n"; }
@@ -505,7 +505,7 @@ bool SaveReader::tiles(const std::string& path)
             line(tilePath, "id=" + std::to_string(tile[0]));
             continue;
         }
-        const uint8_t* p;
+        const uint8_t* p = nullptr;
         if (!take(36, "a tile", p))
             return false;
         std::memcpy(tile + 1, p, 32);
@@ -521,8 +521,8 @@ bool SaveReader::tiles(const std::string& path)
         return false;
     line(path + "layers", "count=" + std::to_string(layerCount));
     for (int32_t k = 0; k < layerCount; ++k) {
-        int32_t depth;
-        uint8_t hidden;
+        int32_t depth = 0;
+        uint8_t hidden = 0;
         raw(depth, "a layer");
         raw(hidden, "a layer"); // both within the counted bytes
         line(path + "layers/" + std::to_string(k),

@@ -5,7 +5,8 @@
 // Input made up by the program itself (tests, replays of physical input): each call queues
 // the window-system event that the hardware would have sent, so it reaches the input devices
 // by the same road. A device reads it at its next poll; a press and a release queued before
-// the same poll cancel out. Each returns false when the event could not be queued.
+// the same poll read as down at that poll and up at the next, as a quick tap does. Each returns
+// false when the event could not be queued.
 
 namespace Vudad::Platform {
 

@@ -257,11 +257,16 @@ public:
         delete device;
     }
 
+    // A key or button pressed since the last read reads as down once, even when it was released
+    // before the read: a tap between two frames is a press in the next frame and a release in
+    // the frame after.
     bool readKeyboard(InputDevice*, uint8_t keys[256]) override
     {
         if (!m_focused)
             return false;
-        std::memcpy(keys, m_keys, sizeof(m_keys));
+        for (size_t code = 0; code < sizeof(m_keys); ++code)
+            keys[code] = m_keys[code] | m_pressedKeys[code];
+        std::memset(m_pressedKeys, 0, sizeof(m_pressedKeys));
         return true;
     }
 
@@ -270,6 +275,9 @@ public:
         if (!m_focused)
             return false;
         *reading = m_mouse;
+        for (size_t button = 0; button < sizeof(m_pressedButtons); ++button)
+            reading->buttons[button] |= m_pressedButtons[button];
+        std::memset(m_pressedButtons, 0, sizeof(m_pressedButtons));
         m_mouse.x = m_mouse.y = m_mouse.z = 0;
         return true;
     }
@@ -351,6 +359,8 @@ private:
     {
         m_focused = true;
         std::memset(m_keys, 0, sizeof(m_keys));
+        std::memset(m_pressedKeys, 0, sizeof(m_pressedKeys));
+        std::memset(m_pressedButtons, 0, sizeof(m_pressedButtons));
         m_mouse = MouseReading{};
         m_cursorX = m_cursorY = 0;
         m_cursorInWindow = false;
@@ -464,14 +474,18 @@ private:
     {
         m_focused = false;
         std::memset(m_keys, 0, sizeof(m_keys));
+        std::memset(m_pressedKeys, 0, sizeof(m_pressedKeys));
+        std::memset(m_pressedButtons, 0, sizeof(m_pressedButtons));
         m_mouse = MouseReading{};
     }
 
     void handleKey(const SDL_KeyboardEvent& event)
     {
         const uint8_t code = keyCodeOfScancode(event.keysym.scancode);
-        if (m_focused && code)
-            m_keys[code] = event.type == SDL_KEYDOWN ? kDown : 0;
+        if (!m_focused || !code)
+            return;
+        m_keys[code] = event.type == SDL_KEYDOWN ? kDown : 0;
+        m_pressedKeys[code] |= m_keys[code];
     }
 
     void moveCursor(Sint32 x, Sint32 y)
@@ -485,8 +499,10 @@ private:
     {
         moveCursor(event.x, event.y);
         const int index = mouseButtonIndex(event.button);
-        if (m_focused && index >= 0)
-            m_mouse.buttons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
+        if (!m_focused || index < 0)
+            return;
+        m_mouse.buttons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
+        m_pressedButtons[index] |= m_mouse.buttons[index];
     }
 
     void handleWindowEvent(const SDL_WindowEvent& event)
@@ -594,6 +610,8 @@ private:
     bool m_started = false;
     bool m_focused = true;
     uint8_t m_keys[256];
+    uint8_t m_pressedKeys[256]; // went down since the last read
+    uint8_t m_pressedButtons[sizeof(MouseReading::buttons)];
     MouseReading m_mouse;
     int32_t m_cursorX = 0;
     int32_t m_cursorY = 0;

@@ -93,7 +93,7 @@ TEST_F(SpriteManagerTest, ASpriteWhoseAtlasCannotBeLoadedAsksToQuitNamingBoth)
     EXPECT_TRUE(world.m_quitRequested);
     bool named = false;
     for (const auto& line : log.lines)
-        named |= line.second == "Sprite 3 cannot be made: its atlas gone is not loaded\n";
+        named |= line.second == "Sprite 3 (lost) cannot be made: its atlas gone is not loaded\n";
     EXPECT_TRUE(named);
 }
 

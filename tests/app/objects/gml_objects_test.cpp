@@ -197,8 +197,11 @@ TEST_F(Objects, AnObjectWithoutRecordHasNoParentAndItsInstancesNoSprite)
     GMLObjectInstance* unknown = create(50);
     ASSERT_NE(unknown, nullptr);
     EXPECT_EQ(unknown->object()->parent(), nullptr);
-    EXPECT_TRUE(log.contains(Vudad::MessageWarning,
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace,
                              "GML object 50 has no record: it has no parent, its instances no sprite\n"));
+    gml::reportObjectsWithoutRecord();
+    EXPECT_TRUE(log.contains(Vudad::MessageInfo,
+                             "GML objects without a record: 1 (no parent, no sprite); debug.log lists them\n"));
     EXPECT_EQ(var(unknown, gml::builtin::sprite_index).to_int(), -1);
     EXPECT_EQ(var(unknown, gml::builtin::mask_index).to_int(), -1);
     EXPECT_EQ(var(unknown, gml::builtin::depth).to_int(), 0);

@@ -111,7 +111,7 @@ TEST(BitmapFontFile, KerningAppliesToPairsInTheirOrderAndByIdWithoutFallback)
 }
 
 // Forged counts: the arrays hold at most the elements present and at most the count; the rest
-// are ignored with one line per kind.
+// are ignored with one line per font, whatever kinds are extra.
 TEST(BitmapFontFile, ElementsBeyondTheirCountAreIgnoredWithOneLineAndCountsAllocateNothing)
 {
     const struct
@@ -119,11 +119,16 @@ TEST(BitmapFontFile, ElementsBeyondTheirCountAreIgnoredWithOneLineAndCountsAlloc
         int32_t declared;
         uint32_t glyphs, pages, kernings;
         size_t lines;
+        const char* line;
     } cases[] = {
-        {3, 3, 2, 1, 1},          // the five "char" elements: three glyphs, one line
-        {1, 1, 1, 1, 2},          // chars and pages cut, the one kerning fits
-        {0x7fffffff, 5, 2, 1, 0}, // a huge count allocates only what is there
-        {-5, 0, 0, 0, 3},         // a negative count is 0
+        // the five "char" elements: three glyphs, one line
+        {3, 3, 2, 1, 1, "2 \"char\" past the count 3"},
+        // chars and pages cut, the one kerning fits
+        {1, 1, 1, 1, 1, "4 \"char\" past the count 1, 1 \"page\" past the count 1"},
+        // a huge count allocates only what is there
+        {0x7fffffff, 5, 2, 1, 0, ""},
+        // a negative count is 0: every kind is extra, still one line
+        {-5, 0, 0, 0, 1, "5 \"char\" past the count 0, 2 \"page\" past the count 0, 1 \"kerning\" past the count 0"},
     };
     for (const auto& c : cases) {
         kit::FontDescriptor descriptor = vtest::testFont(false);
@@ -137,7 +142,12 @@ TEST(BitmapFontFile, ElementsBeyondTheirCountAreIgnoredWithOneLineAndCountsAlloc
         EXPECT_EQ(font->GetFilledPageCount(), c.pages) << c.declared;
         EXPECT_EQ(font->GetFilledKerningCount(), c.kernings) << c.declared;
         EXPECT_EQ(font->GetGlyphCount(), std::max(c.declared, 0));
-        EXPECT_EQ(linesContaining(log, "Font Fonts/Test.fnt: more \""), c.lines) << c.declared;
+        EXPECT_EQ(linesContaining(log, "Font Fonts/Test.fnt: more elements than their counts"), c.lines) << c.declared;
+        if (c.lines) {
+            EXPECT_TRUE(log.contains(Vudad::MessageWarning, std::string("Font Fonts/Test.fnt: more elements than their "
+                                                                        "counts, ignored: ") + c.line + "\n"))
+                << c.declared;
+        }
         // Look-ups walk only the filled glyphs.
         EXPECT_EQ(font->findGlyph(0, 0), nullptr);
     }

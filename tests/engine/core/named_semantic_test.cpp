@@ -278,7 +278,7 @@ TEST_F(NamedSemanticDynamic, AKnownNameInOtherLetterCaseCreatesNothing)
     EXPECT_EQ(listedNames<Pass>().size(), 2u);
 }
 
-TEST_F(NamedSemanticDynamic, ANewNameIsCreatedOnceWithAWarning)
+TEST_F(NamedSemanticDynamic, ANewNameIsCreatedOnceWithATraceLine)
 {
     vtest::LogCapture log;
     char name[] = "ZT_Glow";
@@ -291,7 +291,7 @@ TEST_F(NamedSemanticDynamic, ANewNameIsCreatedOnceWithAWarning)
     EXPECT_EQ(Pass::getFirst(), created);
     EXPECT_EQ(Pass::FindOrCreateDynamic("zt_GLOW"), created);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.contains(MessageWarning, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
+    EXPECT_TRUE(log.contains(MessageTrace, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
                                              "warning - allocating freelist on demand for 'ZT_Glow'.\n"));
 }
 

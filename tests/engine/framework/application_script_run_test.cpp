@@ -37,11 +37,11 @@ TEST_F(ScriptedRun, FramesThenQuitRunsThreeFramesAndEnds)
     EXPECT_EQ(app.count("exitScene"), 1);
 }
 
-TEST_F(ScriptedRun, AnUnknownButtonEndsTheRun)
+TEST_F(ScriptedRun, AnUnknownButtonEndsTheRunAsFailed)
 {
     vtest::TempDir dir;
     vtest::writeTextFile(dir.file("run.txt"), "Buttonpress(L1)\nFrames(5)\n");
-    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 0);
+    EXPECT_EQ(run({"-script=" + dir.file("run.txt")}), 1);
     EXPECT_TRUE(log.contains(2, "Unrecognised argument 'L1' passed to Buttonpress()\n"));
     EXPECT_EQ(app.count("animate"), 0);
     EXPECT_EQ(app.count("exitScene"), 1);

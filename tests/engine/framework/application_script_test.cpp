@@ -76,27 +76,44 @@ TEST_F(ScriptCommands, CommentsBlankLinesAndTextAfterACommandAreSkipped)
     EXPECT_EQ(echoes(), (std::vector<std::string>{"one\n", "two words\n"}));
 }
 
-TEST_F(ScriptCommands, TextThatIsNoCommandEndsTheScript)
+TEST_F(ScriptCommands, TextThatIsNoCommandStopsTheScriptNamingItsLine)
 {
     struct Case
     {
         const char* text;
+        PResult failure; // the first step that fails, and the script has not finished
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"Echo(a) Echo b", {"a\n"}},
-        {"Echo)x( more", {"Badly formed command Echo)x(\n"}}, // only this command's text, not the rest
-        {"Quit)(", {"Badly formed command Quit)(\n"}},
-        {"Jump(high)", {"Unrecognised command Jump(high)\n"}},
-        {"Frames (2)", {"Unrecognised command Frames (2)\n"}},
+        {"Echo(a) Echo b", Result::InsufficientData, {"a\n", "Badly formed command Echo b on line 1 of the script\n"}},
+        // only this command's text, not the rest
+        {"Echo)x( more", Result::InsufficientData, {"Badly formed command Echo)x( on line 1 of the script\n"}},
+        {"\nQuit)(", Result::InsufficientData, {"Badly formed command Quit)( on line 2 of the script\n"}},
+        {"Jump(high)", Result::NotFound, {"Unrecognised command Jump(high) on line 1 of the script\n"}},
+        {"# c\n\nFrames (2)\nQuit()", Result::NotFound, {"Unrecognised command Frames (2) on line 3 of the script\n"}},
+        {"Echo(x)\nFrames(-1)", Result::InvalidArgument,
+         {"x\n", "Frames(-1) on line 2 of the script: the count must be 0 or more\n"}},
     };
     for (const Case& test : cases) {
         log.lines.clear();
-        const std::vector<PResult> results = run(test.text);
-        EXPECT_EQ(results.back(), Result::InsufficientData) << test.text;
+        PApplicationScriptProxy script(&app, test.text, PScriptSource::Text);
+        PResult result = Result::Ok;
+        for (int step = 0; step < 8 && result == Result::Ok; ++step)
+            result = script.runNextCommand();
+        EXPECT_EQ(result, test.failure) << test.text;
+        EXPECT_FALSE(script.hasFinished()) << test.text;
         EXPECT_EQ(echoes(), test.log) << test.text;
         EXPECT_EQ(app.getQuit(), 0) << test.text;
     }
+}
+
+TEST_F(ScriptCommands, AScriptThatRunsOutHasFinished)
+{
+    PApplicationScriptProxy script(&app, "Echo(a)\n# the end\n", PScriptSource::Text);
+    EXPECT_EQ(script.runNextCommand(), Result::Ok);
+    EXPECT_FALSE(script.hasFinished());
+    EXPECT_EQ(script.runNextCommand(), Result::InsufficientData);
+    EXPECT_TRUE(script.hasFinished());
 }
 
 TEST_F(ScriptCommands, FramesSetsThePendingCount)
@@ -108,7 +125,7 @@ TEST_F(ScriptCommands, FramesSetsThePendingCount)
     };
     const Case cases[] = {
         {"Frames(2)", 2}, // no line feed after the last line
-        {"frames(12)\n", 12}, {"Frames(-1)", 4294967295u}, {"Frames()", 0}, // no number: no frames
+        {"frames(12)\n", 12}, {"Frames()", 0}, // no number: no frames
         {"Frames(many)", 0},
     };
     for (const Case& test : cases) {
@@ -253,7 +270,7 @@ TEST_F(ScriptCommands, AnInputSourceThatCannotBeOpenedEndsTheRunWith19)
 {
     vtest::TempDir dir;
     EXPECT_EQ(run("InputSource(" + dir.file("none.log") + ",rest)")[0], Result::NotFound);
-    EXPECT_EQ(echoes(), (std::vector<std::string>{"Error opening : " + dir.file("none.log")}));
+    EXPECT_EQ(echoes(), (std::vector<std::string>{"Error opening : " + dir.file("none.log") + "\n"}));
 }
 
 TEST_F(ScriptCommands, ScriptFiles)
@@ -267,7 +284,7 @@ TEST_F(ScriptCommands, ScriptFiles)
 
     PApplicationScriptProxy missing(&app, dir.file("none.txt").c_str(), PScriptSource::File);
     EXPECT_FALSE(missing.hasText());
-    EXPECT_TRUE(log.contains(1, "Unable to get open reader stream to file '" + dir.file("none.txt") + "'"));
+    EXPECT_TRUE(log.contains(1, "Unable to get open reader stream to file '" + dir.file("none.txt") + "'\n"));
     EXPECT_EQ(missing.runNextCommand(), Result::InsufficientData);
 }
 

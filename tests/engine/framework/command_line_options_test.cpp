@@ -7,6 +7,7 @@
 #include "engine/framework/command_line_options.h"
 #include "tests/support/log_capture.h"
 
+using namespace Vudad;
 using namespace Vudad::PFramework;
 
 namespace {
@@ -18,16 +19,23 @@ struct Parsed
     vtest::LogCapture log;
 };
 
-// Parses the arguments (program name first) over default options and fresh settings.
-void parse(Parsed& parsed, std::vector<std::string>& arguments)
+// Parses the arguments (program name first) over default options and fresh settings; the
+// result, and the error stream's text in refused.
+PResult parse(Parsed& parsed, std::vector<std::string>& arguments, std::string* refused = nullptr)
 {
     commandLineSettings() = {};
-    std::vector<char*> pointers{const_cast<char*>("vellmark")};
+    std::vector<char*> pointers{const_cast<char*>("/usr/games/vellmark")};
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    EXPECT_EQ(parseCommandLineOptions(static_cast<int>(pointers.size()), pointers.data(), &parsed.options,
-                                      &parsed.help),
-              0u);
+    testing::internal::CaptureStderr();
+    const PResult result =
+        parseCommandLineOptions(static_cast<int>(pointers.size()), pointers.data(), &parsed.options, &parsed.help);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (refused)
+        *refused = errors;
+    else
+        EXPECT_EQ(errors, "");
+    return result;
 }
 
 using Lines = std::vector<std::pair<int, std::string>>;
@@ -76,7 +84,6 @@ TEST(CommandLineOptions, WindowSettingsChangeAndLogExactly)
          {{2, "The window width has been changed from 1920 to 720 due to the \"resolution\" command line argument\n"},
           {2, "The window height has been changed from 1080 to 480 due to the \"resolution\" command line argument\n"}}},
         {{"-resolution=1080p"}, 1920, 1080, 3, 4, 1, {}},
-        {{"-resolution=4k"}, 1920, 1080, 3, 4, 1, {{2, "The window output resolution is unsupported\n"}}},
         {{"-resolution=720p", "-resolution=576P"},
          720,
          576,
@@ -95,25 +102,24 @@ TEST(CommandLineOptions, WindowSettingsChangeAndLogExactly)
          0,
          1,
          {{2, "The number of MSAA samples has been changed from 4 to 0 due to the \"msaa\" command line argument\n"}}},
-        {{"-msaa=x"},
+        // 1 waits for vertical sync, 0 does not.
+        {{"-vsync=1"}, 1920, 1080, 3, 4, 1, {}},
+        {{"-vsync=0"}, 1920, 1080, 3, 4, 0, {{2, kVsyncOff}}},
+        {{"-vsync=0", "-vsync=1"}, 1920, 1080, 3, 4, 1, {{2, kVsyncOff}, {2, kVsyncOn}}},
+        {{"-msaa=16"},
          1920,
          1080,
          3,
-         0,
+         16,
          1,
-         {{2, "The number of MSAA samples has been changed from 4 to 0 due to the \"msaa\" command line argument\n"}}},
-        {{"-vsync=1"}, 1920, 1080, 3, 4, 0, {{2, kVsyncOff}}},
-        {{"-vsync=0"}, 1920, 1080, 3, 4, 1, {}},
-        {{"-vsync=1", "-vsync=0"}, 1920, 1080, 3, 4, 1, {{2, kVsyncOff}, {2, kVsyncOn}}},
-        // Any value but 1 turns the wait on, and the message says so.
-        {{"-vsync=1", "-vsync=2"}, 1920, 1080, 3, 4, 1, {{2, kVsyncOff}, {2, kVsyncOn}}},
-        // Keys are exact and case-sensitive; entries without a prefix are ignored.
-        {{"-RESOLUTION=720p", "resolution=720p", "-msaas=2", "-Vsync=1"}, 1920, 1080, 3, 4, 1, {}},
+         {{2, "The number of MSAA samples has been changed from 4 to 16 due to the \"msaa\" command line argument\n"}}},
+        // Entries without a prefix are ignored.
+        {{"resolution=720p", "msaa=x"}, 1920, 1080, 3, 4, 1, {}},
     };
     for (const Case& c : cases) {
         Parsed parsed;
         std::vector<std::string> arguments = c.arguments;
-        parse(parsed, arguments);
+        EXPECT_EQ(parse(parsed, arguments), Result::Ok);
         SCOPED_TRACE(c.arguments.front());
         EXPECT_EQ(parsed.options.m_width, c.width);
         EXPECT_EQ(parsed.options.m_height, c.height);
@@ -129,7 +135,7 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
 {
     Parsed parsed;
     std::vector<std::string> arguments = {"-script=C:\\run.txt", "/log=in.log", "-input=play.log", "/timestep=0.02",
-                                          "-host=x1234", "LOG=x", "-logfile=y"};
+                                          "-host=x1234", "LOG=x"};
     parse(parsed, arguments);
     const PCommandLineSettings& settings = commandLineSettings();
     EXPECT_STREQ(settings.m_scriptFileName, "C:\\run.txt");
@@ -153,31 +159,68 @@ TEST(CommandLineOptions, HostSkipsTheFirstCharacterOfItsValue)
     }
 }
 
-TEST(CommandLineOptions, EmptyScriptNameAndZeroTimeStepAreKept)
+TEST(CommandLineOptions, ZeroTimeStepIsRealTime)
 {
     Parsed parsed;
-    std::vector<std::string> arguments = {"-script=", "-timestep=0"};
-    parse(parsed, arguments);
-    ASSERT_NE(commandLineSettings().m_scriptFileName, nullptr);
-    EXPECT_STREQ(commandLineSettings().m_scriptFileName, "");
+    std::vector<std::string> arguments = {"-timestep=0"};
+    EXPECT_EQ(parse(parsed, arguments), Result::Ok);
     EXPECT_EQ(commandLineSettings().m_fixedTimeStep, 0.0f);
+}
+
+// One line on the error stream names the first refused entry and what it takes; the rest of the
+// line is still read, and help anywhere answers instead.
+TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
+{
+    const std::string kOptions = "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS "
+                                 "-resolution=480p|576p|720p|1080p -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help\n";
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-msaa=-3"}, "Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16\n"},
+        {{"-msaa=3"}, "Option -msaa=3 is not valid: use -msaa=0|1|2|4|8|16\n"},
+        {{"-msaa=x"}, "Option -msaa=x is not valid: use -msaa=0|1|2|4|8|16\n"},
+        {{"-timestep=-1"}, "Option -timestep=-1 is not valid: use -timestep=SECONDS\n"},
+        {{"-timestep=2"}, "Option -timestep=2 is not valid: use -timestep=SECONDS\n"},
+        {{"-timestep=0.02s"}, "Option -timestep=0.02s is not valid: use -timestep=SECONDS\n"},
+        {{"/resolution=4k"}, "Option /resolution=4k is not valid: use /resolution=480p|576p|720p|1080p\n"},
+        {{"-vsync=2"}, "Option -vsync=2 is not valid: use -vsync=0|1\n"},
+        {{"-script="}, "Option -script= is not valid: use -script=FILE\n"},
+        {{"-msaa=2", "-frames=3", "-vsync=9"}, "Unknown option -frames=3: " + kOptions},
+        {{"-RESOLUTION=720p"}, "Unknown option -RESOLUTION=720p: " + kOptions},
+        {{"--msaa=2"}, "Unknown option --msaa=2: " + kOptions},
+    };
+    for (const auto& [given, line] : cases) {
+        Parsed parsed;
+        std::vector<std::string> arguments = given;
+        std::string refused;
+        EXPECT_EQ(parse(parsed, arguments, &refused), Result::InvalidArgument) << given.front();
+        EXPECT_EQ(refused, line);
+        EXPECT_FALSE(parsed.help);
+    }
+    Parsed parsed;
+    std::vector<std::string> arguments = {"-msaa=-3", "--help"};
+    EXPECT_EQ(parse(parsed, arguments), Result::Ok);
+    EXPECT_TRUE(parsed.help);
 }
 
 TEST(CommandLineOptions, HelpIsAWholeWordAndTheRestIsStillParsed)
 {
-    for (const char* help : {"-h", "/help", "-?"}) {
+    for (const char* help : {"-h", "/help", "-?", "--help"}) {
         Parsed parsed;
         std::vector<std::string> arguments = {help, "-msaa=2"};
-        parse(parsed, arguments);
+        EXPECT_EQ(parse(parsed, arguments), Result::Ok);
         EXPECT_TRUE(parsed.help) << help;
         EXPECT_EQ(parsed.options.m_msaaSamples, 2);
     }
-    for (const char* notHelp : {"-H", "-helpme", "?", "-"}) {
+    for (const char* notHelp : {"-H", "-helpme", "--h", "-"}) {
         Parsed parsed;
         std::vector<std::string> arguments = {notHelp};
-        parse(parsed, arguments);
+        std::string refused;
+        EXPECT_EQ(parse(parsed, arguments, &refused), Result::InvalidArgument) << notHelp;
         EXPECT_FALSE(parsed.help) << notHelp;
     }
+    Parsed parsed;
+    std::vector<std::string> arguments = {"?"}; // no prefix: not an option at all
+    EXPECT_EQ(parse(parsed, arguments), Result::Ok);
+    EXPECT_FALSE(parsed.help);
 }
 
 TEST(CommandLineOptions, NullAndEmptyEntriesAreSkipped)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/framework/framework_main.h"
+#include "engine/framework/input_device_mouse.h"
 #include "engine/framework/input_injection.h"
 #include "engine/platform/sdl/input_injection.h"
 #include "tests/engine/framework/framework_fixture.h"
@@ -66,6 +67,34 @@ TEST(InputMainLoop, InjectedKeyEventsReachTheKeyStateForOneFrame)
     const std::vector<bool> down = keyADownPerFrame(
         4, {{1, [] { return injectKey(kKeyA, true); }}, {2, [] { return injectKey(kKeyA, false); }}});
     EXPECT_EQ(down, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(InputMainLoop, AKeyTappedBetweenTwoFramesIsDownForTheNextFrameOnly)
+{
+    const std::vector<bool> down = keyADownPerFrame(
+        4, {{1, [] { return injectKey(kKeyA, true) && injectKey(kKeyA, false); }}});
+    EXPECT_EQ(down, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST(InputMainLoop, AMouseButtonTappedBetweenTwoFramesIsDownForTheNextFrameOnly)
+{
+    vtest::LogCapture log;
+    InputApplication app;
+    app.quitAtFrame = 4;
+    std::vector<bool> down;
+    app.onFrame = [&](int frame) {
+        const PInputDeviceMouse* mouse = app.getInputMapper()->m_mouse;
+        down.push_back(mouse && mouse->m_buttons[0] != 0);
+        if (frame == 1) { // a button goes down only over the window, where the cursor already was
+            EXPECT_TRUE(Platform::pushMouseMotionEvent(10, 10, 10, 10));
+        }
+        if (frame == 2) {
+            EXPECT_TRUE(Platform::pushMouseButtonEvent(0, true, 10, 10));
+            EXPECT_TRUE(Platform::pushMouseButtonEvent(0, false, 10, 10));
+        }
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(down, (std::vector<bool>{false, false, true, false}));
 }
 
 TEST(InputMainLoop, LosingTheFocusReleasesTheKeys)

@@ -175,7 +175,7 @@ TEST_F(InputLogLoading, EscapedActionNamesReadBackAndApplyWhole)
 TEST_F(InputLogLoading, ALogThatCannotBeOpenedLoadsNothing)
 {
     EXPECT_EQ(loadInputLog(&app, dir.file("none.log").c_str()), Result::NotFound);
-    EXPECT_TRUE(log.contains(2, "Error opening : " + dir.file("none.log")));
+    EXPECT_TRUE(log.contains(3, "Error opening : " + dir.file("none.log") + "\n"));
     EXPECT_EQ(countInputLogFrames(dir.file("none.log").c_str()), 19);
 }
 

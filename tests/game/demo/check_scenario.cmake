@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DSCENARIO=<data/demo of the sources>
-#       -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay>] -P check_scenario.cmake
+#       -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay|readme>] [-DREADME=<README.md>]
+#       -P check_scenario.cmake
 # Runs the demo scenario headless in a copy of the build's demo data, with its script and input
 # log, and checks it against the oracle written by hand: the trace's lines exactly and in order
 # (the first difference is shown with its frame and the lines around it), the expected log
@@ -17,9 +18,26 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB demo_files LIST_DIRECTORIES true ${DEMO_DIR}/*)
 list(FILTER demo_files EXCLUDE REGEX "/(data|images)$")
-file(COPY ${demo_files} ${SCENARIO}/scenario/run.txt ${SCENARIO}/scenario/input.log DESTINATION ${WORK_DIR})
+file(COPY ${demo_files} DESTINATION ${WORK_DIR})
+if(NOT MODE STREQUAL "readme")
+  file(COPY ${SCENARIO}/scenario/run.txt ${SCENARIO}/scenario/input.log DESTINATION ${WORK_DIR})
+endif()
 
-if(MODE STREQUAL "replay")
+if(MODE STREQUAL "readme")
+  # The README's headless command, copied from it. play.sh takes its file names from the folder
+  # the command is typed in, the sources' root, and runs the game in the demo data; the script
+  # finds its input log beside itself.
+  file(READ ${README} readme)
+  if(NOT readme MATCHES "\n    bash scripts/play.sh (-script=[^\n]*)\n")
+    message(FATAL_ERROR "the README holds no headless play command")
+  endif()
+  separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
+  get_filename_component(root ${SCENARIO}/../.. ABSOLUTE)
+  list(TRANSFORM arguments REPLACE "^(-script|-input|-log)=([^/])" "\\1=${root}/\\2")
+  include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+  run_vellmark(RUN 0 ${arguments})
+  set(LOG ${WORK_DIR}/debug.log)
+elseif(MODE STREQUAL "replay")
   include(${CMAKE_CURRENT_LIST_DIR}/replay_check.cmake)
   check_replay(run.txt a.bmp b.bmp a2.bmp c.bmp)
   set(LOG ${WORK_DIR}/replayed.log)

@@ -325,7 +325,7 @@ TEST_F(EngineStart, ClustersFindPassTypesInAnyCaseAndCreateAMissingOneOnce)
         EXPECT_EQ(PSceneRenderPassType::getFirst(), created);
         EXPECT_EQ(loadPassName("zt_SHIMMER", third), created);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_TRUE(log.contains(MessageWarning, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
+        EXPECT_TRUE(log.contains(MessageTrace, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
                                                  "warning - allocating freelist on demand for "
                                                  "'ZT_Shimmer'.\n"));
     }

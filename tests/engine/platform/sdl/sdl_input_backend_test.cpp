@@ -88,6 +88,9 @@ TEST_F(SdlInput, KeysFollowTheQueuedEventsAndAreLostWithTheFocus)
     uint8_t keys[256] = {};
     ASSERT_TRUE(backend.readKeyboard(keyboard, keys));
     EXPECT_EQ(keys[0x1E], 0x80);
+    EXPECT_EQ(keys[0xCB], 0x80); // a tap between two reads is down for one read
+    ASSERT_TRUE(backend.readKeyboard(keyboard, keys));
+    EXPECT_EQ(keys[0x1E], 0x80);
     EXPECT_EQ(keys[0xCB], 0);
     EXPECT_FALSE(pushKeyEvent(0xFF, true)); // no such key
 
@@ -118,10 +121,11 @@ TEST_F(SdlInput, MouseMovementAddsUpUntilRead)
     EXPECT_EQ(reading.z, -240);
     EXPECT_EQ(reading.buttons[0], 0);
     EXPECT_EQ(reading.buttons[1], 0x80);
-    EXPECT_EQ(reading.buttons[2], 0);
+    EXPECT_EQ(reading.buttons[2], 0x80); // a tap between two reads is down for one read
     ASSERT_TRUE(backend.readMouse(mouse, &reading));
     EXPECT_EQ(reading.x, 0);
     EXPECT_EQ(reading.buttons[1], 0x80);
+    EXPECT_EQ(reading.buttons[2], 0);
     CursorReading cursor{};
     EXPECT_FALSE(backend.readCursor(nullptr, &cursor));
     EXPECT_FALSE(pushMouseButtonEvent(3, true, 0, 0));

@@ -71,8 +71,8 @@ TEST(Simulation, StartBindsTheConstantsAndTheFirstRoomAndStopReleasesEverything)
         ASSERT_EQ(constant.holder->as_object(), gml::ObjectPointerTable[constant.index]) << constant.index;
     }
     EXPECT_EQ(obj::constant::Player.to_int(), obj::Player);
-    // A named object missing from the tables is built without record, said once.
-    const std::pair<int, std::string> missing(Vudad::MessageWarning,
+    // A named object missing from the tables is built without record, said once in the log file.
+    const std::pair<int, std::string> missing(Vudad::MessageTrace,
                                               "GML object 0 has no record: it has no parent, its instances no sprite\n");
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), missing), 1);
     EXPECT_EQ(gml::ObjectPointerTable[0]->parent(), nullptr);
