@@ -181,8 +181,9 @@ public:
     // frame draws into (the frame texture during a game frame, else the window's back buffer);
     // engine memory. Null when the size query, the allocation or the read-back fails.
     uint8_t* CaptureFrame(uint32_t* width, uint32_t* height);
-    // The frame texture as drawn so far, written to the file as a 24-bit BMP (nothing when the
-    // file cannot be opened): what the frame recorded is sent and executed first.
+    // This frame's drawing so far (in the frame texture, or in the back buffer of a frame drawn
+    // straight into it), written to the file as a 24-bit BMP (nothing when the file cannot be
+    // opened): what the frame recorded is sent and executed first.
     void SaveFrameTexture(const char* name);
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
     // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed

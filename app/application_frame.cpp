@@ -482,6 +482,15 @@ void Application::SendRecordedDrawing()
 // has run, the record it draws into still shows an older frame.
 void Application::SaveFrameTexture(const char* name)
 {
+    // A frame drawn straight into the back buffer has its drawing there.
+    if (m_frameDrawnDirect) {
+        uint32_t width = 0, height = 0;
+        if (uint8_t* image = CaptureFrame(&width, &height)) {
+            saveImageBmp(image, width, height, name);
+            Vudad::engineFree(image);
+        }
+        return;
+    }
     SendRecordedDrawing();
     saveTextureBmp(getRenderer(), *m_frameTexture, name);
 }

@@ -127,13 +127,18 @@ void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRender
     });
 }
 
+void saveImageBmp(const uint8_t* image, uint32_t width, uint32_t height, const char* name)
+{
+    writeBmp(width, height, name, [&](uint8_t* to) { std::memcpy(to, image, size_t(width) * 3 * height); });
+}
+
 void saveBackBufferBmp(Vudad::PRendering::PRenderer& renderer, const char* name)
 {
     uint32_t width = 0, height = 0;
     uint8_t* pixels = readBackBufferImage(renderer, &width, &height);
     if (!pixels)
         return;
-    writeBmp(width, height, name, [&](uint8_t* to) { std::memcpy(to, pixels, size_t(width) * 3 * height); });
+    saveImageBmp(pixels, width, height, name);
     Vudad::engineFree(pixels);
 }
 

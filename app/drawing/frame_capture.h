@@ -29,6 +29,8 @@ void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRender
 // The window's back buffer as it stands (readBackBufferImage), written the same way; nothing when
 // it cannot be read.
 void saveBackBufferBmp(Vudad::PRendering::PRenderer& renderer, const char* name);
+// An image as readBackBufferImage gives it, written the same way.
+void saveImageBmp(const uint8_t* image, uint32_t width, uint32_t height, const char* name);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into
 // buffer; *size is set to its length. 0 on success; 1 when libpng cannot make its structures (a
