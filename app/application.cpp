@@ -38,6 +38,7 @@
 #include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -304,15 +305,18 @@ Vudad::PResult Application::initApplication(char**, int)
     LogStatus("Loading Localization Data");
     g_localisationTable.Load("vellmark_localization.bin", m_archiveManager);
     LogStatus("Initializing Splashs Screen");
-    if (Vudad::PResult result = GetSplashScreen().Initialize()) {
+    GetSplashScreen().Initialize();
+    // The loading thread hands the surface manager to the sprite manager: it is made before the
+    // thread starts.
+    LogStatus("Initializing SurfaceManager");
+    m_surfaceManager = new SurfaceManager(*this);
+    gml::shellServices().surfaces = m_surfaceManager;
+    if (Vudad::PResult result = GetSplashScreen().StartLoadingThread()) {
         Vudad::printMessage(Vudad::MessageInfo, "LoadingThread cannot be started: %s\n", Vudad::describeResult(result));
         m_startFailed.store(1, std::memory_order_release);
         m_initializationDone.store(1, std::memory_order_release);
         return result;
     }
-    LogStatus("Initializing SurfaceManager");
-    m_surfaceManager = new SurfaceManager(*this);
-    gml::shellServices().surfaces = m_surfaceManager;
     return Vudad::Result::Ok;
 }
 
@@ -603,6 +607,14 @@ void Application::handleStructuredException(uint32_t code, void* exceptionPointe
     }
     SteamAPI_SetMiniDumpComment(comment);
     SteamAPI_WriteMiniDump(code, exceptionPointers, uint32_t(gml::kGameBuildNumber));
+    // The log ends saying how the run ended, whichever thread it was.
+    char line[kCommentCapacity];
+    length = 0;
+    line[0] = '\0';
+    appendComment(line, length, "Crashed with exception code ");
+    appendNumber(line, length, int32_t(code));
+    appendComment(line, length, ": the crash report is in Steam/minidump_comment.txt\n");
+    Vudad::Platform::appendCrashText(CMasterTTYCallback::kLogFileName, line);
 }
 
 } // namespace shell

@@ -129,7 +129,7 @@ uint32_t CSplashScreen::runLoadingThread(void* argument)
     return 0;
 }
 
-Vudad::PResult CSplashScreen::Initialize()
+void CSplashScreen::Initialize()
 {
     Vudad::printMessage(Vudad::MessageInfo, "CSplashScreen::Initialize\n");
     m_loading.store(0, std::memory_order_release);
@@ -139,6 +139,10 @@ Vudad::PResult CSplashScreen::Initialize()
     m_screens[0] = new FullScreenImage(path);
     m_currentScreen = 0;
     m_frameCounter = 0;
+}
+
+Vudad::PResult CSplashScreen::StartLoadingThread()
+{
     m_loading.store(1, std::memory_order_release);
     Vudad::PThreadDescription description(runLoadingThread);
     description.m_stackSize = 0;

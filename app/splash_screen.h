@@ -69,9 +69,12 @@ public:
     static constexpr int32_t kScreenCount = 1;
     static constexpr int32_t kFramesPerScreen = 360;
 
-    // Makes the image and starts "LoadingThread" running Application::initializeManagers.
-    // Result::Ok, or Result::UnknownError when the thread cannot start (the splash is then over).
-    Vudad::PResult Initialize();
+    // Makes the image.
+    void Initialize();
+    // Starts "LoadingThread" running Application::initializeManagers: whatever that thread reads
+    // of the application must be set before. Result::Ok, or Result::UnknownError when the thread
+    // cannot start (the splash is then over).
+    Vudad::PResult StartLoadingThread();
     // Once per frame while not finished: counts the frame, and at the end of a period releases
     // the image when loading is over (in a scripted or recorded run, once it is over). Joins the
     // loading thread once it has ended.

@@ -210,6 +210,17 @@ bool ByteStreamReader::SetCheckOnly(bool checkOnly)
     return was;
 }
 
+bool ByteStreamReader::FirstMeeting(int32_t key)
+{
+    VUDAD_ASSERT(key >= 0);
+    if (size_t(key) >= m_met.size())
+        m_met.resize(size_t(key) + 1);
+    if (m_met[size_t(key)])
+        return false;
+    m_met[size_t(key)] = true;
+    return true;
+}
+
 PResult ByteStreamReader::Refuse(const char* reason)
 {
     if (!m_refusal) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/platform/assertion.h"
 #include "engine/platform/result.h"
 
 class FileManager;
@@ -100,6 +102,17 @@ public:
     // The record read from, or null.
     ByteStream* GetStream() { return m_stream; }
 
+    // Totals a checking walk keeps for its caller (what a load of the data would take), numbered
+    // by the readers that count them; each starts at 0.
+    static constexpr int32_t kTallyCount = 8;
+    int64_t& Tally(int32_t which)
+    {
+        VUDAD_ASSERT(which >= 0 && which < kTallyCount);
+        return m_tallies[which];
+    }
+    // True the first time the walk meets key (0 and up), so a thing named often is counted once.
+    bool FirstMeeting(int32_t key);
+
 private:
     bool fits(int32_t length);
 
@@ -109,6 +122,8 @@ private:
     bool m_checkOnly = false;
     const char* m_refusal = nullptr;
     int32_t m_refusalOffset = 0;
+    int64_t m_tallies[kTallyCount] = {};
+    std::vector<bool> m_met;
 };
 
 // Sets a reader checking for the life of the scope, then back to what it was.

@@ -9,8 +9,8 @@
 
 namespace gml {
 
-// The original platform's conversion, defined here: a double that no 32-bit integer holds
-// (NaN included) becomes 0x80000000.
+// Truncation toward zero; a double that no 32-bit integer holds (NaN included) becomes
+// 0x80000000.
 inline int32_t truncateToInt(double x)
 {
     return x > -2147483649.0 && x < 2147483648.0 ? int32_t(x) : INT32_MIN;

@@ -6,7 +6,8 @@
 
 #include "engine/core/random_generator.h"
 
-// Text and number helpers that behave as the game's original C runtime did.
+// Text and number helpers of the runtime's C-runtime conventions: number text with three-digit
+// exponents, Latin-1 widening.
 
 namespace gml {
 
@@ -19,6 +20,10 @@ std::u16string numberToText(double x);
 std::u16string widenLatin1(std::string_view text);
 // Wide text narrowed to the low byte of every unit.
 std::string narrowLowByte(std::u16string_view text);
+// A wide file name as the bytes the file system is given: UTF-8 (an unpaired surrogate becomes
+// U+FFFD). Narrowing to the low byte would turn U+0100 or U+4E00 into a 0 byte that cuts the
+// name where the system reads it, after a check of the whole.
+std::string fileNameBytes(std::u16string_view name);
 
 // The C runtime's generator, shared with the engine's scripts (engine/core/random_generator.h).
 using Vudad::PRandom::crtRand;

@@ -29,10 +29,10 @@ struct FileSearch
 
 FileSearch g_search;
 
-// The 8-bit name; false (logged) when it is refused.
+// The name's bytes, checked and used as they are; false (logged) when it is refused.
 bool acceptedName(const std::u16string& wide, std::string& name)
 {
-    name = narrowLowByte(wide);
+    name = fileNameBytes(wide);
     return acceptFileName(name);
 }
 
@@ -74,7 +74,9 @@ GMLVarHandle openText(const std::u16string& fname, int mode)
 bool acceptFileName(std::string_view name)
 {
     const char* refusal = nullptr;
-    if (!Vudad::Platform::isNameInsideWorkingDirectory(name))
+    if (name.find('\0') != std::string_view::npos)
+        refusal = "it holds a 0 character";
+    else if (!Vudad::Platform::isNameInsideWorkingDirectory(name))
         refusal = "it leaves the working directory";
     else if (Vudad::Platform::fullPath(withoutLeadingBackslash(name)).size() >= kFullPathLimit)
         refusal = "its full path is too long";
@@ -151,7 +153,7 @@ void file_copy(const std::u16string& fname, const std::u16string& newname)
 {
     std::string to;
     if (file_exists(fname) && acceptedName(newname, to))
-        Vudad::Platform::copyFile(narrowLowByte(fname), to);
+        Vudad::Platform::copyFile(fileNameBytes(fname), to);
 }
 
 void directory_create(const std::u16string& dname)

@@ -7,8 +7,9 @@
 
 class FileManager;
 
-// The GML built-ins on text files, files and folders, over the shell's file manager. Names and
-// written text are narrowed to the low byte of each unit; text read is widened as Latin-1.
+// The GML built-ins on text files, files and folders, over the shell's file manager. Names are
+// given to the file system as UTF-8 (fileNameBytes), checked and used as the same bytes; written
+// text is narrowed to the low byte of each unit; text read is widened as Latin-1.
 // Every name must stay inside the working directory (see acceptFileName); a refused name opens,
 // finds, copies, makes and removes nothing.
 
@@ -16,9 +17,9 @@ namespace gml {
 
 // The shell lends its file manager at start (ShellServices); without one every open fails.
 
-// Whether an 8-bit game name may be used: once its one leading "\" is dropped it is neither
-// absolute nor has a ".." component, and its full path fits in 259 bytes (longer names are
-// refused, never cut). A refused name is logged.
+// Whether the bytes of a game name may be used: they hold no 0, once its one leading "\" is
+// dropped it is neither absolute nor has a ".." component, and its full path fits in 259 bytes
+// (longer names are refused, never cut). A refused name is logged.
 bool acceptFileName(std::string_view name);
 
 // A file value whose record holds the slot, or -1 when the name was refused, no slot was free or

@@ -60,6 +60,10 @@ namespace GMLColourConstants {
 GML_COLOUR_CONSTANTS(GML_DEFINE_COLOUR)
 }
 
+namespace {
+bool g_builtinsReleased = false;
+}
+
 void releaseBuiltinGlobals()
 {
     using namespace BuiltinGlobals;
@@ -69,7 +73,27 @@ void releaseBuiltinGlobals()
         handle->release();
     for (GMLVarHandle& spare : g_spareArrays)
         spare.release();
+    g_builtinsReleased = true;
 }
+
+#define GML_REMAKE_BUILTIN(name, kind) BuiltinGlobals::name = GMLVarHandle::from_type(GMLVarKind::kind);
+#define GML_REMAKE_COLOUR(name, colour) GMLColourConstants::name = makeColour(colour);
+
+void remakeReleasedGlobals()
+{
+    if (!g_globals)
+        g_globals = new GMLVarTable;
+    if (!g_builtinsReleased)
+        return;
+    GML_BUILTIN_GLOBALS(GML_REMAKE_BUILTIN)
+    GML_COLOUR_CONSTANTS(GML_REMAKE_COLOUR)
+    for (GMLVarHandle& spare : g_spareArrays)
+        spare = GMLVarHandle::from_type(GMLVarKind::Array);
+    g_builtinsReleased = false;
+}
+
+#undef GML_REMAKE_BUILTIN
+#undef GML_REMAKE_COLOUR
 
 #undef GML_DEFINE_BUILTIN
 #undef GML_DEFINE_COLOUR

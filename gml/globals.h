@@ -94,5 +94,9 @@ GML_COLOUR_CONSTANTS(GML_DECLARE_GLOBAL)
 // Releases every built-in global and colour constant (the simulation stop); they hold
 // nothing afterwards.
 void releaseBuiltinGlobals();
+// What a simulation stop released is made again for the next start: a missing global table
+// (empty), and the built-in globals and colour constants with their start values. Nothing that
+// exists is changed.
+void remakeReleasedGlobals();
 
 } // namespace gml

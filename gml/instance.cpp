@@ -1,9 +1,7 @@
 #include "gml/instance.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
-#include <vector>
 
 #include "assets/asset_records.h"
 #include "assets/byte_stream.h"
@@ -47,14 +45,6 @@ GMLVarHandle* scratchSlot(int32_t n)
     }
     scratch->release();
     return scratch;
-}
-
-// The instances whose records are being written, innermost last: a value designating one of
-// them is not written again, so instances that hold each other end.
-std::vector<const GMLObjectInstance*>& instancesBeingWritten()
-{
-    static std::vector<const GMLObjectInstance*> writing;
-    return writing;
 }
 
 } // namespace
@@ -202,19 +192,22 @@ void GMLObjectInstance::serialize(ByteStreamWriter& out)
 {
     int32_t head[2] = {m_id, objectIndex()};
     out.Write(head, sizeof head);
-    std::vector<const GMLObjectInstance*>& writing = instancesBeingWritten();
-    writing.push_back(this);
     for (int32_t n = 0; n < kVariableCount; ++n) {
         IGMLVar* value = m_slots[n] ? m_slots[n]->value() : nullptr;
         if (!value || value->type() == GMLVarKind::None)
             continue;
-        if (value->type() == GMLVarKind::Instance &&
-            std::find(writing.begin(), writing.end(), value->as_instance()) != writing.end())
+        if (value->type() == GMLVarKind::Instance && value->as_instance() == this)
             continue;
         out.Write(&n, 4);
         value->serialize(out);
     }
-    writing.pop_back();
+    out.Write(&kEndOfEntries, 4);
+}
+
+void GMLObjectInstance::serializeReference(ByteStreamWriter& out) const
+{
+    const int32_t head[2] = {m_id, objectIndex()};
+    out.Write(head, sizeof head);
     out.Write(&kEndOfEntries, 4);
 }
 
@@ -245,6 +238,7 @@ PResult GMLObjectInstance::readRecord(ByteStreamReader& in, int depth, GMLObject
             return in.Refuse("a variable number is over 1127");
         PResult result = Vudad::Result::Ok;
         if (!into) {
+            in.Tally(GMLPools::VariableSlots) += 1;
             const int32_t width = savedBuiltinWidth(int32_t(number));
             GMLVar scratch;
             result = width ? (in.Skip(width) ? Vudad::Result::Ok : Vudad::Result::InsufficientData)

@@ -127,9 +127,13 @@ public:
     PResult deserializeBuiltin(int32_t number, ByteStreamReader& in);
 
     // The save record: id, object index, (number, value) for every slot that holds a value
-    // other than none and other than this instance (or an instance being written around it),
-    // 0xDEADBEEF.
+    // other than none and other than this instance, 0xDEADBEEF.
     void serialize(ByteStreamWriter& out);
+    // The record of a value that designates the instance: id, object index and 0xDEADBEEF
+    // alone. Reading one names the instance by its id; the instance itself is saved with its
+    // room, so instances that hold each other in chains of any length write records one level
+    // deep.
+    void serializeReference(ByteStreamWriter& out) const;
     // Reads a save record into a default-constructed instance and binds it. A variable number
     // outside 0..1127, an object outside 0..699 or without record, or a damaged value fail;
     // the caller tears the instance down. A checking reader leaves the instance as it is.

@@ -205,8 +205,17 @@ Vudad::PResult InstanceRecord::Deserialize(ByteStreamReader& in)
     if (!object)
         return in.Refuse("an object is outside 0..699 or has no record");
     parentIndex = object->parent;
-    if (in.IsCheckOnly())
+    if (in.IsCheckOnly()) {
+        // Loaded, the record takes a record and an instance block, and its built-ins a slot and
+        // a handle each; the saved variables count their own.
+        in.Tally(gml::GMLPools::Records) += 1;
+        in.Tally(gml::GMLPools::Instances) += 1;
+        in.Tally(gml::GMLPools::VariableSlots) += gml::builtin::count;
+        in.Tally(gml::GMLPools::Values) += gml::builtin::count;
+        in.Tally(gml::GMLPools::RefCounts) += gml::builtin::count;
+        gml::tallyObjectDemand(in, objectIndex);
         return gml::GMLObjectInstance::readRecord(in, 0, nullptr, nullptr);
+    }
     void* block = gml::GMLPools::allocInstance();
     if (!block)
         return Vudad::Result::OutOfMemory;

@@ -93,8 +93,8 @@ double point_distance(double x1, double y1, double x2, double y2)
     return std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
 }
 
-// The quarter turn is added before truncation, as the original did, so the cosine index of a
-// direction can differ by one from the sine index plus 1024.
+// The quarter turn is added before truncation, so the cosine index of a direction can differ by
+// one from the sine index plus 1024.
 double lengthdir_x(double length, double direction)
 {
     double index = direction * kDegreesToRadians * SineLookupTable::kSize * kTurnsPerRadian + 1024;

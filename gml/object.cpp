@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/asset_records.h"
+#include "assets/byte_stream.h"
 #include "assets/gmk_data_manager.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
@@ -310,6 +311,16 @@ GMLObject* getOrCreateGMLObject(int32_t index)
         slot = record && record->pooling ? new GMLObjectPooled(index) : new GMLObject(index);
     }
     return slot;
+}
+
+void tallyObjectDemand(ByteStreamReader& in, int32_t index)
+{
+    // A parent chain that loops ends at the first object met again.
+    while (index >= 0 && index < GMLObject::kObjectCount && !ObjectPointerTable[index] && in.FirstMeeting(index)) {
+        in.Tally(GMLPools::Values) += GMLObject::kVariableCount;
+        const ObjectRecord* record = objectRecord(index);
+        index = record ? record->parent : -1;
+    }
 }
 
 void freeObjectTable()

@@ -7,6 +7,8 @@
 
 #include "gml/value.h"
 
+class ByteStreamReader;
+
 struct ObjectRecord;
 
 // GML objects: the class of a set of instances, keeping every live instance of itself and of
@@ -115,6 +117,9 @@ extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
 GMLObject* getOrCreateGMLObject(int32_t index);
 // Destroys every object of the table and empties it.
 void freeObjectTable();
+// A checking read of a save counts the values that making the object of an index and its
+// parents would take (ByteStreamReader::Tally), once for each object not made yet.
+void tallyObjectDemand(ByteStreamReader& in, int32_t index);
 // The objects made without a record since the last call, each listed in the log file only: one
 // line with their count, none when there were none.
 void reportObjectsWithoutRecord();

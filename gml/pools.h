@@ -89,6 +89,10 @@ public:
     // The pool, or null when it does not exist (never made, or released).
     static FixedBlockPool* pool(Pool which);
 
+    // The tallies a checking read of a save keeps (ByteStreamReader::Tally): the blocks its load
+    // takes of each pool, numbered as the pools, then the bytes of the surfaces it makes.
+    static constexpr int32_t kSurfaceBytesTally = PoolCount;
+
 private:
     static void* take(Pool which);
     static void give(Pool which, void* block);

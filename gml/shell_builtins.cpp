@@ -23,7 +23,7 @@ std::string filesFolder()
 void execute_shell(const std::u16string& path, const std::u16string& arguments)
 {
     using Vudad::printMessage;
-    std::string target = narrowLowByte(path);
+    std::string target = fileNameBytes(path);
     target.erase(0, target.find_first_not_of('\\'));
     if (!arguments.empty())
         printMessage(Vudad::MessageWarning, "execute_shell: the arguments %s are not passed on\n",

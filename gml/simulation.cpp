@@ -43,6 +43,7 @@ void initGlobalDefaults()
 void startGMLSimulation()
 {
     GMLPools::Initialize();
+    remakeReleasedGlobals(); // a start after a stop in the same process
     BuiltinGlobals::game_restart_request.assign_int(0);
     BuiltinGlobals::game_end_request.assign_int(0);
     BuiltinGlobals::keyboard_lastkey.assign_int(0);

@@ -25,9 +25,9 @@ struct GameRegistrations
     void (*fontConstantsFree)();
 };
 
-// Pools, the request built-ins cleared, the game globals' start values, `working_directory`,
-// the game's constants, then `room` := the first room of the room order (none when the asset
-// tables have no room order).
+// Pools (and what a stop before released), the request built-ins cleared, the game globals'
+// start values, `working_directory`, the game's constants, then `room` := the first room of the
+// room order (none when the asset tables have no room order).
 void startGMLSimulation();
 // The game's constants, the global table, the built-ins, then the value pools: no value may be
 // used afterwards.

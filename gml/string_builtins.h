@@ -10,8 +10,8 @@
 
 namespace gml {
 
-// The value as text: none the empty text; an integer its digits; a real as the original wide
-// stream wrote it (numberToText); a string a copy; an array the text of its element 0; object,
+// The value as text: none the empty text; an integer its digits; a real as numberToText writes
+// it; a string a copy; an array the text of its element 0; object,
 // sound and room values their index; every other kind the empty text.
 GMLVarHandle string(const GMLVarHandle& value);
 

@@ -72,6 +72,17 @@ IndexRecord* loadedSoundRecord(int32_t index)
     return record.get();
 }
 
+// The surfaces of one save together: 32 of the largest texture would ask for 32 GiB.
+constexpr int64_t kSurfaceBudgetBytes = int64_t(512) << 20;
+
+// A checking walk counts what the load of each value takes: a handle (a count and a value),
+// and for a global table its 1449 handles.
+void tallyHandles(ByteStreamReader& in, int64_t handles)
+{
+    in.Tally(GMLPools::RefCounts) += handles;
+    in.Tally(GMLPools::Values) += handles;
+}
+
 void putHandles(ByteStreamWriter& out, const auto& handles)
 {
     put(out, int32_t(handles.size()));
@@ -121,7 +132,7 @@ void GMLVar::serialize(ByteStreamWriter& out)
         putHandles(out, m_payload.array->elements);
         break;
     case GMLVarKind::Instance:
-        m_payload.instance->serialize(out);
+        m_payload.instance->serializeReference(out);
         break;
     case GMLVarKind::Object:
         put(out, m_payload.object ? m_payload.object->index() : -1);
@@ -206,6 +217,8 @@ PResult GMLVar::deserializeAt(ByteStreamReader& in, int depth, const GMLVarHandl
 {
     if (m_kind != GMLVarKind::Alarms)
         reset();
+    if (in.IsCheckOnly())
+        tallyHandles(in, 1);
     PResult result = depth > kMaxNesting ? in.Refuse("values nest too deep") : readPayload(in, depth, self);
     if (result)
         reset();
@@ -313,6 +326,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
         return Vudad::Result::Ok;
     }
     case GMLVarKind::Globals: {
+        if (!building)
+            tallyHandles(in, kGlobalCount);
         if (building)
             setPointer(GMLVarKind::Globals, new GMLVarTable);
         for (;;) {
@@ -400,6 +415,10 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
             const int32_t largest = slots ? slots->MaxSurfaceSide() : ISurfaceSlots::kGuaranteedSide;
             if (size[0] < 1 || size[1] < 1 || size[0] > largest || size[1] > largest)
                 return in.Refuse("a surface size is below 1 or over the largest texture");
+            int64_t& surfaceBytes = in.Tally(GMLPools::kSurfaceBytesTally);
+            surfaceBytes += int64_t(size[0]) * size[1] * 4;
+            if (surfaceBytes > kSurfaceBudgetBytes)
+                return in.Refuse("its surfaces together are over 512 MiB");
             if (building && slots)
                 slot = slots->AcquireSurface(size[0], size[1]);
         }
@@ -425,9 +444,9 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
         return unowned.deserialize(in);
     }
     case GMLVarKind::Instance: {
-        // The record is a copy of the instance as it was; the instance itself is saved with its
-        // room. It is only checked, so no instance block is taken, and the value names the
-        // instance by its id.
+        // The record names the instance (a writer may have put a copy of it there); the instance
+        // itself is saved with its room. It is only checked, so no instance block is taken, and
+        // the value names the instance by its id.
         int32_t id = -1;
         {
             ByteStreamCheckScope checking(in);
@@ -447,6 +466,8 @@ PResult GMLVar::readPayload(ByteStreamReader& in, int depth, const GMLVarHandle*
             return in.Refuse("an object is outside 0..699 or has no record");
         if (building)
             setPointer(GMLVarKind::Object, getOrCreateGMLObject(index));
+        else
+            tallyObjectDemand(in, index);
         return Vudad::Result::Ok;
     default:
         return in.Refuse("a value kind is over 22");

@@ -1,6 +1,6 @@
 # Shared set-up of the two top-level commands: install what is missing, configure, build.
-# Sourced by play.sh and test.sh; $1 is the build flavour ("play" or "test"), any further
-# arguments the targets to build (all when none).
+# Sourced by play.sh and test.sh; $1 is the build flavour ("play", "test" or "tsan"), any
+# further arguments the targets to build (all when none).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,11 +24,11 @@ fi
 
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
 BUILD="$ROOT/build/$FLAVOUR"
-if [ "$FLAVOUR" = test ]; then
-  CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DVELLMARK_SANITIZE=ON -DVELLMARK_WERROR=ON)
-else
-  CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_SANITIZE=OFF)
-fi
+case "$FLAVOUR" in
+  test) CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DVELLMARK_SANITIZE=ON -DVELLMARK_WERROR=ON) ;;
+  tsan) CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DVELLMARK_TSAN=ON -DVELLMARK_WERROR=ON) ;;
+  *) CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_SANITIZE=OFF) ;;
+esac
 cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold >/dev/null

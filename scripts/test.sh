@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with sanitizers and runs every test.
-source "$(dirname "$0")/setup.sh" test
+# Options come first, one line each in the table below; what follows them goes to CTest.
+#   --tsan  only the shell's start-up tests, built with ThreadSanitizer in build/tsan; races
+#           inside Mesa are suppressed by scripts/tsan_mesa.supp
+flavour=test targets=() selection=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --tsan) flavour=tsan targets=(test_app) selection=(-R '^ApplicationTest\.(TheSplash|WaitingForLoading|AQuitBefore|AMissingTable)') ;;
+    *) break ;;
+  esac
+  shift
+done
+source "$(dirname "$0")/setup.sh" "$flavour" "${targets[@]}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS="${SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS:-1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$ROOT/scripts/tsan_mesa.supp second_deadlock_stack=1}"
 cd "$BUILD"
-ctest --output-on-failure --no-tests=error -j"$JOBS" "$@"
+ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
 
 # A whole run also starts the game as the play command does, for 600 frames of the demo.
-if [ $# -eq 0 ]; then
+if [ $# -eq 0 ] && [ "$flavour" = test ]; then
   out="$BUILD/play_check.log"
   if ! bash "$ROOT/scripts/play.sh" -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
      ! grep -q '^Loaded Room ' "$out"; then

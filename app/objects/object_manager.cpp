@@ -49,6 +49,12 @@ InstanceRecord* ObjectManager::AddInstance(gml::GMLObjectInstance* instance, Roo
     VUDAD_ASSERT_MAIN_THREAD();
     if (!instance)
         return nullptr;
+    if (instance->id() < 0 && m_nextId == INT32_MAX) {
+        Vudad::printMessage(Vudad::MessageError,
+                            "ObjectManager: no instance id is left, an instance of object %d is not made\n",
+                            instance->objectIndex());
+        return nullptr;
+    }
     void* block = gml::GMLPools::allocRecord();
     if (!block) {
         Vudad::printMessage(Vudad::MessageError,

@@ -66,7 +66,8 @@ public:
 
     // Takes a record, attaches it to the instance, gives a negative id the next id, fills the
     // record from the object's record and registers it. Null for a null instance, or when the
-    // record pool is empty (logged); the instance is then left as it was.
+    // record pool is empty or the last id was handed out (logged); the instance is then left as
+    // it was.
     InstanceRecord* AddInstance(gml::GMLObjectInstance* instance, RoomInstance* room) override;
     InstanceRecord* FindInstance(int32_t id) override;
     // Takes the record out of the lists and the id map (the map's entry only when it is this

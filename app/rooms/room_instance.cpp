@@ -59,6 +59,7 @@ RoomInstance::~RoomInstance()
 {
     dropStoredInstances();
     stateStream.Close();
+    largeState.Close();
     instanceStream.Close();
 }
 
@@ -138,13 +139,26 @@ void RoomInstance::WriteState(ByteStreamWriter& out) const
 
 Vudad::PResult RoomInstance::SaveState()
 {
+    largeState.Close();
     stateStream.position = 0;
     ByteStreamWriter out(stateStream);
     WriteState(out);
     if (!out.HasError())
         return Vudad::Result::Ok;
-    Vudad::printMessage(Vudad::MessageError, "Room %i: its state does not fit its %i bytes\n", index, kStateBytes);
-    return Vudad::Result::OutOfRange;
+    // The area's size is the save layout's; the return needs the whole state, so it goes to a
+    // buffer of its own, which grows as it is written.
+    if (Vudad::PResult result = largeState.Allocate(2 * kStateBytes))
+        return result;
+    ByteStreamWriter large(largeState);
+    WriteState(large);
+    if (large.HasError()) {
+        largeState.Close();
+        Vudad::printMessage(Vudad::MessageError, "Room %i: no memory to keep its state\n", index);
+        return Vudad::Result::OutOfMemory;
+    }
+    Vudad::printMessage(Vudad::MessageInfo, "Room %i: its state of %i bytes is over its %i-byte area: kept in memory\n",
+                        index, largeState.position, kStateBytes);
+    return Vudad::Result::Ok;
 }
 
 Vudad::PResult RoomInstance::ReadState(ByteStreamReader& in, RoomInstance* into)
@@ -163,8 +177,9 @@ Vudad::PResult RoomInstance::ReadState(ByteStreamReader& in, RoomInstance* into)
 
 Vudad::PResult RoomInstance::RestoreState()
 {
-    stateStream.position = 0;
-    ByteStreamReader in(stateStream);
+    ByteStream& kept = HasLargeState() ? largeState : stateStream;
+    kept.position = 0;
+    ByteStreamReader in(kept);
     return ReadState(in, this);
 }
 

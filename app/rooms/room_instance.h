@@ -40,12 +40,16 @@ public:
     void RunRoomEnd();
     void RunOther7Event();
 
-    // The room's 22 state values from the built-in globals, then its tiles, into the state area.
-    // Result::OutOfRange (logged) when they do not fit.
+    // The room's 22 state values from the built-in globals, then its tiles, into the state area;
+    // a state that does not fit (a room of many tiles) is kept whole in memory instead, with a
+    // line in the log. Result::OutOfMemory when not even that can be had.
     Vudad::PResult SaveState();
-    // Those values back into the built-in globals, then the tiles; the stream's error when the
-    // area holds no such state.
+    // Those values back into the built-in globals, then the tiles, from wherever SaveState kept
+    // them; the stream's error when it holds no such state.
     Vudad::PResult RestoreState();
+    // Whether the state SaveState kept lies outside the state area: such a room cannot be saved
+    // in a save game.
+    bool HasLargeState() const { return largeState.open != 0; }
     // The 22 values of the live built-in globals, then the tiles, as SaveState lays them out.
     void WriteState(ByteStreamWriter& out) const;
     // What WriteState wrote, read into the built-in globals and the room's tiles, or only checked
@@ -71,6 +75,7 @@ public:
     int32_t bufferIndex;
     std::list<InstanceRecord*> storedInstances;
     ByteStream stateStream;
+    ByteStream largeState; // owning; open only while the kept state is too large for its area
     ByteStream instanceStream;
     TileLayerList tileLayers;
 

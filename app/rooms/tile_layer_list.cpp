@@ -30,10 +30,19 @@ TileLayerList::~TileLayerList()
 
 TileLayer* TileLayerList::findLayer(int32_t depth) const
 {
-    for (TileLayer* layer : m_layers)
-        if (layer->depth == depth)
-            return layer;
-    return nullptr;
+    const auto found = m_layerOfDepth.find(depth);
+    return found == m_layerOfDepth.end() ? nullptr : *found->second;
+}
+
+TileLayer* TileLayerList::layerOf(int32_t depth)
+{
+    const auto next = m_layerOfDepth.lower_bound(depth); // the first layer not deeper
+    if (next != m_layerOfDepth.end() && next->first == depth)
+        return *next->second;
+    const auto before = next == m_layerOfDepth.end() ? m_layers.end() : next->second;
+    const auto made = m_layers.insert(before, new TileLayer{depth, 0, {}});
+    m_layerOfDepth.emplace_hint(next, depth, made);
+    return *made;
 }
 
 void TileLayerList::countAtlasUse(int32_t background, int32_t change)
@@ -45,20 +54,24 @@ void TileLayerList::countAtlasUse(int32_t background, int32_t change)
         atlas->m_useCount = std::max(0, atlas->m_useCount + change);
 }
 
+// Ids mostly grow, so a tile's place in its layer is found from the back, after every tile of
+// its id or lower, as a stable sort by id would put it.
+void TileLayerList::place(Tile* tile)
+{
+    m_allTiles.push_back(tile);
+    std::list<Tile*>& tiles = layerOf(tile->depth)->tiles;
+    auto at = tiles.end();
+    while (at != tiles.begin() && (*std::prev(at))->id > tile->id)
+        --at;
+    tiles.insert(at, tile);
+    countAtlasUse(tile->background, 1);
+}
+
 Tile* TileLayerList::AddTile(int32_t x, int32_t y, int32_t background, int32_t left, int32_t top, int32_t width,
                              int32_t height, int32_t depth, float alpha)
 {
     auto* tile = new Tile{m_nextTileId++, x, y, background, left, top, width, height, depth, alpha};
-    m_allTiles.push_back(tile);
-    TileLayer* layer = findLayer(depth);
-    if (!layer) {
-        layer = new TileLayer{depth, 0, {}};
-        m_layers.push_back(layer);
-        m_layers.sort([](const TileLayer* a, const TileLayer* b) { return a->depth > b->depth; });
-    }
-    layer->tiles.push_back(tile);
-    layer->tiles.sort([](const Tile* a, const Tile* b) { return a->id < b->id; });
-    countAtlasUse(background, 1);
+    place(tile);
     return tile;
 }
 
@@ -114,6 +127,7 @@ void TileLayerList::Clear()
     for (TileLayer* layer : m_layers)
         delete layer;
     m_layers.clear();
+    m_layerOfDepth.clear();
     m_nextTileId = 0;
 }
 
@@ -136,7 +150,7 @@ void TileLayerList::Write(ByteStreamWriter& out) const
     }
 }
 
-Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
+Vudad::PResult TileLayerList::Read(ByteStreamReader& in, int32_t mostTiles)
 {
     const bool building = !in.IsCheckOnly();
     if (building)
@@ -154,6 +168,10 @@ Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
         in.Refuse("a tile count is beyond the bytes left");
         return fail();
     }
+    if (count > mostTiles) {
+        in.Refuse("a tile count is over what a room holds");
+        return fail();
+    }
     for (int32_t n = 0; n < count; ++n) {
         int32_t id;
         if (!in.Read(&id, 4))
@@ -165,14 +183,18 @@ Vudad::PResult TileLayerList::Read(ByteStreamReader& in)
         if (!in.Read(fields, sizeof(fields)) || !in.Read(&alpha, 4))
             return fail();
         if (building)
-            AddTile(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7], alpha)->id =
-                id;
+            place(new Tile{id, fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7],
+                           alpha});
     }
     int32_t layers = 0;
     if (!in.Read(&layers, 4))
         return fail();
     if (!remains(in, layers, kLayerBytes)) {
         in.Refuse("a layer count is beyond the bytes left");
+        return fail();
+    }
+    if (layers > mostTiles) {
+        in.Refuse("a layer count is over what a room holds");
         return fail();
     }
     for (int32_t n = 0; n < layers; ++n) {

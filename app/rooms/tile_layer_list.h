@@ -1,7 +1,10 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <map>
 
 #include "engine/platform/result.h"
 
@@ -65,25 +68,35 @@ public:
     // Every tile and layer freed, their atlas uses given back, ids from 0 again.
     void Clear();
     // The save form: tile count, next id, 40 bytes per tile, layer count, 5 bytes per layer.
+    static constexpr int32_t kSavedTileBytes = 40;
     void Write(ByteStreamWriter& out) const;
     // Replaces the list by what Write wrote. A cut or damaged stream (a count beyond the bytes
-    // left, a short tile or layer) gives Result::InsufficientData with the list left empty. A
-    // layer depth that no tile has is skipped. A checking reader leaves the list as it is.
-    Vudad::PResult Read(ByteStreamReader& in);
+    // left or beyond mostTiles, a short tile or layer) gives Result::InsufficientData with the
+    // list left empty. A layer depth that no tile has is skipped. A checking reader leaves the
+    // list as it is.
+    Vudad::PResult Read(ByteStreamReader& in, int32_t mostTiles = INT32_MAX);
 
     int32_t nextTileId() const { return m_nextTileId; }
     const std::list<Tile*>& allTiles() const { return m_allTiles; }
     const std::list<TileLayer*>& layers() const { return m_layers; }
 
 private:
+    using LayerList = std::list<TileLayer*>;
+
     TileLayer* findLayer(int32_t depth) const;
+    // The layer of the depth, made in its place when missing.
+    TileLayer* layerOf(int32_t depth);
+    // The tile into the list of all tiles and into its layer by id, its atlas use counted.
+    void place(Tile* tile);
     // +1 or -1 on the use count of the atlas that holds the background.
     void countAtlasUse(int32_t background, int32_t change);
 
     AtlasManager* m_atlases;
     int32_t m_nextTileId = 0;
     std::list<Tile*> m_allTiles;   // owns the tiles, in creation order
-    std::list<TileLayer*> m_layers; // owns the layers, greatest depth first
+    LayerList m_layers; // owns the layers, greatest depth first
+    // The layers by depth: rooms and saves may hold thousands.
+    std::map<int32_t, LayerList::iterator, std::greater<int32_t>> m_layerOfDepth;
 };
 
 } // namespace shell

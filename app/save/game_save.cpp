@@ -63,15 +63,43 @@ Vudad::PResult refuseAt(ByteStreamReader& in, int32_t offset, const char* reason
     return in.Refuse(reason);
 }
 
-// The layout of a save file after its markers were checked. A checking reader walks it and
-// builds nothing; otherwise the globals are replaced, the built-ins, counter and rooms read, and
-// the data must have passed the check.
+// What a loaded game takes of each pool of the runtime, as a checking walk counted it, beside
+// the blocks the pools hold.
+struct PoolDemand
+{
+    gml::GMLPools::Pool pool;
+    const char* name;
+    const char* refusal;
+};
+constexpr PoolDemand kPoolDemands[] = {
+    {gml::GMLPools::Values, "values", "its game needs more values than the runtime holds"},
+    {gml::GMLPools::RefCounts, "reference counts", "its game needs more reference counts than the runtime holds"},
+    {gml::GMLPools::VariableSlots, "variable slots", "its game needs more variable slots than the runtime holds"},
+    {gml::GMLPools::Instances, "instances", "its game needs more instances than the runtime holds"},
+    {gml::GMLPools::Records, "instance records", "its game needs more instance records than the runtime holds"},
+};
+
+// The blocks of a pool that nothing holds.
+int64_t freeBlocks(gml::GMLPools::Pool which)
+{
+    const gml::FixedBlockPool* pool = gml::GMLPools::pool(which);
+    return pool ? int64_t(pool->blockCount()) - pool->inUse() : gml::GMLPools::kBlockCounts[which];
+}
+
+// The layout of a save file after its markers were checked. A checking reader walks it, builds
+// nothing and counts what a load takes; otherwise the globals are replaced, the built-ins,
+// counter and rooms read, and the data must have passed the check. The load-failed global is
+// the running game's answer about this load, never the saved game's.
 Vudad::PResult readGame(ByteStreamReader& in)
 {
     const bool building = !in.IsCheckOnly();
     in.GetStream()->position = kBeginBytes;
     if (building)
         gml::createGlobalVariableTable();
+    else {
+        in.Tally(gml::GMLPools::Values) += gml::kGlobalCount;
+        in.Tally(gml::GMLPools::RefCounts) += gml::kGlobalCount;
+    }
     for (;;) {
         uint32_t number;
         if (!in.Read(&number, 4))
@@ -81,7 +109,8 @@ Vudad::PResult readGame(ByteStreamReader& in)
         if (number >= uint32_t(gml::kGlobalCount))
             return in.Refuse("a global number is over 1448");
         gml::GMLVar scratch;
-        if (Vudad::PResult result = building ? gml::globalVar(int32_t(number))->deserialize(in) : scratch.deserialize(in))
+        const bool taken = building && number != uint32_t(glb::game_load_failed);
+        if (Vudad::PResult result = taken ? gml::globalVar(int32_t(number))->deserialize(in) : scratch.deserialize(in))
             return result;
     }
     for (gml::GMLVarHandle* builtin : kSavedBuiltins) {
@@ -89,13 +118,25 @@ Vudad::PResult readGame(ByteStreamReader& in)
         if (Vudad::PResult result = building ? builtin->deserialize(in) : scratch.deserialize(in))
             return result;
     }
+    const int32_t counterAt = in.GetStream()->position;
+    int32_t counter = 0;
     if (Vudad::PResult result = building ? g_managers.objects->LoadState(in)
-                                         : (in.Skip(4) ? Vudad::Result::Ok : Vudad::Result::InsufficientData))
+                                         : (in.Read(&counter, 4) ? Vudad::Result::Ok : Vudad::Result::InsufficientData))
         return result;
-    if (Vudad::PResult result = readRooms(*g_managers.rooms, in))
+    int32_t largestId = ObjectManager::kIdsBefore;
+    if (Vudad::PResult result = readRooms(*g_managers.rooms, in, building ? nullptr : &largestId))
         return result;
     if (in.GetStream()->position != in.GetStream()->size - kEndBytes)
         return in.Refuse("bytes stand between the rooms and the end marker");
+    if (building)
+        return Vudad::Result::Ok;
+    // The counter is the id handed out last: below a saved id, a new instance would take the id
+    // of a loaded one.
+    if (counter < largestId)
+        return refuseAt(in, counterAt, "its instance-id counter is below a saved instance id or the first id");
+    for (const PoolDemand& demand : kPoolDemands)
+        if (in.Tally(demand.pool) > int64_t(gml::GMLPools::kBlockCounts[demand.pool]))
+            return refuseAt(in, in.GetStream()->position, demand.refusal);
     return Vudad::Result::Ok;
 }
 
@@ -121,6 +162,8 @@ SaveCheck checkBytes(const ByteStream& bytes)
         check.offset = in.GetRefusalOffset();
         check.reason = in.GetRefusal() ? in.GetRefusal() : "it cannot be read";
     }
+    for (const PoolDemand& demand : kPoolDemands)
+        check.demand[demand.pool] = in.Tally(demand.pool);
     return check;
 }
 
@@ -141,9 +184,9 @@ bool readWholeFile(const std::string& name, ByteStream& bytes)
 
 // The bytes of a save named by game code, checked; a failure is logged and sets
 // glb::game_load_failed.
-bool readCheckedSave(const std::string& name, ByteStream& bytes)
+bool readCheckedSave(const std::string& name, ByteStream& bytes, SaveCheck& check)
 {
-    SaveCheck check{Vudad::Result::FileNotFound, 0, "it cannot be read"};
+    check = {Vudad::Result::FileNotFound, 0, "it cannot be read"};
     if (readWholeFile(name, bytes))
         check = CheckSaveFile(bytes.data, bytes.size);
     if (!check.result)
@@ -157,7 +200,7 @@ bool readCheckedSave(const std::string& name, ByteStream& bytes)
 // The name game code gives, or empty (logged) when it is refused; without its leading "\".
 std::string acceptedSaveName(const char* builtin, const std::u16string& path)
 {
-    std::string name = gml::narrowLowByte(path);
+    std::string name = gml::fileNameBytes(path);
     if (name.empty()) {
         Vudad::printMessage(Vudad::MessageError, "%s: an empty file name is refused\n", builtin);
         return name;
@@ -188,6 +231,16 @@ Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
     return result;
 }
 
+// Every instance, room and global of the running game released, as a loaded game replaces
+// them.
+void releaseRunningGame()
+{
+    gml::processDeferredDestroys();
+    g_managers.objects->ReleaseAllInstances();
+    g_managers.rooms->ReleaseAllRooms();
+    gml::releaseGlobalVariableTable();
+}
+
 } // namespace
 
 void installSaveGameManagers(const SaveGameManagers& managers)
@@ -212,7 +265,8 @@ Vudad::PResult WriteGameState(ByteStream& bytes)
     for (const gml::GMLVarHandle* builtin : kSavedBuiltins)
         builtin->serialize(out);
     g_managers.objects->SaveState(out);
-    writeRooms(*g_managers.rooms, out);
+    if (Vudad::PResult result = writeRooms(*g_managers.rooms, out))
+        return result;
     out.Write(kEndMarker, kEndBytes);
     return out.HasError() ? Vudad::Result::OutOfMemory : Vudad::Result::Ok;
 }
@@ -241,15 +295,16 @@ void game_save(const std::u16string& path)
     if (!result)
         result = WriteGameState(bytes);
     if (result) {
-        Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: no memory for its bytes\n",
-                            name.c_str());
+        Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: %s\n", name.c_str(),
+                            result == Vudad::Result::OutOfRange ? "a room's state does not fit the save"
+                                                                : "no memory for its bytes");
         bytes.Close();
         return;
     }
     int32_t first;
     std::memcpy(&first, bytes.data, 4);
     Vudad::printMessage(Vudad::MessageInfo, "Saving File: %s - start: 0x%x - end: 0x%x - room %i - first %i\n",
-                        narrowLowByte(path).c_str(), 0u, unsigned(bytes.position),
+                        fileNameBytes(path).c_str(), 0u, unsigned(bytes.position),
                         g_managers.rooms->GetCurrentRoomIndex(), first);
     replaceFile(name, bytes);
     bytes.Close();
@@ -263,7 +318,8 @@ void game_load(const std::u16string& path)
         return;
     }
     ByteStream bytes;
-    if (readCheckedSave(name, bytes)) {
+    SaveCheck check;
+    if (readCheckedSave(name, bytes, check)) {
         BuiltinGlobals::game_load_request.assign_string(path.front() == u'\\' ? path.substr(1) : path);
         globalVar(glb::game_load_failed)->assign_int(0);
     }
@@ -275,25 +331,52 @@ void processDeferredGameLoad()
     GMLVarHandle& request = BuiltinGlobals::game_load_request;
     if (request.type() != GMLVarKind::String || !installed())
         return;
-    const std::string name = narrowLowByte(request.as_string());
+    const std::string name = fileNameBytes(request.as_string());
     GMLVar none;
     request.assign_value(none);
     ByteStream bytes;
-    if (!readCheckedSave(name, bytes)) {
+    SaveCheck check;
+    if (!readCheckedSave(name, bytes, check)) {
         bytes.Close();
         return;
     }
-    processDeferredDestroys();
-    g_managers.objects->ReleaseAllInstances();
     const int32_t width = globalVar(glb::chosen_width)->to_int();
     const int32_t height = globalVar(glb::chosen_height)->to_int();
+    releaseRunningGame();
+    const char* shortOf = nullptr;
+    int64_t needed = 0;
+    int64_t free = 0;
+    for (const PoolDemand& demand : kPoolDemands) {
+        if (check.demand[demand.pool] > freeBlocks(demand.pool)) {
+            shortOf = demand.name;
+            needed = check.demand[demand.pool];
+            free = freeBlocks(demand.pool);
+            break;
+        }
+    }
+    if (shortOf) {
+        createGlobalVariableTable();
+        Vudad::printMessage(Vudad::MessageError, "Refused the save %s: its game needs %lld %s and %lld are free\n",
+                            name.c_str(), static_cast<long long>(needed), shortOf, static_cast<long long>(free));
+        globalVar(glb::game_load_failed)->assign_int(1);
+        bytes.Close();
+        return;
+    }
+    Vudad::PResult result;
     {
         InstanceReferenceScope references;
         ByteStreamReader in(bytes);
-        if (Vudad::PResult result = readGame(in))
-            Vudad::printMessage(Vudad::MessageError, "The save %s could not be loaded whole (%u)\n", name.c_str(),
-                                result);
+        result = readGame(in);
         references.Resolve();
+    }
+    bytes.Close();
+    if (result) {
+        // Whatever was made goes, so the game can go on into its rooms.
+        Vudad::printMessage(Vudad::MessageError, "The save %s could not be loaded whole (%u)\n", name.c_str(), result);
+        releaseRunningGame();
+        createGlobalVariableTable();
+        globalVar(glb::game_load_failed)->assign_int(1);
+        return;
     }
     globalVar(glb::steam_available)->assign_int(1);
     globalVar(glb::steam_client_present)->assign_int(1);
@@ -303,7 +386,6 @@ void processDeferredGameLoad()
         if (view0.to_int() != size)
             view0.assign_int(size);
     }
-    bytes.Close();
 }
 
 } // namespace gml

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/platform/result.h"
+#include "gml/pools.h"
 
 struct ByteStream;
 class FileManager;
@@ -30,7 +31,8 @@ void installSaveGameManagers(const SaveGameManagers& managers);
 
 // The whole save file of the running game into bytes, from its start: an owning stream grows as
 // needed (one that owns nothing is made owning first), and its position ends at the byte count.
-// The game is not changed. Result::Ok, Result::InvalidArgument without installed managers, or
+// The game is not changed. Result::Ok, Result::InvalidArgument without installed managers,
+// Result::OutOfRange (logged) for a room whose state does not fit the save's layout, or
 // Result::OutOfMemory.
 Vudad::PResult WriteGameState(ByteStream& bytes);
 
@@ -41,9 +43,13 @@ struct SaveCheck
     Vudad::PResult result = Vudad::Result::Ok;
     int32_t offset = 0;
     const char* reason = "";
+    // The blocks a load takes of each pool of the runtime (gml::GMLPools numbering).
+    int64_t demand[gml::GMLPools::PoolCount] = {};
 };
 // Walks every byte with the loader's own layout code and builds nothing: no global, instance,
-// object, pool block, surface or room is made or changed.
+// object, pool block, surface or room is made or changed. Refused too: an instance-id counter
+// below a saved id, surfaces together over 512 MiB, and a game that needs more blocks of a pool
+// than the runtime holds.
 SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
 
 } // namespace shell
@@ -60,7 +66,10 @@ void game_save(const std::u16string& path);
 void game_load(const std::u16string& path);
 // The requested load, once the frame has run: the file is read and checked again, and only then
 // does its game replace the running one. A file that fails now leaves the running game as it
-// was and sets glb::game_load_failed := 1. Nothing when no load is requested.
+// was and sets glb::game_load_failed := 1. Once the running game is released, a game that needs
+// more blocks than the pools have free, or that fails to build, is refused with a log line and
+// glb::game_load_failed := 1: what it made is released, and the game enters rooms again. A load
+// that succeeds leaves it 0. Nothing when no load is requested.
 void processDeferredGameLoad();
 
 } // namespace gml

@@ -18,10 +18,12 @@ namespace shell {
 namespace {
 
 constexpr uint32_t kEndOfRooms = 0xDEADBEEF;
+// A room keeps its tiles in its state area when it is left: no room of a save holds more.
+constexpr int32_t kMostSavedTiles = RoomInstance::kStateBytes / TileLayerList::kSavedTileBytes;
 
 // The current room's values and instances are the live ones; another room's are what it set
-// aside when it was left, copied byte for byte.
-void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, const ObjectManager* objects)
+// aside when it was left, copied byte for byte. Result::OutOfRange for a state over its area.
+Vudad::PResult writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, const ObjectManager* objects)
 {
     out.Write(&room.index, 4);
     out.Write(&room.persistent, 1);
@@ -30,9 +32,14 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
     out.Write(&lengthAt, 4); // the length, once known
     if (current)
         room.WriteState(out);
-    else
+    else if (!room.HasLargeState())
         out.Write(room.stateStream.data, RoomInstance::kStateBytes);
     const int32_t length = out.GetPosition() - lengthAt - 4;
+    if ((room.HasLargeState() && !current) || length > RoomInstance::kStateBytes) {
+        Vudad::printMessage(Vudad::MessageError, "Room %i: its state does not fit its %i-byte area in a save\n",
+                            room.index, RoomInstance::kStateBytes);
+        return Vudad::Result::OutOfRange;
+    }
     out.WriteAt(lengthAt, &length, 4);
     room.tileLayers.Write(out);
     if (current) {
@@ -45,7 +52,7 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
             for (const InstanceRecord* record : objects->updateList())
                 if (ObjectManager::IsActive(record))
                     record->Serialize(out);
-        return;
+        return Vudad::Result::Ok;
     }
     ByteStream area = room.instanceStream;
     area.position = 0;
@@ -53,17 +60,18 @@ void writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool current, con
     stored.SetCheckOnly(true);
     if (RoomInstance::ReadStoredInstances(stored, nullptr, nullptr) == Vudad::Result::Ok) {
         out.Write(area.data, area.position);
-        return;
+        return Vudad::Result::Ok;
     }
     Vudad::printMessage(Vudad::MessageError, "Room %i: its stored instances cannot be read, so none are saved\n",
                         room.index);
     const int32_t none = 0;
     out.Write(&none, 4);
+    return Vudad::Result::Ok;
 }
 
 } // namespace
 
-void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
+Vudad::PResult writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
 {
     const int32_t current = rooms.GetCurrentRoomIndex();
     out.Write(&current, 4);
@@ -73,12 +81,14 @@ void writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
         if (!room)
             continue;
         out.Write(&index, 4);
-        writeRoomState(out, *room, room == rooms.GetCurrentRoom(), rooms.GetObjectManager());
+        if (Vudad::PResult result = writeRoomState(out, *room, room == rooms.GetCurrentRoom(), rooms.GetObjectManager()))
+            return result;
     }
     out.Write(&kEndOfRooms, 4);
+    return Vudad::Result::Ok;
 }
 
-Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
+Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId)
 {
     constexpr int32_t kInstanceArea = RoomManager::kBufferBytes - RoomInstance::kStateBytes;
     const bool building = !in.IsCheckOnly();
@@ -105,6 +115,11 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
         if (++roomCount > RoomManager::kBufferCount)
             return in.Refuse("more than ten rooms are saved");
         saved[slot] = true;
+        // A kept room's values and instances stay bytes until it is entered: only the current
+        // room's count towards what the load takes.
+        std::array<int64_t, ByteStreamReader::kTallyCount> tallies;
+        for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+            tallies[size_t(which)] = in.Tally(which);
         int32_t index;
         uint8_t flags[2];
         int32_t length;
@@ -135,7 +150,7 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
             std::memcpy(room->stateStream.data, block, size_t(length));
         }
         TileLayerList scratchTiles;
-        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in))
+        if (Vudad::PResult result = (room ? room->tileLayers : scratchTiles).Read(in, kMostSavedTiles))
             return result;
 
         const int32_t instancesAt = in.GetStream()->position;
@@ -155,6 +170,9 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
         for (int32_t id : roomIds)
             if (!ids.insert(id).second)
                 return in.Refuse("an instance id is saved twice");
+        if (index != currentIndex)
+            for (int32_t which = 0; which < ByteStreamReader::kTallyCount; ++which)
+                in.Tally(which) = tallies[size_t(which)];
         if (!room)
             continue;
         if (live) {
@@ -168,6 +186,8 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in)
     }
     if (currentIndex < 0 || currentIndex >= RoomManager::kRoomCount || !saved[currentIndex])
         return in.Refuse("the saved current room is not among the saved rooms");
+    if (largestId && !ids.empty())
+        *largestId = *ids.rbegin();
     if (!current)
         return Vudad::Result::Ok;
     // Entered as a persistent room visited before, so its instances and state come back.

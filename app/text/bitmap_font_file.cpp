@@ -12,6 +12,54 @@ namespace shell {
 
 namespace {
 
+// No font nests its elements deeper than three; this leaves room for what a tool may add.
+constexpr int kMostNesting = 32;
+
+// The end of a markup run from at (which points at '<'), at the last character of its closing
+// text; null when the text ends first.
+const char* markupEnd(const char* at, const char* closing)
+{
+    const char* end = std::strstr(at, closing);
+    return end ? end + std::strlen(closing) - 1 : nullptr;
+}
+
+// Whether the elements of an XML text nest deeper than limit, counted as a parser would: tags
+// inside comments, declarations, processing instructions and quoted attribute values do not
+// count, an empty-element tag opens nothing.
+bool nestsDeeperThan(const char* text, int limit)
+{
+    int depth = 0;
+    for (const char* at = text; at && *at; ++at) {
+        if (*at != '<')
+            continue;
+        if (std::strncmp(at, "<!--", 4) == 0) {
+            at = markupEnd(at, "-->");
+        } else if (std::strncmp(at, "<![CDATA[", 9) == 0) {
+            at = markupEnd(at, "]]>");
+        } else if (at[1] == '?') {
+            at = markupEnd(at, "?>");
+        } else if (at[1] == '!') {
+            at = std::strchr(at, '>');
+        } else if (at[1] == '/') {
+            depth = std::max(depth - 1, 0);
+            at = std::strchr(at, '>');
+        } else {
+            char quote = 0;
+            const char* end = at + 1;
+            for (; *end && (quote || *end != '>'); ++end) {
+                if (quote ? *end == quote : *end == '"' || *end == '\'')
+                    quote = quote ? 0 : *end;
+            }
+            if (!*end)
+                return false;
+            if (end[-1] != '/' && ++depth > limit)
+                return true;
+            at = end;
+        }
+    }
+    return false;
+}
+
 int32_t intAttribute(const TiXmlElement& element, const char* name, int32_t value = 0)
 {
     int read = value;
@@ -180,6 +228,13 @@ int32_t BitmapFontFile::findKerningById(uint16_t a, uint16_t b) const
 std::unique_ptr<BitmapFontFile> createBitmapFontFile(const char* text, const std::string& name)
 {
     auto font = std::make_unique<BitmapFontFile>(name);
+    // TinyXML reads each level of elements a level deeper on the stack: a descriptor of tens of
+    // thousands overflows the loading thread's.
+    if (nestsDeeperThan(text, kMostNesting)) {
+        printMessage(MessageWarning, "Font %s: its descriptor nests elements deeper than %d; no glyph is read\n",
+                     name.c_str(), kMostNesting);
+        return font;
+    }
     TiXmlDocument document;
     // TinyXML 2.6.2 steps over a UTF-8 character by its lead byte's length, so a lead byte just
     // before the end makes it read past the text. The document is read byte by byte instead: the

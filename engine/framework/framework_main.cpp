@@ -209,6 +209,7 @@ int frameworkMain(int argc, char** argv)
 {
     // Before anything else can build a class descriptor: the table fixes every class id.
     constructStaticEngineObjects();
+    Platform::ignoreFileSizeLimitSignal();
     Platform::installStopSignalHandler();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);

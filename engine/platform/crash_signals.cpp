@@ -1,15 +1,19 @@
 #include "engine/platform/crash_signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace Vudad::Platform {
 
 namespace {
 
 constexpr int kCaughtSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kCrashStackBytes = 64 * 1024;
 
 std::atomic<CrashHook> g_hook{nullptr};
 std::atomic_flag g_inHook = ATOMIC_FLAG_INIT;
@@ -59,19 +63,61 @@ void onCrash(int signal, siginfo_t* info, void* context)
 
 } // namespace
 
+CrashStack::CrashStack()
+{
+    stack_t current = {};
+    if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+        return;
+    stack_t stack = {};
+    stack.ss_size = kCrashStackBytes;
+    stack.ss_sp = m_memory = std::malloc(stack.ss_size);
+    if (m_memory && sigaltstack(&stack, nullptr) != 0) {
+        std::free(m_memory);
+        m_memory = nullptr;
+    }
+}
+
+CrashStack::~CrashStack()
+{
+    if (!m_memory)
+        return;
+    stack_t disabled = {};
+    disabled.ss_flags = SS_DISABLE;
+    sigaltstack(&disabled, nullptr);
+    std::free(m_memory);
+}
+
+void ignoreFileSizeLimitSignal()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+void appendCrashText(const char* path, const char* text)
+{
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (file < 0)
+        return;
+    size_t count = std::strlen(text);
+    while (count > 0) {
+        const ssize_t written = ::write(file, text, count);
+        if (written <= 0)
+            break;
+        text += written;
+        count -= static_cast<size_t>(written);
+    }
+    ::close(file);
+}
+
 void installCrashHandler(CrashHook hook)
 {
     g_hook.store(hook);
     // The handler must run when the fault is a stack overflow, so it gets a stack of its own.
-    // It lives as long as the process.
-    static void* alternateStack = nullptr;
-    if (!alternateStack) {
-        stack_t stack = {};
-        stack.ss_size = 64 * 1024;
-        alternateStack = stack.ss_sp = std::malloc(stack.ss_size);
-        if (alternateStack)
-            sigaltstack(&stack, nullptr);
-    }
+    // The main thread's lives as long as the process; other threads make theirs.
+    static CrashStack* mainStack = new CrashStack;
+    (void)mainStack;
     for (size_t i = 0; i < sizeof(kCaughtSignals) / sizeof(kCaughtSignals[0]); ++i) {
         struct sigaction action = {};
         action.sa_sigaction = onCrash;

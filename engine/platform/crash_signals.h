@@ -22,4 +22,26 @@ using CrashHook = void (*)(uint32_t code, CrashPointers* pointers);
 // inside the hook goes straight on. Installing again replaces the hook.
 void installCrashHandler(CrashHook hook);
 
+// A write past the process's file-size limit fails with EFBIG, as every writer expects, instead
+// of ending the process by SIGXFSZ.
+void ignoreFileSizeLimitSignal();
+
+// While it lives, the calling thread has a stack of its own for the crash handler, so that a
+// stack overflow of the thread is reported too. A thread that has one already keeps it.
+class CrashStack
+{
+public:
+    CrashStack();
+    ~CrashStack();
+    CrashStack(const CrashStack&) = delete;
+    CrashStack& operator=(const CrashStack&) = delete;
+
+private:
+    void* m_memory = nullptr;
+};
+
+// Appends the text to the file at path (made when missing) from inside a crash hook: signal-safe,
+// no allocation. Failures are ignored.
+void appendCrashText(const char* path, const char* text);
+
 } // namespace Vudad::Platform

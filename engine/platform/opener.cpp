@@ -55,7 +55,8 @@ std::string openablePath(std::string_view target, std::string_view filesFolder)
 {
     if (isWebAddress(target))
         return std::string(target);
-    if (hasParentStep(target))
+    // The system reads a name up to its first 0 byte: the check must see what it reads.
+    if (hasParentStep(target) || target.find('\0') != std::string_view::npos)
         return std::string();
     const std::string path = realPath(target);
     struct stat info;

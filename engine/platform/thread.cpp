@@ -1,5 +1,6 @@
 #include "engine/platform/thread.h"
 
+#include "engine/platform/crash_signals.h"
 #include "engine/platform/wait_object_impl.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void applyPriority(ThreadPriority priority)
 void* runThread(void* parameter)
 {
     auto* thread = static_cast<ThreadObject*>(parameter);
+    const CrashStack crashStack;
     pthread_setname_np(pthread_self(), thread->name);
     applyPriority(thread->priority);
     thread->started = true;

@@ -297,6 +297,9 @@ void PMeshDrawRecorder::writeShaderParameters()
     m_groupData[GroupShader] = block;
     if (!block)
         return;
+    // A stream location that no stream entry is written to (damaged effect data) reads an
+    // entry without data, which binds nothing, instead of what the ring held before.
+    std::memset(block, 0, roundUp16(size));
     std::memcpy(block, &size, sizeof(size));
     writeShaderValues(block, size, m_shader->m_parameterDefinitionsForPasses, m_matrices, m_context, *m_lights);
 }

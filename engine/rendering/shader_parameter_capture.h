@@ -163,10 +163,12 @@ public:
 class PShaderPassParameterLocationTypes : public PShaderPassParameterLocationTypesBase
 {
 public:
-    // The first entry of group g; its count is m_parameterCount[g].
+    // The first entry of group g; its count is m_parameterCount[g]. Null when the run does not
+    // lie within the entries (damaged data), so nothing is read past them.
     const PShaderParameterCaptureBufferLocationType* groupEntries(uint32_t group) const
     {
-        return m_parameterLocations.m_els ? m_parameterLocations.m_els + m_parameterStart[group] : nullptr;
+        const bool fits = uint32_t(m_parameterStart[group]) + m_parameterCount[group] <= m_parameterLocations.getCount();
+        return m_parameterLocations.m_els && fits ? m_parameterLocations.m_els + m_parameterStart[group] : nullptr;
     }
 
     PArray<PShaderParameterCaptureBufferLocationType, 2> m_parameterLocations;

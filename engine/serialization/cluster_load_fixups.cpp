@@ -576,8 +576,37 @@ bool fixesUpAfterLoad(const PClassDescriptor& descriptor)
 
 } // namespace
 
+// An array whose count promises elements while it holds no storage (a damaged count word, or
+// a fix-up that never came) would have its readers index a null pointer, on the render thread
+// for an effect's parameter records: such a cluster is refused.
+PResult refuseArraysWithoutStorage(PClusterLoadState& state)
+{
+    for (uint32_t i = 0; i < state.getListCount(); ++i) {
+        const PInstanceList* list = state.getList(i);
+        if (!list)
+            continue;
+        for (const PClassDescriptor* at = list->m_class; at; at = at->getParent()) {
+            for (PClassDataMember* member : at->m_dataMembers) {
+                const uint32_t kind = member->getArrayKind();
+                PClassDataMemberArray* array = member->getArrayView();
+                if (!array || (kind != ArrayKind::VudadArray && kind != ArrayKind::VudadSharray))
+                    continue;
+                for (uint32_t slot = 0; slot < list->m_slotCount; ++slot) {
+                    PBase* object = list->getObject(slot);
+                    if (object && array->getCount(object) > 0 && !array->getConstData(object))
+                        return refuseCorrupt("'%s::%s' of instance list %u holds %u elements and no storage",
+                                             at->getName(), member->getName(), i, array->getCount(object));
+                }
+            }
+        }
+    }
+    return Result::Ok;
+}
+
 PResult runLoadHooks(PClusterLoadState& state)
 {
+    if (PResult result = refuseArraysWithoutStorage(state))
+        return result;
     PClassDescriptor* references = getClassDescriptor<PAssetReference>();
     PClassDescriptor* classes = getClassDescriptor<PClassDescriptorDynamic>();
     PClassDescriptor* members = getClassDescriptor<PClassDataMemberDynamic>();

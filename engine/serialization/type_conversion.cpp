@@ -91,8 +91,7 @@ uint64_t integerBits(const unsigned char* source)
 }
 
 // Truncation toward zero where the value fits; NaN and values out of range give the
-// processor's "integer indefinite" (the lowest value of the width), as the original
-// platform's conversion instructions did.
+// "integer indefinite" (the lowest value of the width).
 template <typename I, typename F>
 I truncateToInteger(F value)
 {

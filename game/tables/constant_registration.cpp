@@ -17,6 +17,16 @@
 
 namespace {
 
+// A stop released the holders; a start after it in the same process makes them hold a value
+// again before binding them.
+std::span<const GameConstant> remade(std::span<const GameConstant> constants)
+{
+    for (const GameConstant& constant : constants)
+        if (!constant.holder->holds_value())
+            *constant.holder = gml::GMLVarHandle::from_type(gml::GMLVarKind::None);
+    return constants;
+}
+
 void releaseHolders(std::span<const GameConstant> constants)
 {
     for (const GameConstant& constant : constants)
@@ -42,7 +52,7 @@ void bindHandles(Table& table, std::span<const GameConstant> constants,
                  bool (GMKDataManager::*exists)(int32_t) const)
 {
     table.clear();
-    for (const GameConstant& constant : constants) {
+    for (const GameConstant& constant : remade(constants)) {
         gml::ResourceHandle* handle = gml::NewSpriteHandle(constant.index);
         table.store(constant.index, handle);
         (constant.holder->*assign)(handle);
@@ -81,7 +91,7 @@ void BackgroundConstantsFree(bool clear)
 void ObjectHandleRegistry()
 {
     gml::freeObjectTable();
-    for (const GameConstant& constant : obj::kConstants)
+    for (const GameConstant& constant : remade(obj::kConstants))
         constant.holder->assign_object(gml::getOrCreateGMLObject(constant.index));
     for (int32_t index = 0; index < gml::GMLObject::kObjectCount; ++index) {
         if (gml::objectExists(index))
@@ -101,7 +111,7 @@ void ObjectHandleRegistryFree(bool clear)
 void InitRoomRefs()
 {
     gml::RoomRefTable.clear();
-    for (const GameConstant& constant : rm::kConstants) {
+    for (const GameConstant& constant : remade(rm::kConstants)) {
         gml::IndexRecord* record = gml::NewRoomRef(constant.index);
         gml::RoomRefTable.store(constant.index, record);
         constant.holder->assign_room(record);
@@ -120,7 +130,7 @@ gml::GMLVarHandle MakeSoundConstant(int32_t index)
 
 void SoundConstantsInit()
 {
-    for (const GameConstant& constant : snd::kConstants) {
+    for (const GameConstant& constant : remade(snd::kConstants)) {
         // The holder's value shares the record; the temporary's going leaves it to the holder.
         gml::GMLVarHandle made = MakeSoundConstant(constant.index);
         constant.holder->assign(made);
@@ -143,7 +153,7 @@ gml::IndexRecord* NewFontRef(int32_t index)
 
 void FontConstantsInit()
 {
-    for (const GameConstant& constant : fnt::kConstants)
+    for (const GameConstant& constant : remade(fnt::kConstants))
         constant.holder->assign_font(NewFontRef(constant.index));
 }
 

@@ -33,6 +33,8 @@
 #include "engine/framework/window.h"
 #include "engine/platform/crash_signals.h"
 #include "engine/platform/sdl/gl_window.h"
+#include "engine/platform/thread.h"
+#include "engine/platform/wait_object.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/rendering/render_command.h"
 #include "engine/rendering/render_command_ring.h"
@@ -41,6 +43,7 @@
 #include "engine/rendering/scene_render_pass_type.h"
 #include "gml/events.h"
 #include "gml/globals.h"
+#include "gml/pools.h"
 #include "gml/instance.h"
 #include "gml/object.h"
 #include "gml/resource_handles.h"
@@ -386,6 +389,10 @@ protected:
     void SetUp() override
     {
         make(withDemoData());
+        // The views are read from the built-in globals, which a stop of an earlier test in this
+        // process released; no simulation starts here.
+        gml::GMLPools::Initialize();
+        gml::remakeReleasedGlobals();
         // As the program does before the engine starts: the renderer reads cameras through it.
         Vudad::PRendering::setExtrasInterface(Vudad::getRenderingExtras());
         ASSERT_EQ(Vudad::initializeRenderMutex(), 0u);
@@ -506,7 +513,17 @@ protected:
         raise(SIGSEGV);
     }
     std::string comment() const { return vtest::readFileContents(m_folder.file("Steam/minidump_comment.txt")); }
+    // The last line of debug.log.
+    std::string lastLogLine() const
+    {
+        std::string log = vtest::readFileContents(m_folder.file("debug.log"));
+        if (!log.empty() && log.back() == '\n')
+            log.pop_back();
+        return log.substr(log.rfind('\n') + 1);
+    }
 };
+
+constexpr char kCrashLine[] = "Crashed with exception code 11: the crash report is in Steam/minidump_comment.txt";
 
 // A fault of the program reaches the hook, then the handler that was there before (in the
 // sanitizer build, its reporter; here a stand-in that ends the process with 7).
@@ -555,6 +572,39 @@ TEST_F(CrashReportTest, InARoomTheCommentNamesTheRoomThenTheProcessor)
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_EQ(comment().rfind("Room ID: 12\nCPU: ", 0), 0u) << comment();
+    EXPECT_EQ(lastLogLine(), kCrashLine);
+}
+
+// A thread's stack overflow reaches the hook on a stack of the thread's own.
+TEST_F(CrashReportTest, AStackOverflowOnAnotherThreadLeavesTheCommentAndTheLastLogLine)
+{
+    EXPECT_EXIT(
+        {
+            make(false);
+            SteamAPI_Init();
+            Vudad::Platform::installCrashHandler([](uint32_t code, Vudad::Platform::CrashPointers* pointers) {
+                shell::Application::GetInstance()->handleStructuredException(code, pointers);
+                _exit(9); // past the sanitizer's report of the overflow
+            });
+            Vudad::Platform::WaitObject* thread = Vudad::Platform::createThread(
+                [](void*) -> uint32_t {
+                    struct Recursion
+                    {
+                        static int deeper(volatile char* previous, int depth)
+                        {
+                            volatile char frame[4096];
+                            frame[0] = previous ? previous[0] : 1;
+                            return depth > (1 << 30) ? 0 : deeper(frame, depth + 1) + frame[0];
+                        }
+                    };
+                    return uint32_t(Recursion::deeper(nullptr, 0));
+                },
+                nullptr, 256 * 1024, "overflow", Vudad::Platform::ThreadPriority::Normal);
+            Vudad::Platform::waitFor(thread);
+        },
+        ::testing::ExitedWithCode(9), "");
+    EXPECT_EQ(comment(), "Initializing GMLPools\nException code: 11\nBuild: 182\n");
+    EXPECT_EQ(lastLogLine(), kCrashLine);
 }
 
 TEST_F(CrashReportTest, BeforeAnyRoomTheCommentIsTheLastStatusLineThenTheProcessor)

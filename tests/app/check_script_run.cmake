@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DWORK_DIR=<empty folder to use>
 #       [-DDATA_TOOL=<vellmark-data>] [-DFONTS=<the fonts' sources>]
-#       -DMODE=<screenshot|replay|playback|start|missing_table|bad_mask|fonts|frames>
+#       -DMODE=<screenshot|file_limit|replay|playback|start|missing_table|bad_mask|fonts|frames>
 #       -P check_script_run.cmake
 # Runs the program headless in a copy of the demo data, driven by an application script (or by
 # the playback of an input log that a scripted run recorded), and checks its exit code and the
@@ -91,6 +91,20 @@ if(MODE STREQUAL "screenshot")
   endif()
   # The third frame is the splash screen's.
   expect_splash(shot.bmp)
+elseif(MODE STREQUAL "file_limit")
+  # A write past the file-size limit fails instead of ending the run by SIGXFSZ: the 1 MB
+  # screenshot does not fit 256 kB.
+  file(WRITE ${WORK_DIR}/run.txt "Frames(3)\nRenderFrame(shot.bmp)\nEcho(done)\nQuit()\n")
+  execute_process(COMMAND sh -c "ulimit -f 256 && exec \"$0\" -resolution=480p -msaa=0 -script=run.txt" ${PROGRAM}
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300 RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT result MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "the run ended by '${result}':\n${output}")
+  endif()
+  file(SIZE ${WORK_DIR}/shot.bmp size)
+  if(size GREATER 262144)
+    message(FATAL_ERROR "shot.bmp has ${size} bytes past the limit")
+  endif()
 elseif(MODE STREQUAL "replay")
   # A script of frames alone steps from its second step, a playback from its fourth: the log is
   # numbered as its playback runs, so the game frames (steps 360 to 362) are 363 to 365 in both.

@@ -7,7 +7,7 @@
 
 using namespace gml;
 
-TEST(CrtText, NumbersAsTheOriginalStreamWroteThem)
+TEST(CrtText, NumbersHaveSixDigitsAndExponentsOfThreeDigits)
 {
     struct Case
     {
@@ -34,7 +34,7 @@ TEST(CrtText, EightBitTextIsLatin1BothWays)
     EXPECT_EQ(narrowLowByte(widenLatin1(std::string("\x00\x80", 2))), std::string("\x00\x80", 2));
 }
 
-TEST(CrtRand, FollowsTheOriginalGenerator)
+TEST(CrtRand, FollowsTheLinearCongruentialRule)
 {
     crtSeed(1);
     EXPECT_EQ(crtRand(), 41);

@@ -215,3 +215,31 @@ TEST_F(FileBuiltins, NamesLeavingTheWorkingDirectoryAreRefusedByEveryBuiltin)
     file_text_close(file);
     EXPECT_TRUE(fs::exists(fits));
 }
+
+// U+4E00 narrowed to its low byte was a 0 byte: the check saw "..<0>/*" and the search listed
+// "..", a file written as "save<U+4E00>1.txt" was "save". Names go to the system as UTF-8.
+TEST_F(FileBuiltins, NamesWithWideCharactersAreCheckedAndUsedWholeAsUtf8)
+{
+    fs::create_directories("inner");
+    fs::current_path("inner");
+    make("../outside.txt", "outside");
+    EXPECT_EQ(file_find_first(u"..\u4E00/*", 0), u"");
+    EXPECT_EQ(file_find_first(u"\u0100/*", 0), u"");
+
+    GMLVarHandle file = file_text_open_write(u"save\u4E001.txt");
+    ASSERT_NE(file.as_file()->index, -1);
+    file_text_write_string(file, u"x");
+    file_text_close(file);
+    EXPECT_EQ(contents("save\xE4\xB8\x80" "1.txt"), "x");
+    EXPECT_FALSE(fs::exists("save"));
+    EXPECT_TRUE(file_exists(u"save\u4E001.txt"));
+    EXPECT_EQ(file_find_first(u"save*", 0), u"save\u00E4\u00B8\u00801.txt"); // found names read as Latin-1
+    directory_create(u"\u0100");
+    EXPECT_TRUE(fs::is_directory("\xC4\x80"));
+
+    vtest::LogCapture log;
+    EXPECT_EQ(file_text_open_write(std::u16string(u"a\0b", 3)).as_file()->index, -1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second.rfind("Refused the file name a", 0), 0u);
+    EXPECT_FALSE(fs::exists("a"));
+}

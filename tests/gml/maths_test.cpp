@@ -21,7 +21,7 @@ TEST(SineLookupTable, HoldsAWholeTurnAndWraps)
     EXPECT_EQ(SineLookupTable::degreesIndex(90.0), 1024);
     EXPECT_EQ(SineLookupTable::degreesIndex(-0.1), -1);
     EXPECT_EQ(SineLookupTable::radiansIndex(std::numbers::pi), 2048);
-    // Angles that no 32-bit index holds take the original platform's 0x80000000: entry 0.
+    // Angles that no 32-bit index holds take 0x80000000: entry 0.
     EXPECT_EQ(SineLookupTable::degreesIndex(std::numeric_limits<double>::quiet_NaN()), INT32_MIN);
     EXPECT_EQ(SineLookupTable::sine(INT32_MIN), 0.0);
 }

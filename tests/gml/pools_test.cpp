@@ -48,9 +48,9 @@ TEST(FixedBlockPool, AnEmptyPoolAnswersNullAndLogsItsExhaustionOnce)
 }
 
 // The blocks are those of a 32-bit build where they hold native pointers: a value is its
-// vtable pointer, the kind and the 8-byte payload (24 bytes natively, 16 on the original
-// platform), a handle two pointers (16, not 8), an instance 1128 slot pointers and 29 handles
-// (9544 bytes natively, 4784 originally), an instance record its pointer fields (224, not 200).
+// vtable pointer, the kind and the 8-byte payload (24 bytes natively, 16 with 4-byte pointers),
+// a handle two pointers (16, not 8), an instance 1128 slot pointers and 29 handles (9544 bytes
+// natively, 4784 with 4-byte pointers), an instance record its pointer fields (224, not 200).
 // Reference counts keep 4-byte blocks, which is why free blocks are linked by 32-bit block
 // number rather than by address.
 TEST(GMLPools, TheFivePoolsHaveTheirCountsAndNativeBlockSizes)

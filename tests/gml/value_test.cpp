@@ -50,7 +50,7 @@ uint32_t valuesInUse()
 
 } // namespace
 
-TEST(GMLVar, ConversionsToNumbersFollowTheOriginalPlatform)
+TEST(GMLVar, ConversionsToNumbersTruncateAndGiveTheLowestIntegerOutOfRange)
 {
     struct Case
     {
@@ -58,7 +58,7 @@ TEST(GMLVar, ConversionsToNumbersFollowTheOriginalPlatform)
         int32_t asInt;
         uint32_t asUint;
     };
-    // Out-of-range and NaN conversions give the original platform's 0x80000000; to_uint goes
+    // Out-of-range and NaN conversions give 0x80000000; to_uint goes
     // through a 64-bit integer (0x8000000000000000 out of range) and keeps the low word.
     const Case cases[] = {
         {-2.7, -2, 0xFFFFFFFEu},        {2.7, 2, 2u},

@@ -191,13 +191,12 @@ TEST_F(ClusterLoader, MemberSpansOfForgedSizeAndCountAreNoOverflow)
     putWord(file, member + 12, 0xFFFFFFFF); // element size
     putWord(file, member + 20, 0xFFFFFFFF); // element count
     PCluster cluster;
-    ASSERT_EQ(load(file, cluster), Result::Ok);
-    Node* nodes = firstOf<Node>(cluster);
-    // The stored member covers every offset of its object: it keeps the class default, and
-    // the fix-ups of the other members find only it.
-    EXPECT_EQ(nodes[0].m_id, 0);
-    EXPECT_EQ(nodes[0].m_next, nullptr);
-    EXPECT_STREQ(firstOf<Leaf>(cluster)[1].m_name.c_str(), "second");
+    // The stored member covers every offset of its object, so the fix-ups of the other members
+    // find only it: the node's arrays keep their counts and get no storage, and the cluster is
+    // refused rather than handed on with them.
+    EXPECT_EQ(load(file, cluster), Result::CorruptData);
+    EXPECT_TRUE(m_log.contains(
+        Vudad::MessageError, "Cluster file is corrupt: 'Node::m_children' of instance list 0 holds 2 elements and no storage\n"));
 }
 
 TEST_F(ClusterLoader, AResolverThatFindsNothingLeavesNullAndDumpsTheData)

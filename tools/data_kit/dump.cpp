@@ -279,11 +279,11 @@ PResult dumpWav(const Bytes& bytes, std::string& text)
     Cursor in(bytes);
     std::string riff = in.text(4);
     uint32_t size = in.u32();
-    text += "# " + riff + " of " + std::to_string(size) + " bytes, " + in.text(4) + "\n";
+    text += "# " + escapedText(riff) + " of " + std::to_string(size) + " bytes, " + escapedText(in.text(4)) + "\n";
     while (in.ok() && in.has(8)) {
         std::string id = in.text(4);
         uint32_t chunk = in.u32();
-        text += "# chunk \"" + id + "\" of " + std::to_string(chunk) + " bytes\n";
+        text += "# chunk " + quotedValue(id) + " of " + std::to_string(chunk) + " bytes\n";
         if (id == "fmt " && chunk >= 16 && in.has(16)) {
             Cursor format(bytes, in.position());
             text += "#   format " + std::to_string(format.u16());
@@ -383,7 +383,7 @@ PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text)
         if (suffix ? base.ends_with(kind.m_name) : base == kind.m_name)
             return kind.m_dump(bytes, text);
     }
-    text += "# no dump for " + name + "\n";
+    text += "# no dump for " + escapedText(name) + "\n";
     return Vudad::Result::NotSupported;
 }
 
@@ -403,7 +403,7 @@ PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::st
         }
         return dumpData(entry, Bytes(archive.begin() + long(start), archive.begin() + long(start + record.m_size)), text);
     }
-    text += "# no entry " + entry + "\n";
+    text += "# no entry " + escapedText(entry) + "\n";
     return Vudad::Result::NotFound;
 }
 

@@ -96,8 +96,16 @@ bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens)
                 continue;
             }
             for (++i; i < line.size() && line[i] != '"'; ++i) {
-                if (line[i] == '\\' && i + 1 < line.size())
+                const bool escaped = line[i] == '\\' && i + 1 < line.size();
+                if (escaped)
                     ++i;
+                unsigned byte = 0;
+                if (escaped && line[i] == 'x' && i + 2 < line.size() &&
+                    std::from_chars(line.data() + i + 1, line.data() + i + 3, byte, 16).ptr == line.data() + i + 3) {
+                    token += char(byte);
+                    i += 2;
+                    continue;
+                }
                 token += line[i];
             }
             if (i == line.size())
@@ -109,15 +117,61 @@ bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens)
     return true;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at the start of text that encodes a printable character of
+// U+00A0 and above, or 0.
+size_t printableSequence(std::string_view text)
+{
+    const auto byte = [&](size_t i) { return i < text.size() ? uint8_t(text[i]) : 0; };
+    const auto continuation = [&](size_t i, uint8_t low, uint8_t high) { return byte(i) >= low && byte(i) <= high; };
+    const uint8_t lead = byte(0);
+    if (lead == 0xC2)
+        return continuation(1, 0xA0, 0xBF) ? 2 : 0; // below U+00A0: C1 controls
+    if (lead >= 0xC3 && lead <= 0xDF)
+        return continuation(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;
+        const uint8_t high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+        return continuation(1, low, high) && continuation(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
+        const uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;
+        return continuation(1, low, high) && continuation(2, 0x80, 0xBF) && continuation(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string escapedText(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string result;
+    for (size_t i = 0; i < text.size();) {
+        const auto c = uint8_t(text[i]);
+        if (c == '"' || c == '\\') {
+            result += '\\';
+            result += char(c);
+            ++i;
+        } else if (c >= 0x20 && c < 0x7F) {
+            result += char(c);
+            ++i;
+        } else if (const size_t length = printableSequence(text.substr(i))) {
+            result += text.substr(i, length);
+            i += length;
+        } else {
+            result += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+            ++i;
+        }
+    }
+    return result;
+}
+
 std::string quotedValue(std::string_view text)
 {
-    std::string result = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            result += '\\';
-        result += c;
-    }
-    return result + "\"";
+    return "\"" + escapedText(text) + "\"";
 }
 
 } // namespace Vellmark::DataKit

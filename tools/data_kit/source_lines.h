@@ -49,8 +49,11 @@ PResult eachSourceLine(std::string_view text, const std::string& sourceName,
                        const std::function<PResult(const SourceLine&)>& parse);
 
 // Quoting and splitting shared with the dump: a token list of a line (false for a quote left
-// open), and a text as a value.
+// open; inside quotes "\xNN" is the byte NN and "\c" the character c), and a text as a value.
 bool splitSourceLine(std::string_view line, std::vector<std::string>& tokens);
+// The text with '"' and '\' escaped, and every control character (C0, DEL, C1) and byte that is
+// no UTF-8 written as "\xNN": a name can neither forge a line nor send a terminal escape.
+std::string escapedText(std::string_view text);
 std::string quotedValue(std::string_view text);
 
 } // namespace Vellmark::DataKit

@@ -164,9 +164,12 @@ constexpr PUniformSetter kUniformSetters[] = {
 // Runs apply on each of the count records from records[first] on that the program has (k counts
 // from 0 over all count), stopping with false at the first Cg error; then updates the program.
 template <typename Apply>
-bool forEachLiveParameter(CGprogram program, const PCgParameterGL* records, uint32_t first, uint32_t count,
-                          Apply apply)
+bool forEachLiveParameter(CGprogram program, const PCgParameterGL* records, uint32_t available, uint32_t first,
+                          uint32_t count, Apply apply)
 {
+    // A pass whose group reaches past its program's records (damaged data) binds nothing.
+    if (uint64_t(first) + count > available)
+        return false;
     for (uint32_t k = 0; k < count; ++k) {
         const PCgParameterGL& record = records[first + k];
         if (!record.m_parameter)
@@ -197,7 +200,7 @@ bool PCgBindingGL::setCgParameter(const uint8_t* groupData, const void* pass,
     VUDAD_ASSERT_GL_THREAD();
     if (!groupData || !pass || !entries || !m_cgProgram)
         return true;
-    return forEachLiveParameter(m_cgProgram, m_uniformParameters, first, count,
+    return forEachLiveParameter(m_cgProgram, m_uniformParameters, uniformCount(), first, count,
                                 [&](const PCgParameterGL& record, uint32_t k) {
                                     const PShaderParameterCaptureBufferLocationType& entry = entries[k];
                                     const auto* value = reinterpret_cast<const float*>(groupData + entry.m_offset);
@@ -273,7 +276,7 @@ bool PCgBindingGL::bindTextures(const uint8_t* groupData, const void* pass,
     VUDAD_ASSERT_GL_THREAD();
     if (!groupData || !pass || !entries || !m_cgProgram)
         return true;
-    return forEachLiveParameter(m_cgProgram, m_textureParameters, first, count,
+    return forEachLiveParameter(m_cgProgram, m_textureParameters, textureCount(), first, count,
                                 [&](const PCgParameterGL& record, uint32_t k) {
                                     PTextureSlot slot;
                                     std::memcpy(&slot, groupData + entries[k].m_offset, sizeof slot);
@@ -291,10 +294,22 @@ bool PCgBindingGL::unbindTextures(const void* pass, uint32_t first, uint32_t cou
     VUDAD_ASSERT_GL_THREAD();
     if (!pass || !m_cgProgram)
         return true;
-    return forEachLiveParameter(m_cgProgram, m_textureParameters, first, count,
+    return forEachLiveParameter(m_cgProgram, m_textureParameters, textureCount(), first, count,
                                 [](const PCgParameterGL& record, uint32_t) {
                                     cgGLDisableTextureParameter(record.m_parameter);
                                 });
+}
+
+uint32_t PCgBindingGL::uniformCount() const
+{
+    return m_uniformParameters ? static_cast<uint32_t>(m_textureParameters - m_uniformParameters) : 0;
+}
+
+uint32_t PCgBindingGL::textureCount() const
+{
+    return m_textureParameters ? static_cast<uint32_t>(m_streamsAndParameters.m_els + m_streamsAndParameters.getCount() -
+                                                       m_textureParameters)
+                               : 0;
 }
 
 uint32_t PCgBindingGL::streamCount() const

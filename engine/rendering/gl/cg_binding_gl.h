@@ -74,7 +74,8 @@ public:
     PResult resolveParameters(const PShaderProgramParamsAndStreamsGL& table);
     // Copies the values of `count` uniforms, records from m_uniformParameters[first], out of the
     // group's data block into Cg, then updates the program. Nothing without data, pass, entries
-    // or program; false at the first Cg error (the update skipped). The draw binding's pass and
+    // or program; false at the first Cg error (the update skipped), and for a run past the
+    // program's uniform records (nothing set). The draw binding's pass and
     // group block are passed directly.
     bool setCgParameter(const uint8_t* groupData, const void* pass,
                         const PShaderParameterCaptureBufferLocationType* entries, uint32_t first, uint32_t count);
@@ -94,8 +95,11 @@ public:
     // Disables the stream records of the draw's stream locations; false when a Cg error was
     // pending.
     bool unbindVertexStreams(PRenderContextGL& context, const PDrawBinding& draw);
-    // The number of vertex-input records, the first run of m_streamsAndParameters.
+    // The number of vertex-input records, the first run of m_streamsAndParameters; of uniform
+    // records, the second; of texture records, the last. 0 before the parameters are resolved.
     uint32_t streamCount() const;
+    uint32_t uniformCount() const;
+    uint32_t textureCount() const;
 
     PArray<PCgParameterGL> m_streamsAndParameters;
     PCgParameterGL* m_uniformParameters = nullptr;

@@ -198,11 +198,16 @@ struct LoadedInstance
     Vudad::PResult result;
 };
 
+// The instance's save record, as its room writes it.
 vtest::Bytes saveInstance(GMLObjectInstance* instance)
 {
-    GMLVarHandle value = GMLVarHandle::from_instance(instance);
-    vtest::Bytes bytes = vtest::saveValue(*value.value());
-    return vtest::Bytes(bytes.begin() + 4, bytes.end()); // without the value's kind
+    ByteStream stream;
+    stream.Allocate(0);
+    ByteStreamWriter writer(stream);
+    instance->serialize(writer);
+    vtest::Bytes bytes(stream.data, stream.data + writer.GetPosition());
+    stream.Close();
+    return bytes;
 }
 
 bool contains(const vtest::Bytes& bytes, const vtest::Bytes& part)
@@ -237,7 +242,7 @@ TEST_F(InstanceSaveRecords, BuiltinsSaveTheirWidthsAndReadBackWithoutMirrors)
     EXPECT_EQ(var(copy, builtin::image_number).to_int(), 4);
 }
 
-TEST_F(InstanceSaveRecords, AnInstanceItselfIsNotWrittenAnotherIsNested)
+TEST_F(InstanceSaveRecords, AnInstanceItselfIsNotWrittenAnotherIsWrittenAsAReference)
 {
     GMLObjectInstance* instance = create(10);
     GMLObjectInstance* other = create(10);
@@ -245,18 +250,15 @@ TEST_F(InstanceSaveRecords, AnInstanceItselfIsNotWrittenAnotherIsNested)
     *instance->instanceVar(300) = GMLVarHandle::from_instance(instance);
     EXPECT_EQ(saveInstance(instance), plain);
 
-    // Two instances holding each other are each written once.
+    // Another instance is its id, object and end alone, whatever it holds: instances that hold
+    // each other, in a chain of any length, write records one level deep.
     *instance->instanceVar(301) = GMLVarHandle::from_instance(other);
     *other->instanceVar(301) = GMLVarHandle::from_instance(instance);
-    vtest::Bytes nested = saveInstance(other);
-    *other->instanceVar(301) = GMLVarHandle::none();
-    vtest::Bytes otherRecord = saveInstance(other);
-    vtest::Bytes expected = vtest::words({301, int32_t(GMLVarKind::Instance)});
-    expected.insert(expected.end(), otherRecord.begin(), otherRecord.end());
-    EXPECT_TRUE(contains(saveInstance(instance), expected));
-    EXPECT_GT(nested.size(), plain.size());
+    other->instanceVar(302)->assign_int(5);
+    EXPECT_TRUE(contains(saveInstance(instance), vtest::words({301, int32_t(GMLVarKind::Instance), other->id(), 10,
+                                                               int32_t(0xDEADBEEF)})));
 
-    // A nested instance reads back as its id.
+    // It reads back as its id.
     LoadedInstance loaded(saveInstance(instance));
     ASSERT_EQ(loaded.result, 0u);
     EXPECT_EQ(var(loaded.instance, 300).type(), GMLVarKind::None);

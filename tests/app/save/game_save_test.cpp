@@ -1,3 +1,5 @@
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -141,17 +143,23 @@ struct SaveGame : testing::Test
     {
         vtest::writeFileContents(fs::absolute(name).string(), std::string(bytes.begin(), bytes.end()));
     }
-    // With VELLMARK_SAVE_CORPUS set, each save of at most 64 kB is also put there: the fuzz
-    // corpus of the save check is made so.
+    // With VELLMARK_SAVE_CORPUS set, each save of at most 64 kB and each forged fixture is also
+    // put there: the fuzz corpus of the save check is made so.
+    static void keepInCorpus(const std::string& name, const Bytes& bytes)
+    {
+        const char* corpus = std::getenv("VELLMARK_SAVE_CORPUS");
+        if (!corpus)
+            return;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        vtest::writeFileContents((fs::path(corpus) / (std::string(test->name()) + "-" + name)).string(),
+                                 std::string(bytes.begin(), bytes.end()));
+    }
     Bytes save(const std::string& name)
     {
         gml::game_save(std::u16string(name.begin(), name.end()));
         Bytes bytes = contents(name);
-        if (const char* corpus = std::getenv("VELLMARK_SAVE_CORPUS"); corpus && bytes.size() <= 65536) {
-            const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-            fs::copy_file(name, fs::path(corpus) / (std::string(test->name()) + "-" + name),
-                          fs::copy_options::overwrite_existing);
-        }
+        if (bytes.size() <= 65536)
+            keepInCorpus(name, bytes);
         return bytes;
     }
     std::vector<int32_t> liveIds() const
@@ -197,7 +205,8 @@ struct SaveGame : testing::Test
     }
 
     // A fixture, refused by game_load: one line, global 1426 set, and the game as it was.
-    void expectRefused(const Bytes& bytes, const std::string& what)
+    // Returns the line.
+    std::string expectRefused(const Bytes& bytes, const std::string& what)
     {
         SCOPED_TRACE(what);
         write("bad.sav", bytes);
@@ -209,13 +218,36 @@ struct SaveGame : testing::Test
         gml::game_load(u"bad.sav");
         EXPECT_EQ(global(kLoadFailed).to_int(), 1);
         EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].second.rfind("Refused the save bad.sav at byte ", 0), 0u) << log.lines[0].second;
         EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
         EXPECT_EQ(liveIds(), ids);
         EXPECT_EQ(global(5).to_int(), 77);
         EXPECT_EQ(instanceBlocks(), blocks);
         EXPECT_EQ(surfaces.acquired, surfacesBefore);
+        if (log.lines.size() != 1u) {
+            ADD_FAILURE() << log.lines.size() << " log lines" << (log.lines.empty() ? "" : ", first: " + log.lines[0].second);
+            return {};
+        }
+        EXPECT_EQ(log.lines[0].second.rfind("Refused the save bad.sav at byte ", 0), 0u) << log.lines[0].second;
+        return log.lines[0].second;
+    }
+
+    // The save of room 21 as the current room with count instances: its second instance copied
+    // with ids from 100003 on.
+    Bytes withInstances(const Bytes& saved, int32_t count)
+    {
+        const size_t first = find(saved, {10, 100002});
+        const size_t second = find(saved, {10, 100003});
+        const size_t roomsEnd = saved.size() - 29 - 4;
+        Bytes bytes(saved.begin(), saved.begin() + second);
+        for (int32_t id = 100003; id < 100002 + count; ++id) {
+            const size_t at = bytes.size();
+            bytes.insert(bytes.end(), saved.begin() + second, saved.begin() + roomsEnd);
+            patch(bytes, at + 4, id);  // the record's id
+            patch(bytes, at + 16, id); // the instance's
+        }
+        bytes.insert(bytes.end(), saved.begin() + roomsEnd, saved.end());
+        patch(bytes, first - 4, count);
+        return bytes;
     }
 
     vtest::InstalledAssetTables assets;
@@ -350,6 +382,77 @@ TEST_F(SaveGame, ALoadedGameSavesToTheSameBytesWithItsInstancesTilesAndRoomValue
     EXPECT_EQ(rooms->GetCurrentRoom()->tileLayers.allTiles().size(), 3u);
 }
 
+// Each instance holds the next in a chain of 1,000: the save loads, every link designating its
+// instance again.
+TEST_F(SaveGame, AChainOfAThousandInstancesSavesAndLoads)
+{
+    constexpr int32_t kLinks = 1000;
+    constexpr int32_t kNext = 300;
+    ASSERT_TRUE(enter(21));
+    std::vector<int32_t> chain;
+    gml::GMLObjectInstance* previous = nullptr;
+    for (int32_t i = 0; i < kLinks; ++i) {
+        gml::GMLObjectInstance* link = gml::getOrCreateGMLObject(10)->createInstance(-1);
+        ASSERT_NE(link, nullptr) << i;
+        if (previous)
+            *previous->instanceVar(kNext) = gml::GMLVarHandle::from_instance(link);
+        chain.push_back(link->id());
+        previous = link;
+    }
+    save("chain.sav");
+    ASSERT_TRUE(enter(22));
+    gml::game_load(u"chain.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    ASSERT_EQ(rooms->GetCurrentRoomIndex(), 21);
+    for (int32_t i = 0; i + 1 < kLinks; ++i) {
+        gml::GMLObjectInstance* link = live(chain[size_t(i)]);
+        ASSERT_NE(link, nullptr) << i;
+        ASSERT_EQ(link->instanceVar(kNext)->type(), GMLVarKind::Instance) << i;
+        ASSERT_EQ(link->instanceVar(kNext)->as_instance(), live(chain[size_t(i) + 1])) << i;
+    }
+}
+
+// A persistent room of 1,000 more tiles has a state over its 32768-byte area: it keeps the whole
+// state for its return, and only a save that would hold it, kept or current, is refused with a
+// line, the old save kept.
+TEST_F(SaveGame, ARoomOfAThousandTilesKeepsThemForItsReturnAndOnlyItsSaveIsRefused)
+{
+    constexpr int32_t kTiles = 1000;
+    ASSERT_TRUE(enter(21));
+    const Bytes old = save("game.sav");
+    ASSERT_TRUE(enter(20));
+    shell::RoomInstance* room = rooms->GetCurrentRoom();
+    const size_t before = room->tileLayers.allTiles().size();
+    for (int32_t i = 0; i < kTiles; ++i)
+        ASSERT_GE(room->tileLayers.AddTileId(i, i, 0, 0, 0, 8, 8, 9, 1.0f), 0);
+    const size_t tiles = before + kTiles;
+    {
+        vtest::LogCapture log;
+        ASSERT_TRUE(enter(21));
+        EXPECT_TRUE(room->HasLargeState());
+        const auto kept = std::find_if(log.lines.begin(), log.lines.end(), [](const auto& line) {
+            return line.second.rfind("Room 20: its state of ", 0) == 0 &&
+                   line.second.find(" bytes is over its 32768-byte area: kept in memory\n") != std::string::npos;
+        });
+        EXPECT_NE(kept, log.lines.end());
+    }
+    const auto refused = [&] {
+        vtest::LogCapture log;
+        gml::game_save(u"game.sav");
+        EXPECT_EQ(contents("game.sav"), old);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[0].second, "Room 20: its state does not fit its 32768-byte area in a save\n");
+        EXPECT_EQ(log.lines[1].second, "game_save: game.sav is not saved: a room's state does not fit the save\n");
+    };
+    refused(); // the room kept
+    ASSERT_TRUE(enter(20));
+    EXPECT_EQ(rooms->GetCurrentRoom(), room);
+    EXPECT_EQ(room->tileLayers.allTiles().size(), tiles);
+    refused(); // the room current
+    EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "game.sav");
+}
+
 TEST_F(SaveGame, AGameSavedAt1024x600LoadedAt1280x720FitsView0AndItsPortToTheDisplay)
 {
     buildState();
@@ -392,6 +495,9 @@ TEST_F(SaveGame, DamagedSavesAreRefusedWithOneLineAndTheGameAsItWas)
         {"a state length of 40000", [](Bytes& b) { patch(b, find(b, {20, 20}) + 10, 40000); }},
         {"the current room absent", [&](Bytes& b) { patch(b, find(b, {objects->nextId(), 21, 20}) + 4, 22); }},
         {"an instance id twice", [](Bytes& b) { patch(b, find(b, {10, 100003}) + 4, 100002); }},
+        {"an instance-id counter below a saved id",
+         [&](Bytes& b) { patch(b, find(b, {objects->nextId(), 21, 20}), 100002); }},
+        {"an instance-id counter below the first id", [&](Bytes& b) { patch(b, find(b, {objects->nextId(), 21, 20}), -1); }},
         {"a byte between the rooms and the end marker",
          [](Bytes& b) { b.insert(b.end() - 29, uint8_t(0)); }},
         {"cut before the end marker", [](Bytes& b) { b.erase(b.end() - 40, b.end() - 29); }},
@@ -520,6 +626,172 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
             logged |= level == Vudad::MessageError && text.rfind("game_save: game.sav cannot be written", 0) == 0;
         EXPECT_TRUE(logged);
     }
+}
+
+TEST_F(SaveGame, TheLoadFailedGlobalOfASaveIsNotTakenOverByTheGameThatLoadsIt)
+{
+    ASSERT_TRUE(enter(21));
+    global(kLoadFailed).assign_int(1); // as after a refused load
+    save("game.sav");
+    gml::game_load(u"game.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
+}
+
+// The counter is the id handed out last: at the largest id it loads, and the next instance is
+// refused instead of taking a negative id.
+TEST_F(SaveGame, AnInstanceIdCounterAtTheLargestIdLoadsAndNoLaterIdWraps)
+{
+    ASSERT_TRUE(enter(21));
+    Bytes bytes = save("game.sav");
+    patch(bytes, find(bytes, {objects->nextId(), 21, 21}), INT32_MAX);
+    write("last.sav", bytes);
+    keepInCorpus("last.sav", bytes);
+    gml::game_load(u"last.sav");
+    gml::processDeferredGameLoad();
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(objects->nextId(), INT32_MAX);
+    vtest::LogCapture log;
+    EXPECT_EQ(gml::getOrCreateGMLObject(10)->createInstance(-1), nullptr);
+    EXPECT_TRUE(log.contains(Vudad::MessageError,
+                             "ObjectManager: no instance id is left, an instance of object 10 is not made\n"));
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+    EXPECT_EQ(objects->nextId(), INT32_MAX);
+}
+
+// The fake surfaces are only sizes: 32 of the largest texture would be 32 GiB.
+TEST_F(SaveGame, SurfacesOverTheBudgetAreRefusedBeforeAnyIsMade)
+{
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    // Two of 8192 x 8192 make the budget exactly.
+    for (int32_t n = 0; n < 2; ++n)
+        global(20).element(n).assign_surface(new gml::IndexRecord{surfaces.AcquireSurface(8192, 8192)});
+    const Bytes budget = save("budget.sav");
+    const shell::SaveCheck check = shell::CheckSaveFile(budget.data(), int32_t(budget.size()));
+    EXPECT_EQ(check.result, 0u) << check.reason;
+    constexpr int32_t kLargest = gml::ISurfaceSlots::kGuaranteedSide;
+    for (int32_t n = 0; n < 32; ++n)
+        global(21).element(n).assign_surface(new gml::IndexRecord{surfaces.AcquireSurface(kLargest, kLargest)});
+    const Bytes bytes = save("game.sav");
+    keepInCorpus("surfaces.sav", bytes);
+    EXPECT_NE(expectRefused(bytes, "32 surfaces of the largest size").find("its surfaces together are over 512 MiB"),
+              std::string::npos);
+}
+
+// Each saved tile once went into its layer by a sort of the whole layer: 50,000 took minutes.
+// No room holds more tiles than its state area of 32768 bytes.
+TEST_F(SaveGame, FiftyThousandSavedTilesAreRefusedInUnderASecond)
+{
+    ASSERT_TRUE(enter(20));
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    const Bytes saved = save("game.sav");
+    // Room 20's tiles follow its slot, index, flags, length and state area: 3 tiles, 2 layers.
+    const size_t tilesAt = find(saved, {20, 20}) + 4 + 4 + 2 + 4 + 32768;
+    ASSERT_EQ(Bytes(saved.begin() + tilesAt, saved.begin() + tilesAt + 8), (Bytes{3, 0, 0, 0, 3, 0, 0, 0}));
+    const size_t tilesEnd = tilesAt + 8 + 3 * 40 + 4 + 2 * 5;
+    constexpr int32_t kTiles = 50000;
+    std::vector<int32_t> words = {kTiles, kTiles};
+    for (int32_t n = 0; n < kTiles; ++n) {
+        const float alpha = 1.0f;
+        int32_t alphaWord;
+        std::memcpy(&alphaWord, &alpha, 4);
+        words.insert(words.end(), {n, n, 0, 0, 0, 0, 1, 1, n, alphaWord});
+    }
+    words.push_back(0);
+    Bytes bytes(saved.begin(), saved.begin() + tilesAt);
+    const auto* wordBytes = reinterpret_cast<const uint8_t*>(words.data());
+    bytes.insert(bytes.end(), wordBytes, wordBytes + words.size() * 4);
+    bytes.insert(bytes.end(), saved.begin() + tilesEnd, saved.end());
+    keepInCorpus("tiles.sav", bytes);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_NE(expectRefused(bytes, "50,000 tiles").find("a tile count is over what a room holds"), std::string::npos);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+}
+
+// The runtime's pools hold 2,048 instances and 800,000 values, and an empty global table takes
+// 1,449 values. Such saves once passed the check and failed half-way through the load, after
+// the running game was released, reporting success and leaking the room they made.
+TEST_F(SaveGame, ASaveThatNeedsMoreThanThePoolsHoldIsRefusedAndAGoodSaveStillLoads)
+{
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    const Bytes good = save("good.sav");
+    const Bytes instances = withInstances(good, 2100);
+    keepInCorpus("instances.sav", instances);
+    Bytes tables(good.begin(), good.begin() + 31);
+    for (int32_t n = 100; n < 700; ++n) {
+        const int32_t entry[] = {n, int32_t(GMLVarKind::Globals), int32_t(0xDEADBEEF)};
+        tables.insert(tables.end(), reinterpret_cast<const uint8_t*>(entry), reinterpret_cast<const uint8_t*>(entry + 3));
+    }
+    tables.insert(tables.end(), good.begin() + 31, good.end());
+    keepInCorpus("tables.sav", tables);
+
+    for (int round = 0; round < 10; ++round) {
+        const std::string many = expectRefused(instances, "2,100 instances");
+        EXPECT_NE(many.find("more instances than the runtime holds"), std::string::npos) << many;
+        const std::string empty = expectRefused(tables, "600 empty global tables");
+        EXPECT_NE(empty.find("more values than the runtime holds"), std::string::npos) << empty;
+    }
+    gml::game_load(u"good.sav");
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+    EXPECT_EQ(rooms->GetBuffersInUse(), 1);
+}
+
+// What the pools hold besides the running game is only known once it is released: a save that
+// fits the pools but not what is free then is refused, releases what it made, and the game
+// enters rooms again.
+TEST_F(SaveGame, ASaveThatNeedsMoreThanIsFreeAtTheLoadIsRefusedAndTheGameGoesOn)
+{
+    ASSERT_TRUE(enter(21));
+    const Bytes good = save("good.sav");
+    write("many.sav", withInstances(good, 1100));
+    std::vector<void*> held;
+    for (int n = 0; n < 1000; ++n)
+        held.push_back(gml::GMLPools::allocInstance());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        gml::game_load(u"many.sav");
+        ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+        vtest::LogCapture log;
+        gml::processDeferredGameLoad();
+        EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+        EXPECT_TRUE(log.contains(Vudad::MessageError, "Refused the save many.sav: its game needs 1100 instances and "
+                                                      "1048 are free\n"));
+        EXPECT_EQ(rooms->GetBuffersInUse(), 0);
+        ASSERT_TRUE(enter(21));
+        EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+    }
+    for (void* block : held)
+        gml::GMLPools::freeInstance(block);
+    gml::game_load(u"many.sav");
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(liveIds().size(), 1100u);
+    gml::game_load(u"good.sav");
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
+    EXPECT_EQ(rooms->GetBuffersInUse(), 1);
+}
+
+// U+4E00 narrowed to its low byte was a 0 byte: the save went to "save".
+TEST_F(SaveGame, ASaveNamedWithWideCharactersIsWrittenAndLoadedUnderItsWholeName)
+{
+    ASSERT_TRUE(enter(21));
+    gml::game_save(u"save\u4E001.sav");
+    EXPECT_TRUE(fs::exists("save\xE4\xB8\x80" "1.sav"));
+    EXPECT_FALSE(fs::exists("save"));
+    gml::game_load(u"save\u4E001.sav");
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
 }
 
 } // namespace

@@ -172,3 +172,34 @@ TEST(BitmapFontFile, ADescriptorCutShortKeepsWhatWasReadWithALine)
                   ->GetFilledGlyphCount(),
               1u);
 }
+
+// 60,000 nested elements (420 kB) overflowed the stack inside the XML parser; a descriptor nested
+// deeper than 32 is refused before parsing, one of 32 still reads. Markup that opens nothing
+// (comments, quoted values, empty-element tags, declarations) does not count.
+TEST(BitmapFontFile, ADescriptorNestedDeeperThan32IsRefusedBeforeParsing)
+{
+    const auto nested = [](int levels, const std::string& inside) {
+        std::string text;
+        for (int level = 0; level < levels; ++level)
+            text += "<a>";
+        text += inside;
+        for (int level = 0; level < levels; ++level)
+            text += "</a>";
+        return text;
+    };
+    const std::string glyph = "<chars count=\"1\"/><char id=\"1\"/>";
+    for (const std::string& text : {nested(60000, glyph), nested(33, glyph)}) {
+        vtest::LogCapture log;
+        EXPECT_EQ(shell::createBitmapFontFile(text.c_str(), "Fonts/Deep.fnt")->GetFilledGlyphCount(), 0u);
+        EXPECT_EQ(linesContaining(log, "Font Fonts/Deep.fnt: its descriptor nests elements deeper than 32; no glyph is "
+                                       "read\n"),
+                  1u);
+    }
+    vtest::LogCapture none;
+    EXPECT_EQ(shell::createBitmapFontFile(nested(31, glyph).c_str(), "Fonts/Deep.fnt")->GetFilledGlyphCount(), 1u);
+    const std::string text = "<?xml version=\"1.0\"?><!DOCTYPE font><!-- <a><a> -->" +
+                             nested(31, "<b x=\"<a>\" y='<a>'/><c/><![CDATA[<a><a>]]>" + glyph);
+    shell::createBitmapFontFile(text.c_str(), "Fonts/Deep.fnt");
+    EXPECT_EQ(linesContaining(none, "nests elements deeper"), 0u);
+}
+

@@ -1,6 +1,7 @@
 // The source reader and the dump behind `vellmark-data build` and `dump`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/support/file_contents.h"
@@ -163,6 +164,42 @@ TEST(Dump, AnArchiveListsEachEntryNameSizeAndOffset)
     EXPECT_EQ(text, "# archive: data base 41, 2 entries\n"
                     "entry name=\"GL/a.bin\" size=3 offset=0\n"
                     "entry name=\"b\" size=1 offset=3\n");
+}
+
+// Names come from outside: a line feed, a terminal escape, a C1 control (CSI) and a byte that is
+// no UTF-8 are written as \xNN, text of other scripts as it is, and the dump reads back.
+TEST(Dump, ControlCharactersAndStrayBytesInNamesAreEscapedAndTheDumpBuildsBack)
+{
+    const std::string name = "a\nsound index=1 name=forged\x1b[2J\xc2\x9b\xff\xc3\xa9\xe4\xb8\x80";
+    DataSet data;
+    ASSERT_EQ(parseDataSource("sound index=0 name=\"a\\x0asound index=1 name=forged\\x1b[2J\\xc2\\x9b\\xff"
+                              "\xc3\xa9\xe4\xb8\x80\"\n",
+                              "s.txt", data),
+              Result::Ok);
+    ASSERT_EQ(data.m_sounds.size(), 1u);
+    ASSERT_EQ(data.m_sounds[0].m_name, name);
+    vtest::TempDir dir;
+    ASSERT_EQ(writeDataSet(data, dir.path()), Result::Ok);
+    const Bytes sounds = bytesOf(vtest::readFileContents(dir.file(kSoundsFile)));
+    Bytes archive;
+    ASSERT_EQ(writeArchive({{name, sounds}}, archive), Result::Ok);
+
+    for (const auto& [file, bytes] : {std::pair{std::string("GL/") + kSoundsFile, sounds}, {"Vellmark.wad", archive}}) {
+        std::string text;
+        ASSERT_EQ(dumpData(file, bytes, text), Result::Ok) << file;
+        SCOPED_TRACE(text);
+        EXPECT_NE(text.find("name=\"a\\x0asound index=1 name=forged\\x1b[2J\\xc2\\x9b\\xff\xc3\xa9\xe4\xb8\x80\""),
+                  std::string::npos);
+        for (char c : text)
+            EXPECT_TRUE(c == '\n' || uint8_t(c) >= 0x20) << int(c);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2); // a comment and the record
+    }
+    std::string dumped;
+    ASSERT_EQ(dumpData(std::string("GL/") + kSoundsFile, sounds, dumped), Result::Ok);
+    DataSet again;
+    ASSERT_EQ(parseDataSource(dumped, "dump.txt", again), Result::Ok);
+    ASSERT_EQ(again.m_sounds.size(), 1u);
+    EXPECT_EQ(again.m_sounds[0].m_name, name);
 }
 
 // Every file of the source's set, by name, as the build writes it, and in an archive.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <limits>
 #include <string>
@@ -146,6 +148,43 @@ TEST_F(RoomTiles, WrittenTilesReadBackAndEveryCutStreamFails)
     ByteStreamReader stray(stream);
     EXPECT_EQ(read.Read(stray), 0u);
     EXPECT_EQ(read.allTiles().size(), 4u);
+    stream.Close();
+}
+
+// Each tile once went into its layer by a sort of the whole layer, and each new layer by a sort of
+// all layers: 50,000 tiles took minutes.
+TEST_F(RoomTiles, FiftyThousandTilesReadBackInUnderASecondInDepthAndIdOrder)
+{
+    constexpr int32_t kTiles = 50000;
+    shell::TileLayerList tiles(&world.m_atlases);
+    // Half in one layer, half in a layer each, depths rising so that every layer goes last.
+    for (int32_t n = 0; n < kTiles; ++n)
+        tiles.AddTile(n, 0, 0, 0, 0, 1, 1, n % 2 ? n : -1, 1.0f);
+    ByteStream stream;
+    ASSERT_EQ(stream.Allocate(0), 0u);
+    ByteStreamWriter out(stream);
+    tiles.Write(out);
+    stream.size = out.GetPosition();
+    stream.position = 0;
+    shell::TileLayerList read(&world.m_atlases);
+    ByteStreamReader in(stream);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(read.Read(in), 0u);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 1.0);
+    ASSERT_EQ(read.layers().size(), size_t(kTiles / 2 + 1));
+    EXPECT_EQ(read.layers().front()->depth, kTiles - 1);
+    EXPECT_EQ(read.layers().back()->depth, -1);
+    EXPECT_TRUE(std::is_sorted(read.layers().begin(), read.layers().end(),
+                               [](const shell::TileLayer* a, const shell::TileLayer* b) { return a->depth > b->depth; }));
+    const std::list<shell::Tile*>& shared = read.layers().back()->tiles;
+    EXPECT_EQ(shared.size(), size_t(kTiles / 2));
+    EXPECT_TRUE(std::is_sorted(shared.begin(), shared.end(), [](const shell::Tile* a, const shell::Tile* b) { return a->id < b->id; }));
+    // A reader bounded below the count refuses it.
+    stream.position = 0;
+    ByteStreamReader bounded(stream);
+    EXPECT_NE(read.Read(bounded, kTiles - 1), 0u);
+    EXPECT_TRUE(read.allTiles().empty());
     stream.Close();
 }
 

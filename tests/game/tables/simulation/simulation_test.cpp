@@ -99,6 +99,25 @@ TEST(Simulation, StartBindsTheConstantsAndTheFirstRoomAndStopReleasesEverything)
     for (gml::GMLPools::Pool freed : {gml::GMLPools::RefCounts, gml::GMLPools::Values, gml::GMLPools::VariableSlots})
         EXPECT_EQ(gml::GMLPools::pool(freed), nullptr) << freed;
     EXPECT_TRUE(gml::simulationRunning());
+
+    // Starts and stops pair any number of times in one process: what a stop released is made
+    // again, with its start values.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        gml::startGMLSimulation();
+        ASSERT_NE(gml::globalVariableTable(), nullptr);
+        EXPECT_EQ(gml::globalVar(glb::global53)->to_int(), 1);
+        EXPECT_EQ(gml::globalVar(100)->type(), GMLVarKind::None);
+        EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), 16);
+        EXPECT_EQ(gml::BuiltinGlobals::game_end_request.to_int(), 0);
+        EXPECT_EQ(gml::BuiltinGlobals::working_directory.as_string(), u".");
+        EXPECT_TRUE(gml::GMLColourConstants::c_red.holds_value());
+        EXPECT_EQ(gml::GMLColourConstants::c_red.as_color()->red, 1.0);
+        EXPECT_EQ(gml::GetSpriteHandle(13), spr::constant::GuardStand.as_sprite());
+        gml::globalVar(100)->assign_int(round);
+        gml::stopGMLSimulation();
+        EXPECT_EQ(gml::globalVariableTable(), nullptr);
+    }
 }
 
 } // namespace
