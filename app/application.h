@@ -181,8 +181,9 @@ public:
     // frame draws into (the frame texture during a game frame, else the window's back buffer);
     // engine memory. Null when the size query, the allocation or the read-back fails.
     uint8_t* CaptureFrame(uint32_t* width, uint32_t* height);
-    // The frame texture as drawn so far, written to the file as a 24-bit BMP (nothing when the
-    // file cannot be opened): what the frame recorded is sent and executed first.
+    // This frame's drawing so far (in the frame texture, or in the back buffer of a frame drawn
+    // straight into it), written to the file as a 24-bit BMP (nothing when the file cannot be
+    // opened): what the frame recorded is sent and executed first.
     void SaveFrameTexture(const char* name);
     // Copies the window's back buffer into the texture (at most the texture's own size), once the
     // render thread has executed everything submitted. 0, or the map's or unmap's error; a failed
@@ -214,6 +215,9 @@ public:
     const FrameSplit& GetLastFrameSplit() const { return m_lastFrameSplit; }
 
     Vudad::PRendering::PTexture2D* GetFrameTexture() const { return m_frameTexture; }
+    // Whether the last finished game frame was drawn straight into the back buffer rather than
+    // into the frame texture: where its picture is to be read (during a frame, the one before).
+    bool WasFrameDrawnDirect() const { return m_finishedFrameDrawnDirect; }
     Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
     Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
 
@@ -251,6 +255,8 @@ private:
     // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
     // step, or nothing while the room changes or the game quits.
     void composeFrame(bool roomChanged);
+    // Whether this frame can be drawn into the back buffer with no frame texture between.
+    bool canDrawFrameDirect();
     void endScene();
     void setViewportAndScissor(const ViewportRect& rect);
     // A table load or a manager that could not be made: the start ends.
@@ -299,6 +305,8 @@ private:
     float m_frameRectHeight = 0.0f;
     float m_frameScale = 1.0f;
     int32_t m_sceneDepth = 0;
+    bool m_frameDrawnDirect = false;         // the frame under way
+    bool m_finishedFrameDrawnDirect = false; // the last one finished
     int32_t m_windowWidth = 1024;
     int32_t m_windowHeight = 600;
     uint8_t m_fullscreen = 0;

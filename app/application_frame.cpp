@@ -126,7 +126,9 @@ Vudad::PResult Application::renderGameFrame()
     m_spriteManager->SwapFrame();
     m_gameCamera.updateViewMatrices();
 
-    PushRenderTarget(m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width, options.m_height);
+    m_frameDrawnDirect = canDrawFrameDirect();
+    PushRenderTarget(m_frameDrawnDirect ? nullptr : m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width,
+                     options.m_height);
     ClearRenderTarget();
     setPassType(renderer, "ZT_BlendNormal");
 
@@ -186,6 +188,7 @@ Vudad::PResult Application::renderGameFrame()
         m_sceneDepth = 0;
         renderer.endScene();
     }
+    m_finishedFrameDrawnDirect = m_frameDrawnDirect;
     FlushPendingUnmaps();
     m_vramAllocator->nextFrame();
     m_surfaceManager->ResetDrawIndex();
@@ -217,6 +220,17 @@ void Application::setClockBuiltins()
     gml::BuiltinGlobals::current_second.assign_int(local.tm_sec);
 }
 
+// The frame texture holds the frame only for what composing it does besides the copy: the
+// transitions, which capture and blend it. A frame that starts with none of them pending is drawn
+// straight into the back buffer, which then holds the very pixels the copy would have put there
+// (the frame fills the back buffer, texel for pixel). A multisampled back buffer would smooth
+// edges the frame texture keeps sharp.
+bool Application::canDrawFrameDirect()
+{
+    return getOptions().m_msaaSamples == 0 && !m_transitionRenderer->IsActive() &&
+           !m_roomManager->IsRoomChangePending() && !getQuit();
+}
+
 void Application::composeFrame(bool roomChanged)
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
@@ -225,14 +239,20 @@ void Application::composeFrame(bool roomChanged)
     const int32_t kind = gml::BuiltinGlobals::transition_kind.to_int();
     const bool busy = roomChanged || m_roomManager->IsRoomChangePending() || getQuit() || transition.IsActive();
     if (!busy) {
-        static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        PushViewport(0, 0, options.m_width, options.m_height);
-        ClearRenderTarget();
-        EnsureRenderTargetApplied();
-        renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
-        m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
-                                            m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
-        PopViewport();
+        // A frame drawn straight into the back buffer is there already; the quads' effect is
+        // still loaded where the copy would have loaded it, so the log reads as before. The
+        // opaque copy of the frame texture covers the whole back buffer: no clear before it.
+        if (m_frameDrawnDirect) {
+            m_surfaceManager->LoadMaterial();
+        } else {
+            static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            PushViewport(0, 0, options.m_width, options.m_height);
+            EnsureRenderTargetApplied();
+            renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
+            m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
+                                                m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
+            PopViewport();
+        }
     } else if (roomChanged && kind != 0 && !transition.IsActive()) {
         // The back buffer still shows the old room: it becomes the old image.
         CaptureBackBuffer(m_frameTexture);
@@ -462,6 +482,15 @@ void Application::SendRecordedDrawing()
 // has run, the record it draws into still shows an older frame.
 void Application::SaveFrameTexture(const char* name)
 {
+    // A frame drawn straight into the back buffer has its drawing there.
+    if (m_frameDrawnDirect) {
+        uint32_t width = 0, height = 0;
+        if (uint8_t* image = CaptureFrame(&width, &height)) {
+            saveImageBmp(image, width, height, name);
+            Vudad::engineFree(image);
+        }
+        return;
+    }
     SendRecordedDrawing();
     saveTextureBmp(getRenderer(), *m_frameTexture, name);
 }

@@ -126,12 +126,6 @@ void reportObjectsWithoutRecord()
 
 GMLObject::GMLObject(int32_t index) : m_index(index)
 {
-    for (int32_t n = 0; n < kVariableCount; ++n) {
-        if (void* block = GMLPools::allocValue())
-            m_variables[n].rebind(new (block) RefGMLVar<GMLObject>(this, n));
-        else
-            m_variables[n].release();
-    }
     const ObjectRecord* record = objectRecord(index);
     if (!record) {
         // The game names many objects its data may lack: one summary line for the terminal.
@@ -151,6 +145,20 @@ GMLObject::GMLObject(int32_t index) : m_index(index)
 }
 
 GMLObject::~GMLObject() = default;
+
+GMLVarHandle* GMLObject::objectVar(int32_t n)
+{
+    VUDAD_ASSERT(n >= 0 && n < kVariableCount);
+    GMLVarHandle& variable = m_variables[n];
+    if (!m_variableBound.test(size_t(n))) {
+        m_variableBound.set(size_t(n));
+        if (void* block = GMLPools::allocValue())
+            variable.rebind(new (block) RefGMLVar<GMLObject>(this, n));
+        else
+            variable.release();
+    }
+    return &variable;
+}
 
 GMLObjectInstance* GMLObject::createInstance(int32_t id)
 {

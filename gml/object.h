@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -67,8 +68,9 @@ public:
     const InstanceList& GetInstanceList() const { return m_instances; }
 
     // Object-level variable n (0..1127, from generated code): reads go to the first instance,
-    // writes to every instance.
-    GMLVarHandle* objectVar(int32_t n) { return &m_variables[n]; }
+    // writes to every instance. Bound on first use: most objects' variables are never reached
+    // this way.
+    GMLVarHandle* objectVar(int32_t n);
 
     GMLObject* parent() const { return m_parent; }
     int32_t index() const { return m_index; }
@@ -79,6 +81,7 @@ private:
     InstanceList m_instances;
     std::vector<InstanceListCursor*> m_cursors;
     GMLVarHandle m_variables[kVariableCount];
+    std::bitset<kVariableCount> m_variableBound;
     GMLObject* m_parent = nullptr;
     int32_t m_index;
 };

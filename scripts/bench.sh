@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the play build as play.sh does and runs the benchmark on it; arguments go to
-# vellmark-bench (for example --frames=120). Figures count from this build only.
-source "$(dirname "$0")/setup.sh" play
+# Builds what the benchmark runs (vellmark-bench, vellmark and the demo data) in the play build as
+# play.sh does, and runs it; arguments go to vellmark-bench (for example --frames=120, or --keep
+# to keep its scratch folder). Figures count from this build only.
+source "$(dirname "$0")/setup.sh" play vellmark-bench vellmark_demo_data
 exec "$BUILD/bin/vellmark-bench" --demo="$BUILD/demo" "$@"

@@ -57,10 +57,11 @@ struct CollisionBody
     double radius = 0.0;
     double shapeXscale = -1.0;
     double shapeYscale = -1.0;
-    // Grid membership: the cells the body is in, and its position in each.
+    // Grid membership: the cells the body is in, and its position in each; kMaxCells entries
+    // each, in the manager's storage, only the first cellCount of them ever read.
     int32_t cellCount = 0;
-    std::array<uint32_t, kMaxCells> cells;
-    std::array<uint16_t, kMaxCells> cellPositions;
+    uint32_t* cells = nullptr;
+    uint16_t* cellPositions = nullptr;
     // The manager's mask table, which the mask choice looks sprites up in.
     const CollisionMaskTable* masks = nullptr;
 

@@ -13,11 +13,16 @@ using namespace Vudad;
 namespace shell {
 
 CollisionManager::CollisionManager(ArchiveManager* archive, const RecordList* records)
-    : m_archive(archive), m_records(records), m_bodies(std::make_unique<CollisionBody[]>(kBodyCount))
+    : m_archive(archive), m_records(records), m_bodies(std::make_unique<CollisionBody[]>(kBodyCount)),
+      m_bodyCells(std::make_unique_for_overwrite<uint32_t[]>(size_t(kBodyCount) * CollisionBody::kMaxCells)),
+      m_bodyCellPositions(std::make_unique_for_overwrite<uint16_t[]>(size_t(kBodyCount) * CollisionBody::kMaxCells))
 {
     for (int32_t number = 0; number < kBodyCount; ++number) {
-        m_bodies[size_t(number)].number = number;
-        m_bodies[size_t(number)].masks = &m_masks;
+        CollisionBody& body = m_bodies[size_t(number)];
+        body.number = number;
+        body.masks = &m_masks;
+        body.cells = &m_bodyCells[size_t(number) * CollisionBody::kMaxCells];
+        body.cellPositions = &m_bodyCellPositions[size_t(number) * CollisionBody::kMaxCells];
     }
 }
 

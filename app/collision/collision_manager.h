@@ -116,6 +116,10 @@ private:
     int32_t m_cursor = 0;
     CollisionEventTable m_events;
     std::unique_ptr<CollisionBody[]> m_bodies;
+    // The bodies' grid cells, kMaxCells per body. Left unwritten until a body enters the grid, so
+    // the memory of bodies never used is never touched.
+    std::unique_ptr<uint32_t[]> m_bodyCells;
+    std::unique_ptr<uint16_t[]> m_bodyCellPositions;
     std::array<CollisionBody*, kBodyCount> m_dirty{};
     int32_t m_dirtyCount = 0;
     CollisionMaskTable m_masks;

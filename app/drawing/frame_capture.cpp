@@ -94,27 +94,52 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
     return image;
 }
 
-void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRendering::PTexture2D& texture,
-                    const char* name)
+namespace {
+
+// A BMP file of width x height RGB pixels, packed rows bottom first, which fill writes into the
+// block it is given.
+template <typename Fill> void writeBmp(uint32_t width, uint32_t height, const char* name, Fill fill)
 {
-    renderer.finish();
-    const uint32_t width = texture.m_width, height = texture.m_height;
     const uint32_t pitch = (width * 3 + 3) & ~3u;
     std::vector<uint8_t> image(Vudad::PFramework::kBmpHeaderSize + size_t(pitch) * height);
-    {
-        Vudad::PRenderContextLock lock;
-        using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
-        auto getTextureImage =
-            reinterpret_cast<GetTextureImage>(Vudad::Platform::getGLProcAddress("glGetTextureImage"));
-        constexpr unsigned kRgb = 0x1907, kUnsignedByte = 0x1401; // packed rows: the pack alignment is 1
-        getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height),
-                        image.data() + Vudad::PFramework::kBmpHeaderSize);
-    }
+    fill(image.data() + Vudad::PFramework::kBmpHeaderSize);
     Vudad::PFramework::completeBmpImage(image.data(), width, height, pitch);
     if (std::FILE* file = std::fopen(name, "wb")) {
         std::fwrite(image.data(), 1, image.size(), file);
         std::fclose(file);
     }
+}
+
+} // namespace
+
+void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRendering::PTexture2D& texture,
+                    const char* name)
+{
+    renderer.finish();
+    const uint32_t width = texture.m_width, height = texture.m_height;
+    writeBmp(width, height, name, [&](uint8_t* pixels) {
+        Vudad::PRenderContextLock lock;
+        using GetTextureImage = void (*)(unsigned, int, unsigned, unsigned, int, void*);
+        auto getTextureImage =
+            reinterpret_cast<GetTextureImage>(Vudad::Platform::getGLProcAddress("glGetTextureImage"));
+        constexpr unsigned kRgb = 0x1907, kUnsignedByte = 0x1401; // packed rows: the pack alignment is 1
+        getTextureImage(texture.currentGLName(), 0, kRgb, kUnsignedByte, int(width * 3 * height), pixels);
+    });
+}
+
+void saveImageBmp(const uint8_t* image, uint32_t width, uint32_t height, const char* name)
+{
+    writeBmp(width, height, name, [&](uint8_t* to) { std::memcpy(to, image, size_t(width) * 3 * height); });
+}
+
+void saveBackBufferBmp(Vudad::PRendering::PRenderer& renderer, const char* name)
+{
+    uint32_t width = 0, height = 0;
+    uint8_t* pixels = readBackBufferImage(renderer, &width, &height);
+    if (!pixels)
+        return;
+    saveImageBmp(pixels, width, height, name);
+    Vudad::engineFree(pixels);
 }
 
 int encodePngToMemory(uint8_t* buffer, size_t capacity, size_t* size, uint32_t width, uint32_t height,

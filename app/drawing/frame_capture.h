@@ -26,6 +26,11 @@ uint8_t* readBackBufferImage(Vudad::PRendering::PRenderer& renderer, uint32_t* w
 // when the file cannot be opened.
 void saveTextureBmp(Vudad::PRendering::PRenderer& renderer, const Vudad::PRendering::PTexture2D& texture,
                     const char* name);
+// The window's back buffer as it stands (readBackBufferImage), written the same way; nothing when
+// it cannot be read.
+void saveBackBufferBmp(Vudad::PRendering::PRenderer& renderer, const char* name);
+// An image as readBackBufferImage gives it, written the same way.
+void saveImageBmp(const uint8_t* image, uint32_t width, uint32_t height, const char* name);
 
 // The image as a PNG (8-bit RGB, not interlaced, top row first, default compression) into
 // buffer; *size is set to its length. 0 on success; 1 when libpng cannot make its structures (a

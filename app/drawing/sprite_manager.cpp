@@ -14,12 +14,15 @@
 #include "assets/gmk_data_manager.h"
 #include "engine/core/instance_list.h"
 #include "engine/core/log.h"
+#include "engine/core/render_context_lock.h"
 #include "engine/extras/mesh.h"
 #include "engine/extras/sprite.h"
 #include "engine/rendering/effect.h"
+#include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/mesh_instance.h"
 #include "engine/rendering/render_data_type.h"
+#include "engine/rendering/render_device.h"
 #include "engine/rendering/renderer.h"
 #include "engine/rendering/vram_allocator.h"
 #include "gml/maths.h"
@@ -62,7 +65,7 @@ void buildQuadVertices(const SpriteQuad& quad, SpriteVertex vertices[4])
 
 SpriteManager::SpriteManager(const SpriteManagerContext& context)
     : m_context(context), m_quads(std::make_unique<SpriteQuad[]>(kQuadCapacity)),
-      m_segmentBuffersRequested(kSegmentCount, 0), m_mesh(m_cluster)
+      m_segmentBuffers(kSegmentCount, SegmentBuffers::None), m_mesh(m_cluster)
 {
     m_depthStack.push_back(kDefaultDepth);
     m_segments = createInCluster<PMeshSegment>(m_cluster, kSegmentCount);
@@ -83,6 +86,13 @@ SpriteManager::~SpriteManager()
         sprite = nullptr;
     }
     m_cluster.deleteAllInstances();
+    if (m_ringState == RingState::Ready) {
+        // Draws already recorded still read the ring and the indices.
+        m_context.m_renderer->finish();
+        PRenderContextLock lock;
+        m_ring.destroy();
+        m_quadIndices.deleteBuffers();
+    }
 }
 
 PMeshSegment* SpriteManager::GetSegment(uint32_t index) const
@@ -276,9 +286,14 @@ void SpriteManager::removeDynamic(int32_t index)
 
 SpriteQuad* SpriteManager::beginQuad(PTexture2D* texture)
 {
-    // A full batch goes out first: the next quad starts a new one.
-    if (m_quadCount >= kQuadCapacity)
-        Flush();
+    // A full batch goes out first: the next quad starts a new one. On the ring it is only staged,
+    // so that the next batch of the same texture joins its draw.
+    if (m_quadCount >= kQuadCapacity) {
+        if (ringReady())
+            stageBatch();
+        else
+            Flush();
+    }
     if (texture != m_currentTexture) {
         Flush();
         if (m_textureParameter)
@@ -439,16 +454,8 @@ const uint16_t* SpriteManager::GetQuadIndices(uint32_t quads)
     return m_indexPattern.data();
 }
 
-void SpriteManager::Flush()
+PMeshSegment* SpriteManager::takeSegment(uint32_t* index)
 {
-    const uint32_t quads = m_quadCount;
-    if (quads == 0)
-        return;
-    m_quadCount = 0;
-    if (m_context.m_ensureTargetApplied)
-        m_context.m_ensureTargetApplied();
-    if (!m_segments || !m_context.m_renderer || !m_context.m_vram)
-        return;
     // Past the last segment of the half the frame reuses its own from the first: the render
     // thread runs uploads and draws in the order recorded, so a reused segment is never read
     // with data of a later flush.
@@ -457,20 +464,152 @@ void SpriteManager::Flush()
                      kQuadCapacity);
         m_segmentWrapLogged = true;
     }
-    const uint32_t index = m_frameHalfBase + m_flushIndex % kQuadCapacity;
+    *index = m_frameHalfBase + m_flushIndex % kQuadCapacity;
     ++m_flushIndex;
-    PMeshSegment& segment = m_segments[index];
+    PMeshSegment& segment = m_segments[*index];
     // A segment gets its vertex layout when first used: making all of them at once would keep the
     // loading thread a long while.
     if (segment.m_vertexData.getCount() == 0) {
         segment.m_primitiveType = kPrimitiveTriangles;
         if (segment.m_vertexData.resize(1) != Result::Ok)
-            return;
+            return nullptr;
         describeVertexStreams(segment.m_vertexData.m_els[0], sizeof(SpriteVertex),
                               {{"Vertex", kVertexFloat3, 0}, {"ST", kVertexFloat2, 12}, {"Color", kVertexFloat4, 20}});
     }
+    return &segment;
+}
+
+// Only with a GL device whose extensions are loaded: a renderer that merely records (tests) keeps
+// uploading, and so does a device without persistent buffers.
+bool SpriteManager::ringReady()
+{
+    if (m_ringState != RingState::Untried)
+        return m_ringState == RingState::Ready;
+    m_ringState = RingState::Unavailable;
+    if (!m_segments || !m_context.m_renderer || !PRendering::getRenderDeviceHooks() ||
+        !PRendering::g_glExtensionsLoaded)
+        return false;
+    PRenderContextLock lock;
+    if (m_ring.create() != Result::Ok)
+        return false;
+    growIndexPattern(kQuadsPerDraw);
+    m_quadIndices.m_dataSize = kQuadsPerDraw * 6 * sizeof(uint16_t);
+    PGeometry::PBufferMapping mapping;
+    if (m_quadIndices.createBuffers() != Result::Ok || m_quadIndices.mapBuffer(0, &mapping) != Result::Ok) {
+        m_quadIndices.deleteBuffers();
+        m_ring.destroy();
+        return false;
+    }
+    std::memcpy(mapping.m_data, m_indexPattern.data(), m_quadIndices.m_dataSize);
+    m_quadIndices.unmapBuffer(0);
+    m_ring.nextFrame(*m_context.m_renderer);
+    m_ringState = RingState::Ready;
+    return true;
+}
+
+// A segment's blocks name the ring and the quad indices, or buffers of their own that the render
+// thread makes. A segment moves between the two only when a frame's region ran full; its own
+// buffers then go first (the segment's last draw, a frame half ago, has executed by then).
+void SpriteManager::useSegmentBuffers(uint32_t index, SegmentBuffers kind)
+{
+    SegmentBuffers& current = m_segmentBuffers[index];
+    if (current == kind)
+        return;
+    PMeshSegment& segment = m_segments[index];
     PGeometry::PDataBlockGL& vertexBlock = segment.m_vertexData.m_els[0];
     PGeometry::PIndexDataBlockGL& indexBlock = segment.m_indexData;
+    if (current == SegmentBuffers::Own) {
+        vertexBlock.destroy();
+        indexBlock.destroy();
+    } else if (current == SegmentBuffers::Ring) {
+        vertexBlock.m_createdFlags = 0;
+        vertexBlock.buffer(0).m_glName = 0;
+        vertexBlock.bufferOffset() = 0;
+        indexBlock.m_createdFlags = 0;
+        indexBlock.buffer(0).m_glName = 0;
+    }
+    if (kind == SegmentBuffers::Own) {
+        m_context.m_renderer->createVertexBuffer(&vertexBlock);
+        m_context.m_renderer->createIndexBuffer(&indexBlock);
+    } else {
+        indexBlock.shareBuffer(m_quadIndices.buffer(0).m_glName, 0);
+    }
+    current = kind;
+}
+
+void SpriteManager::stageBatch()
+{
+    const uint32_t quads = m_quadCount;
+    if (quads == 0)
+        return;
+    if (m_stagedQuads + quads > kQuadsPerDraw)
+        drawStaged();
+    uint32_t offset = 0;
+    auto* vertices = reinterpret_cast<SpriteVertex*>(m_ring.allocate(quads * 4 * sizeof(SpriteVertex), &offset));
+    if (!vertices) {
+        drawStaged();
+        uploadBatch();
+        return;
+    }
+    // A batch left waiting over a frame's start lies in another region: it is drawn on its own.
+    if (m_stagedQuads > 0 && offset != m_stagedOffset + m_stagedQuads * 4 * sizeof(SpriteVertex))
+        drawStaged();
+    m_quadCount = 0;
+    if (m_context.m_ensureTargetApplied)
+        m_context.m_ensureTargetApplied();
+    if (m_stagedQuads == 0) {
+        if (!takeSegment(&m_stagedSegment))
+            return;
+        m_stagedOffset = offset;
+    } else {
+        ++m_flushIndex; // a logical flush of its own, drawn with the staged ones
+    }
+    for (uint32_t k = 0; k < quads; ++k)
+        buildQuadVertices(m_quads[k], vertices + 4 * k);
+    m_stagedQuads += quads;
+}
+
+void SpriteManager::drawStaged()
+{
+    const uint32_t quads = m_stagedQuads;
+    if (quads == 0)
+        return;
+    m_stagedQuads = 0;
+    if (m_context.m_ensureTargetApplied)
+        m_context.m_ensureTargetApplied();
+    useSegmentBuffers(m_stagedSegment, SegmentBuffers::Ring);
+    PMeshSegment& segment = m_segments[m_stagedSegment];
+    PGeometry::PDataBlockGL& vertexBlock = segment.m_vertexData.m_els[0];
+    // The render thread reads the place and counts when it runs the draw. The segment's last draw,
+    // a frame half ago, has normally run; else it is handed over (frames that were not presented
+    // may still hold it in the open batch, and so does a frame past its last segment) and waited for.
+    if (PRendering::readBusyCount(*vertexBlock.busyCountOf(0)) > 0) {
+        m_context.m_renderer->submit();
+        vertexBlock.waitUntilIdle();
+    }
+    vertexBlock.shareBuffer(m_ring.glName(), m_stagedOffset);
+    vertexBlock.m_elementCount = quads * 4;
+    PGeometry::PIndexDataBlockGL& indexBlock = segment.m_indexData;
+    indexBlock.m_elementCount = quads * 6;
+    indexBlock.m_minimumIndex = 0;
+    indexBlock.m_maximumIndex = quads * 4 - 1;
+    m_mesh.draw(*m_context.m_renderer, segment);
+}
+
+void SpriteManager::uploadBatch()
+{
+    const uint32_t quads = m_quadCount;
+    m_quadCount = 0;
+    if (m_context.m_ensureTargetApplied)
+        m_context.m_ensureTargetApplied();
+    if (!m_segments || !m_context.m_renderer || !m_context.m_vram)
+        return;
+    uint32_t index = 0;
+    PMeshSegment* segment = takeSegment(&index);
+    if (!segment)
+        return;
+    PGeometry::PDataBlockGL& vertexBlock = segment->m_vertexData.m_els[0];
+    PGeometry::PIndexDataBlockGL& indexBlock = segment->m_indexData;
     const uint32_t vertexBytes = quads * 4 * sizeof(SpriteVertex);
     const uint32_t indexBytes = quads * 6 * sizeof(uint16_t);
     void* vertices = m_context.m_vram->allocate(vertexBytes);
@@ -488,18 +627,28 @@ void SpriteManager::Flush()
     std::memcpy(indices, m_indexPattern.data(), indexBytes);
 
     PRendering::PRenderer& renderer = *m_context.m_renderer;
-    if (!m_segmentBuffersRequested[index]) {
-        renderer.createVertexBuffer(&vertexBlock);
-        renderer.createIndexBuffer(&indexBlock);
-        m_segmentBuffersRequested[index] = 1;
-    }
+    useSegmentBuffers(index, SegmentBuffers::Own);
     renderer.updateVertexBuffer(&vertexBlock, &vertices, vertexBytes);
     renderer.updateIndexBuffer(&indexBlock, &indices, indexBytes);
-    m_mesh.draw(renderer, segment);
+    m_mesh.draw(renderer, *segment);
+}
+
+void SpriteManager::Flush()
+{
+    if (m_quadCount == 0 && m_stagedQuads == 0)
+        return;
+    if (ringReady()) {
+        stageBatch();
+        drawStaged();
+    } else {
+        uploadBatch();
+    }
 }
 
 void SpriteManager::SwapFrame()
 {
+    if (m_ringState == RingState::Ready)
+        m_ring.nextFrame(*m_context.m_renderer);
     m_frameHalfBase = kQuadCapacity - m_frameHalfBase;
     m_flushIndex = 0;
     m_currentTexture = nullptr;

@@ -10,6 +10,8 @@
 #include "app/drawing/shell_drawing.h"
 #include "engine/core/cluster.h"
 #include "engine/platform/result.h"
+#include "engine/rendering/gl/data_block_gl.h"
+#include "engine/rendering/gl/stream_ring_gl.h"
 #include "gml/instance_record.h"
 
 struct SpriteRecord;
@@ -94,6 +96,11 @@ struct SpriteManagerContext
 // Every textured quad of the game: the sprites of the sprite table made drawable from their
 // atlases, and one batch of quads sent to the renderer as one indexed mesh whenever the texture
 // changes, other drawing starts, or the frame ends. Main thread (made by the loading thread).
+//
+// Where the GL device offers it, a batch's vertices are written straight into a stream ring and
+// drawn with one static buffer of quad indices; a full batch then only stages its quads, and the
+// batches of one texture staged back to back go out in one draw (up to the reach of 16-bit
+// indices) at the next flush. Without it each batch is uploaded through the renderer.
 class SpriteManager : public gml::ISpriteManager
 {
 public:
@@ -102,6 +109,8 @@ public:
     static constexpr uint32_t kQuadCapacity = 2048;
     static constexpr uint32_t kSegmentCount = 4096;
     static constexpr float kDefaultDepth = -4.0f;
+    static constexpr uint32_t kQuadsPerDraw = 16384;   // the reach of 16-bit indices
+    static constexpr uint32_t kRingRegionBytes = 1u << 22; // a frame's vertices on the ring
 
     explicit SpriteManager(const SpriteManagerContext& context);
     ~SpriteManager() override;
@@ -142,7 +151,7 @@ public:
     SpriteQuad& CurrentQuad() { return m_quads[m_quadCount]; }
     void CommitQuad();
 
-    // Draws the waiting quads as one mesh; nothing when none wait.
+    // Draws the waiting quads (with those staged before them) as one mesh; nothing when none wait.
     void Flush();
     // At the start of each frame: the other half of the segments, no texture bound.
     void SwapFrame();
@@ -170,6 +179,25 @@ private:
     // no rotation, at the depth-stack top.
     SpriteQuad* beginQuad(Vudad::PRendering::PTexture2D* texture);
     void growIndexPattern(uint32_t quads);
+    // The segment of the next flush of this frame (its vertex layout made on first use), counting
+    // the flush; null when the segment cannot be laid out.
+    Vudad::PGeometry::PMeshSegment* takeSegment(uint32_t* index);
+    // The ring and the quad indices, made once when the GL device offers them; whether they are.
+    bool ringReady();
+    // The waiting quads onto the ring behind those staged, or uploaded on their own when the
+    // frame's region is full.
+    void stageBatch();
+    void drawStaged();
+    // The waiting quads uploaded through the renderer and drawn.
+    void uploadBatch();
+    // Which buffers a segment's blocks name: none yet, their own, or the ring and quad indices.
+    enum class SegmentBuffers : uint8_t
+    {
+        None,
+        Own,
+        Ring
+    };
+    void useSegmentBuffers(uint32_t index, SegmentBuffers kind);
 
     SpriteManagerContext m_context;
     std::array<LoadedSprite*, kSlotCount> m_sprites{};
@@ -180,7 +208,7 @@ private:
     std::unique_ptr<SpriteQuad[]> m_quads;
     uint32_t m_quadCount = 0;
     Vudad::PGeometry::PMeshSegment* m_segments = nullptr; // kSegmentCount, in m_cluster
-    std::vector<uint8_t> m_segmentBuffersRequested;
+    std::vector<SegmentBuffers> m_segmentBuffers;
     uint32_t m_frameHalfBase = 0;
     uint32_t m_flushIndex = 0;
     bool m_segmentWrapLogged = false;
@@ -189,6 +217,19 @@ private:
     Vudad::PRendering::PSamplerState* m_sampler = nullptr; // in m_cluster
     Vudad::PRendering::PTexture2D* m_currentTexture = nullptr;
     std::vector<uint16_t> m_indexPattern;
+    enum class RingState : uint8_t
+    {
+        Untried,
+        Ready,
+        Unavailable
+    } m_ringState = RingState::Untried;
+    Vudad::PRendering::PStreamRingGL m_ring{kRingRegionBytes};
+    Vudad::PGeometry::PIndexDataBlockGL m_quadIndices; // kQuadsPerDraw quads' indices, on the device
+    // Quads staged on the ring and not yet drawn: how many, where they start, and the segment
+    // that draws them.
+    uint32_t m_stagedQuads = 0;
+    uint32_t m_stagedOffset = 0;
+    uint32_t m_stagedSegment = 0;
 };
 
 } // namespace shell

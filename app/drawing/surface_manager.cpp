@@ -255,6 +255,14 @@ void SurfaceManager::prepareSegment(uint32_t index)
     m_segmentBuffersRequested[index] = 1;
 }
 
+void SurfaceManager::LoadMaterial()
+{
+    if (m_materialLoaded)
+        return;
+    m_mesh.loadMaterial(m_application.GetClusterManager(), "Shaders/Surface.cgfx");
+    m_materialLoaded = true;
+}
+
 void SurfaceManager::DrawTexturedQuad(const TexturedQuad& quad)
 {
     SpriteManager* sprites = m_application.GetSpriteManager();
@@ -263,12 +271,7 @@ void SurfaceManager::DrawTexturedQuad(const TexturedQuad& quad)
     m_application.EnsureRenderTargetApplied();
     if (!m_segments || m_segments[0].m_vertexData.getCount() == 0)
         return;
-    // The effect is loaded with the first quad, on the main thread in a game frame: at
-    // construction the loading thread may be loading clusters, and the cluster manager has no lock.
-    if (!m_materialLoaded) {
-        m_mesh.loadMaterial(m_application.GetClusterManager(), "Shaders/Surface.cgfx");
-        m_materialLoaded = true;
-    }
+    LoadMaterial();
     PMaterial* material = m_mesh.material();
     if (const PShaderParameterDefinition* sampler = findMaterialParameter(material, "TextureSampler")) {
         if (m_sampler && !m_sampler->isFrozen())

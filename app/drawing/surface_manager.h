@@ -74,6 +74,10 @@ public:
     void ResetDrawIndex() { m_drawIndex = 0; }
     void ClearSurface(int32_t index);
     void DrawTexturedQuad(const TexturedQuad& quad);
+    // Loads the effect of the quads unless loaded: with the first quad, or where the first quad
+    // of a composed frame would have been, on the main thread in a game frame (at construction
+    // the loading thread may be loading clusters, and the cluster manager has no lock).
+    void LoadMaterial();
 
     // The slot in use, or null (outside 0..31, free).
     const SurfaceSlot* GetSurfaceSlot(int32_t index) const;

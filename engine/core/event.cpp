@@ -44,6 +44,11 @@ bool PEvent::tryWait()
     return Platform::tryWaitFor(m_handle);
 }
 
+bool PEvent::waitUpTo(uint32_t microseconds)
+{
+    return Platform::waitForUpTo(m_handle, microseconds);
+}
+
 PResult PEvent::terminate()
 {
     Platform::closeObject(m_handle);

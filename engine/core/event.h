@@ -34,6 +34,8 @@ public:
 
     // Takes the object when it is signalled at this moment; never blocks.
     bool tryWait();
+    // Takes the object when it is signalled within the time; false when the time ran out.
+    bool waitUpTo(uint32_t microseconds);
 
     PResult terminate(); // closes the handle; 0
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/wait_object_impl.h"
 
+#include <chrono>
 #include <new>
 
 namespace Vudad::Platform {
@@ -98,6 +99,15 @@ bool waitFor(WaitObject* object)
     std::unique_lock guard(object->mutex);
     object->signalled.wait(guard, [object] { return takeIfSignalled(*object); });
     return true;
+}
+
+bool waitForUpTo(WaitObject* object, uint32_t microseconds)
+{
+    if (!object)
+        return false;
+    std::unique_lock guard(object->mutex);
+    return object->signalled.wait_for(guard, std::chrono::microseconds(microseconds),
+                                      [object] { return takeIfSignalled(*object); });
 }
 
 bool tryWaitFor(WaitObject* object)

@@ -25,6 +25,10 @@ bool waitFor(WaitObject* object);
 // Takes the object when it is signalled right now; never blocks.
 bool tryWaitFor(WaitObject* object);
 
+// Takes the object when it is signalled within the time; false when the time ran out first (or
+// for a null object).
+bool waitForUpTo(WaitObject* object, uint32_t microseconds);
+
 // Closes the handle. A thread that is still running goes on and cleans up after itself.
 void closeObject(WaitObject* object);
 

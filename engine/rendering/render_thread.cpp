@@ -1,5 +1,6 @@
 #include "engine/rendering/render_thread.h"
 
+#include <chrono>
 #include <optional>
 
 #include "engine/core/log.h"
@@ -46,6 +47,9 @@ PResult PRenderThread::initialize()
     m_frameInitialized = 1;
     for (PRenderCommandSlot& slot : m_slots)
         slot.m_eventInitialized = slot.m_event.initialize(0) == Result::Ok;
+    if (PResult result = m_wake.initialize(PEvent::AutoReset))
+        return result;
+    setRenderContextWantedEvent(&m_wake);
 
     PThreadDescription description(&PRenderThread::run);
     description.m_argument = this;
@@ -77,6 +81,7 @@ void PRenderThread::postSlot(const PRenderCommand* first, const PRenderCommand* 
     slot.m_completion = completion;
     m_writeIndex = (m_writeIndex + 1) % kSlotCount;
     slot.m_event.set();
+    m_wake.set();
 }
 
 PResult PRenderThread::submit(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion)
@@ -99,6 +104,7 @@ PResult PRenderThread::fillReservedSlot(PRenderCommandSlot** slot, PSemaphore* c
     reserved.m_end = end;
     reserved.m_completion = completion;
     reserved.m_event.set();
+    m_wake.set();
     *slot = nullptr;
     return Result::Ok;
 }
@@ -178,6 +184,8 @@ void PRenderThread::terminate()
     m_freeSlotsInitialized = 0;
     m_frame.terminate();
     m_frameInitialized = 0;
+    setRenderContextWantedEvent(nullptr);
+    m_wake.terminate();
 }
 
 void PRenderThread::executeBatch(const PRenderCommand* first, const PRenderCommand* end)
@@ -204,9 +212,28 @@ uint32_t PRenderThread::run(void* argument)
     return 0;
 }
 
-// The context is held across every slot that is already waiting when the previous one finishes,
-// and let go as soon as the thread would have to wait, so other threads get the context between
-// runs of slots.
+// A slot that arrives within a short wait runs under the context still held: letting the context
+// go makes the driver flush the work it has queued, and taking it again costs a switch. Another
+// thread asking for the context ends the wait at once, so it never waits longer than a slice.
+bool PRenderThread::awaitSlotHoldingContext(PRenderCommandSlot& slot)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(kContextKeepMicroseconds);
+    for (;;) {
+        // Both the slot and a contender set the wake event after their own state, so a wake
+        // that came before the wait below is not lost: the auto-reset event keeps it.
+        if (slot.m_event.tryWait())
+            return true;
+        if (isRenderContextWanted())
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        m_wake.waitUpTo(uint32_t(left.count()));
+    }
+}
+
+// The context is held across every slot that arrives while the previous one runs or shortly
+// after, and let go when none comes or another thread wants it.
 void PRenderThread::runSlots()
 {
     m_threadId = Platform::currentThreadId();
@@ -233,7 +260,7 @@ void PRenderThread::runSlots()
                 if (completion)
                     completion->signal(1, nullptr);
                 PRenderCommandSlot* next = &m_slots[m_readIndex];
-                if (!next->m_event.tryWait())
+                if (!awaitSlotHoldingContext(*next))
                     break;
                 if (getState() == StateStopped)
                     stop = true;

@@ -40,6 +40,8 @@ public:
     static constexpr uint32_t kSlotCount = 16;
     static constexpr uint32_t kSyncEventCount = 4;
     static constexpr uint32_t kStackSize = 0x10000;
+    // How long the thread keeps the context while it waits for the next slot.
+    static constexpr uint32_t kContextKeepMicroseconds = 4000;
 
     enum State : uint32_t
     {
@@ -85,6 +87,7 @@ private:
 
     static uint32_t run(void* argument);
     void runSlots();
+    bool awaitSlotHoldingContext(PRenderCommandSlot& slot);
     uint32_t borrowSyncEvent();
     void returnSyncEvent(uint32_t index);
     void postSlot(const PRenderCommand* first, const PRenderCommand* end, PSemaphore* completion);
@@ -100,6 +103,7 @@ private:
     uint8_t m_freeSlotsInitialized = 0;
     PSemaphore m_frame;
     uint8_t m_frameInitialized = 0;
+    PEvent m_wake; // auto reset: a slot was posted, or another thread wants the context
     struct PSyncEvent
     {
         PEvent m_event;

@@ -165,6 +165,11 @@ PResult PRendererBase::setScissor(int x, int y, int width, int height)
     return writeWords(OpcodeSetScissor, x, y, width, height);
 }
 
+PResult PRendererBase::recordCallback(PRenderCallback function, void* argument)
+{
+    return writeWords(OpcodeCallback, reinterpret_cast<void*>(function), argument);
+}
+
 PResult PRendererBase::createIndexBuffer(PGeometry::PIndexDataBlockGL* block)
 {
     return writeWords(OpcodeCreateIndexBuffer, static_cast<void*>(block));

@@ -101,6 +101,9 @@ public:
     // is returned.
     PResult beginScene(uint32_t clearFlags);
     PResult endScene(); // Result::SetOnce when none is open
+    // A call of function on the render thread, in order with the records around it; the context
+    // it gets carries argument.
+    PResult recordCallback(PRenderCallback function, void* argument);
 
     // The camera mesh draws are recorded under, with its placement (its world matrix, else the
     // inverse of its view) and the inverse; the next draw builds the scene-wide block for it.

@@ -39,12 +39,16 @@ void endTheGame()
     gml::BuiltinGlobals::game_end_request.assign_int(1);
 }
 
-// Read before anything of this frame has run on the render thread (its commands are recorded,
-// not yet submitted).
+// The last frame's drawing: the back buffer when that frame was drawn straight into it, else the
+// frame texture. Read before anything of this frame has run on the render thread (its commands are
+// recorded, not yet submitted).
 void savePicture(const char* name)
 {
     shell::Application* application = shell::Application::GetInstance();
-    shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
+    if (application->WasFrameDrawnDirect())
+        shell::saveBackBufferBmp(application->getRenderer(), name);
+    else
+        shell::saveTextureBmp(application->getRenderer(), *application->GetFrameTexture(), name);
 }
 
 void savePictureAsDrawn(const char* name)

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -30,35 +31,41 @@ pid_t spawnIn(const std::string& folder, const std::vector<std::string>& argumen
     return child;
 }
 
-int waitForExit(pid_t child, double timeLimitSeconds)
+int waitForExit(pid_t child, double timeLimitSeconds, long* peakKilobytes)
 {
     if (child <= 0)
         return -1;
     const int64_t deadline = nowTicks() + int64_t(timeLimitSeconds * 1e9);
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
+        rusage usage{};
+        const pid_t done = wait4(child, &status, WNOHANG, &usage);
+        if (done == child) {
+            if (peakKilobytes)
+                *peakKilobytes = usage.ru_maxrss;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
         if (done < 0)
             return -1;
         if (nowTicks() > deadline) {
             std::fprintf(stderr, "vellmark-bench: process %d ran past %.0f s and is stopped\n", int(child),
                          timeLimitSeconds);
-            stopChild(child);
+            stopChild(child, peakKilobytes);
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
-void stopChild(pid_t child)
+void stopChild(pid_t child, long* peakKilobytes)
 {
     if (child <= 0)
         return;
     kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) == child && peakKilobytes)
+        *peakKilobytes = usage.ru_maxrss;
 }
 
 std::string programPath()

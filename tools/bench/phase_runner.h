@@ -11,10 +11,10 @@ namespace bench {
 // error into the file output there; -1 when it cannot start.
 pid_t spawnIn(const std::string& folder, const std::vector<std::string>& arguments, const std::string& output);
 // The child's exit status, or -1 when it failed to exit normally or within the time limit (then
-// it is killed).
-int waitForExit(pid_t child, double timeLimitSeconds);
-// Stops a child that the benchmark started and reaps it.
-void stopChild(pid_t child);
+// it is killed). peakKilobytes, when given, receives the child's peak resident memory.
+int waitForExit(pid_t child, double timeLimitSeconds, long* peakKilobytes = nullptr);
+// Stops a child that the benchmark started and reaps it; its peak resident memory as above.
+void stopChild(pid_t child, long* peakKilobytes = nullptr);
 
 // This program's own path, to start its phases.
 std::string programPath();

@@ -3,10 +3,11 @@
 //
 //   vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] [--small-sprites=N,...]
 //                  [--instances=N] [--starts=N] [--sdl-blend=blend|add] [--work=FOLDER]
-//                  [--demo=FOLDER]
+//                  [--demo=FOLDER] [--keep]
 //
 // The parent writes the bench data into a scratch folder and runs each phase as a child process
-// of this program started there: the shell's Application is made at static initialisation, so its
+// of this program started there (the folder goes at the end of a good run unless --keep or --work
+// is given): the shell's Application is made at static initialisation, so its
 // working folder must be right before main. Its figures are benchmark figures; only a play build
 // (optimised, no sanitizers) gives figures that count.
 #include <algorithm>
@@ -56,7 +57,41 @@ struct Options
     std::string sdlBlend = "blend";
     std::string work;
     std::string demo;
+    bool keep = false;
 };
+
+// What the figures aim at on the reference machine: a ratio (SDL / shell) at least this for the
+// sprite cases, the main thread's frame and the start below these.
+struct SpriteGoal
+{
+    int sprite;
+    int count;
+    double ratio;
+};
+constexpr SpriteGoal kSpriteGoals[] = {
+    {bench::kSpriteLarge, 500, 1.2},
+    {bench::kSpriteLarge, 2000, 1.0},
+    {bench::kSpriteLarge, 10000, 1.0},
+    {bench::kSpriteSmall, 20000, 1.5},
+};
+constexpr double kMainThreadGoalMs = 1.0;
+constexpr double kStartGoalMs = 250.0;
+
+std::string spriteGoal(int sprite, int count)
+{
+    for (const SpriteGoal& goal : kSpriteGoals)
+        if (goal.sprite == sprite && goal.count == count) {
+            char text[16];
+            std::snprintf(text, sizeof(text), ">=%.2f", goal.ratio);
+            return text;
+        }
+    return "-";
+}
+
+double mebibytes(long kilobytes)
+{
+    return double(kilobytes) / 1024.0;
+}
 
 std::vector<int> numberList(const std::string& text)
 {
@@ -93,6 +128,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.work = value;
         else if (name == "--demo")
             options.demo = value;
+        else if (argument == "--keep")
+            options.keep = true;
         else
             return false;
     }
@@ -154,8 +191,9 @@ MainThread mainThreadSplits(const bench::Results& results)
 }
 
 // One phase process in the folder: the shell's under a script that runs frames until the phase
-// ends the game, SDL's without one. Its results, or false.
-bool runPhase(const std::string& folder, const bench::PhaseParameters& parameters, bench::Results& results)
+// ends the game, SDL's without one. Its results and peak resident memory, or false.
+bool runPhase(const std::string& folder, const bench::PhaseParameters& parameters, bench::Results& results,
+              long* peakKilobytes = nullptr)
 {
     bench::setPhaseEnvironment(parameters);
     const std::string program = bench::programPath();
@@ -167,7 +205,7 @@ bool runPhase(const std::string& folder, const bench::PhaseParameters& parameter
         arguments.insert(arguments.end(), {"-resolution=720p", "-msaa=0", "-script=run.txt"});
     std::filesystem::remove(folder + "/" + parameters.m_result);
     const std::string output = parameters.m_result + ".log";
-    const int status = bench::waitForExit(bench::spawnIn(folder, arguments, output), 900.0);
+    const int status = bench::waitForExit(bench::spawnIn(folder, arguments, output), 900.0, peakKilobytes);
     unsetenv(bench::kPhaseVariable);
     unsetenv(bench::kEglLibraryVariable);
     if (status != 0 || !bench::loadResults(folder + "/" + parameters.m_result, results)) {
@@ -235,12 +273,13 @@ bool measureSprites(const std::string& folder, const Options& options, std::stri
     std::printf("\n(a) sprite throughput, %dx%d, %d frames after %d of warm-up; frame-to-frame times, sprites per "
                 "second and ratio (SDL / shell) from the means\n",
                 bench::kWindowWidth, bench::kWindowHeight, options.frames, options.warmUp);
-    std::printf("%8s %6s %11s %11s %11s %11s %12s %12s %6s %9s %8s %8s  %s\n", "sprites", "size", "shell med",
-                "SDL med", "shell mean", "SDL mean", "shell spr/s", "SDL spr/s", "ratio", "draws", "main ms",
-                "wait ms", "images");
+    std::printf("%8s %6s %11s %11s %11s %11s %12s %12s %6s %6s %9s %8s %8s %9s %7s  %s\n", "sprites", "size",
+                "shell med", "SDL med", "shell mean", "SDL mean", "shell spr/s", "SDL spr/s", "ratio", "goal", "draws",
+                "main ms", "wait ms", "shell MiB", "SDL MiB", "images");
     for (const Case& spriteCase : cases) {
         const int side = bench::spriteSide(spriteCase.sprite);
         bench::Results results[2];
+        long peaks[2] = {};
         const char* sides[2] = {"shell", "sdl"};
         bool ran = true;
         for (int i = 0; i < 2; ++i) {
@@ -253,7 +292,7 @@ bool measureSprites(const std::string& folder, const Options& options, std::stri
             parameters.m_blend = options.sdlBlend;
             parameters.m_result = std::string(sides[i]) + "_" + std::to_string(side) + "_" +
                                   std::to_string(spriteCase.count) + ".txt";
-            ran = runPhase(folder, parameters, results[i]) && ran;
+            ran = runPhase(folder, parameters, results[i], &peaks[i]) && ran;
         }
         if (!ran) {
             good = false;
@@ -273,10 +312,11 @@ bool measureSprites(const std::string& folder, const Options& options, std::stri
         const std::string draws = firstText(results[0], "draws") + "/" + firstText(results[1], "draws");
         // The shell's main thread in render (without ring waits) and its waits on the ring.
         const MainThread main = mainThreadSplits(results[0]);
-        std::printf("%8d %3dx%-2d %11.3f %11.3f %11.3f %11.3f %12.0f %12.0f %6.2f %9s %8.3f %8.3f  %s\n",
+        std::printf("%8d %3dx%-2d %11.3f %11.3f %11.3f %11.3f %12.0f %12.0f %6.2f %6s %9s %8.3f %8.3f %9.1f %7.1f  %s\n",
                     spriteCase.count, side, side, median(shellTimes) / 1e6, median(sdlTimes) / 1e6, shell, sdl,
-                    spriteCase.count / shell * 1e3, spriteCase.count / sdl * 1e3, sdl / shell, draws.c_str(),
-                    median(main.totals) / 1e6, median(main.parts[3]) / 1e6, verdict.c_str());
+                    spriteCase.count / shell * 1e3, spriteCase.count / sdl * 1e3, sdl / shell,
+                    spriteGoal(spriteCase.sprite, spriteCase.count).c_str(), draws.c_str(), median(main.totals) / 1e6,
+                    median(main.parts[3]) / 1e6, mebibytes(peaks[0]), mebibytes(peaks[1]), verdict.c_str());
         std::fflush(stdout);
     }
     return good;
@@ -291,7 +331,8 @@ bool measureMainThread(const std::string& folder, const Options& options)
     parameters.m_warmUp = options.warmUp;
     parameters.m_result = "objects.txt";
     bench::Results results;
-    if (!runPhase(folder, parameters, results))
+    long peak = 0;
+    if (!runPhase(folder, parameters, results, &peak))
         return false;
     const MainThread main = mainThreadSplits(results);
     const std::vector<double>(&parts)[4] = main.parts;
@@ -300,12 +341,13 @@ bool measureMainThread(const std::string& folder, const Options& options)
     const int instances = std::max(options.instances, 1);
     std::printf("\n(b) main thread in render up to the limiter, %d instances of three objects, %zu frames, medians\n",
                 options.instances, totals.size());
-    std::printf("    per frame %.0f ns = drawing %.0f + update %.0f + composition %.0f (medians of each part)\n", total,
-                median(parts[0]), median(parts[1]), median(parts[2]));
+    std::printf("    per frame %.0f ns = drawing %.0f + update %.0f + composition %.0f (medians of each part); goal < %.0f ms\n",
+                total, median(parts[0]), median(parts[1]), median(parts[2]), kMainThreadGoalMs);
     std::printf("    per instance %.0f ns (drawing %.0f, update %.0f)\n", total / instances, median(parts[0]) / instances,
                 median(parts[1]) / instances);
     std::printf("    waits on a full command ring, not counted above: median %.0f ns a frame, largest %.0f ns\n",
                 median(parts[3]), parts[3].empty() ? 0.0 : *std::max_element(parts[3].begin(), parts[3].end()));
+    std::printf("    peak resident memory %.1f MiB\n", mebibytes(peak));
     return !totals.empty();
 }
 
@@ -320,11 +362,12 @@ bool measureStarts(const std::string& folder, const Options& options)
         const char* what;
         const char* script; // null: a plain start
         const char* line;   // null: until the program exits
+        double goalMs;      // 0: none
     };
     static constexpr StartKind kKinds[] = {
-        {"to \"Initialization Done!\" in debug.log", nullptr, "Initialization Done!"},
-        {"to the exit of a run quitting after its first frame", "Frames(1)\nQuit()\n", nullptr},
-        {"to the first \"Loaded Room\" (splash frames unpaced)", "Frames(100000000)\nQuit()\n", "Loaded Room"},
+        {"to \"Initialization Done!\" in debug.log", nullptr, "Initialization Done!", kStartGoalMs},
+        {"to the exit of a run quitting after its first frame", "Frames(1)\nQuit()\n", nullptr, 0.0},
+        {"to the first \"Loaded Room\" (splash frames unpaced)", "Frames(100000000)\nQuit()\n", "Loaded Room", 0.0},
     };
     const std::string program = std::filesystem::path(bench::programPath()).parent_path() / "vellmark";
     const std::string copy = folder + "/start";
@@ -345,6 +388,7 @@ bool measureStarts(const std::string& folder, const Options& options)
             arguments.push_back("-script=start.txt");
         }
         std::vector<double> times;
+        long peak = 0;
         bool allReached = true;
         for (int run = 0; run < options.starts; ++run) {
             std::filesystem::remove(copy + "/debug.log", error);
@@ -361,14 +405,22 @@ bool measureStarts(const std::string& folder, const Options& options)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
                 times.push_back(double(bench::nowTicks() - start));
-                bench::stopChild(child);
+                long runPeak = 0;
+                bench::stopChild(child, &runPeak);
+                peak = std::max(peak, runPeak);
             } else {
-                reached = bench::waitForExit(child, 120.0) == 0;
+                long runPeak = 0;
+                reached = bench::waitForExit(child, 120.0, &runPeak) == 0;
                 times.push_back(double(bench::nowTicks() - start));
+                peak = std::max(peak, runPeak);
             }
             allReached = allReached && reached;
         }
-        std::printf("    %-55s %8.1f ms%s\n", kind.what, median(times) / 1e6, allReached ? "" : "  (not reached)");
+        char goal[32] = "";
+        if (kind.goalMs > 0.0)
+            std::snprintf(goal, sizeof(goal), ", goal < %.0f ms", kind.goalMs);
+        std::printf("    %-55s %8.1f ms%s, peak %.1f MiB%s\n", kind.what, median(times) / 1e6, goal, mebibytes(peak),
+                    allReached ? "" : "  (not reached)");
         good = good && allReached;
     }
     return good;
@@ -410,7 +462,7 @@ int main(int argc, char** argv)
     if (help || !parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] "
                              "[--small-sprites=N,...] [--instances=N] [--starts=N] [--sdl-blend=blend|add] "
-                             "[--work=FOLDER] [--demo=FOLDER]\n");
+                             "[--work=FOLDER] [--demo=FOLDER] [--keep]\n");
         return help ? 0 : 2;
     }
     // Headless defaults, as the tests have them; whatever the caller set wins.
@@ -419,13 +471,14 @@ int main(int argc, char** argv)
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
 
     std::string folder = options.work;
-    if (folder.empty()) {
-        char scratch[] = "/tmp/vellmark-bench-XXXXXX";
-        if (!mkdtemp(scratch)) {
+    const bool scratch = folder.empty();
+    if (scratch) {
+        char made[] = "/tmp/vellmark-bench-XXXXXX";
+        if (!mkdtemp(made)) {
             std::perror("vellmark-bench: scratch folder");
             return 1;
         }
-        folder = scratch;
+        folder = made;
     }
     std::filesystem::create_directories(folder);
     folder = std::filesystem::absolute(folder).string();
@@ -445,5 +498,12 @@ int main(int argc, char** argv)
                 glRenderer.empty() ? "unknown" : glRenderer.c_str(), threads ? threads : "unset");
     if (!kPlayBuild)
         std::printf("WARNING: not the play build: these figures do not count\n");
+    // A failed run keeps the phases' output for the reader.
+    if (scratch && !options.keep && good) {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    } else {
+        std::printf("the bench's files stay in %s\n", folder.c_str());
+    }
     return good ? 0 : 1;
 }

@@ -22,6 +22,11 @@ constexpr PEntryProvider kProviders[] = {
 #define VUDAD_GL_ENTRY_PROVIDER(name, type, version, extension) {#name, version, extension},
     VUDAD_GL_EXTENSION_ENTRIES(VUDAD_GL_ENTRY_PROVIDER)
 #undef VUDAD_GL_ENTRY_PROVIDER
+    // The stream ring's, outside the table.
+    {"glBufferStorage", 44, "GL_ARB_buffer_storage"},
+    {"glFenceSync", 32, "GL_ARB_sync"},
+    {"glClientWaitSync", 32, "GL_ARB_sync"},
+    {"glDeleteSync", 32, "GL_ARB_sync"},
 };
 
 // The swap interval belongs to the window system, which always offers it.

@@ -2,6 +2,7 @@
 #include "tests/support/wait_until.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -142,6 +143,24 @@ TEST(PSemaphore, CountsOutsideTheLimitsAreRefusedAndTheMaximumIsClamped)
     EXPECT_EQ(clamped.signal(0x7fffffff, nullptr), Result::Ok);
     EXPECT_EQ(clamped.signal(1, nullptr), Result::UnknownError);
     clamped.terminate();
+}
+
+TEST(PEvent, ABoundedWaitTakesASetEventAndOtherwiseGivesUpAfterItsTime)
+{
+    PEvent event;
+    ASSERT_EQ(event.initialize(PEvent::AutoReset), Result::Ok);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(event.waitUpTo(2000));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::microseconds(2000));
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        event.set();
+    });
+    EXPECT_TRUE(event.waitUpTo(60000000));
+    setter.join();
+    EXPECT_FALSE(event.tryWait()); // the wait took it
+    event.terminate();
+    EXPECT_FALSE(event.waitUpTo(10)); // no handle
 }
 
 TEST(PSemaphore, WaitBlocksUntilACountIsReleased)

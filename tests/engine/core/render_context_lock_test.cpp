@@ -87,9 +87,12 @@ TEST_F(RenderContextLock, AnotherThreadGetsTheContextOnlyAfterTheOutermostScopeE
         });
         std::this_thread::sleep_for(vtest::kQuietPeriod);
         EXPECT_FALSE(otherInside);
+        // The holder can tell that someone waits; its own nested scopes never counted.
+        EXPECT_TRUE(vtest::waitUntil([] { return isRenderContextWanted(); }));
     }
     contender.join();
     EXPECT_TRUE(otherInside);
+    EXPECT_FALSE(isRenderContextWanted());
     EXPECT_EQ(RecordingHooks::calls,
               (std::vector<HookCall>{
                   {"makeCurrent", self}, {"release", self}, {"makeCurrent", other}, {"release", other}}));

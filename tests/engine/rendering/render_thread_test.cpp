@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,42 @@ TEST_F(RendererTest, TheSecondPresentWaitsForTheFirstSwap)
     second.join();
     EXPECT_TRUE(presented);
     EXPECT_EQ(renderer.getPresentedFrameCount(), 2u);
+}
+
+// Counts the bindings of the context on the render thread.
+struct CountingHooks
+{
+    static inline std::atomic<int> made{0};
+    static constexpr PRenderContextHooks kHooks{[] {
+                                                    ++made;
+                                                    return PResult(Result::Ok);
+                                                },
+                                                [] { return PResult(Result::Ok); }};
+};
+
+TEST_F(RendererTest, TheThreadKeepsTheContextThroughAShortWaitAndLetsItGoWhenAnotherThreadAsks)
+{
+    setRenderContextHooks(&CountingHooks::kHooks);
+    // A batch that comes right after the last one ran finds the context still bound. The gap is
+    // far below the thread's keeping time; a few tries leave room for a preempted test thread.
+    bool kept = false;
+    for (int attempt = 0; attempt < 5 && !kept; ++attempt) {
+        ASSERT_EQ(renderer.finish(), 0u);
+        const int before = CountingHooks::made;
+        ASSERT_EQ(renderThread().submit(nullptr, nullptr, nullptr), 0u);
+        ASSERT_EQ(renderer.finish(), 0u);
+        kept = CountingHooks::made == before;
+    }
+    EXPECT_TRUE(kept);
+    // Meanwhile another thread gets the context as soon as it asks, not at the end of the wait.
+    ASSERT_EQ(renderThread().submit(nullptr, nullptr, nullptr), 0u);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        PRenderContextLock lock;
+        EXPECT_TRUE(holdsRenderContext());
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, vtest::kQuietPeriod * 10);
+    setRenderContextHooks(nullptr);
 }
 
 TEST_F(RendererTest, FinishReturnsOnceEverySubmittedBatchHasRun)

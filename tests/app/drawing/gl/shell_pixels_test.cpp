@@ -27,6 +27,7 @@
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/sdl/window_messages.h"
+#include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "gml/events.h"
 #include "gml/globals.h"
@@ -223,6 +224,54 @@ TEST_F(ShellPixels, SpritesLandOnTheirTexelsWhereverTheyAreDrawn)
     EXPECT_EQ(room(63, 43), (Rgb{255, 255, 255}));
     EXPECT_EQ(room(64, 44), kRoomColour);
     EXPECT_EQ(room(60, 103), kRoomColour);
+}
+
+// A quiet frame is drawn straight into the window after its one clear, and holds the very pixels
+// of a frame drawn into the frame texture and copied (the path a multisampled window takes). Its
+// 5,000 quads of one texture, more than two full batches, go out in one draw.
+TEST_F(ShellPixels, AFrameDrawnStraightIntoTheWindowHoldsThePixelsOfTheCopiedFrame)
+{
+    g_draw = [] {
+        const gml::GMLColor tint = gml::GMLColor::fromBytes(255, 200, 100);
+        for (int i = 0; i < 5000; ++i)
+            draw_sprite_ext(gml::GetSpriteHandle(kTexels), 0, (i * 37) % kWidth, (i * 53) % kHeight,
+                            1.0, 1.0, (i % 5) * 30.0, tint, 0.5 + (i % 2) * 0.5);
+    };
+    struct Path
+    {
+        int msaaSamples;
+        bool direct;
+        size_t clears;
+    };
+    std::vector<uint8_t> pictures[2];
+    size_t draws[2] = {};
+    {
+        // The draws go through extension entries: fetched again, they are recorded too.
+        app->getRenderer().finish();
+        Vudad::PRenderContextLock lock;
+        ASSERT_EQ(Vudad::PRendering::loadGLExtensions(), 0u);
+    }
+    const Path paths[2] = {{4, false, 1}, {0, true, 1}};
+    for (int i = 0; i < 2; ++i) {
+        app->getOptions().m_msaaSamples = paths[i].msaaSamples;
+        app->getRenderer().finish();
+        vtest::TestDispatch::calls.clear();
+        vtest::TestDispatch::recording = true;
+        renderAndRead();
+        vtest::TestDispatch::recording = false;
+        EXPECT_EQ(app->WasFrameDrawnDirect(), paths[i].direct) << i;
+        size_t clears = 0;
+        for (const std::string& call : vtest::TestDispatch::calls) {
+            clears += call.rfind("glClear(", 0) == 0 && call != "glClear(0)"; // a scene begun without clearing
+            draws[i] += call.rfind("glDrawRangeElements(", 0) == 0;
+        }
+        EXPECT_EQ(clears, paths[i].clears) << i;
+        pictures[i] = m_pixels;
+    }
+    app->getOptions().m_msaaSamples = 0;
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_EQ(draws[1], 1u);
+    EXPECT_EQ(draws[0], 2u); // and the copy
 }
 
 // The old room is captured from the window, the new one from the frame; 40 steps fade the old

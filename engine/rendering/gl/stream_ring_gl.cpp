@@ -1,0 +1,156 @@
+#include "engine/rendering/gl/stream_ring_gl.h"
+
+#include "engine/core/render_context_lock.h"
+#include "engine/core/thread.h"
+#include "engine/rendering/gl/gl_dispatch.h"
+#include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/render_thread.h"
+#include "engine/rendering/renderer.h"
+
+namespace Vudad::PRendering {
+
+namespace {
+
+// The entries the ring needs beyond the extension table; fetched with the first ring made.
+struct PRingEntries
+{
+    PFNGLBUFFERSTORAGEPROC bufferStorage = nullptr;
+    PFNGLFENCESYNCPROC fenceSync = nullptr;
+    PFNGLCLIENTWAITSYNCPROC clientWaitSync = nullptr;
+    PFNGLDELETESYNCPROC deleteSync = nullptr;
+};
+
+PRingEntries& entries()
+{
+    static PRingEntries table;
+    return table;
+}
+
+constexpr GLbitfield kPersistentWrite = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+constexpr GLuint64 kFenceWaitNanoseconds = 1000000000;
+// The frames between a frame's fence and the render thread's wait for it.
+constexpr uint64_t kFenceLag = 2;
+static_assert(PStreamRingGL::kRegionCount >= kFenceLag + 4, "a region is free again before it comes round");
+
+uint32_t roundUpTo16(uint32_t bytes)
+{
+    return (bytes + 15) & ~15u;
+}
+
+} // namespace
+
+PStreamRingGL::~PStreamRingGL()
+{
+    VUDAD_ASSERT_MSG(!isCreated(), "a stream ring destroyed before it is dropped");
+}
+
+bool PStreamRingGL::isAvailable()
+{
+    VUDAD_ASSERT_GL_THREAD();
+    // The entry finder gives an entry only where the context's version or extensions offer it.
+    if (!g_glExtensionsLoaded || !g_glExtensions.m_glMapBufferRange)
+        return false;
+    PRingEntries& table = entries();
+    const PGLDispatch& dispatch = gl();
+    table.bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(dispatch.getProcAddress("glBufferStorage"));
+    table.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(dispatch.getProcAddress("glFenceSync"));
+    table.clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(dispatch.getProcAddress("glClientWaitSync"));
+    table.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(dispatch.getProcAddress("glDeleteSync"));
+    return table.bufferStorage && table.fenceSync && table.clientWaitSync && table.deleteSync;
+}
+
+PResult PStreamRingGL::create()
+{
+    VUDAD_ASSERT_GL_THREAD();
+    VUDAD_ASSERT(!isCreated());
+    if (!isAvailable())
+        return Result::NotSupported;
+    PRenderInterface& device = PRenderInterface::getInstance();
+    const GLsizeiptr size = GLsizeiptr(m_regionBytes) * kRegionCount;
+    g_glExtensions.m_glGenBuffers(1, &m_name);
+    device.bindArrayBuffer(m_name);
+    entries().bufferStorage(GL_ARRAY_BUFFER, size, nullptr, kPersistentWrite);
+    m_memory = static_cast<uint8_t*>(device.mapArrayBufferRange(m_name, 0, size, kPersistentWrite));
+    if (!m_memory) {
+        device.bindArrayBuffer(0);
+        g_glExtensions.m_glDeleteBuffers(1, &m_name);
+        m_name = 0;
+        return Result::UnknownError;
+    }
+    m_frame = 0;
+    m_used = m_regionBytes; // nothing is given out before the first frame
+    m_fencedFrames = 0;
+    m_doneFrames = 0;
+    return Result::Ok;
+}
+
+void PStreamRingGL::destroy()
+{
+    VUDAD_ASSERT_GL_THREAD();
+    if (!isCreated())
+        return;
+    for (void*& fence : m_fences) {
+        if (fence)
+            entries().deleteSync(static_cast<GLsync>(fence));
+        fence = nullptr;
+    }
+    PRenderInterface& device = PRenderInterface::getInstance();
+    device.unmapArrayBuffer(m_name);
+    device.bindArrayBuffer(0);
+    g_glExtensions.m_glDeleteBuffers(1, &m_name);
+    m_name = 0;
+    m_memory = nullptr;
+}
+
+void PStreamRingGL::nextFrame(PRendererBase& renderer)
+{
+    VUDAD_ASSERT(isCreated());
+    if (m_frame > 0)
+        renderer.recordCallback(&PStreamRingGL::fenceFrame, this);
+    ++m_frame;
+    if (m_frame > kRegionCount) {
+        const uint64_t needed = m_frame - kRegionCount + 1; // the frame after the region's
+        if (m_doneFrames.load(std::memory_order_acquire) < needed) {
+            // Frames that were never presented may still wait in the open batch.
+            renderer.submit();
+            while (m_doneFrames.load(std::memory_order_acquire) < needed)
+                PThread::sleep(0);
+        }
+    }
+    m_used = 0;
+}
+
+uint8_t* PStreamRingGL::allocate(uint32_t bytes, uint32_t* offset)
+{
+    const uint32_t rounded = roundUpTo16(bytes);
+    if (rounded > m_regionBytes - m_used)
+        return nullptr;
+    const uint32_t at = uint32_t(m_frame % kRegionCount) * m_regionBytes + m_used;
+    m_used += rounded;
+    *offset = at;
+    return m_memory + at;
+}
+
+void PStreamRingGL::fenceFrame(const PRenderCallbackContext* context)
+{
+    auto& ring = *static_cast<PStreamRingGL*>(context->m_argument);
+    PRingEntries& table = entries();
+    const uint64_t frame = ++ring.m_fencedFrames;
+    ring.m_fences[frame % kRegionCount] = table.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (frame <= kFenceLag)
+        return;
+    const uint64_t waited = frame - kFenceLag;
+    void*& fence = ring.m_fences[waited % kRegionCount];
+    if (fence) {
+        GLenum status = GL_TIMEOUT_EXPIRED;
+        while (status == GL_TIMEOUT_EXPIRED)
+            status = table.clientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT,
+                                          kFenceWaitNanoseconds);
+        table.deleteSync(static_cast<GLsync>(fence));
+        fence = nullptr;
+    }
+    ring.m_doneFrames.store(waited, std::memory_order_release);
+}
+
+} // namespace Vudad::PRendering
