@@ -29,7 +29,7 @@ const char* markupEnd(const char* at, const char* closing)
 bool nestsDeeperThan(const char* text, int limit)
 {
     int depth = 0;
-    for (const char* at = text; at && *at; ++at) {
+    for (const char* at = text; *at; ++at) {
         if (*at != '<')
             continue;
         if (std::strncmp(at, "<!--", 4) == 0) {
@@ -56,6 +56,8 @@ bool nestsDeeperThan(const char* text, int limit)
                 return true;
             at = end;
         }
+        if (!at)
+            return false; // markup left open: the text ends inside it
     }
     return false;
 }
