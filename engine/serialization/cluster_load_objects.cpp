@@ -69,9 +69,15 @@ void convertList(PClusterLoadState& state, uint32_t index, unsigned char* source
     PInstanceList& list = *state.getList(index);
     const PListPlacement& placement = state.getPlacement(index);
     unsigned char* storage = list.m_storage;
+    // A class without a default buffer (one of no size) starts its objects zeroed.
     const unsigned char* defaults = runtime.getDefaultBuffer();
-    for (uint32_t i = 0; i < header.m_count; ++i)
-        std::memcpy(storage + size_t(i) * runtime.getSize(), defaults, runtime.getSize());
+    for (uint32_t i = 0; i < header.m_count; ++i) {
+        unsigned char* object = storage + size_t(i) * runtime.getSize();
+        if (defaults)
+            std::memcpy(object, defaults, runtime.getSize());
+        else
+            std::memset(object, 0, runtime.getSize());
+    }
     if (state.m_swapped)
         swapStoredObjects(record, source, header.m_count);
     convertObjects(record, PObjectRun{header.m_count, record.getStoredSize(), runtime.getSize(), 1},
