@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "app/objects/instance_builtins.h"
+#include "game/devices/devices.h"
 #include "game/guards/guards.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
+#include "gml/payloads.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
@@ -29,6 +31,13 @@ Self place(int32_t object, double x, double y = kStanding)
 std::u16string stateOf(Self guard)
 {
     return guard.text(var::state);
+}
+
+// A colour value's colour; -1 for any other value.
+int32_t colourOf(const game::Var& value)
+{
+    const gml::GMLColor* colour = value.value().as_color();
+    return value.kind() == game::GMLVarKind::Color && colour ? colour->toInteger() : -1;
 }
 
 // Frames advance by image_speed before the step, as the runtime does.
@@ -92,6 +101,152 @@ TEST_F(GuardsRun, WalkingFramesFollowTheDistanceAndOneShotAnimationsEnd)
             game::guard_animation(eyes);
             EXPECT_EQ(eyes.integer(builtin::sprite_index), x == 539 ? spr::GuardAim : spr::GuardStand) << x;
         }
+    }));
+}
+
+// The ends of the one-shot animations and the pinned pose (every sprite here has 4 frames).
+TEST_F(GuardsRun, OneShotAnimationsEndOnTheirRestingFrames)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* state;
+        int32_t sprite;
+        double index;
+        double x;
+        bool pinnedByThePlayer;
+        int32_t spriteAfter;
+        double indexAfter;
+        double speedAfter;
+    };
+    constexpr double kSpeed = 0.2;
+    const Case cases[] = {
+        {"pinned, held past its third frame", u"Pinned", spr::GuardPinned, 2.5, 250, true, spr::GuardPinned, 0, 0},
+        {"pinned, before it", u"Pinned", spr::GuardPinned, 1.5, 250, true, spr::GuardPinned, 1.5, kSpeed},
+        {"let go of", u"Pinned", spr::GuardPinned, 1.5, 250, false, spr::GuardPinned, 3, 0},
+        {"knocked over under the Player", u"Stunned", spr::GuardKnocked, 3.5, 600, false, spr::GuardPinned, 3.5,
+         kSpeed},
+        {"knocked over alone", u"Stunned", spr::GuardKnocked, 3.5, 250, false, spr::GuardKnocked, 3.5, kSpeed},
+        {"a scan played out", u"Scanning", spr::GuardScan, 3.5, 250, false, spr::GuardStand, 0, 0},
+        {"a switch pressed", u"Switching", spr::GuardSwitch, 3.5, 250, false, spr::GuardStand, 0, 0},
+        {"aiming played out", u"Panic", spr::GuardAim, 3.5, 250, false, spr::GuardAim, 0, 0},
+        {"aiming, not yet", u"Panic", spr::GuardAim, 2, 250, false, spr::GuardAim, 2, kSpeed},
+    };
+    ASSERT_TRUE(run(1, [&](int) {
+        for (const Case& c : cases) {
+            const Self guard = place(obj::Guard, c.x);
+            guard[var::state] = c.state;
+            guard[builtin::sprite_index] = game::sprite(c.sprite);
+            guard[builtin::image_index] = c.index;
+            guard[builtin::image_speed] = kSpeed;
+            game::global(glb::player_state) = c.pinnedByThePlayer ? u"Pinned" : u"Down";
+            game::global(glb::pinned_guard) = c.pinnedByThePlayer ? guard.id() : 0;
+            game::guard_animation(guard);
+            EXPECT_EQ(guard.integer(builtin::sprite_index), c.spriteAfter) << c.name;
+            EXPECT_EQ(guard.real(builtin::image_index), c.indexAfter) << c.name;
+            EXPECT_EQ(guard.real(builtin::image_speed), c.speedAfter) << c.name;
+            gml::destroyInstance(guard.handle());
+        }
+        game::global(glb::player_state) = u"Down";
+        // A staggering guard slows by decel (0.5) a step.
+        const Self staggering = place(obj::Guard, 250);
+        staggering[var::state] = u"Stagger";
+        staggering[builtin::sprite_index] = game::sprite(spr::GuardKnocked);
+        staggering[builtin::hspeed] = 2;
+        game::guard_animation(staggering);
+        EXPECT_EQ(staggering.real(builtin::hspeed), 1.5);
+    }));
+}
+
+// Facing follows the way the guard moves, and turns it toward a Player touching its back (the
+// Player's box spans x 593-606).
+TEST_F(GuardsRun, GuardsFaceTheirWayAndThePlayerAtTheirBack)
+{
+    struct Case
+    {
+        const char* name;
+        double x;
+        const char16_t* state;
+        double onFeet;
+        double hspeed;
+        double facing;
+        int32_t playerSprite;
+        double facingAfter;
+    };
+    const Case cases[] = {
+        {"moving right", 250, u"Moving", 1, 1, -1, spr::PlayerStand, 1},
+        {"moving left", 250, u"Moving", 1, -1, 1, spr::PlayerStand, -1},
+        {"off its feet", 250, u"Moving", 0, 1, -1, spr::PlayerStand, -1},
+        {"falling", 250, u"Falling", 1, 1, -1, spr::PlayerStand, -1},
+        {"the Player behind, on its left", 614, u"Guarding", 1, 0, 1, spr::PlayerStand, -1},
+        {"the Player behind, on its right", 586, u"Guarding", 1, 0, -1, spr::PlayerStand, 1},
+        {"the Player leaving an elevator", 614, u"Guarding", 1, 0, 1, spr::ElevatorExit, 1},
+    };
+    ASSERT_TRUE(run(1, [&](int) {
+        for (const Case& c : cases) {
+            const Self guard = place(obj::Guard, c.x);
+            guard[var::state] = c.state;
+            guard[var::on_feet] = c.onFeet;
+            guard[builtin::hspeed] = c.hspeed;
+            guard[builtin::image_xscale] = c.facing;
+            player()[builtin::sprite_index] = game::sprite(c.playerSprite);
+            game::guard_facing(guard);
+            EXPECT_EQ(guard.real(builtin::image_xscale), c.facingAfter) << c.name;
+            gml::destroyInstance(guard.handle());
+        }
+        player()[builtin::sprite_index] = game::sprite(spr::PlayerStand);
+    }));
+}
+
+// The hotspot follows its guard, keeping its box's edges at their distances from the box's
+// centre at creation; it goes a step after its owner, or at once in the editor. The shared alarm
+// body marks its variable; a body draws tinted black in the Dedazirav view.
+TEST_F(GuardsRun, HotspotsFollowTheirOwnersAndBodiesDrawTinted)
+{
+    Self kept, orphan, editing, marked, tinted;
+    ASSERT_TRUE(run(4, [&](int frame) {
+        if (frame == 1) {
+            const Self guard = place(obj::Guard, 250);
+            kept = guard[var::hotspot].instance();
+            // The box 242-257 x 368-399: the hotspot at its centre, rounded half up.
+            EXPECT_EQ(kept.real(builtin::x), 250);
+            EXPECT_EQ(kept.real(builtin::y), 384);
+            guard[builtin::x] = 270;
+            game::description_hotspot_follow(guard);
+            EXPECT_EQ(kept.real(builtin::x), 270);
+            EXPECT_EQ(kept.real(builtin::y), kStanding);
+            EXPECT_EQ(kept.real(var::remembered_bbox_left), 262);
+            EXPECT_EQ(kept.real(var::remembered_bbox_right), 277);
+            EXPECT_EQ(kept.real(var::remembered_bbox_top), 383);
+            EXPECT_EQ(kept.real(var::remembered_bbox_bottom), 414);
+
+            const Self gone = place(obj::Guard, 300);
+            orphan = gone[var::hotspot].instance();
+            gml::destroyInstance(gone.handle());
+            editing = place(obj::Guard, 350)[var::hotspot].instance();
+
+            marked = place(obj::Guard, 400);
+            marked.alarm(game::guard_alarm::SwitchWait) = 1;
+            tinted = place(obj::GuardBody, 450);
+            game::first(obj::MenuController)[var::view_mode] = 2;
+            return;
+        }
+        if (frame == 2) {
+            EXPECT_TRUE(gml::instance_exists(kept.handle()));
+            EXPECT_FALSE(gml::instance_exists(orphan.handle()));
+            EXPECT_EQ(marked.real(var::shared_alarm_mark), 1);
+            EXPECT_EQ(colourOf(tinted[var::dedazirav_tint]), 0x000000);
+            game::first(obj::MenuController)[var::view_mode] = 1;
+            return;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(colourOf(tinted[var::dedazirav_tint]), 0xFFFFFF);
+            EXPECT_TRUE(gml::instance_exists(editing.handle()));
+            game::global(glb::editor_mode) = 1;
+            return;
+        }
+        EXPECT_FALSE(gml::instance_exists(editing.handle()));
+        game::global(glb::editor_mode) = 0;
     }));
 }
 
