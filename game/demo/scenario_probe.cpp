@@ -288,6 +288,15 @@ constexpr Row kRoomP3[] = {
     {1, kP3Frames, 1, Op::Log, kGlobals, kView},
 };
 
+// The story's hub, entered from the boot room: the campaign the progress file brought.
+constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
+                               globalField("vodivarudo_owned", glb::vodivarudo_owned),
+                               globalField("cold_call_level", glb::cold_call_level)};
+
+constexpr Row kRoomHub[] = {
+    {1, 0, 1, Op::Log, kGlobals, kCampaign},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -297,6 +306,7 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::PlayerP3, kRoomP3},
+    {rm::Hub, kRoomHub},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
