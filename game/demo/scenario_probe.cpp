@@ -361,6 +361,34 @@ constexpr Row kRoomP4[] = {
     {kP4Frames, 0, 1, Op::Count, {"PlayerBody", obj::PlayerBody}},
 };
 
+// Room P4 window: the Player runs at 4; at frame 30 a Window is put 8 pixels ahead of its box and
+// the Player knocked down: the body, wider than the Player's box, breaks the window on its first
+// step. The windows, glass sounds, SoundEvents and shards are counted.
+constexpr int kP4WindowFrames = 60;
+constexpr int kP4WindowKnockDown = 30;
+constexpr double kWindowAhead = 8;
+constexpr double kWindowTop = 816; // 64 high, its bottom row on the floor
+
+void windowAhead(Self player)
+{
+    gml::instance_create(player.real(builtin::bbox_right) + kWindowAhead, kWindowTop,
+                         gml::ObjectPointerTable[obj::Window]);
+}
+
+constexpr Field kP4WindowPlayer[] = {instanceField("hspeed", builtin::hspeed),
+                                     instanceField("bbox_right", builtin::bbox_right),
+                                     instanceField("visible", builtin::visible)};
+
+constexpr Row kRoomP4Window[] = {
+    {1, kP4WindowFrames, 1, Op::Log, kPlayer, kP4WindowPlayer},
+    {kP4WindowKnockDown, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, windowAhead},
+    {kP4WindowKnockDown, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, knockDown},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Log, kBody, kP4Body},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"Window", obj::Window}},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"GlassShard", obj::GlassShard}},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -371,6 +399,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP4, kRoomP4},
+    {rm::PlayerP4Window, kRoomP4Window},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
