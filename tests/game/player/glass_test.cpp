@@ -1,5 +1,6 @@
-// Breaking glass, run as a window (object 119, 8 x 64 from its top-left corner), its glass (121)
-// or a glass ceiling's breakable piece (212, 64 x 8) made in room P1 above its floor.
+// Breaking glass, run as a window (object 119, 16 x 64 from its top-left corner), its glass (121)
+// or a glass ceiling's breakable piece (212, 64 x 8, under GlassParent) made in room P1 above its
+// floor.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,15 +274,15 @@ TEST_F(PlayerRun, AWindowTurnsIntoItsGlassAtTheBreakSpeedAndThePathBreaksOnePiec
         clearAll(obj::BreakableWindow);
         // Two pieces of glass on the segment the player travelled: one breaks.
         vtest::installStandIns();
-        const Self first = make(obj::BreakableWindow, 400, 540);
-        const Self second = make(obj::BreakableWindow, 420, 540);
-        game::player_break_glass_on_path(me, 380, 580, 440, 580);
-        EXPECT_EQ(game::count(obj::BreakableWindow), 1);
+        const Self first = make(obj::GlassCeilingBreaker, 400, 576);
+        const Self second = make(obj::GlassCeilingBreaker, 470, 576);
+        game::player_break_glass_on_path(me, 380, 580, 560, 580);
+        EXPECT_EQ(game::count(obj::GlassCeilingBreaker), 1);
         EXPECT_FALSE(gml::instance_exists(me[var::glass_hit].value()));
         EXPECT_TRUE(gml::instance_exists(first.handle()) != gml::instance_exists(second.handle()));
         game::player_break_glass_on_path(me, 100, 580, 200, 580);
         EXPECT_EQ(me.integer(var::glass_hit), -1);
-        EXPECT_EQ(game::count(obj::BreakableWindow), 1);
+        EXPECT_EQ(game::count(obj::GlassCeilingBreaker), 1);
     }));
 }
 
