@@ -249,6 +249,17 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         already[builtin::sprite_index] = already[var::spr_fall];
         game::guard_movement(already);
         EXPECT_EQ(text(already, var::state), u"Patrol");
+
+        // Falling onto a glass ceiling (a pane at x 600-615 from y 100) breaks it, noisily.
+        const Self pane = place(obj::GlassCeiling, 600, 100);
+        const int32_t noises = game::count(obj::SoundEvent);
+        const Self falling = standing(520, u"Falling", 0, 1);
+        falling[builtin::x] = 608;
+        falling[builtin::y] = 90;
+        falling[builtin::vspeed] = 15;
+        game::guard_movement(falling);
+        EXPECT_FALSE(gml::instance_exists(pane.handle()));
+        EXPECT_EQ(game::count(obj::SoundEvent), noises + 2);
     }));
 }
 
