@@ -5,11 +5,11 @@
 //                  stops a pinned guard and the Player, stops a staggering one unless it is a
 //                  window, else stops the guard "Guarding"; no floor one body width ahead turns
 //                  a patroller, else stops a moving guard "Guarding" with alarm 4 at 180 unless
-//                  alarm 4 runs; leaving its NoiseArea turns a patroller. In the air: glass
-//                  ceilings on the path shattered, a landing when a solid lies at the next height or on
-//                  the path, else gravity, off its feet, and "Falling" with spr_fall (the
-//                  trailing edge kept, a quarter of the speed) unless already falling or a
-//                  floor lies within half its height
+//                  alarm 4 runs; leaving its NoiseArea turns a patroller. In the air: the glass
+//                  ceilings on the path shattered, a landing when a solid lies at the next height
+//                  or on the path, else gravity, off its feet, and "Falling" with spr_fall (the
+//                  trailing edge kept, a quarter of the speed) unless already falling or a floor
+//                  lies within half its height
 //   follow sound   the followed noise's x becomes target_x while it stays within 64 of the floor
 //   facing         upright, not pinned, falling, dead or unconscious: the way it moves, and
 //                  toward a Player touching its back (not one leaving an elevator)
