@@ -9,7 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
 #include "game/editor/editor.h"
+#include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
@@ -33,7 +35,8 @@ constexpr std::string_view kTestDataSet = "test";
 // test data, the game's alone otherwise.
 std::vector<game::GameModule> moduleSet(ArchiveManager& archive, std::string& setName)
 {
-    std::vector<game::GameModule> game = {game::playerModule(), story::storyModule(), editor::editorModule()};
+    std::vector<game::GameModule> game = {game::playerModule(), game::devicesModule(), game::guardsModule(),
+                                          story::storyModule(), editor::editorModule()};
     setName = "game";
     if (!archive.Contains(kDataSetEntry))
         return game;

@@ -43,6 +43,9 @@ enum class Rank : uint8_t
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
     ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    /* game/guards */                                                                                          \
+    ROW(Guards, void, guard_panic, (Self self))                                                                \
+    ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
@@ -67,6 +70,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
     /* game/editor */                                                                                          \
+    ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
     ROW(Editor, void, link_undo_forget, ())
 
 // The rows by name, in the table's order.
