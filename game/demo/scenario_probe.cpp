@@ -366,8 +366,8 @@ game::GameModule scenarioProbeModule()
 
 void installSoundLog()
 {
-    gml::installSoundObserver([](const char* action, int32_t sound) {
-        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s %d\n", roomFrame(), action, sound);
+    gml::installSoundObserver([](const std::string& line) {
+        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s\n", roomFrame(), line.c_str());
     });
 }
 

@@ -42,7 +42,8 @@ enum class Rank : uint8_t
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
-    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    ROW(Frontend, Value, sound_ext_init, (const Value& a, const Value& b))                                     \
+    ROW(Frontend, void, sound_restart, (Self self))                                                            \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \

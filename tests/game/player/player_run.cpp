@@ -31,10 +31,10 @@ namespace {
 
 std::vector<std::string>* g_sounds = nullptr;
 
-void recordSound(const char* action, int32_t sound)
+void recordSound(const std::string& line)
 {
     if (g_sounds)
-        g_sounds->push_back(std::string(action) + " " + std::to_string(sound));
+        g_sounds->push_back(line);
 }
 
 // The application with the scenario's hook after its own animate, once the splash is over and
@@ -75,12 +75,15 @@ private:
 
 } // namespace
 
-PlayerRun::PlayerRun() : m_previous(fs::current_path())
+PlayerRun::PlayerRun() : PlayerRun(VELLMARK_PLAYER_DATA, {game::playerModule(), demo::scenarioProbeModule()}) {}
+
+PlayerRun::PlayerRun(const fs::path& data, std::vector<game::GameModule> modules)
+    : m_data(data), m_modules(std::move(modules)), m_previous(fs::current_path())
 {
-    const fs::path built = VELLMARK_PLAYER_DATA;
+    const fs::path& built = m_data;
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
-        if (name == "Vellmark.wad" || name == "Steam" || entry.path().extension() == ".wav")
+        if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || entry.path().extension() == ".wav")
             fs::copy(entry.path(), m_folder.path() / entry.path().filename(), fs::copy_options::recursive);
     }
     std::vector<std::string> sources;
@@ -122,7 +125,7 @@ void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& 
     change(m_area);
     fs::remove("Vellmark.wad");
     fs::remove_all("data");
-    fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
+    fs::copy(m_data / "data", "data", fs::copy_options::recursive);
     ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
     ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
 }
@@ -146,8 +149,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
-    gml::installGameExports(game::installGameModules(modules));
+    gml::installGameExports(game::installGameModules(m_modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);

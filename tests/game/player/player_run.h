@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ class PlayerRun : public testing::Test
 {
 protected:
     PlayerRun();
+    // The program over another area's test data (its folder in the build) with these modules
+    // (the probe's among them).
+    PlayerRun(const std::filesystem::path& data, std::vector<game::GameModule> modules);
     ~PlayerRun() override;
     void SetUp() override;
 
@@ -47,10 +51,13 @@ protected:
     // Room changes take effect at the next frame.
     static void goToRoom(int32_t room);
 
-    // Every sound the game played, looped or stopped, "<play|loop|stop> <sound>", in order.
+    // Every line the sound observer was told, in order: "<play|loop|stop> <sound>" for the
+    // sounds, and the volumes, fades, music tracks and groups (gml::SoundObserver).
     std::vector<std::string> sounds;
 
 private:
+    std::filesystem::path m_data;
+    std::vector<game::GameModule> m_modules;
     TempDir m_folder;
     std::string m_previous;
     Vellmark::DataKit::DataSet m_area;
