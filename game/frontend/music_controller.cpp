@@ -8,9 +8,11 @@
 //                     change of area
 //                   6 the layers of a two-layer track follow the Dedazirav view, once per change
 //   end step        sound_ext_update
-//   alarm 1         a restart request; alarm 5 the track from ".ogg" files; alarm 8 stops Theme
+//   alarm 1         a restart request; alarm 5 the track from ".ogg" files; alarm 8 stops Theme;
+//                   alarm 0 the shared alarm body
 //   key releases    0-9 and P, empty
 #include "app/sound/sound_builtins.h"
+#include "game/devices/devices.h"
 #include "game/frontend/music.h"
 #include "gml/globals.h"
 
@@ -163,6 +165,7 @@ constexpr ObjectEvent kEvents[] = {
     {obj::MusicController, EventType::Create, 0, game::event<music_controller_create>},
     {obj::MusicController, EventType::Step, EventSub::NormalStep, game::event<music_controller_step>},
     {obj::MusicController, EventType::Step, EventSub::EndStep, game::event<music_controller_end_step>},
+    {obj::MusicController, EventType::Alarm, 0, game::event<game::shared_alarm_body>},
     {obj::MusicController, EventType::Alarm, 1, game::event<music_controller_restart_alarm>},
     {obj::MusicController, EventType::Alarm, 5, game::event<music_track_start_ogg>},
     {obj::MusicController, EventType::Alarm, 8, game::event<music_controller_theme_alarm>},

@@ -8,6 +8,8 @@
 #include "app/sound/sound_manager.h"
 #include "game/demo/demo_module.h"
 #include "game/frontend/music.h"
+#include "game/devices/devices.h"
+#include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "gml/instance.h"
 #include "tools/data_kit/sound_files.h"
@@ -17,16 +19,6 @@ namespace vtest {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The music controller's events beside the probe's, in a module above the game's: the entry
-// rows stay the front end's.
-game::GameModule probeAndMusicModule()
-{
-    return {.name = "probe and music",
-            .rank = game::Rank::Demo,
-            .events = {demo::scenarioProbeEvents(), frontend::kMusicControllerEventList},
-            .roomCodes = {}};
-}
 
 constexpr const char* kTrackFiles[] = {"Zevizedur",         "ZevizedurDedazirav",         "ZevizedurLowKey",
                                        "ZevizedurLowKeyDedazirav", "ColdHalls",           "ColdHallsDedazirav",
@@ -49,8 +41,18 @@ void writeTone(const fs::path& path, uint32_t frames)
 
 } // namespace
 
+// The music controller's events beside the probe's, in a module above the game's: the entry
+// rows stay the front end's, whose module is not installed.
+std::vector<game::GameModule> areaModules()
+{
+    return {game::playerModule(), game::devicesModule(), game::guardsModule(),
+            {.name = "probe and music",
+             .rank = game::Rank::Demo,
+             .events = {demo::scenarioProbeEvents(), frontend::kMusicControllerEventList},
+             .roomCodes = {}}};
+}
+
 MusicRun::MusicRun()
-    : PlayerRun(VELLMARK_PLAYER_DATA, {game::playerModule(), probeAndMusicModule()})
 {
     fs::create_directories("Music");
     fs::create_directories("Settings");

@@ -13,8 +13,6 @@
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
-#include "game/demo/demo_module.h"
-#include "game/player/player.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
@@ -75,12 +73,9 @@ private:
 
 } // namespace
 
-PlayerRun::PlayerRun() : PlayerRun(VELLMARK_PLAYER_DATA, {game::playerModule(), demo::scenarioProbeModule()}) {}
-
-PlayerRun::PlayerRun(const fs::path& data, std::vector<game::GameModule> modules)
-    : m_data(data), m_modules(std::move(modules)), m_previous(fs::current_path())
+PlayerRun::PlayerRun() : m_previous(fs::current_path())
 {
-    const fs::path& built = m_data;
+    const fs::path built = VELLMARK_PLAYER_DATA;
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
         if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || entry.path().extension() == ".wav")
@@ -125,7 +120,7 @@ void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& 
     change(m_area);
     fs::remove("Vellmark.wad");
     fs::remove_all("data");
-    fs::copy(m_data / "data", "data", fs::copy_options::recursive);
+    fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
     ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
     ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
 }
@@ -149,7 +144,8 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    gml::installGameExports(game::installGameModules(m_modules));
+    const std::vector<game::GameModule> modules = areaModules();
+    gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);

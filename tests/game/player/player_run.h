@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,8 +12,13 @@
 
 namespace vtest {
 
-// The program over the player area's test data (data/player, made by the build), run in this
-// process headless at 1/60 s a frame with the player module and the scenario probe installed:
+// The modules a run installs, lowest first, with the scenario probe last: each test program
+// that uses PlayerRun defines it (the player's tests the player module, an area above it its
+// own modules too).
+std::vector<game::GameModule> areaModules();
+
+// The program over an area's test data (VELLMARK_PLAYER_DATA, data/player or an area on it, made
+// by the build), run in this process headless at 1/60 s a frame with areaModules() installed:
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
 // the first, which enters the area's first room. After game frame n, the scenario is called with
 // n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
@@ -23,9 +27,6 @@ class PlayerRun : public testing::Test
 {
 protected:
     PlayerRun();
-    // The program over another area's test data (its folder in the build) with these modules
-    // (the probe's among them).
-    PlayerRun(const std::filesystem::path& data, std::vector<game::GameModule> modules);
     ~PlayerRun() override;
     void SetUp() override;
 
@@ -56,8 +57,6 @@ protected:
     std::vector<std::string> sounds;
 
 private:
-    std::filesystem::path m_data;
-    std::vector<game::GameModule> m_modules;
     TempDir m_folder;
     std::string m_previous;
     Vellmark::DataKit::DataSet m_area;
