@@ -199,7 +199,8 @@ TEST_F(MusicRun, TheAmbienceFollowsThePlayersAreaOncePerChange)
     }));
 }
 
-// Alarm 8 stops Theme; alarm 1 asks for a restart; the commentary plays once in its own group.
+// Alarm 8 stops Theme; alarm 1 asks for a restart; alarm 0 is the shared body; the commentary
+// plays once in its own group.
 TEST_F(MusicRun, TheAlarmsAndTheCommentary)
 {
     size_t mark = 0;
@@ -207,6 +208,7 @@ TEST_F(MusicRun, TheAlarmsAndTheCommentary)
         if (frame == 1) {
             makeController().alarm(8) = 1;
             controller().alarm(frontend::kRestartAlarm) = 1;
+            controller().alarm(0) = 1;
             mark = sounds.size();
             return;
         }
@@ -214,6 +216,7 @@ TEST_F(MusicRun, TheAlarmsAndTheCommentary)
             // Alarm 8 stops Theme; alarm 1's request is taken by the same frame's step.
             EXPECT_EQ(soundsFrom(mark), (std::vector<std::string>{"stop 112", "stop 68", "stop 35", "stop 111"}));
             EXPECT_EQ(controller().integer(var::track_changed), 0);
+            EXPECT_EQ(controller().integer(var::shared_alarm_mark), 1);
             mark = sounds.size();
             frontend::commentary_play(controller(), Value::from_cstring(u".\\Music\\Shop.vmks"));
             EXPECT_EQ(soundsFrom(mark),
