@@ -282,9 +282,11 @@ void sound_instance_stop_free(Self self, const Value& instance)
 {
     if (!mayBePlaying(instance))
         return;
-    self[var::freed_sound] = sound_ext_instance_get_sound(instance);
+    // Kept here as well: a caller whose variables take no writes (a room's code) still frees it.
+    const Value sound = sound_ext_instance_get_sound(instance);
+    self[var::freed_sound] = sound;
     sound_ext_instance_stop(instance);
-    sound_ext_sound_free(self[var::freed_sound].value());
+    sound_ext_sound_free(sound);
 }
 
 Value music_state_file_read(Self self)

@@ -212,7 +212,7 @@ TEST_F(MusicRun, ARestartStopsTheStreamsForgetsTheStateAndStartsTheTrackAgain)
             frontend::music_set_track(trackValue(snd::TrackZevizedur));
         } else if (frame == 2) {
             mark = sounds.size();
-            frontend::sound_restart(controller());
+            frontend::sound_restart(Self()); // as a caller whose variables take no writes
             EXPECT_EQ(musicFrom(mark), (std::vector<std::string>{"track stop 1", "track free 1", "track stop 2",
                                                                  "track free 2"}));
             EXPECT_FALSE(std::filesystem::exists(kStateFile));
