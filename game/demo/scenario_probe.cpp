@@ -373,6 +373,15 @@ constexpr Row kRoomM1[] = {
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
+// The story's hub, entered from the boot room: the campaign the progress file brought.
+constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
+                               globalField("vodivarudo_owned", glb::vodivarudo_owned),
+                               globalField("cold_call_level", glb::cold_call_level)};
+
+constexpr Row kRoomHub[] = {
+    {1, 0, 1, Op::Log, kGlobals, kCampaign},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -384,6 +393,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::GuardsPatrol, kRoomPatrol},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
+    {rm::Hub, kRoomHub},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
