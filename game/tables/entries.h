@@ -38,11 +38,13 @@ enum class Rank : uint8_t
     ROW(Frontend, void, display_settings_load, ())                                                             \
     ROW(Frontend, void, game_pause, ())                                                                        \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
+    ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& style))         \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
-    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    ROW(Frontend, Value, sound_ext_init, (const Value& a, const Value& b))                                     \
+    ROW(Frontend, void, sound_restart, (Self self))                                                            \
     /* game/guards */                                                                                          \
     ROW(Guards, void, guard_panic, (Self self))                                                                \
     ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
