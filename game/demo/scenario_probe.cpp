@@ -320,6 +320,8 @@ void standInForTheBootRoom()
         global(glb::punch_sounds)[i] = game::sound(punches[i]);
     global(glb::last_achievement_shown) = u"";
     global(glb::steam_available) = 1;
+    global(glb::editor_mode) = 0;
+    global(glb::device_overlay_on) = 1;
     struct Key
     {
         int32_t global;
@@ -361,7 +363,7 @@ ObjectEventList scenarioProbeEvents()
 
 game::GameModule scenarioProbeModule()
 {
-    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents()}, .roomCodes = {}};
+    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents(), testDeviceEvents()}, .roomCodes = {}};
 }
 
 void installSoundLog()

@@ -1,5 +1,4 @@
-// The level editor module: room 102's code, and until the devices' own module holds it the least
-// form of link_undo_forget, which the boot reaches through the entry table.
+// The level editor module: room 102's code.
 #include "app/objects/instance_builtins.h"
 #include "game/editor/editor.h"
 #include "game/story/story_access.h"
@@ -8,7 +7,6 @@ namespace editor {
 namespace {
 
 using game::Self;
-using game::Value;
 
 constexpr int32_t kEditorPosition = -200;
 constexpr int32_t kTestPlayPoliceSeconds = 2;
@@ -22,19 +20,6 @@ void editor_room_code(Self)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);
 }
 
-// Forgets the undo record of the last device link.
-void link_undo_forget()
-{
-    game::global(glb::link_undo_device) = Value::none();
-    game::global(glb::link_undo_previous) = Value::none();
-    game::global(glb::link_undo_cost) = 0;
-}
-
-void fillEntries(game::Entries& table)
-{
-    table.link_undo_forget = link_undo_forget;
-}
-
 const game::RoomCode kEditorRoomCodes[] = {
     {rm::Editor, game::event<editor_room_code>},
 };
@@ -46,8 +31,7 @@ game::GameModule editorModule()
     return {.name = "editor",
             .rank = game::Rank::Editor,
             .events = {},
-            .roomCodes = {kEditorRoomCodes},
-            .fillEntries = fillEntries};
+            .roomCodes = {kEditorRoomCodes}};
 }
 
 } // namespace editor

@@ -32,6 +32,8 @@ enum class Rank : uint8_t
 };
 
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
+    /* game/devices */                                                                                         \
+    ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
@@ -65,9 +67,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_mark_completed, (Self self))                                                     \
     ROW(Story, void, stat_log_session_end, (Self self))                                                        \
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
-    ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
-    /* game/editor */                                                                                          \
-    ROW(Editor, void, link_undo_forget, ())
+    ROW(Story, Value, swear_filter, (Self self, const Value& text))
 
 // The rows by name, in the table's order.
 enum class EntryRow : uint16_t
