@@ -16,6 +16,7 @@
 #include "game/demo/demo_trace.h"
 #include "game/tables/game.h"
 #include "gml/globals.h"
+#include "gml/steam_statistics.h"
 #include "gml/string_builtins.h"
 #include "gml/value_builtins.h"
 
@@ -288,6 +289,47 @@ constexpr Row kRoomP3[] = {
     {1, kP3Frames, 1, Op::Log, kGlobals, kView},
 };
 
+// Room "wiring": test devices A, B and C (on circuits 0 and 1, 0, and 2 and 4), an attacher pair
+// linking A to B, the Player. By frame 3 A links to B; the companions show their circuits. At
+// frame 10 B is linked to C and A asked to act: all three act in frame 11. At frame 30 B is
+// linked back to A and A asked again: the two pass the request round until A's loop guard cuts
+// its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement.
+constexpr Target kDeviceA{"TestDevice", obj::TestDevice, 0};
+constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
+constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
+                            instanceField("link_source", var::link_source),
+                            instanceField("circuit_box", var::circuit_box)};
+constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
+constexpr Field kRequest[] = {instanceField("activate_request", var::activate_request)};
+constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
+constexpr int32_t kDeviceAId = 350027;
+constexpr int32_t kDeviceCId = 350029;
+
+// Links hold instance ids as integers: a real is no instance to the runtime.
+template <int32_t Target> void linkTo(Self device)
+{
+    device[var::link_target] = Target;
+}
+
+void logLoopAchievement(Self)
+{
+    const Value unlocked = gml::steam_get_achievement(Value::from_cstring(u"DedaziravLoop"));
+    logText("PROBE " + std::to_string(roomFrame()) + " global DedaziravLoop=" + text(unlocked));
+}
+
+constexpr Row kRoomWiring[] = {
+    {1, 3, 1, Op::Log, kDeviceA, kLinkTarget},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 0}, kFrame},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 1}, kFrame},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 2}, kFrame},
+    {10, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceCId>},
+    {10, 0, 1, Op::Set, kDeviceA, kRequest, 1},
+    {30, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceAId>},
+    {30, 0, 1, Op::Set, kDeviceA, kRequest, 1},
+    {30, 36, 1, Op::Log, kDeviceA, kLinks},
+    {36, 0, 1, Op::Call, kDeviceA, {}, 0, 0, -1, logLoopAchievement},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -297,6 +339,7 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::PlayerP3, kRoomP3},
+    {rm::DevicesWiring, kRoomWiring},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
