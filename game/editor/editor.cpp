@@ -1,12 +1,17 @@
-// The level editor module: room 102's code.
+// The level editor module: room 102's code and the way back from a level played in it.
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
+#include "app/sound/sound_builtins.h"
+#include "app/steam/workshop_builtins.h"
 #include "game/editor/editor.h"
+#include "game/story/story.h"
 #include "game/story/story_access.h"
 
 namespace editor {
 namespace {
 
 using game::Self;
+using game::Value;
 
 constexpr int32_t kEditorPosition = -200;
 constexpr int32_t kTestPlayPoliceSeconds = 2;
@@ -20,6 +25,35 @@ void editor_room_code(Self)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);
 }
 
+constexpr char16_t kEditorSnapshot[] = u"Savegames\\EditorSave.vmk";
+constexpr char16_t kLocalLevel[] = u"0";
+constexpr char16_t kEditorMenuPage[] = u"Level editor";
+
+// Leaves a level played in the editor room: a level the player may edit brings the editor back as
+// test play found it (its snapshot); another player's Workshop item, only ever played, goes to the
+// menu's level-editor page in the hub. Outside such a play nothing happens.
+void editor_return_from_play(Self)
+{
+    using game::global;
+    if (story::equal(global(glb::editor_level_name).value(), story::text(u"")) || global(glb::editor_mode).truthy())
+        return;
+    const Value item = global(glb::workshop_item_id).value();
+    if (!global(glb::steam_available).truthy() || story::equal(item, story::text(kLocalLevel)) ||
+        gml::workshop_is_own_item(item)) {
+        gml::sound_play(game::sound(snd::DedaziravEnter));
+        gml::game_load(global(glb::save_root).text() + kEditorSnapshot);
+        return;
+    }
+    global(glb::menu_page) = kEditorMenuPage;
+    story::setEach(obj::MenuController, var::menu_open, 1);
+    story::room_goto_scaled(game::room(rm::Hub));
+}
+
+void fillEntries(game::Entries& table)
+{
+    table.editor_return_from_play = editor_return_from_play;
+}
+
 const game::RoomCode kEditorRoomCodes[] = {
     {rm::Editor, game::event<editor_room_code>},
 };
@@ -31,7 +65,8 @@ game::GameModule editorModule()
     return {.name = "editor",
             .rank = game::Rank::Editor,
             .events = {},
-            .roomCodes = {kEditorRoomCodes}};
+            .roomCodes = {kEditorRoomCodes},
+            .fillEntries = fillEntries};
 }
 
 } // namespace editor

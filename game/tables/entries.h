@@ -67,7 +67,9 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_mark_completed, (Self self))                                                     \
     ROW(Story, void, stat_log_session_end, (Self self))                                                        \
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
-    ROW(Story, Value, swear_filter, (Self self, const Value& text))
+    ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
+    /* game/editor */                                                                                          \
+    ROW(Editor, void, editor_return_from_play, (Self self))
 
 // The rows by name, in the table's order.
 enum class EntryRow : uint16_t
