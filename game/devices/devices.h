@@ -55,6 +55,9 @@ void device_draw_dedazirav(Self self, const Value& symbol);
 // Level geometry, draw-only objects and markers (level_geometry.cpp).
 // The step of many devices, pickups and windows: takes a description and does nothing.
 void description_step_noop(Self self, const Value& description, const Value& second);
+// The one handler of every event defined empty: a defined event hides the parent's, and an empty
+// draw leaves the instance undrawn.
+void no_action(Self self);
 
 // Each family's event rows.
 ObjectEventList deviceModelEvents();

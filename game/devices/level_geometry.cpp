@@ -48,8 +48,6 @@ template <int32_t Symbol> void geometry_draw(Self self)
     draw_self_dedazirav_sprite(self, sprite(Symbol));
 }
 
-void no_action(Self) {}
-
 void dot_create(Self self)
 {
     self[var::dot_color] = gml::GMLColourConstants::c_white;
@@ -211,6 +209,8 @@ constexpr ObjectEvent kLevelGeometryEvents[] = {
 } // namespace
 
 void description_step_noop(Self, const Value&, const Value&) {}
+
+void no_action(Self) {}
 
 ObjectEventList levelGeometryEvents()
 {

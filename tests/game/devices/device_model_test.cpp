@@ -77,6 +77,30 @@ TEST_F(DevicesRun, ADeviceStartsWithTheSharedValuesAndACompanionThatOutlivesIt)
     }));
 }
 
+TEST_F(DevicesRun, AlarmElevenKeepsRunningWhileTheDedaziravViewIsOnAndAlarmNineRestoresTheGuard)
+{
+    Self device;
+    ASSERT_TRUE(run(6, [&](int frame) {
+        const Self controller = game::first(obj::MenuController);
+        if (frame == 1) {
+            device = make(obj::TestDevice, 300, kAbove);
+            controller[var::view_mode] = 2;
+            device.alarm(11) = 1;
+            device[var::loop_guard] = 2;
+            device.alarm(9) = 1;
+        }
+        if (frame == 2) {
+            EXPECT_EQ(device.alarm(11).real(), 30);
+            EXPECT_EQ(device.real(var::loop_guard), 5);
+            controller[var::view_mode] = 1;
+            device.alarm(11) = 1;
+        }
+        if (frame == 4) {
+            EXPECT_LT(device.alarm(11).real(), 1); // ran out, not re-armed
+        }
+    }));
+}
+
 TEST_F(DevicesRun, ADeviceJoinsTheCircuitsOfThePlacersUnderItsOriginOnceAndOnlyInPlay)
 {
     struct Case
