@@ -7,7 +7,8 @@
 //   placer create     circuits := its box object; invisible in play; its box made at (-50, -50)
 //                     when the level has none
 //   box create        secure, frame held; invisible inside level geometry in play; its box
-//                     remembered; circuit colour, number and link sprites; circuit 0 open, with
+//                     remembered and described by a hotspot; circuit colour, number and link
+//                     sprites; circuit 0 open, with
 //                     the link animation's timing and alarm 0 (62 steps)
 //   box step          the Darodire prompt while secure and owned; a request taps it (sound 87,
 //                     frame 1) once the Darodire is owned; mouse_over; circuit_boxes entry
@@ -51,6 +52,7 @@ constexpr double kFadeSteps = 1;
 constexpr double kHoldSteps = 30;
 constexpr int32_t kCycleAlarm = 0;
 constexpr char16_t kDarodirePrompt[] = u": Darodire";
+constexpr char16_t kBoxDescription[] = u"A circuit box. Using it lets you Dedazirav things on this circuit.";
 
 const Circuit* circuitOfBox(int32_t object)
 {
@@ -112,10 +114,8 @@ void circuit_box_create(Self self)
         self[builtin::visible] = 0;
     self[var::saved_depth] = self[builtin::depth];
     self[var::mouse_over] = 0;
-    self[var::box_left] = self[builtin::bbox_left];
-    self[var::box_right] = self[builtin::bbox_right];
-    self[var::box_bottom] = self[builtin::bbox_bottom];
-    self[var::box_top] = self[builtin::bbox_top];
+    bbox_remember(self);
+    description_hotspot_create(self, Value::from_cstring(kBoxDescription));
     self[var::activate_request] = 0;
     const Circuit* circuit = circuitOfBox(self.object());
     if (!circuit)

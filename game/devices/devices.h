@@ -4,9 +4,9 @@
 
 #include "game/tables/game.h"
 
-// The devices module: the linkable devices, their links and circuits, and the level's structure.
-// Scripts take the acting instance first, as GML calls them; the modules above call them
-// directly.
+// The devices module: the linkable devices, their links and circuits, the level's structure and
+// the shared level scripts that characters and the modules above call directly. Scripts take the
+// acting instance first, as GML calls them.
 
 namespace game {
 
@@ -52,6 +52,22 @@ void circuit_box_draw_self(Self self, const Value& symbol);
 // The draw routine (device_draw.cpp): every device's draw event.
 void device_draw_dedazirav(Self self, const Value& symbol);
 
+// Description hotspots (description_hotspot.cpp): the invisible hover area over an instance's
+// remembered box that carries its one-line description.
+// The instance's bounding box into its remembered_bbox_* variables.
+void bbox_remember(Self self);
+// The instance's hotspot over its remembered box, with the text; nothing while a level is edited.
+void description_hotspot_create(Self self, const Value& text);
+// The instance's hotspot and its box moved with the instance; nothing while a level is edited.
+void description_hotspot_follow(Self self);
+
+// Shared drawing and alarm bodies (device_scripts.cpp).
+// The instance's own sprite at its frame, position and scales, blended black in the Dedazirav
+// view and white otherwise; the colour is kept in dedazirav_tint.
+void draw_self_dedazirav_tint(Self self);
+// The alarm body many objects share: it marks shared_alarm_mark, which nothing reads.
+void shared_alarm_body(Self self);
+
 // Level geometry, draw-only objects and markers (level_geometry.cpp).
 // The step of many devices, pickups and windows: takes a description and does nothing.
 void description_step_noop(Self self, const Value& description, const Value& second);
@@ -62,6 +78,7 @@ void no_action(Self self);
 // Each family's event rows.
 ObjectEventList deviceModelEvents();
 ObjectEventList circuitEvents();
+ObjectEventList descriptionHotspotEvents();
 ObjectEventList levelGeometryEvents();
 
 // The module record: the devices' event rows and the entry rows the module fills.

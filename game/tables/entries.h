@@ -45,6 +45,9 @@ enum class Rank : uint8_t
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
     ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    /* game/guards */                                                                                          \
+    ROW(Guards, void, guard_panic, (Self self))                                                                \
+    ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \

@@ -13,8 +13,6 @@
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
-#include "game/demo/demo_module.h"
-#include "game/player/player.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
@@ -77,7 +75,7 @@ private:
 
 PlayerRun::PlayerRun() : m_previous(fs::current_path())
 {
-    const fs::path built = VELLMARK_AREA_DATA;
+    const fs::path built = VELLMARK_PLAYER_DATA;
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
         if (name == "Vellmark.wad" || name == "Steam" || entry.path().extension() == ".wav")
@@ -122,7 +120,7 @@ void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& 
     change(m_area);
     fs::remove("Vellmark.wad");
     fs::remove_all("data");
-    fs::copy(fs::path(VELLMARK_AREA_DATA) / "data", "data", fs::copy_options::recursive);
+    fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
     ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
     ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
 }
@@ -146,8 +144,8 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    const std::vector<game::GameModule> installed = modules();
-    gml::installGameExports(game::installGameModules(installed));
+    const std::vector<game::GameModule> modules = areaModules();
+    gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);
@@ -155,11 +153,6 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     Vudad::PFramework::commandLineSettings() = {};
     gml::installSoundObserver(nullptr);
     return result == 0 && application.framesRun() == frames;
-}
-
-std::vector<game::GameModule> PlayerRun::modules() const
-{
-    return {game::playerModule(), demo::scenarioProbeModule()};
 }
 
 game::Self PlayerRun::make(int32_t object, double x, double y)

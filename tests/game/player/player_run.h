@@ -12,9 +12,13 @@
 
 namespace vtest {
 
-// The program over a game area's test data (data/player unless VELLMARK_AREA_DATA names another
-// area's build, made by the build), run in this
-// process headless at 1/60 s a frame with the player module and the scenario probe installed:
+// The modules a run installs, lowest first, with the scenario probe last: each test program
+// that uses PlayerRun defines it (the player's tests the player module, an area above it its
+// own modules too).
+std::vector<game::GameModule> areaModules();
+
+// The program over an area's test data (VELLMARK_PLAYER_DATA, data/player or an area on it, made
+// by the build), run in this process headless at 1/60 s a frame with areaModules() installed:
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
 // the first, which enters the area's first room. After game frame n, the scenario is called with
 // n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
@@ -33,10 +37,6 @@ protected:
     // The records the area's tables describe (sprites, objects, rooms ...), read from its sources.
     const Vellmark::DataKit::DataSet& area() const { return m_area; }
     const Vellmark::DataKit::Sprite& spriteRecord(int32_t index) const;
-
-    // The modules the program installs: the player module and the probe's, unless an area above
-    // the player's names its own.
-    virtual std::vector<game::GameModule> modules() const;
 
     // Runs the program for that many game frames; false when it did not run them all.
     bool run(int frames, const std::function<void(int frame)>& scenario);
