@@ -54,18 +54,11 @@ constexpr int32_t kCycleAlarm = 0;
 constexpr char16_t kDarodirePrompt[] = u": Darodire";
 constexpr char16_t kBoxDescription[] = u"A circuit box. Using it lets you Dedazirav things on this circuit.";
 
-const Circuit* circuitOfBox(int32_t object)
+// The circuit whose box (or placer) is that object; null for any other object.
+const Circuit* circuitOf(int32_t Circuit::*role, int32_t object)
 {
     for (const Circuit& circuit : kCircuits)
-        if (circuit.box == object)
-            return &circuit;
-    return nullptr;
-}
-
-const Circuit* circuitOfPlacer(int32_t object)
-{
-    for (const Circuit& circuit : kCircuits)
-        if (circuit.placer == object)
+        if (circuit.*role == object)
             return &circuit;
     return nullptr;
 }
@@ -95,7 +88,7 @@ int32_t cycleSteps(Self box)
 
 void circuit_placer_create(Self self)
 {
-    const Circuit* circuit = circuitOfPlacer(self.object());
+    const Circuit* circuit = circuitOf(&Circuit::placer, self.object());
     if (circuit)
         self[var::circuits] = object(circuit->box);
     if (inPlay())
@@ -117,7 +110,7 @@ void circuit_box_create(Self self)
     bbox_remember(self);
     description_hotspot_create(self, Value::from_cstring(kBoxDescription));
     self[var::activate_request] = 0;
-    const Circuit* circuit = circuitOfBox(self.object());
+    const Circuit* circuit = circuitOf(&Circuit::box, self.object());
     if (!circuit)
         return;
     self[var::circuit_colour] = gml::make_color_rgb(circuit->red, circuit->green, circuit->blue);
