@@ -294,8 +294,10 @@ constexpr Row kRoomP3[] = {
 // linking A to B, the Player. By frame 3 A links to B; the companions show their circuits. At
 // frame 150 B is linked to C and A asked to act: all three act in frame 151. At frame 170 B is
 // linked back to A and A asked again: the two pass the request round until A's loop guard cuts
-// its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement. The room's
-// in-process tests have run their course by frame 150.
+// its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement. At frame 5
+// the landing dot is made opaque and the wide floor piece three times as wide: the screenshot
+// shows the one in its colour and the other at its natural size. The room's in-process tests
+// have run their course by frame 150.
 constexpr Target kDeviceA{"TestDevice", obj::TestDevice, 0};
 constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
 constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
@@ -304,6 +306,8 @@ constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
 constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
 constexpr Field kRequest[] = {instanceField("activate_request", var::activate_request)};
 constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
+constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
+constexpr Field kXScale[] = {instanceField("image_xscale", builtin::image_xscale)};
 constexpr int32_t kDeviceAId = 350027;
 constexpr int32_t kDeviceCId = 350029;
 
@@ -324,6 +328,8 @@ constexpr Row kRoomWiring[] = {
     {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 0}, kFrame},
     {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 1}, kFrame},
     {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 2}, kFrame},
+    {5, 0, 1, Op::Set, {"DrawHelper10", obj::DrawHelper10}, kDotAlpha, 1},
+    {5, 0, 1, Op::Set, {"WideFloor", obj::WideFloor}, kXScale, 3},
     {150, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceCId>},
     {150, 0, 1, Op::Set, kDeviceA, kRequest, 1},
     {170, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceAId>},
