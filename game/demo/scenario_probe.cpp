@@ -569,7 +569,10 @@ ObjectEventList scenarioProbeEvents()
 
 game::GameModule scenarioProbeModule()
 {
-    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents()}, .roomCodes = {}};
+    return {.name = "scenario probe",
+            .rank = game::Rank::Demo,
+            .events = {scenarioProbeEvents(), testDeviceEvents()},
+            .roomCodes = {}};
 }
 
 void installSoundLog()
