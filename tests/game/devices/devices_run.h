@@ -2,6 +2,7 @@
 
 #include "game/devices/devices.h"
 #include "game/player/player.h"
+#include "names/test_names.h"
 #include "tests/game/player/player_run.h"
 
 namespace vtest {
