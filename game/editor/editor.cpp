@@ -30,8 +30,16 @@ void link_undo_forget()
     game::global(glb::link_undo_cost) = 0;
 }
 
+// Going back from a test play to the editor comes with the editor itself; until then the row
+// says that it was asked for.
+void editor_return_from_play()
+{
+    game::reportStub(game::EntryRow::editor_return_from_play);
+}
+
 void fillEntries(game::Entries& table)
 {
+    table.editor_return_from_play = editor_return_from_play;
     table.link_undo_forget = link_undo_forget;
 }
 

@@ -32,17 +32,24 @@ enum class Rank : uint8_t
 };
 
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
+    /* game/player */                                                                                          \
+    ROW(Player, void, police_countdown_start, (Self self))                                                     \
+    /* game/guards */                                                                                          \
+    ROW(Guards, void, bbox_remember, (Self self))                                                              \
+    ROW(Guards, void, description_hotspot_create, (Self self, const Value& text))                              \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
     ROW(Frontend, void, display_settings_load, ())                                                             \
     ROW(Frontend, void, game_pause, ())                                                                        \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
+    ROW(Frontend, void, mission_skip, ())                                                                      \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
     ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    ROW(Frontend, void, sound_restart, ())                                                                     \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
@@ -67,6 +74,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
     /* game/editor */                                                                                          \
+    ROW(Editor, void, editor_return_from_play, ())                                                             \
     ROW(Editor, void, link_undo_forget, ())
 
 // The rows by name, in the table's order.

@@ -14,6 +14,7 @@
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
 #include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
@@ -146,7 +147,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
+    const game::GameModule modules[] = {game::playerModule(), devices::devicesModule(), demo::scenarioProbeModule()};
     gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);
@@ -165,6 +166,13 @@ game::Self PlayerRun::make(int32_t object, double x, double y)
 void PlayerRun::press(uint32_t keyValue, bool down)
 {
     EXPECT_TRUE(Vudad::PFramework::injectKey(keyValue, down)) << keyValue;
+}
+
+void PlayerRun::runEvent(game::Self self, unsigned type, int sub)
+{
+    const EventFunction function = gml::objectEvent(self.object(), type, sub);
+    ASSERT_NE(function, nullptr) << self.object() << " " << type << " " << sub;
+    function(self.instance(), self.instance());
 }
 
 void PlayerRun::resetRandom()

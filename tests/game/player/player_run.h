@@ -13,13 +13,18 @@
 namespace vtest {
 
 // The program over the player area's test data (data/player, made by the build), run in this
-// process headless at 1/60 s a frame with the player module and the scenario probe installed:
+// process headless at 1/60 s a frame with the player and devices modules and the scenario probe
+// installed:
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
 // the first, which enters the area's first room. After game frame n, the scenario is called with
 // n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
 // run is one program: one run per test (ctest runs each test alone).
 class PlayerRun : public testing::Test
 {
+public:
+    // The instance's own (or inherited) event run now, itself as the other instance.
+    static void runEvent(game::Self self, unsigned type, int sub);
+
 protected:
     PlayerRun();
     ~PlayerRun() override;
