@@ -80,9 +80,9 @@ bool open(Gate gate)
     return false;
 }
 
-void returnToEditor(Self)
+void returnToEditor(Self self)
 {
-    entries().editor_return_from_play();
+    entries().editor_return_from_play(self);
 }
 
 void restartSound(Self)
