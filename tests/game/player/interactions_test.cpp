@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/objects/instance_builtins.h"
+#include "engine/framework/input_injection.h"
 #include "game/player/player.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
+#include "gml/steam_statistics.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
@@ -21,10 +23,11 @@ namespace builtin = gml::builtin;
 using vtest::PlayerRun;
 
 constexpr uint32_t kKeyD = 30, kKeyS = 45, kKeyW = 49;
+constexpr uint32_t kMouseLeft = 11, kMouseRight = 13;
 
 TEST_F(PlayerRun, LockedControlsOpenTheLoadMenuOnceAndStopTheRestOfThePart)
 {
-    ASSERT_TRUE(run(4, [&](int frame) {
+    ASSERT_TRUE(run(5, [&](int frame) {
         const Self me = player();
         if (frame == 1) {
             game::global(glb::controls_locked) = 1;
@@ -193,6 +196,94 @@ TEST_F(PlayerRun, ADoorBurstPlacesThePlayerBesideItKnocksTheDoorOffOnceAndEndsSt
             EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerStand);
             EXPECT_EQ(game::global(glb::player_can_move).real(), 1);
         }
+    }));
+}
+
+// A button goes down once the cursor has been inside the window for one poll: a press injected
+// with the first move is held from three frames on, a release is seen two frames on.
+TEST_F(PlayerRun, TheStruggleIsWonByAPunchPastTheTacklersLimitLessFourOrByAShotWithAGun)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t button;
+        double hits;
+        bool beatenAlready;
+        double gun;
+        std::vector<std::string> sounds;
+        int32_t escapeSprite; // -1: still struggling
+    };
+    const std::vector<Case> cases = {
+        {"a punch at the limit less four", kMouseLeft, 6, false, 1, {"play 14"}, -1},
+        {"a punch past it", kMouseLeft, 7, false, 1, {"play 120"}, spr::TackleEscapeByPunch}, // the pop-up
+        {"a punch at a beaten Tackler", kMouseLeft, 7, true, 1, {"play 14"}, -1},
+        {"a shot", kMouseRight, 0, false, 1, {"play 10"}, spr::TackleEscapeByShot},
+        {"no gun", kMouseRight, 0, false, 0, {}, -1},
+    };
+    constexpr int kFramesPerCase = 8;
+    Self tackler;
+    ASSERT_TRUE(run(int(cases.size()) * kFramesPerCase, [&](int frame) {
+        const Self me = player();
+        const Case& c = cases[size_t((frame - 1) / kFramesPerCase)];
+        switch ((frame - 1) % kFramesPerCase) {
+        case 0:
+            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(100, 100));
+            game::global(glb::player_state) = u"Struggling";
+            game::global(glb::handgun_owned) = c.gun;
+            game::global(glb::tackler_fought_back) = 0;
+            me[builtin::sprite_index] = game::sprite(spr::PlayerStand);
+            tackler = make(obj::Tackler, me.real(builtin::x) + 30, me.real(builtin::y));
+            tackler[var::tackle_hits] = c.hits;
+            tackler[var::tackle_hits_limit] = 10;
+            if (c.beatenAlready)
+                tackler[builtin::sprite_index] = game::sprite(spr::Sprite353);
+            break;
+        case 1:
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(c.button, true));
+            break;
+        case 3:
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(c.button, false));
+            sounds.clear();
+            break;
+        case 6:
+            EXPECT_EQ(sounds, c.sounds) << c.what;
+            if (c.escapeSprite < 0) {
+                EXPECT_EQ(game::global(glb::player_state).text(), u"Struggling") << c.what;
+                EXPECT_EQ(tackler.integer(builtin::sprite_index) == spr::Sprite353, c.beatenAlready) << c.what;
+            } else {
+                EXPECT_EQ(game::global(glb::player_state).text(), u"Ramsden Recovery") << c.what;
+                EXPECT_EQ(me.integer(builtin::sprite_index), c.escapeSprite) << c.what;
+                EXPECT_EQ(tackler.integer(builtin::sprite_index), spr::Sprite353) << c.what;
+                EXPECT_EQ(gml::steam_get_achievement(Value::from_cstring(u"Payback")).to_real(), 1) << c.what;
+            }
+            EXPECT_EQ(game::global(glb::tackler_fought_back).real(), c.button == kMouseRight && c.gun == 1)
+                << c.what;
+            break;
+        case 7:
+            gml::destroyInstance(tackler.handle());
+            break;
+        default:
+            break;
+        }
+    }));
+}
+
+TEST_F(PlayerRun, TheLeftButtonHeldInTheAirWithTheZozezazedezShowsItsPose)
+{
+    ASSERT_TRUE(run(5, [&](int frame) {
+        const Self me = player();
+        if (frame == 1) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(100, 100));
+        } else if (frame == 2) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseLeft, true)); // held from frame 5
+        } else if (frame == 4) {
+            game::global(glb::zozezazedez_owned) = 1;
+            me[builtin::y] = me.real(builtin::y) - 200;
+            game::global(glb::player_state) = u"None";
+        } else if (frame == 5) {
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerAirHeld);
+        }
+
     }));
 }
 
