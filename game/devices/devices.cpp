@@ -1,12 +1,12 @@
-// The devices module's record: the event rows of its object families. It owns no entry rows yet.
+// The devices module's record: the event rows of its object families. It fills no entry rows:
+// the modules above call its scripts directly.
 #include "game/devices/devices.h"
 
-namespace devices {
+namespace game {
 
-game::GameModule devicesModule()
+GameModule devicesModule()
 {
-    return {.name = "devices", .rank = game::Rank::Devices, .events = {stairwellEvents()}, .roomCodes = {},
-            .fillEntries = nullptr};
+    return {.name = "devices", .rank = Rank::Devices, .events = {descriptionHotspotEvents(), stairwellEvents()}, .roomCodes = {}};
 }
 
-} // namespace devices
+} // namespace game

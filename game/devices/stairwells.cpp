@@ -18,13 +18,8 @@
 #include "game/player/player.h"
 #include "gml/deferred_destroys.h"
 
-namespace devices {
+namespace game {
 namespace {
-
-using game::Self;
-using game::Value;
-using game::Var;
-namespace builtin = gml::builtin;
 
 constexpr int32_t kLinkCheckAlarm = 2;
 constexpr int32_t kLinkCheckSteps = 10;
@@ -44,9 +39,9 @@ void stairwell_create(Self self, Self)
     self[var::stairwell_up] = Value::none();
     self[var::stairwell_down] = Value::none();
     self.alarm(kLinkCheckAlarm) = kLinkCheckSteps;
-    game::unstick_vertically(self);
-    game::entries().bbox_remember(self);
-    game::entries().description_hotspot_create(self, Value::from_string(kDescription));
+    unstick_vertically(self);
+    bbox_remember(self);
+    description_hotspot_create(self, Value::from_string(kDescription));
     self[var::door_effect_dy] = kDoorEffectDy;
     self[var::floor_y] = 0;
 }
@@ -54,7 +49,7 @@ void stairwell_create(Self self, Self)
 // The nearest stairwell of floor `floor` (0 the lowest), or empty outside the floors or without one.
 Value nearestOfFloor(Self self, int floor)
 {
-    if (floor < 0 || floor >= kFloorCount || game::count(kFloorKinds[floor]) == 0)
+    if (floor < 0 || floor >= kFloorCount || count(kFloorKinds[floor]) == 0)
         return Value::none();
     return gml::instance_nearest(self.real(builtin::x), self.real(builtin::y),
                                  gml::ObjectPointerTable[kFloorKinds[floor]]);
@@ -72,7 +67,7 @@ void stairwell_link_check_alarm(Self self, Self)
 {
     for (int32_t link : {var::stairwell_up, var::stairwell_down}) {
         const Var linked = self[link];
-        if (linked.kind() == game::GMLVarKind::None)
+        if (linked.kind() == GMLVarKind::None)
             continue;
         const Self other = linked.instance();
         if (!other || std::abs(self.real(builtin::x) - other.real(builtin::x)) > kLinkReach)
@@ -82,9 +77,9 @@ void stairwell_link_check_alarm(Self self, Self)
 
 void stairwell_step(Self self, Self)
 {
-    const std::u16string prompt = gml::keyboard_key_name(game::global(glb::key_up).integer()) + u": Up##" +
-                                  gml::keyboard_key_name(game::global(glb::key_down).integer()) + u": Down";
-    game::interaction_target_claim(self, prompt);
+    const std::u16string prompt = gml::keyboard_key_name(global(glb::key_up).integer()) + u": Up##" +
+                                  gml::keyboard_key_name(global(glb::key_down).integer()) + u": Down";
+    interaction_target_claim(self, prompt);
 }
 
 void arrival_create(Self self, Self)
@@ -95,7 +90,7 @@ void arrival_create(Self self, Self)
 void arrival_animation_end(Self self, Self)
 {
     const Self owner = self[var::effect_owner].instance();
-    const bool heldBack = owner.object() == obj::Player && game::global(glb::controls_locked).truthy();
+    const bool heldBack = owner.object() == obj::Player && global(glb::controls_locked).truthy();
     if (owner && !heldBack)
         owner[builtin::visible] = 1;
     gml::destroyInstance(self.handle());
@@ -103,13 +98,13 @@ void arrival_animation_end(Self self, Self)
 
 template <int Floor> constexpr ObjectEvent floorCreate()
 {
-    return {kFloorKinds[Floor], EventType::Create, 0, game::event<floor_kind_create<Floor>>};
+    return {kFloorKinds[Floor], EventType::Create, 0, event<floor_kind_create<Floor>>};
 }
 
 constexpr ObjectEvent kStairwellEvents[] = {
-    {obj::Stairwell, EventType::Create, 0, game::event<stairwell_create>},
-    {obj::Stairwell, EventType::Alarm, kLinkCheckAlarm, game::event<stairwell_link_check_alarm>},
-    {obj::Stairwell, EventType::Step, EventSub::NormalStep, game::event<stairwell_step>},
+    {obj::Stairwell, EventType::Create, 0, event<stairwell_create>},
+    {obj::Stairwell, EventType::Alarm, kLinkCheckAlarm, event<stairwell_link_check_alarm>},
+    {obj::Stairwell, EventType::Step, EventSub::NormalStep, event<stairwell_step>},
     floorCreate<0>(),
     floorCreate<1>(),
     floorCreate<2>(),
@@ -117,8 +112,8 @@ constexpr ObjectEvent kStairwellEvents[] = {
     floorCreate<4>(),
     floorCreate<5>(),
     floorCreate<6>(),
-    {obj::StairwellArrival, EventType::Create, 0, game::event<arrival_create>},
-    {obj::StairwellArrival, EventType::Other, EventSub::AnimationEnd, game::event<arrival_animation_end>},
+    {obj::StairwellArrival, EventType::Create, 0, event<arrival_create>},
+    {obj::StairwellArrival, EventType::Other, EventSub::AnimationEnd, event<arrival_animation_end>},
 };
 
 } // namespace
@@ -128,4 +123,4 @@ ObjectEventList stairwellEvents()
     return kStairwellEvents;
 }
 
-} // namespace devices
+} // namespace game

@@ -34,9 +34,6 @@ enum class Rank : uint8_t
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
     /* game/player */                                                                                          \
     ROW(Player, void, police_countdown_start, (Self self))                                                     \
-    /* game/guards */                                                                                          \
-    ROW(Guards, void, bbox_remember, (Self self))                                                              \
-    ROW(Guards, void, description_hotspot_create, (Self self, const Value& text))                              \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
@@ -50,6 +47,9 @@ enum class Rank : uint8_t
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
     ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
     ROW(Frontend, void, sound_restart, ())                                                                     \
+    /* game/guards */                                                                                          \
+    ROW(Guards, void, guard_panic, (Self self))                                                                \
+    ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
