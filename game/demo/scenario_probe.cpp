@@ -468,6 +468,16 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+
+// The story's hub, entered from the boot room: the campaign the progress file brought.
+constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
+                               globalField("vodivarudo_owned", glb::vodivarudo_owned),
+                               globalField("cold_call_level", glb::cold_call_level)};
+
+constexpr Row kRoomHub[] = {
+    {1, 0, 1, Op::Log, kGlobals, kCampaign},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -479,6 +489,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::GuardsPatrol, kRoomPatrol},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},
+    {rm::Hub, kRoomHub},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
