@@ -296,13 +296,16 @@ constexpr Row kRoomP3[] = {
 // full charge, a gun, the save root ".\"), then, driven by the room's input log: aiming with
 // shift and walking while aiming, a noise maker placed with S, the passage from A to B with W,
 // the door burst open with D; the level-start saves and the numbered autosaves; quick saves with
-// Q, one refused for a save root outside the working folder, one while F has locked the controls.
+// Q, one refused for a save root outside the working folder, one while F has locked the controls;
+// the numbered autosaves held while the controls are off and while a police countdown runs.
 constexpr char16_t kSaveRoot[] = u".\\";
 constexpr char16_t kOutsideSaveRoot[] = u"..\\";
 constexpr char16_t kSavegames[] = u"Savegames\\";
 constexpr char16_t kManualSave[] = u"Savegames\\Manual save.vmk";
 constexpr const char* kSaveMarkers[] = {"__VELLMARK__182__SAVE__BEGIN__", "__VELLMARK__182__SAVE__END__"};
 constexpr int kNumberedSavesLooked = 8;
+constexpr int32_t kStairwellBId = 134051;
+constexpr int32_t kCountdownSteps = 1000;
 
 constexpr Field kPlayerPoseP6[] = {instanceField("x", builtin::x),
                                    instanceField("bbox_bottom", builtin::bbox_bottom),
@@ -321,6 +324,8 @@ constexpr Target kMenuController{"MenuController", obj::MenuController};
 constexpr Target kNoiseMaker{"NoiseMaker", obj::NoiseMaker};
 constexpr Target kFlyingDoor{"FlyingDoor", obj::ScriptedDoorScene};
 constexpr Target kStairwellB{"StairwellB", obj::StairwellFloor2};
+constexpr Target kStairwellA{"StairwellA", obj::StairwellFloor1};
+constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
 
 void setUpP6(Self player)
 {
@@ -384,6 +389,27 @@ void saveRootOutside(Self)
     game::global(glb::save_root) = kOutsideSaveRoot;
 }
 
+// An undo record as a link from A to B would leave it: B was A's target before, for 0.25.
+void linkUndoRecord(Self)
+{
+    using game::global;
+    global(glb::link_undo_device) = game::first(obj::StairwellFloor1).id();
+    global(glb::link_undo_previous) = kStairwellBId;
+    global(glb::link_undo_cost) = 0.25;
+}
+
+// The police countdown is the MessageBox's alarm 1.
+void controlsBackInACountdown(Self)
+{
+    game::global(glb::controls_locked) = 0;
+    game::with(obj::MessageBox, [](Self box) { box.alarm(1) = kCountdownSteps; });
+}
+
+void countdownOver(Self)
+{
+    game::with(obj::MessageBox, [](Self box) { box.alarm(1) = -1; });
+}
+
 void saveRootBackAndDebugKeysOn(Self)
 {
     game::global(glb::save_root) = kSaveRoot;
@@ -391,7 +417,7 @@ void saveRootBackAndDebugKeysOn(Self)
     game::global(glb::debug_keys_enabled) = 1;
 }
 
-constexpr int kP6Frames = 1690;
+constexpr int kP6Frames = 2415;
 
 constexpr Row kRoomP6[] = {
     {1, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, setUpP6},
@@ -415,6 +441,10 @@ constexpr Row kRoomP6[] = {
     {311, 350, 1, Op::Log, kPlayer, kPlayerPoseP6},
     {311, 350, 1, Op::Count, {"LockedDoor", obj::LockedDoor}},
     {311, 350, 1, Op::Log, kFlyingDoor, kPlayerX},
+    // U twice: the link undone and its cost refunded once.
+    {1600, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, linkUndoRecord},
+    {1600, 1618, 1, Op::Log, kGlobals, kCharge},
+    {1618, 0, 1, Op::Log, kStairwellA, kLinkTarget},
     // The numbered autosaves, the quick saves.
     {1605, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
     {1625, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logManualSave},
@@ -424,7 +454,13 @@ constexpr Row kRoomP6[] = {
     {1650, 0, 1, Op::Log, kGlobals, kDebugKeys},
     {1680, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logManualSave},
     {1680, 0, 1, Op::Count, {"SaveManager", obj::SaveManager}},
-    {kP6Frames, 0, 1, Op::Log, kGlobals, kDebugKeys},
+    // No numbered autosave while the controls are off (step 1810) or in a police countdown
+    // (2110); the next one after it (2410).
+    {1815, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+    {1816, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, controlsBackInACountdown},
+    {2115, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+    {2116, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, countdownOver},
+    {kP6Frames, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
 };
 
 // Room "patrol": guard A dropped onto the floor and sent on patrol by the marker walks between

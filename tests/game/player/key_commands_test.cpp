@@ -12,6 +12,7 @@
 #include "game/player/player.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
+#include "gml/steam_statistics.h"
 #include "gml/string_builtins.h"
 #include "tests/game/player/player_run.h"
 #include "tests/support/log_capture.h"
@@ -26,7 +27,7 @@ using game::Value;
 namespace builtin = gml::builtin;
 using vtest::PlayerRun;
 
-constexpr int kNumpadPlus = 107;
+constexpr int kNumpadPlus = 107, kNumpadMinus = 109;
 
 void release(int key)
 {
@@ -79,11 +80,39 @@ TEST_F(PlayerRun, DebugKeysActOnlyWithTheSettingsSwitchAndDebugAllowed)
         release(kNumpadPlus);
         EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 60);
         game::global(glb::controls_locked) = 0;
+        // H needs the settings' switch alone.
+        const Value payback = Value::from_cstring(u"Payback");
+        for (const auto& [keys, allowed] : {std::pair{0.0, 1.0}, {1.0, 0.0}}) {
+            gml::steam_set_achievement(payback);
+            game::global(glb::debug_keys_enabled) = keys;
+            game::global(glb::debug_allowed) = allowed;
+            release('H');
+            EXPECT_EQ(gml::steam_get_achievement(payback).to_real(), keys == 1 ? 0 : 1) << keys << allowed;
+        }
     }));
 }
 
-// Forgetting the record is the editor's row, not installed here; the program's run of room P6
-// shows a second U doing nothing.
+TEST_F(PlayerRun, TheSpeedKeysActWithShiftHeld)
+{
+    constexpr uint32_t kShiftKey = 117;
+    ASSERT_TRUE(run(3, [&](int frame) {
+        if (frame == 1) {
+            press(kShiftKey, true);
+            return;
+        }
+        if (frame != 3)
+            return;
+        game::global(glb::debug_keys_enabled) = 1;
+        game::global(glb::debug_allowed) = 1;
+        release(kNumpadPlus);
+        EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 999);
+        release(kNumpadMinus);
+        EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 60);
+    }));
+}
+
+// Forgetting the record is the editor's row, not installed here; room P6's run shows a second U
+// doing nothing.
 TEST_F(PlayerRun, UndoingALinkRelinksItsDeviceAndRefundsTheCost)
 {
     struct Case
