@@ -21,7 +21,8 @@ void fillEntries(Entries& table)
 
 GameModule playerModule()
 {
-    return {"player", Rank::Player, {playerObjectEvents(), playerSaveAlarmEvents(), playerKeyEvents()}, {}, fillEntries};
+    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents(), playerSaveAlarmEvents(), playerKeyEvents()},
+            {}, fillEntries};
 }
 
 } // namespace game
