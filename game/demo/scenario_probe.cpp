@@ -463,6 +463,8 @@ constexpr Row kRoomP6[] = {
     {2115, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
     {2116, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, countdownOver},
     {kP6Frames, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+};
+
 // Room P4: the Player put on each of three ledges in turn (60, 160 and 320 pixels above the
 // floor) walks off with D held; the landings stand, crouch or knock it over. Then the 320-pixel
 // drop again with the landing upgrade below and at its top (DropShot), and last the 160-pixel

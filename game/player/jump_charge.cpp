@@ -80,7 +80,7 @@ void jump_charge_start(Self self)
     self[var::wanted_hspeed] = 0;
     self[builtin::vspeed] = 0;
     self.alarm(player_alarm::ChargeSound) = global(glb::jump_charge_time).real() / global(glb::step_time).real();
-    const Value chargeSound = sound(snd::JumpCharge);
+    const Value chargeSound = sound(snd::GadgetCharge);
     gml::sound_stop(chargeSound);
     gml::sound_play(chargeSound);
     self.alarm(player_alarm::JumpPreview) = 1;
