@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
+#include "game/frontend/music.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/file_builtins.h"
@@ -605,6 +606,46 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
+// state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
+// 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
+constexpr Target kMenu{"MenuController", obj::MenuController};
+constexpr Field kViewMode[] = {instanceField("view_mode", var::view_mode)};
+void musicSettings(Self)
+{
+    game::global(glb::music_volume) = 0.4;
+    game::global(glb::music_state_file_path) = u"Settings\\Music.vmk";
+}
+void startMusic(Self)
+{
+    frontend::ambience_loops_start();
+    frontend::music_set_track(game::sound(snd::TrackZevizedur));
+}
+void restartSound(Self probe)
+{
+    frontend::sound_restart(probe);
+}
+void logMusicState(Self)
+{
+    std::string lines;
+    const Value file = gml::file_text_open_read(game::global(glb::music_state_file_path).text());
+    while (!gml::file_text_eof(file)) {
+        const std::u16string line = gml::file_text_read_string(file);
+        lines += (lines.empty() ? "" : "|") + std::string(line.begin(), line.end());
+        gml::file_text_readln(file);
+    }
+    gml::file_text_close(file);
+    logText("PROBE " + std::to_string(roomFrame()) + " music_state=" + lines);
+}
+constexpr Row kRoomM1[] = {
+    {1, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, musicSettings},
+    {5, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, startMusic},
+    {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
+    {60, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {120, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {200, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, restartSound},
+    {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
+};
 
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
@@ -624,6 +665,7 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
+    {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},
     {rm::PlayerP4, kRoomP4},
@@ -698,8 +740,8 @@ game::GameModule scenarioProbeModule()
 
 void installSoundLog()
 {
-    gml::installSoundObserver([](const char* action, int32_t sound) {
-        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s %d\n", roomFrame(), action, sound);
+    gml::installSoundObserver([](const std::string& line) {
+        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s\n", roomFrame(), line.c_str());
     });
 }
 

@@ -85,9 +85,9 @@ void returnToEditor(Self self)
     entries().editor_return_from_play(self);
 }
 
-void restartSound(Self)
+void restartSound(Self self)
 {
-    entries().sound_restart();
+    entries().sound_restart(self);
 }
 
 void quickSave(Self self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/frontend/music.h"
 #include "game/story/snapshots.h"
 #include "game/story/story_access.h"
 #include "game/story/story_files.h"
@@ -29,18 +30,20 @@ void case_notes_set(const Value& text);
 void mission_list_add_blank();
 Value swear_filter(Self self, const Value& text);
 
+// The front end's music scripts, which the rooms call directly.
+using frontend::ambience_loops_start;
+using frontend::music_set_track;
+using frontend::music_state_file_delete;
+using frontend::sound_ext_define_all;
+using frontend::sound_ext_init;
+
 // front_end_scripts.cpp: the front end's scripts.
-void ambience_loops_start();
 void controls_swap_scheme();
 void display_reset_defaults();
 void display_settings_load();
 void game_pause(Self self, Self other);
 void game_resume();
 void keys_set_defaults();
-void music_set_track(const Value& track);
-void music_state_file_delete();
 void room_goto_scaled(const Value& room);
-void sound_ext_define_all();
-double sound_ext_init(const Value& a, const Value& b);
 
 } // namespace story

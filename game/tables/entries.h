@@ -46,8 +46,8 @@ enum class Rank : uint8_t
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
-    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
-    ROW(Frontend, void, sound_restart, ())                                                                     \
+    ROW(Frontend, Value, sound_ext_init, (const Value& a, const Value& b))                                     \
+    ROW(Frontend, void, sound_restart, (Self self))                                                            \
     /* game/guards */                                                                                          \
     ROW(Guards, void, guard_panic, (Self self))                                                                \
     ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
