@@ -610,7 +610,6 @@ constexpr Row kRoomPatrol[] = {
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
 // 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
 constexpr Target kMenu{"MenuController", obj::MenuController};
-constexpr Field kViewMode[] = {instanceField("view_mode", var::view_mode)};
 void musicSettings(Self)
 {
     game::global(glb::music_volume) = 0.4;
