@@ -6,9 +6,9 @@
 //   game_set_step_time     the step time and every per-step value made from a per-second one
 //   motion_step_until_solid  unit steps along the speeds while the next floored spot is free
 //   mouse_in_bbox, bbox_overlap  strict box tests; no instance: 0
-//   interaction_target_claim  a visible claimant within 10 pixels takes the Player's target
-//                          unless the current one is strictly nearer (ties to the claimant)
 //   debug_text_append      one line added to the caller's text log
+//   interaction_target_claim  a visible claimant within 10 pixels of the Player becomes its
+//                          interaction target unless the current one is strictly nearer
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -187,16 +187,20 @@ void interaction_target_claim(Self self, const std::u16string& prompt)
     if (bbox_overlap(self, self.handle(), object(obj::Player), kClaimMargin) != 1 || self.real(builtin::visible) != 1)
         return;
     const Self player = first(obj::Player);
-    const auto distance = [&player](const Self& from) {
-        return gml::point_distance(from.real(builtin::x), from.real(builtin::y), player.real(builtin::x),
-                                   player.real(builtin::y));
-    };
-    self[var::claim_wins] = 0;
-    const Self current = player[var::interaction_target].instance();
-    if (!current || distance(current) >= distance(self))
-        self[var::claim_wins] = 1;
-    if (self.real(var::claim_wins) == 1) {
-        player[var::interaction_target] = self.id();
+    self[var::claim_won] = 0;
+    const Value current = player[var::interaction_target].value();
+    if (gml::instance_exists(current)) {
+        const Self target = designated(current);
+        auto distance = [&](Self from) {
+            return gml::point_distance(from.real(builtin::x), from.real(builtin::y), player.real(builtin::x),
+                                       player.real(builtin::y));
+        };
+        self[var::claim_won] = distance(target) >= distance(self);
+    } else {
+        self[var::claim_won] = 1;
+    }
+    if (self.real(var::claim_won) == 1) {
+        player[var::interaction_target] = self;
         player[var::interaction_prompt] = prompt;
     }
 }
