@@ -668,7 +668,6 @@ constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
 constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
                             instanceField("link_source", var::link_source),
                             instanceField("circuit_box", var::circuit_box)};
-constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
 constexpr Field kRequest[] = {instanceField("activate_request", var::activate_request)};
 constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
 constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
