@@ -87,6 +87,9 @@ void view_set_center_y(Self self, double y);
 void update_parallax_backgrounds(Self self);
 
 // Shared gameplay scripts (gameplay_scripts.cpp).
+// The instance a script argument designates: an object stands for its first instance, as a
+// variable read through it does.
+Self designated(const Value& value);
 void achievement_award(Self self, const Value& name);
 // Sets the step time and every per-step value derived from a per-second constant.
 void game_set_step_time(Self self, double seconds);
@@ -97,6 +100,9 @@ int32_t mouse_in_bbox(Self self, const Value& instance);
 void debug_text_append(Self self, const std::u16string& text);
 // 1 when both instances exist and a's box, grown by margin on every side, overlaps b's.
 int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin);
+// Makes the caller the Player's interaction target, with the prompt, when it is visible, within 10
+// pixels of the Player and not farther from it than the current target (ties go to the caller).
+void interaction_target_claim(Self self, const std::u16string& prompt);
 
 // Horizontal speed control (speed_control.cpp): hspeed one step toward the target, speeding up
 // by accel and braking by decel, never past the target.
