@@ -4,6 +4,7 @@
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
 #include "game/editor/editor.h"
+#include "game/frontend/frontend.h"
 #include "game/player/player.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
@@ -29,8 +30,8 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), story::storyModule(), editor::editorModule(),
-                                        demo::demoModule()};
+    const game::GameModule modules[] = {game::playerModule(), frontend::frontendModule(), story::storyModule(),
+                                        editor::editorModule(), demo::demoModule()};
     gml::GameExports exports = game::installGameModules(modules);
     exports.openableFilesFolder = kExtrasFolder;
     gml::installGameExports(exports);

@@ -1,0 +1,32 @@
+// The front end's module record: the event rows of its object families and the entry rows it
+// fills for the modules below.
+#include "game/frontend/frontend.h"
+
+namespace frontend {
+namespace {
+
+void fillEntries(game::Entries& table)
+{
+    table.ambience_loops_start = ambience_loops_start;
+    table.bbox_outline_draw = bbox_outline_draw;
+    table.display_reset_defaults = display_reset_defaults;
+    table.display_settings_load = display_settings_load;
+    table.game_pause = game_pause;
+    table.keys_set_defaults = keys_set_defaults;
+    table.message_box_show = message_box_show;
+    table.music_set_track = music_set_track;
+    table.music_state_file_delete = music_state_file_delete;
+    table.room_goto_scaled = room_goto_scaled;
+    table.sound_ext_define_all = sound_ext_define_all;
+    table.sound_ext_init = sound_ext_init;
+    table.swear_filter = swear_filter;
+}
+
+} // namespace
+
+game::GameModule frontendModule()
+{
+    return {.name = "frontend", .rank = game::Rank::Frontend, .events = {}, .roomCodes = {}, .fillEntries = fillEntries};
+}
+
+} // namespace frontend
