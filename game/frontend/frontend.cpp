@@ -20,13 +20,14 @@ void fillEntries(game::Entries& table)
     table.sound_ext_define_all = sound_ext_define_all;
     table.sound_ext_init = sound_ext_init;
     table.swear_filter = swear_filter;
+    table.text_box_above_instance = text_box_above_instance;
 }
 
 } // namespace
 
 game::GameModule frontendModule()
 {
-    return {.name = "frontend", .rank = game::Rank::Frontend, .events = {}, .roomCodes = {}, .fillEntries = fillEntries};
+    return {.name = "frontend", .rank = game::Rank::Frontend, .events = {kMessageBoxEventList}, .roomCodes = {}, .fillEntries = fillEntries};
 }
 
 } // namespace frontend

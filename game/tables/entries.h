@@ -46,6 +46,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, sound_ext_define_all, ())                                                                  \
     ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                          \
     ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                             \
+    ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))            \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                               \
     ROW(Story, void, case_notes_set, (const Value& text))                                                          \
