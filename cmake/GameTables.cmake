@@ -1,9 +1,12 @@
 # The game's name list (names/game_names.txt) becomes one index-only header per kind under
 # names/ and the constant holders and object parents of the game tables, written by
-# vellmark-tables under the build tree. A fault in the list (a name or an index used twice, a
-# wrong constant count, a parent cycle) fails the build.
+# vellmark-tables under the build tree; the story's text table (data/story/content/texts.txt)
+# the game tables' `txt::` keys and their texts, written by vellmark-texts. A fault in the list
+# (a name or an index used twice, a wrong constant count, a parent cycle) or in the table (a key
+# twice) fails the build.
 set(VELLMARK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GAME_NAME_LIST ${CMAKE_SOURCE_DIR}/names/game_names.txt)
+set(GAME_TEXT_TABLE ${CMAKE_SOURCE_DIR}/data/story/content/texts.txt)
 # Every generated header with the folder whose library owns it; the layer test checks that the
 # build tree holds these and no others.
 set(GAME_NAME_HEADERS "")
@@ -19,6 +22,14 @@ add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME
                    COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR}
                    DEPENDS vellmark-tables ${GAME_NAME_LIST}
                    COMMENT "Generating the game's names and tables")
+set(GAME_TEXT_HEADER ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.h)
+set(GAME_TEXT_SOURCE ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.cpp)
+add_custom_command(OUTPUT ${GAME_TEXT_HEADER} ${GAME_TEXT_SOURCE}
+                   COMMAND vellmark-texts ${GAME_TEXT_TABLE} ${VELLMARK_GENERATED_DIR}
+                   DEPENDS vellmark-texts ${GAME_TEXT_TABLE}
+                   COMMENT "Generating the story's texts")
+list(APPEND GAME_TABLE_HEADERS ${GAME_TEXT_HEADER})
+list(APPEND GAME_NAME_SOURCES ${GAME_TEXT_SOURCE})
 add_custom_target(vellmark_names_generated DEPENDS ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME_SOURCES})
 
 # The names: the bottom layer of everything that numbers the game's things. The shell, the

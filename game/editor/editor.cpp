@@ -1,7 +1,12 @@
-// The level editor module: room 102's code, and until the devices' own module holds it the least
-// form of link_undo_forget, which the boot reaches through the entry table.
+// The level editor module: room 102's code, the way back from a level played in it, and until the
+// devices' own module holds it the least form of link_undo_forget, which the boot reaches through
+// the entry table.
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
+#include "app/sound/sound_builtins.h"
+#include "app/steam/workshop_builtins.h"
 #include "game/editor/editor.h"
+#include "game/story/story.h"
 #include "game/story/story_access.h"
 
 namespace editor {
@@ -30,8 +35,33 @@ void link_undo_forget()
     game::global(glb::link_undo_cost) = 0;
 }
 
+constexpr char16_t kEditorSnapshot[] = u"Savegames\\EditorSave.vmk";
+constexpr char16_t kLocalLevel[] = u"0";
+constexpr char16_t kEditorMenuPage[] = u"Level editor";
+
+// Leaves a level played in the editor room: a level the player may edit brings the editor back as
+// test play found it (its snapshot); another player's Workshop item, only ever played, goes to the
+// menu's level-editor page in the hub. Outside such a play nothing happens.
+void editor_return_from_play(Self)
+{
+    using game::global;
+    if (story::equal(global(glb::editor_level_name).value(), story::text(u"")) || global(glb::editor_mode).truthy())
+        return;
+    const Value item = global(glb::workshop_item_id).value();
+    if (!global(glb::steam_available).truthy() || story::equal(item, story::text(kLocalLevel)) ||
+        gml::workshop_is_own_item(item)) {
+        gml::sound_play(game::sound(snd::DedaziravEnter));
+        gml::game_load(global(glb::save_root).text() + kEditorSnapshot);
+        return;
+    }
+    global(glb::menu_page) = kEditorMenuPage;
+    story::setEach(obj::MenuController, var::menu_open, 1);
+    story::room_goto_scaled(game::room(rm::Hub));
+}
+
 void fillEntries(game::Entries& table)
 {
+    table.editor_return_from_play = editor_return_from_play;
     table.link_undo_forget = link_undo_forget;
 }
 

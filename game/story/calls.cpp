@@ -5,13 +5,12 @@
 
 #include "app/sound/sound_builtins.h"
 #include "game/story/story.h"
-#include "game/story/story_content.h"
 #include "game/story/story_module.h"
+#include "game/tables/texts/story_texts.h"
 
 namespace story {
 namespace {
 
-namespace content = story::content;
 
 enum class Caller
 {
@@ -33,12 +32,12 @@ struct CallerRow
 
 // By Caller.
 const CallerRow kCallers[] = {
-    {spr::PortraitClient, u"Marlo", content::kClientCaption},
-    {spr::PortraitAnalyst, u"Dellwin", content::kAnalystCaption},
-    {spr::PortraitHusband, content::kHusbandSurname, content::kHusbandCaption},
-    {spr::PortraitPoliceChief, content::kPoliceChiefSurname, content::kPoliceChiefCaption},
+    {spr::PortraitClient, u"Marlo", game::storyText(txt::ClientCaption)},
+    {spr::PortraitAnalyst, u"Dellwin", game::storyText(txt::AnalystCaption)},
+    {spr::PortraitHusband, game::storyText(txt::HusbandSurname), game::storyText(txt::HusbandCaption)},
+    {spr::PortraitPoliceChief, game::storyText(txt::PoliceChiefSurname), game::storyText(txt::PoliceChiefCaption)},
     {spr::PortraitAnonymousClient, u"Client", u"Client identity encrypted"},
-    {spr::PortraitCorpChief, content::kCorpChiefSurname, content::kCorpChiefCaption},
+    {spr::PortraitCorpChief, game::storyText(txt::CorpChiefSurname), game::storyText(txt::CorpChiefCaption)},
     {spr::Sprite353, u"", u""},
 };
 
@@ -70,21 +69,21 @@ const char16_t* notesText(Notes notes)
     case Notes::None:
         break;
     case Notes::Intro:
-        return content::kIntroNotes;
+        return game::storyText(txt::IntroNotes);
     case Notes::ActOne:
-        return content::kActOneNotes;
+        return game::storyText(txt::ActOneNotes);
     case Notes::ActTwo:
-        return content::kActTwoNotes;
+        return game::storyText(txt::ActTwoNotes);
     case Notes::ActThree:
-        return content::kActThreeNotes;
+        return game::storyText(txt::ActThreeNotes);
     case Notes::Police:
-        return content::kPoliceNotes;
+        return game::storyText(txt::PoliceNotes);
     case Notes::Corp:
-        return content::kCorpNotes;
+        return game::storyText(txt::CorpNotes);
     case Notes::Corp4:
-        return equals(global(glb::story_corp_debrief_line), 1) ? content::kCorp4NotesCorpLine : content::kCorp4Notes;
+        return equals(global(glb::story_corp_debrief_line), 1) ? game::storyText(txt::Corp4NotesCorpLine) : game::storyText(txt::Corp4Notes);
     case Notes::CorpOffer:
-        return content::kCorpOfferNotes;
+        return game::storyText(txt::CorpOfferNotes);
     }
     return nullptr;
 }
@@ -175,9 +174,9 @@ const CallRoom kCallRooms[] = {
     {rm::ActTwo3Debrief, u"ActTwo3Debrief.vmc", rm::Hub, Caller::Analyst, nullptr, nullptr, Notes::ActTwo, nullptr, nullptr},
     {rm::ActTwo4Brief, u"ActTwo4Brief.vmc", rm::ActTwo4, Caller::Client, kHackLaptops, nullptr, Notes::ActTwo, nullptr, nullptr},
     {rm::ActTwo4Debrief, u"ActTwo4Debrief.vmc", rm::ActThreeHusbandIntro, Caller::Client, nullptr, kEndCall, Notes::ActTwo, nullptr, themeTrack},
-    {rm::ActThreeHusbandIntro, content::kHusbandIntroScript, rm::ActThreeMarloIntro, Caller::Husband, nullptr, kEndCall, Notes::ActThree, nullptr, nullptr},
+    {rm::ActThreeHusbandIntro, game::storyText(txt::HusbandIntroScript), rm::ActThreeMarloIntro, Caller::Husband, nullptr, kEndCall, Notes::ActThree, nullptr, nullptr},
     {rm::ActThreeMarloIntro, u"ActThreeMarloIntro.vmc", rm::Hub, Caller::Client, nullptr, kEndCall, Notes::ActThree, nullptr, nullptr},
-    {rm::ActThreeHusbandDebrief, content::kHusbandDebriefScript, rm::Hub, Caller::Husband, nullptr, nullptr, Notes::ActThree, toClientDebriefOnClientSide, nullptr},
+    {rm::ActThreeHusbandDebrief, game::storyText(txt::HusbandDebriefScript), rm::Hub, Caller::Husband, nullptr, nullptr, Notes::ActThree, toClientDebriefOnClientSide, nullptr},
     {rm::ActThreeMarloDebrief, u"ActThreeMarloDebrief.vmc", rm::Hub, Caller::Client, nullptr, nullptr, Notes::ActThree, toHusbandDebriefOnHusbandSide, nullptr},
     {rm::ActPolice1Brief, u"ActPolice1Brief.vmc", rm::ActPolice1, Caller::AnonymousClient, kMinimalViolence, nullptr, Notes::None, nullptr, nullptr},
     {rm::ActPolice1Debrief, u"ActPolice1Debrief.vmc", rm::Hub, Caller::PoliceChief, nullptr, nullptr, Notes::Police, nullptr, nullptr},
@@ -197,8 +196,8 @@ const CallRoom kCallRooms[] = {
     {rm::ActCorp3Debrief, u"ActCorp3Debrief.vmc", rm::Hub, Caller::CorpChief, nullptr, nullptr, Notes::Corp, nullptr, nullptr},
     {rm::ActCorp4Brief, u"ActCorp4Brief.vmc", rm::ActCorp4, Caller::Client, kCheckLaptops, nullptr, Notes::Corp4, nullptr, nullptr},
     {rm::ActCorp4Debrief, u"ActCorp4Debrief.vmc", rm::Hub, Caller::Client, nullptr, nullptr, Notes::Corp4, nullptr, nullptr},
-    {rm::CorpOffer, content::kCorpOfferScript, rm::CorpOfferDebrief, Caller::CorpChief, nullptr, kEndCall, Notes::CorpOffer, nullptr, corpOffer},
-    {rm::CorpOfferDebrief, content::kCorpOfferDebriefScript, rm::Hub, Caller::Client, nullptr, nullptr, Notes::CorpOffer, nullptr, nullptr},
+    {rm::CorpOffer, game::storyText(txt::CorpOfferScript), rm::CorpOfferDebrief, Caller::CorpChief, nullptr, kEndCall, Notes::CorpOffer, nullptr, corpOffer},
+    {rm::CorpOfferDebrief, game::storyText(txt::CorpOfferDebriefScript), rm::Hub, Caller::Client, nullptr, nullptr, Notes::CorpOffer, nullptr, nullptr},
     {rm::CorpMarloBrief, u"CorpMarloBrief.vmc", rm::Hub, Caller::CorpChief, nullptr, nullptr, Notes::CorpOffer, nullptr, corpClientOffer},
     {rm::Epilogue, u"Epilogue.vmc", rm::Hub, Caller::Epilogue, nullptr, kCancelPost, Notes::None, nullptr, epilogue},
 };

@@ -7,15 +7,13 @@
 
 #include "app/sound/sound_builtins.h"
 #include "game/story/story.h"
-#include "game/story/story_content.h"
 #include "game/story/story_module.h"
+#include "game/tables/texts/story_texts.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 
 namespace story {
 namespace {
-
-namespace content = story::content;
 
 constexpr char16_t kViolence[] = u"Violence";
 constexpr char16_t kLaptops[] = u"Laptops";
@@ -42,13 +40,13 @@ std::u16string clipId(const Clip& clip)
 {
     switch (clip.voice) {
     case Voice::First:
-        return std::u16string(clip.prefix) + content::kCommentaryTokenA + clip.suffix;
+        return std::u16string(clip.prefix) + game::storyText(txt::CommentaryTokenA) + clip.suffix;
     case Voice::Second:
-        return std::u16string(clip.prefix) + content::kCommentaryTokenB + clip.suffix;
+        return std::u16string(clip.prefix) + game::storyText(txt::CommentaryTokenB) + clip.suffix;
     case Voice::Composer:
         break;
     }
-    return std::u16string(content::kCommentaryTokenC) + clip.prefix;
+    return std::u16string(game::storyText(txt::CommentaryTokenC)) + clip.prefix;
 }
 
 void setCommentary(std::span<const Clip> clips)
@@ -59,15 +57,12 @@ void setCommentary(std::span<const Clip> clips)
     }
 }
 
-std::u16string emailText(const content::Email& email)
+// A level's laptop e-mail, a key of the story's texts; kNoEmail for none.
+constexpr int32_t kNoEmail = -1;
+void setEmail(Self self, int32_t email)
 {
-    return std::u16string(u"From: ") + email.from + u"#To: " + email.to + u"##Subject: " + email.subject + u"##" +
-           email.body;
-}
-
-void setEmail(Self self, const content::Email& email)
-{
-    laptop_email_set(self, self, text(emailText(email)));
+    if (email != kNoEmail)
+        laptop_email_set(self, self, text(game::storyText(email)));
 }
 
 // The state global becomes open, unless already open or played.
@@ -100,7 +95,7 @@ struct MissionLevel
     std::array<int, 2> opens;
     bool ambience;
     std::array<Clip, 5> commentary;
-    const content::Email* email;
+    int32_t email;
     Hook hook;
 };
 
@@ -134,8 +129,7 @@ void actThreeOne(Self self)
     next_room_set(self, self,
                   game::room(equals(global(glb::act_three_choice), 1) ? rm::ActThreeMarloDebrief
                                                                       : rm::ActThreeHusbandDebrief));
-    setEmail(self, equals(global(glb::story_corp_debrief_line), 1) ? content::kActThree1EmailCorpLine
-                                                                    : content::kActThree1Email);
+    setEmail(self, equals(global(glb::story_corp_debrief_line), 1) ? txt::ActThree1CorpLineEmail : txt::ActThree1Email);
 }
 
 // The final level: the second commentator's first clip only on the client's side; otherwise his
@@ -143,7 +137,7 @@ void actThreeOne(Self self)
 void actThreeTwo(Self)
 {
     if (equals(global(glb::act_three_choice), 1)) {
-        setEach(obj::CommentatorB2, var::commentary_clip, std::u16string(u"ActThree2") + content::kCommentaryTokenB);
+        setEach(obj::CommentatorB2, var::commentary_clip, std::u16string(u"ActThree2") + game::storyText(txt::CommentaryTokenB));
         return;
     }
     for (int32_t id : instanceIdsOf(obj::CommentatorB2))
@@ -182,66 +176,66 @@ const MissionLevel kMissionLevels[] = {
     {rm::ActOne1, snd::TrackSecurity, rm::ActOne1Debrief, 25, kFromRow, nullptr, 20,
      glb::level_state_act_one_1, {glb::level_state_act_one_2}, true,
      {voiceA(u"ActOne1"), voiceB(u"ActOne1"), Clip{obj::CommentatorB2, Voice::Second, u"ActOne1", u"2"}},
-     &content::kActOne1Email, fadeTheme},
+     txt::ActOne1Email, fadeTheme},
     {rm::ActOne2, kNoTrack, rm::Hub, 16, kFromRow, nullptr, 24,
      glb::level_state_act_one_2, {glb::level_state_act_one_3}, true,
-     {voiceA(u"ActOne2"), voiceB(u"ActOne2")}, &content::kActOne2Email, nullptr},
+     {voiceA(u"ActOne2"), voiceB(u"ActOne2")}, txt::ActOne2Email, nullptr},
     {rm::ActOne3, snd::TrackVazezeredaVuzevor, rm::Hub, 14, kFromRow, nullptr, 28,
      glb::level_state_act_one_3, {glb::level_state_act_one_4}, false,
-     {voiceA(u"ActOne3"), voiceB(u"ActOne3")}, &content::kActOne3Email, nullptr},
+     {voiceA(u"ActOne3"), voiceB(u"ActOne3")}, txt::ActOne3Email, nullptr},
     {rm::ActOne4, snd::TrackColdHalls, rm::Hub, 16, kFromRow, nullptr, 32,
      glb::level_state_act_one_4, {glb::level_state_act_one_5}, false,
-     {voiceA(u"ActOne4")}, nullptr, missionStartSound},
+     {voiceA(u"ActOne4")}, kNoEmail, missionStartSound},
     {rm::ActOne5, snd::TrackSecurity, rm::ActOne5Debrief, 48, kFromRow, nullptr, 36,
      glb::level_state_act_one_5, {glb::level_state_act_two_1}, true,
-     {voiceA(u"ActOne5"), voiceB(u"ActOne5"), composer(u"Security")}, &content::kActOne5Email, nullptr},
+     {voiceA(u"ActOne5"), voiceB(u"ActOne5"), composer(u"Security")}, txt::ActOne5Email, nullptr},
     {rm::ActTwo1, snd::TrackVazezeredaVuzevor, rm::ActTwo1Debrief, 25, kFromRow, kLaptops, 40,
      glb::level_state_act_two_1, {glb::level_state_act_two_2, glb::level_state_corp_1}, false,
-     {voiceA(u"ActTwo1"), voiceB(u"ActTwo1")}, &content::kActTwo1Email, nullptr},
+     {voiceA(u"ActTwo1"), voiceB(u"ActTwo1")}, txt::ActTwo1Email, nullptr},
     {rm::ActTwo2, snd::TrackZevizedurLowKey, rm::ActTwo2Debrief, 38, kFromRow, kViolence, 44,
      glb::level_state_act_two_2, {glb::level_state_act_two_3}, false,
-     {voiceB(u"ActTwo2"), composer(u"Dig")}, &content::kActTwo2Email, nullptr},
+     {voiceB(u"ActTwo2"), composer(u"Dig")}, txt::ActTwo2Email, nullptr},
     {rm::ActTwo3, snd::TrackColdHalls, rm::ActTwo3Debrief, 50, kFromRow, kViolence, 48,
      glb::level_state_act_two_3, {glb::level_state_police_1}, false,
-     {voiceA(u"ActTwo3"), voiceB(u"ActTwo3"), composer(u"ColdHalls")}, &content::kActTwo3Email, nullptr},
+     {voiceA(u"ActTwo3"), voiceB(u"ActTwo3"), composer(u"ColdHalls")}, txt::ActTwo3Email, nullptr},
     {rm::ActTwo4, snd::TrackSecurity, rm::ActTwo4Debrief, 36, kFromRow, kLaptops, 52,
      glb::level_state_act_two_4, {glb::level_state_act_three_1}, false,
-     {voiceB(u"ActTwo4")}, &content::kActTwo4Email, nullptr},
+     {voiceB(u"ActTwo4")}, txt::ActTwo4Email, nullptr},
     {rm::ActThree1, snd::TrackZevizedurLowKey, kNoRoom, 60, kFromRow, kNone, 112,
      glb::level_state_act_three_1, {glb::level_state_act_three_2}, false,
-     {voiceA(u"ActThree1"), voiceB(u"General", u"2")}, nullptr, actThreeOne},
+     {voiceA(u"ActThree1"), voiceB(u"General", u"2")}, kNoEmail, actThreeOne},
     {rm::ActThree2, snd::TrackZevizedur, rm::StoryScene, 0, glb::final_mission_police_time,
      nullptr, 116, glb::level_state_act_three_2, {}, false,
      {voiceA(u"ActThree2"), Clip{obj::CommentatorA2, Voice::First, u"ActThree2", u"2"}, voiceB(u"ActThree2", u"2"),
       composer(u"Zevizedur")},
-     &content::kActThree2Email, actThreeTwo},
+     txt::ActThree2Email, actThreeTwo},
     {rm::ActCorp1, snd::TrackSecurity, rm::ActCorp1Debrief, 30, kFromRow, kWitnesses, 56,
      glb::level_state_corp_1, {glb::level_state_corp_2}, false,
-     {voiceB(u"ActCorp1")}, &content::kActCorp1Email, nullptr},
+     {voiceB(u"ActCorp1")}, txt::ActCorp1Email, nullptr},
     {rm::ActCorp2, snd::TrackFiveFloorGoodbye, rm::ActCorp2Debrief, 60, kFromRow, kLaptops, 60,
      glb::level_state_corp_2, {glb::level_state_corp_3}, false,
-     {voiceA(u"ActCorp2"), composer(u"FiveFloor")}, &content::kActCorp2Email, nullptr},
+     {voiceA(u"ActCorp2"), composer(u"FiveFloor")}, txt::ActCorp2Email, nullptr},
     {rm::ActCorp3, snd::TrackVazezeredaVuzevor, rm::ActCorp3Debrief, 60, kFromRow, kWitnesses, 64,
      glb::level_state_corp_3, {glb::level_state_corp_4}, false,
-     {voiceA(u"ActCorp3"), voiceB(u"ActCorp3"), composer(u"Subterfuge")}, &content::kActCorp3Email, nullptr},
+     {voiceA(u"ActCorp3"), voiceB(u"ActCorp3"), composer(u"Subterfuge")}, txt::ActCorp3Email, nullptr},
     {rm::ActCorp4, snd::TrackZevizedurLowKey, rm::ActCorp4Debrief, 60, kFromRow, kLaptops, 68,
      glb::level_state_corp_4, {}, false,
-     {voiceB(u"General", u"3")}, &content::kActCorp4Email, actCorpFour},
+     {voiceB(u"General", u"3")}, txt::ActCorp4Email, actCorpFour},
     {rm::ActPolice1, snd::TrackVazezeredaVuzevor, rm::ActPolice1Debrief, 45, kFromRow, kViolence, 76,
      glb::level_state_police_1, {glb::level_state_police_2}, false,
-     {voiceA(u"ActPolice1")}, &content::kActPolice1Email, nullptr},
+     {voiceA(u"ActPolice1")}, txt::ActPolice1Email, nullptr},
     {rm::ActPolice2, snd::TrackColdHalls, rm::ActPolice2Debrief, 55, kFromRow, kLaptops, 80,
      glb::level_state_police_2, {glb::level_state_police_3}, false,
-     {voiceA(u"ActPolice2")}, &content::kActPolice2Email, nullptr},
+     {voiceA(u"ActPolice2")}, txt::ActPolice2Email, nullptr},
     {rm::ActPolice3, snd::TrackSecurity, rm::ActPolice3Debrief, 53, kFromRow, kViolence, 84,
      glb::level_state_police_3, {glb::level_state_police_4}, false,
-     {voiceA(u"ActPolice3"), voiceB(u"ActPolice3")}, &content::kActPolice3Email, nullptr},
+     {voiceA(u"ActPolice3"), voiceB(u"ActPolice3")}, txt::ActPolice3Email, nullptr},
     {rm::ActPolice4, snd::TrackVazezeredaVuzevor, rm::ActPolice4Debrief, 35, kFromRow, kLaptops, 88,
      glb::level_state_police_4, {glb::level_state_police_5}, false,
-     {voiceA(u"ActPolice4"), voiceB(u"ActPolice4")}, &content::kActPolice4Email, nullptr},
+     {voiceA(u"ActPolice4"), voiceB(u"ActPolice4")}, txt::ActPolice4Email, nullptr},
     {rm::ActPolice5, snd::TrackVazezeredaVuzevor, rm::ActPolice5Debrief, 50, kFromRow, kViolence, 92,
      glb::level_state_police_5, {}, false,
-     {voiceA(u"ActPolice5")}, &content::kActPolice5Email, actPoliceFive},
+     {voiceA(u"ActPolice5")}, txt::ActPolice5Email, actPoliceFive},
 };
 // clang-format on
 
@@ -268,8 +262,7 @@ void runMissionLevel(const MissionLevel& row, Self self)
     setCommentary(row.commentary);
     if (row.hook)
         row.hook(self);
-    if (row.email)
-        setEmail(self, *row.email);
+    setEmail(self, row.email);
 }
 
 // Row of a trial level: the equipment it lends and the gadget charge. A trial returns to the hub,
@@ -293,7 +286,7 @@ struct TrialLevel
     Charge charge;
     int chargeGlobal;
     int stat;
-    const content::Email* email;
+    int32_t email;
 };
 
 constexpr int kNoStat = -1;
@@ -303,18 +296,18 @@ constexpr int kFullCharge = 1;
 
 const TrialLevel kTrialLevels[] = {
     {rm::TrialZozezazedez, true, {{{glb::zozezazedez_owned, kOwned}}}, Charge::FromGlobal, glb::zozezazedez_cost,
-     kNoStat, nullptr},
-    {rm::TrialDidudevora, true, {{{glb::didudevora_owned, kOwned}}}, Charge::Full, 0, kNoStat, nullptr},
+     kNoStat, kNoEmail},
+    {rm::TrialDidudevora, true, {{{glb::didudevora_owned, kOwned}}}, Charge::Full, 0, kNoStat, kNoEmail},
     {rm::TrialRuduzezer, true, {{{glb::ruduzezer_owned, kOwned}}}, Charge::FromGlobal, glb::noise_maker_cost,
-     kNoStat, nullptr},
+     kNoStat, kNoEmail},
     {rm::TrialDezedavi, false, {{{glb::dezedavi_owned, kOwned}}}, Charge::FromGlobal, glb::dezedavi_cost, 100,
-     &content::kTrialDezedaviEmail},
+     txt::TrialDezedaviEmail},
     {rm::TrialHandgun, false, {{{glb::handgun_owned, kOwned}, {glb::bullets, kTrialBullets}}}, Charge::Unchanged, 0,
-     108, &content::kTrialHandgunEmail},
+     108, txt::TrialHandgunEmail},
     {rm::TrialZozezazedezLaptop, false, {{{glb::zozezazedez_owned, kOwned}}}, Charge::FromGlobal,
-     glb::charge_capacity, 96, &content::kTrialZozezazedezLaptopEmail},
+     glb::charge_capacity, 96, txt::TrialZozezazedezLaptopEmail},
     {rm::TrialZevizovore, false, {{{glb::zevizovore_owned, kOwned}}}, Charge::FromGlobal, glb::zevizovore_cost, 104,
-     &content::kTrialZevizovoreEmail},
+     txt::TrialZevizovoreEmail},
 };
 
 // In this order: the way back, the player's equipment copied before the trial lends its own, the
@@ -337,8 +330,7 @@ void runTrialLevel(const TrialLevel& row, Self self)
     setEach(obj::Player, var::trial_run, 1);
     if (row.stat != kNoStat)
         stat_log_level_start(self, Value::from_int(row.stat));
-    if (row.email)
-        setEmail(self, *row.email);
+    setEmail(self, row.email);
 }
 
 // The introduction level, first part: its laptop raises no count, the first mission is open.

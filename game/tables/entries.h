@@ -70,6 +70,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_end, (Self self))                                                            \
     ROW(Story, void, stat_log_session_start, (Self self))                                                          \
     /* game/editor */                                                                                          \
+    ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
     ROW(Editor, void, link_undo_forget, ())
 
 // The rows by name, in the table's order.

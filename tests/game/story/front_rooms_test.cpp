@@ -1,3 +1,4 @@
+#include "app/save/game_save.h"
 #include "game/tables/game.h"
 #include "names/globals.h"
 #include "names/objects.h"
@@ -53,6 +54,48 @@ TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithRe
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_TRUE(enter(rm::Editor));
     EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), 2);
+}
+
+// Leaving a level played in the editor room: a level the player may edit loads the editor's
+// snapshot; another player's Workshop item goes to the menu's level-editor page in the hub; outside
+// such a play nothing happens.
+TEST_F(StoryWorld, LeavingALevelPlayedInTheEditorGoesBackToTheEditorOrToTheMenu)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    gml::game_save(u".\\Savegames\\EditorSave.vmk");
+    ASSERT_TRUE(exists("Savegames/EditorSave.vmk"));
+    struct Case
+    {
+        const char16_t* level;
+        int editing;
+        int steam;
+        const char16_t* item;
+        bool loads;
+        bool toMenu;
+    };
+    const Case cases[] = {
+        {u"", 0, 0, u"0", false, false},     {u"Mine", 1, 0, u"0", false, false},
+        {u"Mine", 0, 0, u"77", true, false}, {u"Mine", 0, 1, u"0", true, false},
+        {u"Theirs", 0, 1, u"77", false, true},
+    };
+    constexpr int kNotLoaded = -1;
+    for (const Case& c : cases) {
+        const std::u16string level = c.level;
+        global(glb::editor_level_name).assign_string(c.level);
+        global(glb::editor_mode).assign_int(c.editing);
+        global(glb::steam_available).assign_int(c.steam);
+        global(glb::workshop_item_id).assign_string(c.item);
+        global(glb::game_load_failed).assign_int(kNotLoaded);
+        global(glb::menu_page).assign_string(u"");
+        const int toMenu = timesLogged("room_goto_scaled 39 (least form)");
+        game::entries().editor_return_from_play(game::Self());
+        EXPECT_EQ(global(glb::game_load_failed).to_int(), c.loads ? 0 : kNotLoaded) << std::string(level.begin(), level.end());
+        EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)") - toMenu, c.toMenu ? 1 : 0);
+        EXPECT_EQ(global(glb::menu_page).as_string(), c.toMenu ? u"Level editor" : u"");
+        if (c.toMenu) {
+            EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
+        }
+    }
 }
 
 // Every arrival saves the progress; before the first mission each also leaves a restart snapshot.

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "game/story/story.h"
-#include "game/story/story_content.h"
 #include "game/tables/game.h"
+#include "game/tables/texts/story_texts.h"
 #include "names/globals.h"
 #include "names/objects.h"
 #include "names/rooms.h"
@@ -204,23 +204,19 @@ namespace {
 // one commentator its number; its laptop shows the e-mail in the game's form.
 TEST_F(StoryWorld, ALevelNamesItsClipsAndWritesItsEmail)
 {
-    namespace content = story::content;
-    const std::u16string a = content::kCommentaryTokenA, b = content::kCommentaryTokenB;
+    const std::u16string a = game::storyText(txt::CommentaryTokenA), b = game::storyText(txt::CommentaryTokenB);
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_TRUE(enter(rm::ActOne1));
     EXPECT_EQ(value(obj::CommentatorA, var::commentary_clip).as_string(), u"ActOne1" + a);
     EXPECT_EQ(value(obj::CommentatorB, var::commentary_clip).as_string(), u"ActOne1" + b);
     EXPECT_EQ(value(obj::CommentatorB2, var::commentary_clip).as_string(), u"ActOne1" + b + u"2");
-    const content::Email& email = content::kActOne1Email;
-    EXPECT_EQ(value(obj::ObjectiveLaptop, var::laptop_email).as_string(),
-              std::u16string(u"From: ") + email.from + u"#To: " + email.to + u"##Subject: " + email.subject + u"##" +
-                  email.body);
+    EXPECT_EQ(value(obj::ObjectiveLaptop, var::laptop_email).as_string(), game::storyText(txt::ActOne1Email));
 
     ASSERT_TRUE(enter(rm::Intro));
     EXPECT_EQ(value(obj::CommentatorA, var::commentary_clip).as_string(), u"Intro" + a);
     EXPECT_EQ(value(obj::CommentatorB, var::commentary_clip).as_string(), u"General" + b);
     EXPECT_EQ(value(obj::CommentaryComposer, var::commentary_clip).as_string(),
-              content::kCommentaryTokenC + std::u16string(u"Intro"));
+              game::storyText(txt::CommentaryTokenC) + std::u16string(u"Intro"));
     EXPECT_EQ(value(obj::LevelExit, var::exit_laptop_count).to_int(), 0);
     EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::IntroPart2);
     EXPECT_EQ(global(glb::level_state_intro).to_int(), -1);
