@@ -3,8 +3,10 @@
 #include "app/application.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
 #include "game/editor/editor.h"
 #include "game/frontend/frontend.h"
+#include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
@@ -30,8 +32,9 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), frontend::frontendModule(), story::storyModule(),
-                                        editor::editorModule(), demo::demoModule()};
+    const game::GameModule modules[] = {game::playerModule(), game::devicesModule(),     game::guardsModule(),
+                                        frontend::frontendModule(), story::storyModule(), editor::editorModule(),
+                                        demo::demoModule()};
     gml::GameExports exports = game::installGameModules(modules);
     exports.openableFilesFolder = kExtrasFolder;
     gml::installGameExports(exports);

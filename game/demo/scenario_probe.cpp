@@ -4,6 +4,7 @@
 // script, and logs what it reads as "PROBE <frame> <object>[<n>] <name>=<value> ..." (values as
 // `string` gives them), instance counts and place_meeting checks. Expected lines live beside the
 // level's data (data/<area>/expected/) and are matched in order among debug.log's lines.
+#include <algorithm>
 #include <iterator>
 #include <span>
 #include <string>
@@ -288,6 +289,47 @@ constexpr Row kRoomP3[] = {
     {1, kP3Frames, 1, Op::Log, kGlobals, kView},
 };
 
+// Room "patrol": guard A dropped onto the floor and sent on patrol by the marker walks between
+// the wall and the floor's end; the Enforcer and the Pro stand guard facing left. Every frame A's
+// place, speed, facing and state, and at the end the least and greatest x it stood at.
+constexpr int kPatrolFrames = 2000;
+constexpr Target kGuardA{"Guard", obj::Guard};
+constexpr Target kEnforcer{"EnforcerGuard290", obj::EnforcerGuard290};
+constexpr Target kPro{"ProGuard167", obj::ProGuard167};
+constexpr Field kGuardWalk[] = {instanceField("x", builtin::x), instanceField("hspeed", builtin::hspeed),
+                                instanceField("image_xscale", builtin::image_xscale), instanceField("state", var::state)};
+constexpr Field kGuardPlaced[] = {instanceField("y", builtin::y), instanceField("gun", var::gun),
+                                  instanceField("hotspot", var::hotspot)};
+constexpr Field kGuardStanding[] = {instanceField("state", var::state),
+                                    instanceField("image_xscale", builtin::image_xscale),
+                                    instanceField("sprite_index", builtin::sprite_index)};
+// The probe's own bookkeeping of A's walk, not the game's state.
+double g_leastX = 1e9;
+double g_greatestX = -1e9;
+int g_lastFrameWalked = 0;
+void trackWalk(Self guard)
+{
+    if (std::exchange(g_lastFrameWalked, roomFrame()) == roomFrame())
+        return;
+    g_leastX = std::min(g_leastX, guard.real(builtin::x));
+    g_greatestX = std::max(g_greatestX, guard.real(builtin::x));
+}
+void logWalk(Self)
+{
+    logText(head(kGuardA) + " least_x=" + std::to_string(int(g_leastX)) + " greatest_x=" +
+            std::to_string(int(g_greatestX)));
+}
+constexpr Row kRoomPatrol[] = {
+    {1, 0, 1, Op::Log, kGuardA, kGuardPlaced},
+    {1, 0, 1, Op::Count, {"GuardGun", obj::GuardGun}},
+    {1, 0, 1, Op::Count, {"DescriptionHotspot", obj::DescriptionHotspot}},
+    {1, 0, 1, Op::Count, {"PatrolMarker", obj::PatrolMarker}},
+    {1, kPatrolFrames, 1, Op::Log, kGuardA, kGuardWalk},
+    {1, kPatrolFrames, 1, Op::Call, kGuardA, {}, 0, 0, -1, trackWalk},
+    {kPatrolFrames, 0, 1, Op::Call, kGuardA, {}, 0, 0, -1, logWalk},
+    {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
+    {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
+};
 struct ProbeRoom
 {
     int32_t room;
@@ -296,6 +338,7 @@ struct ProbeRoom
 
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
+    {rm::GuardsPatrol, kRoomPatrol},
     {rm::PlayerP3, kRoomP3},
 };
 

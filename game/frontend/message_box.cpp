@@ -146,9 +146,9 @@ void drawDescriptionAndMessage(Self self)
         self[var::message_anchor] =
             gml::instance_nearest(mouseX(), mouseY(), game::object(obj::DescriptionHotspot).as_object());
         const Self spot = Self::of(self[var::message_anchor].value());
-        if (hotspot_mouse_over(self, self[var::message_anchor].value()) && spot.text(var::description) != u"" &&
+        if (hotspot_mouse_over(self, self[var::message_anchor].value()) && spot.text(var::description_text) != u"" &&
             (holds(self[var::description_shown], 1) || holds(self[var::mouse_moved], 1))) {
-            self[var::message_text] = spot[var::description];
+            self[var::message_text] = spot[var::description_text];
             self.alarm(kMessageAlarm) = kDescriptionSteps;
             self[var::test_margin] = self[var::outline_margin];
             setColor(colours::c_white);

@@ -146,8 +146,8 @@ void bbox_outline_draw(const Value& instance, const Value& margin)
         return;
     const Self box = Self::of(instance);
     const double grow = margin.to_real();
-    draw_rectangle(box.real(var::remembered_left) - grow, box.real(var::remembered_top) - grow,
-                   box.real(var::remembered_right) + grow, box.real(var::remembered_bottom) + grow, true);
+    draw_rectangle(box.real(var::remembered_bbox_left) - grow, box.real(var::remembered_bbox_top) - grow,
+                   box.real(var::remembered_bbox_right) + grow, box.real(var::remembered_bbox_bottom) + grow, true);
 }
 
 int32_t hotspot_mouse_over(Self self, const Value& instance)
@@ -157,9 +157,9 @@ int32_t hotspot_mouse_over(Self self, const Value& instance)
     self[var::test_margin] = kHotspotMargin;
     if (gml::instance_exists(instance)) {
         const Self spot = Self::of(instance);
-        if (mouseStrictlyIn(spot.real(var::remembered_left) - kHotspotMargin, spot.real(var::remembered_top) - kHotspotMargin,
-                            spot.real(var::remembered_right) + kHotspotMargin,
-                            spot.real(var::remembered_bottom) + kHotspotMargin))
+        if (mouseStrictlyIn(spot.real(var::remembered_bbox_left) - kHotspotMargin, spot.real(var::remembered_bbox_top) - kHotspotMargin,
+                            spot.real(var::remembered_bbox_right) + kHotspotMargin,
+                            spot.real(var::remembered_bbox_bottom) + kHotspotMargin))
             self[var::test_result] = 1;
     }
     return self.integer(var::test_result);

@@ -33,42 +33,45 @@ enum class Rank : uint8_t
 
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
     /* game/frontend */                                                                                        \
-    ROW(Frontend, void, ambience_loops_start, ())                                                                  \
-    ROW(Frontend, void, bbox_outline_draw, (const Value& instance, const Value& margin))                           \
-    ROW(Frontend, void, display_reset_defaults, ())                                                                \
-    ROW(Frontend, void, display_settings_load, ())                                                                 \
-    ROW(Frontend, void, game_pause, (Self self, Self other))                                                       \
-    ROW(Frontend, void, keys_set_defaults, ())                                                                     \
-    ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))              \
-    ROW(Frontend, void, music_set_track, (const Value& track))                                                     \
-    ROW(Frontend, void, music_state_file_delete, ())                                                               \
-    ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                     \
-    ROW(Frontend, void, sound_ext_define_all, ())                                                                  \
-    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                          \
-    ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                             \
-    ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))            \
+    ROW(Frontend, void, ambience_loops_start, ())                                                              \
+    ROW(Frontend, void, bbox_outline_draw, (const Value& instance, const Value& margin))                       \
+    ROW(Frontend, void, display_reset_defaults, ())                                                            \
+    ROW(Frontend, void, display_settings_load, ())                                                             \
+    ROW(Frontend, void, game_pause, (Self self, Self other))                                                   \
+    ROW(Frontend, void, keys_set_defaults, ())                                                                 \
+    ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
+    ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
+    ROW(Frontend, void, music_state_file_delete, ())                                                           \
+    ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
+    ROW(Frontend, void, sound_ext_define_all, ())                                                              \
+    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                         \
+    ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))        \
+    /* game/guards */                                                                                          \
+    ROW(Guards, void, guard_panic, (Self self))                                                                \
+    ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \
-    ROW(Story, void, autosave_numbered, (Self self))                                                               \
-    ROW(Story, void, case_notes_set, (const Value& text))                                                          \
-    ROW(Story, void, game_load_logged, (Self self, const Value& path))                                             \
-    ROW(Story, void, game_state_save, (Self self, const Value& path))                                              \
-    ROW(Story, void, mission_list_add_blank, ())                                                                   \
-    ROW(Story, void, missions_hub_return, (Self self))                                                             \
-    ROW(Story, void, phone_call_start,                                                                             \
+    ROW(Story, void, autosave_numbered, (Self self))                                                           \
+    ROW(Story, void, case_notes_set, (const Value& text))                                                      \
+    ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
+    ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
+    ROW(Story, void, mission_list_add_blank, ())                                                               \
+    ROW(Story, void, missions_hub_return, (Self self))                                                         \
+    ROW(Story, void, phone_call_start,                                                                         \
         (const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,             \
          const Value& caption))                                                                                \
-    ROW(Story, void, player_equipment_from_globals, (Self self))                                                   \
-    ROW(Story, void, player_equipment_to_globals, (Self self))                                                     \
-    ROW(Story, void, progress_erase, (Self self))                                                                  \
-    ROW(Story, void, progress_load, (Self self))                                                                   \
-    ROW(Story, void, progress_save, (Self self))                                                                   \
-    ROW(Story, void, save_root_set, (Self self))                                                                   \
-    ROW(Story, void, settings_load, (Self self))                                                                   \
-    ROW(Story, void, settings_save, (Self self))                                                                   \
-    ROW(Story, void, stat_log_level_start, (Self self, const Value& entry))                                        \
-    ROW(Story, void, stat_log_mark_completed, (Self self))                                                         \
-    ROW(Story, void, stat_log_session_end, (Self self))                                                            \
-    ROW(Story, void, stat_log_session_start, (Self self))                                                          \
+    ROW(Story, void, player_equipment_from_globals, (Self self))                                               \
+    ROW(Story, void, player_equipment_to_globals, (Self self))                                                 \
+    ROW(Story, void, progress_erase, (Self self))                                                              \
+    ROW(Story, void, progress_load, (Self self))                                                               \
+    ROW(Story, void, progress_save, (Self self))                                                               \
+    ROW(Story, void, save_root_set, (Self self))                                                               \
+    ROW(Story, void, settings_load, (Self self))                                                               \
+    ROW(Story, void, settings_save, (Self self))                                                               \
+    ROW(Story, void, stat_log_level_start, (Self self, const Value& entry))                                    \
+    ROW(Story, void, stat_log_mark_completed, (Self self))                                                     \
+    ROW(Story, void, stat_log_session_end, (Self self))                                                        \
+    ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     /* game/editor */                                                                                          \
     ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
     ROW(Editor, void, link_undo_forget, ())

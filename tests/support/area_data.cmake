@@ -4,8 +4,9 @@
 # Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*"
 # (with ROOM only "room_<ROOM>", so that room is the first in the order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
-# its name. Out come OUT/Vellmark.wad (marked as test data), the sounds' tones beside it and
-# OUT/Steam/stats.txt; OUT/sources lists the table sources read, for tests that read them too.
+# its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
+# (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
+# the table sources read, for tests that read them too.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
@@ -61,8 +62,20 @@ foreach(table IN LISTS tables)
       endforeach()
       string(MD5 hash "${name}")
       string(SUBSTRING "${hash}" 0 6 colour)
-      file(WRITE ${OUT}/descriptions/${name}.txt
-           "sprite width=${width} height=${height} frames=${frames}\nfill colour=0x${colour}\n")
+      set(colour 0x${colour})
+      # A record may choose its colour, and a darker column on its front (the right, which
+      # facing left mirrors): "# colour=0x3050c0 front=0x182860" after the record.
+      set(front "")
+      if(record MATCHES "# colour=(0x[0-9a-fA-F]+)( front=(0x[0-9a-fA-F]+))?")
+        set(colour ${CMAKE_MATCH_1})
+        set(front ${CMAKE_MATCH_3})
+      endif()
+      set(description "sprite width=${width} height=${height} frames=${frames}\nfill colour=${colour}\n")
+      if(front)
+        math(EXPR column "${width} - 1")
+        string(APPEND description "rect colour=${front} x=${column} y=0 width=1 height=${height}\n")
+      endif()
+      file(WRITE ${OUT}/descriptions/${name}.txt "${description}")
     endif()
   endforeach()
 endforeach()

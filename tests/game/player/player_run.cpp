@@ -13,8 +13,6 @@
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
-#include "game/demo/demo_module.h"
-#include "game/player/player.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
@@ -146,7 +144,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    const game::GameModule modules[] = {game::playerModule(), demo::scenarioProbeModule()};
+    const std::vector<game::GameModule> modules = areaModules();
     gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
     gml::installSoundObserver(&recordSound);

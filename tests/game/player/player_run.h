@@ -12,8 +12,13 @@
 
 namespace vtest {
 
-// The program over the player area's test data (data/player, made by the build), run in this
-// process headless at 1/60 s a frame with the player module and the scenario probe installed:
+// The modules a run installs, lowest first, with the scenario probe last: each test program
+// that uses PlayerRun defines it (the player's tests the player module, an area above it its
+// own modules too).
+std::vector<game::GameModule> areaModules();
+
+// The program over an area's test data (VELLMARK_PLAYER_DATA, data/player or an area on it, made
+// by the build), run in this process headless at 1/60 s a frame with areaModules() installed:
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
 // the first, which enters the area's first room. After game frame n, the scenario is called with
 // n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each

@@ -1,0 +1,49 @@
+// The guards module's record: the events of the Guard and its kinds, the bodies and the patrol
+// marker in one ordered list, and the entry rows it fills.
+#include "game/guards/guards.h"
+
+namespace game {
+namespace {
+
+constexpr ObjectEvent kGuardEvents[] = {
+    {obj::Guard, EventType::Create, 0, event<guard_create>},
+    {obj::Guard, EventType::Step, EventSub::BeginStep, event<guard_begin_step>},
+    {obj::Guard, EventType::Step, EventSub::NormalStep, event<guard_step>},
+    {obj::Guard, EventType::Alarm, guard_alarm::PanicTurn, event<guard_panic_turn_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::BackToPatrol, event<guard_back_to_patrol_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::SwitchWait, event<guard_shared_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::Countdown, event<guard_shared_alarm>},
+    {obj::GuardFacingLeft, EventType::Create, 0, event<guard_facing_left_create>},
+    {obj::ProGuard, EventType::Create, 0, event<pro_guard_create>},
+    {obj::ProGuard167, EventType::Create, 0, event<pro_guard_facing_left_create>},
+    {obj::EnforcerGuard, EventType::Create, 0, event<enforcer_guard_create>},
+    {obj::EnforcerGuard290, EventType::Create, 0, event<enforcer_guard_facing_left_create>},
+    {obj::GuardBody, EventType::Create, 0, event<guard_body_create>},
+    {obj::GuardBody, EventType::Step, EventSub::NormalStep, event<guard_body_step>},
+    {obj::GuardBody, EventType::Draw, 0, event<guard_body_draw>},
+    {obj::GuardBodyEnforcer, EventType::Create, 0, event<guard_body_create>},
+    {obj::GuardBodyEnforcer, EventType::Step, EventSub::NormalStep, event<guard_body_step>},
+    {obj::GuardBodyEnforcer, EventType::Draw, 0, event<guard_body_draw>},
+    {obj::GuardBodyPro, EventType::Create, 0, event<guard_body_create>},
+    {obj::GuardBodyPro, EventType::Step, EventSub::NormalStep, event<guard_body_step>},
+    {obj::GuardBodyPro, EventType::Draw, 0, event<guard_body_draw>},
+    {obj::GuardBodyBoss, EventType::Create, 0, event<guard_body_create>},
+    {obj::GuardBodyBoss, EventType::Step, EventSub::NormalStep, event<guard_body_step>},
+    {obj::GuardBodyBoss, EventType::Draw, 0, event<guard_body_draw>},
+    {obj::PatrolMarker, EventType::Step, EventSub::NormalStep, event<patrol_marker_step>},
+};
+
+void fillEntries(Entries& table)
+{
+    table.guard_panic = guard_panic;
+    table.guards_face_noise = guards_face_noise;
+}
+
+} // namespace
+
+GameModule guardsModule()
+{
+    return {.name = "guards", .rank = Rank::Guards, .events = {kGuardEvents}, .roomCodes = {}, .fillEntries = fillEntries};
+}
+
+} // namespace game

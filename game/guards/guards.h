@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/tables/game.h"
+
+// The guards module: the Guard object and its kinds, their bodies and markers, and the guard
+// scripts that the modules below reach through the entry table. Scripts take the acting
+// instance first, as GML calls them.
+
+namespace game {
+
+// A guard's state strings (state).
+namespace guard_state {
+inline constexpr char16_t Guarding[] = u"Guarding";
+inline constexpr char16_t Patrol[] = u"Patrol";
+inline constexpr char16_t Moving[] = u"Moving";
+inline constexpr char16_t Panic[] = u"Panic";
+inline constexpr char16_t EyesOnHostile[] = u"Eyes on hostile";
+inline constexpr char16_t Stagger[] = u"Stagger";
+inline constexpr char16_t Falling[] = u"Falling";
+inline constexpr char16_t Pinned[] = u"Pinned";
+inline constexpr char16_t Unconscious[] = u"Unconscious";
+inline constexpr char16_t Dead[] = u"Dead";
+} // namespace guard_state
+
+// A guard's kind strings (kind).
+namespace guard_kind {
+inline constexpr char16_t Guard[] = u"Guard";
+inline constexpr char16_t Enforcer[] = u"Enforcer";
+inline constexpr char16_t Pro[] = u"Pro";
+inline constexpr char16_t Sniper[] = u"Sniper";
+inline constexpr char16_t Boss[] = u"Brannock";
+} // namespace guard_kind
+
+// The Guard's alarms by what they time.
+namespace guard_alarm {
+enum : int32_t
+{
+    Reasoning = 0,
+    PanicTurn = 2,
+    BackToPatrol = 4,
+    SwitchWait = 7,
+    Countdown = 11,
+};
+} // namespace guard_alarm
+
+// Whether the guard's state (or kind) is that string.
+bool stateIs(Self guard, const char16_t* state);
+bool kindIs(Self guard, const char16_t* kind);
+// Turns the guard about: image_xscale -1 when it was 1, else 1.
+void turnAbout(Self guard);
+
+// Panic and turning toward noises (guard_reactions.cpp).
+// An upright guard stops, aims and looks about: two turns, then it guards in place.
+void guard_panic(Self self);
+// Every "Guarding" guard on the noise's floor, nearer than the radius and facing away, turns.
+void guards_face_noise(Self self, double x, double y, double radius);
+void guard_panic_turn_alarm(Self self, Self other);
+void guard_back_to_patrol_alarm(Self self, Self other);
+
+// The step's actions (guard_movement.cpp, guard_animation.cpp).
+void guard_movement(Self self);
+void guard_follow_sound(Self self);
+void guard_facing(Self self);
+void guard_dedazirav_depth(Self self);
+void guard_stall_check(Self self);
+void guard_animation(Self self);
+
+// Ledge falls, landings and glass: their bodies come with the guards' falls and do nothing yet.
+void guard_land(Self self);
+void guard_break_glass_at(Self self, double x, double y);
+void guard_fall_off_ledge(Self self);
+
+// The Guard and its kinds (guard_object.cpp), the bodies and the patrol marker (guard_bodies.cpp):
+// their event functions, listed in the module record.
+void guard_create(Self self, Self other);
+void guard_facing_left_create(Self self, Self other);
+void enforcer_guard_create(Self self, Self other);
+void enforcer_guard_facing_left_create(Self self, Self other);
+void pro_guard_create(Self self, Self other);
+void pro_guard_facing_left_create(Self self, Self other);
+void guard_begin_step(Self self, Self other);
+void guard_step(Self self, Self other);
+void guard_shared_alarm(Self self, Self other);
+void guard_body_create(Self self, Self other);
+void guard_body_step(Self self, Self other);
+void guard_body_draw(Self self, Self other);
+void patrol_marker_step(Self self, Self other);
+
+// The module record: the guards module's event rows and the entry rows it fills.
+GameModule guardsModule();
+
+} // namespace game
