@@ -32,9 +32,9 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), game::devicesModule(),     game::guardsModule(),
-                                        frontend::frontendModule(), story::storyModule(), editor::editorModule(),
-                                        demo::demoModule()};
+    const game::GameModule modules[] = {
+        game::playerModule(), game::devicesModule(),  game::guardsModule(), frontend::frontendModule(),
+        story::storyModule(), editor::editorModule(), demo::demoModule()};
     gml::GameExports exports = game::installGameModules(modules);
     exports.openableFilesFolder = kExtrasFolder;
     gml::installGameExports(exports);

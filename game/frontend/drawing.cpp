@@ -35,7 +35,8 @@ std::u16string shown(const game::Value& value)
 TextMeasure textMeasure()
 {
     return {measureGlobal(glb::text_line_sep, kPlayerLineSeparation),
-            measureGlobal(glb::text_wrap_width, kPlayerWrapWidth), measureGlobal(glb::text_box_margin, kPlayerBoxMargin)};
+            measureGlobal(glb::text_wrap_width, kPlayerWrapWidth),
+            measureGlobal(glb::text_box_margin, kPlayerBoxMargin)};
 }
 
 TextBox measureText(const std::u16string& text, const TextMeasure& measure, double heightScale)

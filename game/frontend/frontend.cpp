@@ -27,7 +27,11 @@ void fillEntries(game::Entries& table)
 
 game::GameModule frontendModule()
 {
-    return {.name = "frontend", .rank = game::Rank::Frontend, .events = {kMessageBoxEventList}, .roomCodes = {}, .fillEntries = fillEntries};
+    return {.name = "frontend",
+            .rank = game::Rank::Frontend,
+            .events = {kMessageBoxEventList},
+            .roomCodes = {},
+            .fillEntries = fillEntries};
 }
 
 } // namespace frontend

@@ -30,8 +30,8 @@ void text_panel_draw(Self self, const Value& x, const Value& y, const Value& tex
 void control_tip_draw(Self self, const Value& text);
 void HintTextBox(Self self, const Value& sprite, const Value& text, const Value& width, const Value& extra);
 void text_box_view_bottom(Self self, const Value& text);
-void text_wrapped_filtered(Self self, const Value& left, const Value& top, const Value& right, const Value& bottom,
-                           const Value& text);
+void text_wrapped_filtered(Self self, const Value& left, const Value& top, const Value& right,
+                           const Value& bottom, const Value& text);
 void text_box_above_instance(Self self, const Value& instance, const Value& text);
 Value swear_filter(Self self, const Value& text);
 

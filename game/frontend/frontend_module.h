@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "game/tables/game.h"
 #include "gml/payloads.h"
+
+#include <string>
 
 // What the front end's files share beside the scripts others call: GML's comparisons and text
 // form, the measures every wrapped text uses, the view and mouse, colours and fonts.

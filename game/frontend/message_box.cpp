@@ -30,13 +30,13 @@
 //   gadget_status_icon_draw  an icon of the gadget column 35 px further down, 0.7 when the
 //                 charge covers the cost (else 0.1); the mouse within 15 px puts its status
 //                 text up for one step and draws it at full strength, unless a hint shows
-#include <cmath>
-
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
+
+#include <cmath>
 
 namespace frontend {
 namespace {
@@ -142,11 +142,13 @@ void drawDescriptionAndMessage(Self self)
         self[var::mouse_moved] = 1;
     self[var::mouse_view_x] = mouseInViewX;
     self[var::mouse_view_y] = mouseInViewY;
-    if (count(obj::DescriptionHotspot) > 0 && !holds(first(obj::MenuController)[var::view_mode], kDedaziravView)) {
+    if (count(obj::DescriptionHotspot) > 0 &&
+        !holds(first(obj::MenuController)[var::view_mode], kDedaziravView)) {
         self[var::message_anchor] =
             gml::instance_nearest(mouseX(), mouseY(), game::object(obj::DescriptionHotspot).as_object());
         const Self spot = Self::of(self[var::message_anchor].value());
-        if (hotspot_mouse_over(self, self[var::message_anchor].value()) && spot.text(var::description_text) != u"" &&
+        if (hotspot_mouse_over(self, self[var::message_anchor].value()) &&
+            spot.text(var::description_text) != u"" &&
             (holds(self[var::description_shown], 1) || holds(self[var::mouse_moved], 1))) {
             self[var::message_text] = spot[var::description_text];
             self.alarm(kMessageAlarm) = kDescriptionSteps;
@@ -163,8 +165,8 @@ void drawDescriptionAndMessage(Self self)
     if (count(obj::TutorialHint) > 0 && first(obj::TutorialHint).truthy(builtin::visible))
         self[var::message_text] = u"";
     if (self.text(var::message_text) != u"")
-        text_panel_draw(self, Value::from_real(seen.x + seen.width / 2), Value::from_real(seen.y + seen.height),
-                        self[var::message_text].value());
+        text_panel_draw(self, Value::from_real(seen.x + seen.width / 2),
+                        Value::from_real(seen.y + seen.height), self[var::message_text].value());
 }
 
 // Step 3: the police indicator and its counter.
@@ -175,11 +177,13 @@ void drawPoliceIndicator(Self self)
     self[var::police_counter] = u"";
     if (count(obj::PoliceSniper) > 0) {
         const Self sniper = first(obj::PoliceSniper);
-        if (!(seen.x + seen.width > sniper.real(builtin::x) && seen.y + seen.height > sniper.real(builtin::y)))
+        if (!(seen.x + seen.width > sniper.real(builtin::x) &&
+              seen.y + seen.height > sniper.real(builtin::y)))
             self[var::police_sprite] = game::sprite(spr::Sprite407);
     } else if (self.alarm(kPoliceAlarm).real() > kAlarmOff) {
         setColor(colours::c_red);
-        self[var::police_counter] = secondsText(std::floor(self.alarm(kPoliceAlarm).real() / kStepsPerSecond));
+        self[var::police_counter] =
+            secondsText(std::floor(self.alarm(kPoliceAlarm).real() / kStepsPerSecond));
         self[var::police_sprite] = game::sprite(spr::Sprite565);
     } else if (holds(first(obj::MenuController)[var::view_mode], kAimingView)) {
         setColor(colours::c_white);
@@ -193,7 +197,8 @@ void drawPoliceIndicator(Self self)
     const bool hintsShown = holds(global(glb::option_tutorial_boxes), 1);
     if (self[var::police_sprite].kind() != game::GMLVarKind::None) {
         self[var::police_indicator_y] = seen.y + seen.height - kIndicatorInset;
-        if (count(obj::LevelExit) > 0 && first(obj::LevelExit).real(builtin::y) < self.real(var::police_indicator_y))
+        if (count(obj::LevelExit) > 0 &&
+            first(obj::LevelExit).real(builtin::y) < self.real(var::police_indicator_y))
             self[var::police_indicator_y] = first(obj::LevelExit)[builtin::y];
         self[var::police_indicator_x] = seen.x + seen.width - kIndicatorInset;
         if (hintsShown)
@@ -242,7 +247,8 @@ void tipBoxDraw(Self self, double x, const std::u16string& text)
     draw_set_alpha(fade < 0 ? 0.0 : kTipPanelAlpha * fade);
     setColor(colours::c_black);
     const double left = self.real(var::box_left), top = self.real(var::box_top);
-    fillRectangle(left, top - kTipPanelAbove, self.real(var::box_right) - kTipPanelShort, self.real(var::box_bottom));
+    fillRectangle(left, top - kTipPanelAbove, self.real(var::box_right) - kTipPanelShort,
+                  self.real(var::box_bottom));
     setColor(player[var::hint_color].value());
     draw_set_alpha(fade);
     drawWrapped(left + kTipTextInset, top, text, measure);
@@ -258,10 +264,12 @@ void message_box_show(const Value& text, const Value& steps, const Value& kind)
 void player_prompt_draw(Self self, const Value& target)
 {
     const Self player = first(obj::Player);
-    if (!gml::instance_exists(target) || !holds(player[builtin::visible], 1) || !holds(global(glb::controls_locked), 0))
+    if (!gml::instance_exists(target) || !holds(player[builtin::visible], 1) ||
+        !holds(global(glb::controls_locked), 0))
         return;
     const int32_t targetObject = Self::of(target).object();
-    if (targetObject != obj::ControlPrompt && targetObject != obj::ControlPrompt468 && player.real(builtin::speed) != 0)
+    if (targetObject != obj::ControlPrompt && targetObject != obj::ControlPrompt468 &&
+        player.real(builtin::speed) != 0)
         return;
     const std::u16string text = shown(player[var::interaction_prompt].value());
     if (text.empty())

@@ -17,12 +17,12 @@
 //                          alpha; nothing for a gone instance
 //   hotspot_mouse_over     95 := 0, 259 := the instance, 73 := 10; 95 := 1 when the mouse lies
 //                          strictly within the remembered box grown by 10; returns 95
-#include <cmath>
-
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/globals.h"
+
+#include <cmath>
 
 namespace frontend {
 namespace {
@@ -77,7 +77,8 @@ int32_t menu_button(Self self, const Value& label)
     if (equal(label, self[var::plain_label].value()))
         self[var::panel_color] = colours::c_black;
     rowPanel(self, self[var::panel_color].value());
-    setColor(equal(label, self[var::highlight_label].value()) ? global(glb::highlight_color).value() : colours::c_white);
+    setColor(equal(label, self[var::highlight_label].value()) ? global(glb::highlight_color).value()
+                                                              : colours::c_white);
     draw_set_alpha(1.0);
     draw_set_halign(kAlignCentre);
     setFont(fnt::Font1);
@@ -85,7 +86,8 @@ int32_t menu_button(Self self, const Value& label)
     draw_set_halign(kAlignLeft);
     self[var::list_cursor] = self.real(var::list_cursor) + self.real(var::row_height) + self.real(kRowGap);
     // The hover colour is the test: a plain row never clicks.
-    if (!equal(self[var::panel_color].value(), colours::c_gray) || !gml::mouse_check_button_released(kLeftButton).is_true() ||
+    if (!equal(self[var::panel_color].value(), colours::c_gray) ||
+        !gml::mouse_check_button_released(kLeftButton).is_true() ||
         !holds(first(obj::MenuController)[var::click_latch], 0))
         return 0;
     gml::sound_play(game::sound(snd::MenuClick));
@@ -104,9 +106,11 @@ void menu_caption_panel(Self self, const Value& text, const Value& height, const
     draw_set_alpha(1.0);
     setFont(fnt::Font1);
     draw_set_halign(kAlignCentre);
-    draw_text(rowMiddleX(self), self.real(var::caption_shift) + rowMiddleY(self), shown(self[var::caption_text].value()));
+    draw_text(rowMiddleX(self), self.real(var::caption_shift) + rowMiddleY(self),
+              shown(self[var::caption_text].value()));
     draw_set_halign(kAlignLeft);
-    self[var::list_cursor] = self.real(var::list_cursor) + self.real(var::caption_height) + self.real(kRowGap);
+    self[var::list_cursor] =
+        self.real(var::list_cursor) + self.real(var::caption_height) + self.real(kRowGap);
 }
 
 void view_fill_black(Self self)
@@ -147,7 +151,8 @@ void bbox_outline_draw(const Value& instance, const Value& margin)
     const Self box = Self::of(instance);
     const double grow = margin.to_real();
     draw_rectangle(box.real(var::remembered_bbox_left) - grow, box.real(var::remembered_bbox_top) - grow,
-                   box.real(var::remembered_bbox_right) + grow, box.real(var::remembered_bbox_bottom) + grow, true);
+                   box.real(var::remembered_bbox_right) + grow, box.real(var::remembered_bbox_bottom) + grow,
+                   true);
 }
 
 int32_t hotspot_mouse_over(Self self, const Value& instance)
@@ -157,7 +162,8 @@ int32_t hotspot_mouse_over(Self self, const Value& instance)
     self[var::test_margin] = kHotspotMargin;
     if (gml::instance_exists(instance)) {
         const Self spot = Self::of(instance);
-        if (mouseStrictlyIn(spot.real(var::remembered_bbox_left) - kHotspotMargin, spot.real(var::remembered_bbox_top) - kHotspotMargin,
+        if (mouseStrictlyIn(spot.real(var::remembered_bbox_left) - kHotspotMargin,
+                            spot.real(var::remembered_bbox_top) - kHotspotMargin,
                             spot.real(var::remembered_bbox_right) + kHotspotMargin,
                             spot.real(var::remembered_bbox_bottom) + kHotspotMargin))
             self[var::test_result] = 1;

@@ -31,13 +31,13 @@
 //   swear_filter           self's 204 := the text; while "Swearing:" (global 1199) is 0 the seven
 //                          patterns, in order, each replaced everywhere (case-sensitive). The "#"
 //                          runs are escaped: they show as "#", not as line breaks.
-#include <cmath>
-#include <utility>
-
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/globals.h"
+
+#include <cmath>
+#include <utility>
 
 namespace frontend {
 namespace {
@@ -110,7 +110,8 @@ Value swear_filter(Self self, const Value& text)
     Value filtered = text;
     if (holds(global(glb::option_swearing), 0)) {
         for (const auto& [pattern, mask] : kSwearPatterns)
-            filtered = gml::string_replace_all(filtered, Value::from_cstring(pattern), Value::from_cstring(mask));
+            filtered =
+                gml::string_replace_all(filtered, Value::from_cstring(pattern), Value::from_cstring(mask));
     }
     self[var::filtered_text] = filtered;
     return filtered;
@@ -259,11 +260,11 @@ void HintTextBox(Self self, const Value& sprite, const Value& text, const Value&
     setColor(colours::c_black);
     fillRectangle(left, bottom - iconHeight, self.real(var::box_right), bottom);
     draw_set_alpha(fade);
-    draw_sprite_ext(sprite.as_sprite(), 0, std::floor(left), std::floor(bottom - iconHeight / 2), 1.0, 1.0, 0.0,
-                    colorOf(colours::c_white), fade);
+    draw_sprite_ext(sprite.as_sprite(), 0, std::floor(left), std::floor(bottom - iconHeight / 2), 1.0, 1.0,
+                    0.0, colorOf(colours::c_white), fade);
     setColor(colours::c_white);
-    drawWrapped(std::floor(left + kHintTextInset + iconWidth / 2), std::floor(self.real(var::box_top) + kHintTextDrop),
-                shownText, measure);
+    drawWrapped(std::floor(left + kHintTextInset + iconWidth / 2),
+                std::floor(self.real(var::box_top) + kHintTextDrop), shownText, measure);
 }
 
 void text_box_view_bottom(Self self, const Value& text)
@@ -288,12 +289,12 @@ void text_box_view_bottom(Self self, const Value& text)
                   self.real(var::box_bottom));
     setColor(colours::c_white);
     draw_set_alpha(fade);
-    drawWrapped(self.real(var::box_left) + kBottomTextInset, self.real(var::box_top) + kBottomTextDrop, shownText,
-                measure);
+    drawWrapped(self.real(var::box_left) + kBottomTextInset, self.real(var::box_top) + kBottomTextDrop,
+                shownText, measure);
 }
 
-void text_wrapped_filtered(Self self, const Value& left, const Value& top, const Value& right, const Value& bottom,
-                           const Value& text)
+void text_wrapped_filtered(Self self, const Value& left, const Value& top, const Value& right,
+                           const Value& bottom, const Value& text)
 {
     self[var::box_left] = std::floor(left.to_real());
     self[var::box_top] = std::floor(top.to_real());
@@ -307,8 +308,9 @@ void text_wrapped_filtered(Self self, const Value& left, const Value& top, const
     draw_set_halign(kAlignLeft);
     draw_set_valign(kAlignTop);
     const double boxLeft = self.real(var::box_left);
-    draw_text_ext(std::floor(boxLeft + kWrappedLeftInset), std::floor(self.real(var::box_top) + kWrappedTopInset),
-                  shownText, self.real(var::wrap_separation), (self.real(var::box_right) - boxLeft) - kWrappedInsets);
+    draw_text_ext(std::floor(boxLeft + kWrappedLeftInset),
+                  std::floor(self.real(var::box_top) + kWrappedTopInset), shownText,
+                  self.real(var::wrap_separation), (self.real(var::box_right) - boxLeft) - kWrappedInsets);
 }
 
 void text_box_above_instance(Self self, const Value& instance, const Value& text)
@@ -319,7 +321,8 @@ void text_box_above_instance(Self self, const Value& instance, const Value& text
         return;
     const Self speaker = Self::of(instance);
     text_box_hover(self, Value::from_real(speaker.real(builtin::x)),
-                   Value::from_real(speaker.real(builtin::y) - kSpeechAbove), self[var::speech_shown_text].value());
+                   Value::from_real(speaker.real(builtin::y) - kSpeechAbove),
+                   self[var::speech_shown_text].value());
 }
 
 } // namespace frontend

@@ -1,11 +1,10 @@
 // The swear filter over the "Swearing:" option: the seven patterns in order, case-sensitive,
 // masked with escaped "#" runs while the option is 0; the text unchanged while it is 1.
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "game/frontend/frontend.h"
 #include "gml/globals.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -47,8 +46,9 @@ TEST_F(SwearFilter, MasksTheSevenPatternsOnlyWhileSwearingIsOff)
         game::global(glb::option_swearing) = swearing;
         for (const SwearCase& c : cases) {
             const std::u16string expected = swearing == 0 ? c.filtered : c.text;
-            EXPECT_EQ(filter(c.text), expected) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text))
-                                                << " swearing " << swearing;
+            EXPECT_EQ(filter(c.text), expected)
+                << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)) << " swearing "
+                << swearing;
         }
     }
 }
