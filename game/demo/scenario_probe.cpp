@@ -363,6 +363,19 @@ void standInForTheBootRoom()
         global(glb::punch_sounds)[i] = game::sound(punches[i]);
     global(glb::last_achievement_shown) = u"";
     global(glb::steam_available) = 1;
+    // The save root, the volumes, the options the overlay reads and the display of a first start.
+    global(glb::save_root) = u".\\";
+    global(glb::music_state_file_path) = u".\\\\Settings\\Music.vmk";
+    global(glb::music_volume) = 0.4;
+    global(glb::sound_volume) = 1;
+    for (int32_t option : {glb::option_tutorial_boxes, glb::option_control_tips, glb::option_mouse_over_descriptions})
+        global(option) = 1;
+    constexpr int32_t kDisplayWidth = 1024, kDisplayHeight = 600;
+    global(glb::chosen_width) = kDisplayWidth;
+    global(glb::chosen_height) = kDisplayHeight;
+    global(glb::display_width) = kDisplayWidth;
+    global(glb::display_height) = kDisplayHeight;
+    global(glb::full_screen) = 0;
     struct Key
     {
         int32_t global;
