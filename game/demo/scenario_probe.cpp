@@ -15,6 +15,8 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
+#include "game/devices/devices.h"
+#include "game/frontend/frontend.h"
 #include "game/tables/game.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -330,6 +332,39 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
+// (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1, puts "Hello" up for 60
+// steps at frame 10 and starts the police countdown (150 steps) at frame 100; the input log moves
+// the mouse onto the block and away. Every frame: the message; around 250: the police sniper.
+constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
+constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
+constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
+                              instanceField("message_kind", var::message_kind)};
+constexpr Field kPlace[] = {instanceField("x", builtin::x), instanceField("y", builtin::y)};
+void makeTestSign(Self block)
+{
+    game::bbox_remember(block);
+    game::description_hotspot_create(block, Value::from_cstring(u"A test sign."));
+}
+void showHello(Self)
+{
+    frontend::message_box_show(Value::from_cstring(u"Hello"), Value::from_int(60), Value::from_int(2));
+}
+void startPoliceCountdown(Self box)
+{
+    box.alarm(1) = 150;
+}
+
+constexpr int kF1Frames = 260;
+constexpr Row kRoomF1[] = {
+    {1, 0, 1, Op::Call, {"Wall", obj::Wall}, {}, 0, 0, -1, makeTestSign},
+    {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, showHello},
+    {1, kF1Frames, 1, Op::Log, kMessageBox, kMessage},
+    {100, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, startPoliceCountdown},
+    {248, 252, 1, Op::Count, kSniper},
+    {250, 0, 1, Op::Log, kSniper, kPlace},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -340,6 +375,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
     {rm::PlayerP3, kRoomP3},
+    {rm::FrontendF1, kRoomF1},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
