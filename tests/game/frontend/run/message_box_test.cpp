@@ -272,5 +272,43 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
     ASSERT_TRUE(runSteps(steps));
 }
 
+// The tip of the Player's interaction target: each new target fades in again from 0; a target
+// that no longer overlaps the Player is dropped.
+TEST_F(MessageBoxRun, ANewPromptTargetFadesInAgain)
+{
+    std::vector<std::function<void()>> steps;
+    const auto target = [](int32_t object) {
+        const Self player = first(obj::Player);
+        const Self prompt = create(object, player.real(builtin::x), player.real(builtin::y) - 20);
+        game::setEach(obj::Player, var::interaction_target, prompt);
+        return prompt.id();
+    };
+    steps.push_back([&] {
+        game::global(glb::controls_locked) = 0;
+        game::setEach(obj::Player, var::interaction_prompt, u"Press W");
+        target(obj::ControlPrompt);
+    });
+    steps.push_back([] {
+        EXPECT_NEAR(box().real(var::tip_fade), 1.0 / 30, 1e-12);
+        EXPECT_EQ(box()[var::last_prompt_target].integer(), first(obj::ControlPrompt).id());
+        EXPECT_TRUE(drewText(u"Press W"));
+    });
+    steps.push_back([&] {
+        EXPECT_NEAR(box().real(var::tip_fade), 2.0 / 30, 1e-12);
+        target(obj::ControlPrompt468);
+    });
+    steps.push_back([] {
+        EXPECT_NEAR(box().real(var::tip_fade), 1.0 / 30, 1e-12);
+        EXPECT_EQ(box()[var::last_prompt_target].integer(), first(obj::ControlPrompt468).id());
+        first(obj::ControlPrompt468)[builtin::x] = first(obj::Player).real(builtin::x) + 400;
+    });
+    steps.push_back([] {
+        EXPECT_EQ(first(obj::Player)[var::interaction_target].kind(), game::GMLVarKind::None);
+        EXPECT_EQ(box()[var::last_prompt_target].kind(), game::GMLVarKind::None);
+        EXPECT_FALSE(drewText(u"Press W"));
+    });
+    ASSERT_TRUE(runSteps(steps));
+}
+
 } // namespace
 } // namespace vtest

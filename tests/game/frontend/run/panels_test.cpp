@@ -91,6 +91,29 @@ TEST_F(Panels, RowsBandsCentreAndHotspots)
              }
              EXPECT_EQ(after.halign, 0);
          }});
+    cases.push_back(
+        {"a caption row of the key-binding page",
+         [](Self helper) {
+             layOut(helper);
+             helper[var::panel_color] = Value::none();
+             helper[var::panel_color] = gml::GMLColourConstants::c_black;
+             frontend::menu_caption_panel(helper, text(u"Mouse over a control"), Value::from_int(50),
+                                          Value::from_int(-16));
+         },
+         [](Self helper, const std::vector<Drawn>& drawn, const DrawState&, const DrawState& after) {
+             EXPECT_EQ(helper.real(var::list_cursor), 112);
+             EXPECT_EQ(helper.real(var::caption_height), 50);
+             ASSERT_EQ(drawn.size(), 2u);
+             EXPECT_EQ(drawn[0].y1, 50);
+             EXPECT_EQ(drawn[0].y2, 100);
+             EXPECT_EQ(drawn[0].color, kBlack);
+             EXPECT_EQ(drawn[0].alpha, 0.5);
+             EXPECT_EQ(drawn[1].x1, 250);
+             EXPECT_EQ(drawn[1].y1, 75 - 16);
+             EXPECT_EQ(drawn[1].color, kWhite);
+             EXPECT_EQ(drawn[1].halign, 1);
+             EXPECT_EQ(after.halign, 0);
+         }});
     cases.push_back({"a hovered row is grey; the plain row never",
                      [](Self helper) {
                          layOut(helper);
