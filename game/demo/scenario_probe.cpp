@@ -17,8 +17,10 @@
 #include "game/demo/demo_trace.h"
 #include "game/devices/devices.h"
 #include "game/frontend/frontend.h"
+#include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/globals.h"
+#include "gml/steam_statistics.h"
 #include "gml/string_builtins.h"
 #include "gml/value_builtins.h"
 
@@ -291,6 +293,105 @@ constexpr Row kRoomP3[] = {
     {1, kP3Frames, 1, Op::Log, kGlobals, kView},
 };
 
+// Room P4: the Player put on each of three ledges in turn (60, 160 and 320 pixels above the
+// floor) walks off with D held; the landings stand, crouch or knock it over. Then the 320-pixel
+// drop again with the landing upgrade below and at its top (DropShot), and last the 160-pixel
+// drop knocked down in the air: the body falls, lands and comes to rest. Every frame: the
+// Player's state, sprite and flags, and from the knock-down on the body.
+constexpr int kP4Frames = 920;
+constexpr int kP4KnockDown = 774;
+template <int X, int Y> void putOnLedge(Self player)
+{
+    game::global(glb::player_state) = u"Down";
+    game::global(glb::player_move_state2) = u"None";
+    player[builtin::sprite_index] = game::sprite(spr::PlayerStand);
+    player[builtin::image_speed] = 0;
+    player[builtin::x] = X;
+    player[builtin::y] = Y;
+    player[builtin::speed] = 0;
+    player[builtin::gravity] = 0;
+    player[var::wanted_hspeed] = 0;
+}
+constexpr auto kLedgeA = putOnLedge<170, 819>;
+constexpr auto kLedgeB = putOnLedge<490, 719>;
+constexpr auto kLedgeC = putOnLedge<810, 559>;
+
+void logDropShot(Self)
+{
+    const bool unlocked = gml::steam_get_achievement(Value::from_cstring(u"DropShot")).to_int() == 1;
+    logText("PROBE " + std::to_string(roomFrame()) + " global DropShot=" + std::to_string(int(unlocked)));
+}
+
+// A recorded run and its replay start alike: DropShot locked again, as the Steam stand-in's file
+// kept it from the run before.
+void lockDropShot(Self)
+{
+    gml::steam_clear_achievement(Value::from_cstring(u"DropShot"));
+}
+
+void knockDown(Self)
+{
+    game::player_knock_down(Self());
+}
+
+constexpr Target kBody{"PlayerBody", obj::PlayerBody};
+constexpr Field kP4Player[] = {globalField("player_state", glb::player_state),
+                               instanceField("sprite_index", builtin::sprite_index),
+                               globalField("player_can_move", glb::player_can_move),
+                               instanceField("visible", builtin::visible), instanceField("x", builtin::x),
+                               instanceField("y", builtin::y)};
+constexpr Field kP4Body[] = {instanceField("sprite_index", builtin::sprite_index), instanceField("x", builtin::x),
+                             instanceField("y", builtin::y), instanceField("hspeed", builtin::hspeed),
+                             instanceField("vspeed", builtin::vspeed)};
+constexpr Field kSafeLanding[] = {globalField("safe_landing_speed", glb::safe_landing_speed)};
+
+constexpr Row kRoomP4[] = {
+    {1, kP4Frames, 1, Op::Log, kPlayer, kP4Player},
+    {9, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, lockDropShot},
+    {10, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeA},
+    {150, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeB},
+    {300, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeC},
+    {440, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logDropShot},
+    {450, 0, 1, Op::Set, kGlobals, kSafeLanding, 17},
+    {450, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeC},
+    {560, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logDropShot},
+    {600, 0, 1, Op::Set, kGlobals, kSafeLanding, 22},
+    {600, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeC},
+    {710, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logDropShot},
+    {750, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, kLedgeB},
+    {kP4KnockDown, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, knockDown},
+    {kP4KnockDown, kP4Frames, 1, Op::Log, kBody, kP4Body},
+    {kP4Frames, 0, 1, Op::Count, {"PlayerBody", obj::PlayerBody}},
+};
+
+// Room P4 window: the Player runs at 4; at frame 30 a Window is put 8 pixels ahead of its box and
+// the Player knocked down: the body, wider than the Player's box, breaks the window on its first
+// step. The windows, glass sounds, SoundEvents and shards are counted.
+constexpr int kP4WindowFrames = 60;
+constexpr int kP4WindowKnockDown = 30;
+constexpr double kWindowAhead = 8;
+constexpr double kWindowTop = 816; // 64 high, its bottom row on the floor
+
+void windowAhead(Self player)
+{
+    gml::instance_create(player.real(builtin::bbox_right) + kWindowAhead, kWindowTop,
+                         gml::ObjectPointerTable[obj::Window]);
+}
+
+constexpr Field kP4WindowPlayer[] = {instanceField("hspeed", builtin::hspeed),
+                                     instanceField("bbox_right", builtin::bbox_right),
+                                     instanceField("visible", builtin::visible)};
+
+constexpr Row kRoomP4Window[] = {
+    {1, kP4WindowFrames, 1, Op::Log, kPlayer, kP4WindowPlayer},
+    {kP4WindowKnockDown, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, windowAhead},
+    {kP4WindowKnockDown, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, knockDown},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Log, kBody, kP4Body},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"Window", obj::Window}},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"GlassShard", obj::GlassShard}},
+};
+
 // Room "patrol": guard A dropped onto the floor and sent on patrol by the marker walks between
 // the wall and the floor's end; the Enforcer and the Pro stand guard facing left. Every frame A's
 // place, speed, facing and state, and at the end the least and greatest x it stood at.
@@ -339,7 +440,7 @@ constexpr Row kRoomPatrol[] = {
 constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
 constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
 constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
-                              instanceField("message_kind", var::message_kind)};
+                              instanceField("message_style", var::message_style)};
 constexpr Field kPlace[] = {instanceField("x", builtin::x), instanceField("y", builtin::y)};
 void makeTestSign(Self block)
 {
@@ -365,6 +466,15 @@ constexpr Row kRoomF1[] = {
     {250, 0, 1, Op::Log, kSniper, kPlace},
 };
 
+// The story's hub, entered from the boot room: the campaign the progress file brought.
+constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
+                               globalField("vodivarudo_owned", glb::vodivarudo_owned),
+                               globalField("cold_call_level", glb::cold_call_level)};
+
+constexpr Row kRoomHub[] = {
+    {1, 0, 1, Op::Log, kGlobals, kCampaign},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -375,6 +485,9 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
     {rm::PlayerP3, kRoomP3},
+    {rm::PlayerP4, kRoomP4},
+    {rm::PlayerP4Window, kRoomP4Window},
+    {rm::Hub, kRoomHub},
     {rm::FrontendF1, kRoomF1},
 };
 

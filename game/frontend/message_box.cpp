@@ -79,7 +79,7 @@ void message_box_create(Self self)
 {
     const ViewBox seen = view();
     self[var::message_text] = u"";
-    self[var::message_kind] = 0;
+    self[var::message_style] = 0;
     self[var::message_anchor] = Value::none();
     self[var::outline_alpha] = kOutlineAlpha;
     self[var::description_shown] = 0;
@@ -97,7 +97,7 @@ void message_box_create(Self self)
 void message_box_message_alarm(Self self)
 {
     self[var::message_text] = u"";
-    self[var::message_kind] = 0;
+    self[var::message_style] = 0;
     self[var::message_color] = colours::c_white;
 }
 
@@ -258,7 +258,7 @@ void message_box_show(const Value& text, const Value& steps, const Value& kind)
 {
     setEach(obj::MessageBox, var::message_text, text);
     game::with(obj::MessageBox, [&](Self box) { box.alarm(kMessageAlarm) = steps; });
-    setEach(obj::MessageBox, var::message_kind, kind);
+    setEach(obj::MessageBox, var::message_style, kind);
 }
 
 void player_prompt_draw(Self self, const Value& target)
@@ -291,7 +291,7 @@ void gadget_status_icon_draw(Self self, const Value& cost, const Value& sprite, 
         setEach(obj::MessageBox, var::message_anchor, Value::none());
         setEach(obj::MessageBox, var::message_text, self[var::icon_text].value());
         game::with(obj::MessageBox, [&](Self box) { box.alarm(kMessageAlarm) = 1; });
-        setEach(obj::MessageBox, var::message_kind, kHoverHintKind);
+        setEach(obj::MessageBox, var::message_style, kHoverHintKind);
         self[var::icon_alpha] = 1;
     }
     draw_sprite_ext(sprite.as_sprite(), 0, iconX, iconY, 1.0, 1.0, 0.0, colorOf(colours::c_white),

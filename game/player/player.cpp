@@ -6,7 +6,7 @@ namespace game {
 
 GameModule playerModule()
 {
-    return {"player", Rank::Player, {playerObjectEvents()}, {}, nullptr};
+    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents()}, {}, nullptr};
 }
 
 } // namespace game

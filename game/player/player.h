@@ -126,6 +126,37 @@ void player_choose_air_sprite(Self self);
 // made into the wanted speed, sprite and movement state.
 void player_movement_step(Self self, Self other);
 
+// Step parts 3, 4 and 7 and the recovery states (recovery.cpp): un-sticking, recovery and
+// animation upkeep, the ride with a running Tackler.
+void player_unstick_step(Self self, Self other);
+void player_recovery_step(Self self, Self other);
+void player_tackle_ride_step(Self self, Self other);
+// The hard landing: lying, control back when alarm 9 runs out.
+void pick_self_up_start(Self self);
+// The two escapes from the Tackler into "Ramsden Recovery".
+void tackle_escape_by_punch(Self self);
+void tackle_escape_by_shot(Self self);
+// Plays the sound and leaves the key frame at once, so that it sounds once.
+void play_sound_next_frame(Self self, const Value& sound);
+void player_control_back_alarm(Self self, Self other);
+
+// Step part 5 (collisions.cpp): the collision passes and landing, then the bounds.
+void player_collision_passes(Self self, Self other);
+
+// Breaking glass (glass.cpp), run as the glass. A breaker is an instance or an object (its
+// first instance); window_shatter_by_player breaks with the Player object as the breaker.
+void window_shatter(Self self, Self other, const Value& breaker);
+void window_shatter_by_player(Self self, Self other);
+void glass_ceiling_shatter(Self self, Self other);
+// Run as a window: replaced by its glass object while the Player runs at the break speed.
+void window_break_check(Self self, Self other, const Value& glass);
+// Run as the player: the first glass on the segment is broken; glass_hit keeps it (-1: none).
+void player_break_glass_on_path(Self self, double x1, double y1, double x2, double y2);
+
+// The player knocked down (player_body.cpp): hidden, its place taken by the PlayerBody.
+void player_knock_down(Self self);
+ObjectEventList playerBodyEvents();
+
 // The Player object (player_object.cpp): its events' rows.
 ObjectEventList playerObjectEvents();
 

@@ -9,8 +9,10 @@
 //                centred, min_x, and the drop to the floor again
 //   begin step   x and y floored, their fractions carried in subpixel_x|y and paid out a whole
 //                pixel at a time
-//   step         parts 1 to 7 in order (a part not built yet does nothing): 1 the movement
-//   alarm 1, animation end   player_events.cpp
+//   step         parts 1 to 7 in order (a part not built yet does nothing): 1 the movement,
+//                3 un-sticking, 4 recovery and animation upkeep, 5 collision passes, 6
+//                parallax, 7 the Tackler's carry
+//   alarm 1, animation end   player_events.cpp; alarm 9 recovery.cpp
 #include <array>
 #include <cmath>
 #include <variant>
@@ -329,8 +331,10 @@ using StepPart = void (*)(Self self, Self other);
 // The step parts in their order: 1 movement, 2 interactions, 3 un-sticking, 4 recovery and
 // animation stops, 5 collision passes, 6 parallax, 7 the Tackler's carry. A part not built yet
 // is null and does nothing.
-constexpr std::array<StepPart, 7> kStepParts = {player_movement_step, nullptr, nullptr, nullptr, nullptr,
-                                                refresh_parallax, nullptr};
+constexpr std::array<StepPart, 7> kStepParts = {player_movement_step,    nullptr,
+                                                player_unstick_step,     player_recovery_step,
+                                                player_collision_passes, refresh_parallax,
+                                                player_tackle_ride_step};
 
 void player_step(Self self, Self other)
 {
@@ -344,6 +348,7 @@ constexpr ObjectEvent kPlayerEvents[] = {
     {obj::Player, EventType::Step, EventSub::BeginStep, event<player_begin_step>},
     {obj::Player, EventType::Step, EventSub::NormalStep, event<player_step>},
     {obj::Player, EventType::Alarm, player_alarm::LevelSetUp, event<movement::player_level_set_up_alarm>},
+    {obj::Player, EventType::Alarm, player_alarm::ControlBack, event<player_control_back_alarm>},
     {obj::Player, EventType::Other, EventSub::AnimationEnd, event<movement::player_animation_end>},
 };
 

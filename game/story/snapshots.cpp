@@ -57,12 +57,6 @@ bool snapshotsHeld()
     return global(glb::controls_locked).truthy();
 }
 
-// Writes through an object reach every instance, as GML's Object.variable does.
-void assignAll(int32_t object, int32_t variable, const Value& value)
-{
-    game::with(object, [&](Self each) { each[variable] = value; });
-}
-
 } // namespace
 
 void game_state_save(Self self, const Value& path)
@@ -83,14 +77,14 @@ Value save_music_flag_set(Self self)
     }
     const Value kept = gml::GMLVarHandle::from_real(first(obj::MusicController).real(var::track_changed));
     self[var::music_flag_kept] = kept;
-    assignAll(obj::MusicController, var::track_changed, Value::from_int(1));
+    setEach(obj::MusicController, var::track_changed, Value::from_int(1));
     return kept;
 }
 
 void save_music_flag_restore(Self, const Value& kept)
 {
     if (count(obj::MusicController) > 0)
-        assignAll(obj::MusicController, var::track_changed, kept);
+        setEach(obj::MusicController, var::track_changed, kept);
 }
 
 void autosave_numbered(Self self)
@@ -100,8 +94,8 @@ void autosave_numbered(Self self)
         return;
     const Value kept = save_music_flag_set(self);
     const Value number = Value::from_real(first(obj::Player).real(var::autosave_number) + 1);
-    assignAll(obj::Player, var::autosave_number, number);
-    assignAll(obj::Player, var::autosave_age, Value::from_int(0));
+    setEach(obj::Player, var::autosave_number, number);
+    setEach(obj::Player, var::autosave_age, Value::from_int(0));
     if (number.to_real() > kNumberedKept)
         gml::file_delete(numberedPath(number.to_real() - kNumberedKept));
     gml::game_save(numberedPath(number.to_real()));
@@ -119,7 +113,7 @@ void manual_save_delete(Self)
 void missions_snapshot_save(Self self)
 {
     game_state_save(self, Value::from_string(saveRootPath(kHubName)));
-    assignAll(obj::MenuController, var::hub_snapshot_pending, Value::from_int(0));
+    setEach(obj::MenuController, var::hub_snapshot_pending, Value::from_int(0));
 }
 
 void missions_hub_return(Self self)
@@ -127,7 +121,7 @@ void missions_hub_return(Self self)
     settings_save(self);
     if (first(obj::Player).real(var::trial_run) == 1) {
         player_equipment_to_globals(self);
-        assignAll(obj::Player, var::trial_run, Value::from_int(0));
+        setEach(obj::Player, var::trial_run, Value::from_int(0));
         room_goto_scaled(game::room(rm::Hub));
         return;
     }
@@ -154,7 +148,7 @@ void player_equipment_to_globals(Self)
 void player_equipment_from_globals(Self)
 {
     for (const auto& [variable, number] : kEquipment)
-        assignAll(obj::Player, variable, global(number).value());
+        setEach(obj::Player, variable, global(number).value());
 }
 
 } // namespace story

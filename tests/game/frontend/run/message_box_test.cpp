@@ -85,7 +85,7 @@ TEST_F(MessageBoxRun, MessagesCountDownAndTheLastOneWins)
     steps.push_back([] {
         const Self made = box();
         EXPECT_EQ(made.text(var::message_text), u"");
-        EXPECT_EQ(made.integer(var::message_kind), 0);
+        EXPECT_EQ(made.integer(var::message_style), 0);
         EXPECT_DOUBLE_EQ(made.real(var::outline_alpha), 0.35);
         EXPECT_EQ(made.integer(var::tip_fade), 0);
         EXPECT_EQ(made.integer(var::police_response_steps), 1200);
@@ -96,7 +96,7 @@ TEST_F(MessageBoxRun, MessagesCountDownAndTheLastOneWins)
         frontend::message_box_show(text(u"Hello"), Value::from_int(3), Value::from_int(7));
         EXPECT_EQ(box().text(var::message_text), u"Hello");
         EXPECT_EQ(box().alarm(0).integer(), 3);
-        EXPECT_EQ(box().integer(var::message_kind), 7);
+        EXPECT_EQ(box().integer(var::message_style), 7);
     });
     // Drawn at the view's bottom centre while it lasts: frames 1 to 3.
     for (int frame = 1; frame <= 3; ++frame)
@@ -106,14 +106,14 @@ TEST_F(MessageBoxRun, MessagesCountDownAndTheLastOneWins)
         });
     steps.push_back([] {
         EXPECT_FALSE(drewText(u"Hello"));
-        EXPECT_EQ(box().integer(var::message_kind), 0);
+        EXPECT_EQ(box().integer(var::message_style), 0);
         box()[var::message_color] = gml::GMLColourConstants::c_red;
         frontend::message_box_show(text(u"One step"), Value::from_int(1), Value::from_int(2));
     });
     steps.push_back([] {
         EXPECT_TRUE(drewText(u"One step"));
         EXPECT_EQ(box().text(var::message_text), u"");
-        EXPECT_EQ(box().integer(var::message_kind), 0);
+        EXPECT_EQ(box().integer(var::message_style), 0);
         EXPECT_EQ(colorNumber(box()[var::message_color].value()), kWhite);
         // Without descriptions nothing of the message shows, but it still times out.
         game::global(glb::option_mouse_over_descriptions) = 0;

@@ -435,7 +435,7 @@ TEST_F(TextBoxes, PromptsShowForStillPlayersAndIconsPutTheirTextUp)
                  const Self box = game::first(obj::MessageBox);
                  helper[var::box_text] = box[var::message_text];
                  helper[var::box_width] = box.alarm(0);
-                 helper[var::box_text_height] = box[var::message_kind];
+                 helper[var::box_text_height] = box[var::message_style];
                  game::with(obj::TutorialHint,
                             [](Self hint) { gml::instance_destroy(hint.instance(), nullptr); });
              },

@@ -1,27 +1,28 @@
-# cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DDEMO_DIR=<the build's demo data>
-#       -DSOURCE=<boot_source.txt> -DIMAGE=<a 32 x 32 picture> -DWORK_DIR=<empty folder to use>
-#       -P check_boot_run.cmake
-# The boot room in the program itself, on data of the game's own profile: a first start in an
-# empty folder makes the save folders and goes on to the resolution chooser; a start after a
-# wipe of the saves (the resolution file and the new-game marker) goes into the introduction
-# level and consumes the marker.
-include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
+# cmake -DPROGRAM=<vellmark> -DFIXTURES=<story-fixtures> -DAREA_DATA=<the build's data of the story area>
+#       -DSOURCE=<data/story> -DWORK_DIR=<empty folder to use> -P check_boot_run.cmake
+# The boot room in the program itself, on the story area's data: a first start in an empty folder
+# makes the save folders and goes on to the resolution chooser; a start after a wipe of the saves
+# (the resolution file and the new-game marker) goes into the introduction level and consumes the
+# marker; a campaign under way reaches the hub with its progress, and its run recorded with -log=
+# plays back with -input= on the same files; a progress file ending early is refused and kept.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../demo/replay_check.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/data/GL ${WORK_DIR}/run)
-file(COPY ${DEMO_DIR}/data/GL/Shaders ${DEMO_DIR}/data/GL/Assets DESTINATION ${WORK_DIR}/data/GL)
-run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Boot;${WORK_DIR}/data;${IMAGE}"
-             "pack;${WORK_DIR}/data;${WORK_DIR}/run/Vellmark.wad")
-
-include(${CMAKE_CURRENT_LIST_DIR}/../../../support/run_vellmark.cmake)
+file(MAKE_DIRECTORY ${WORK_DIR}/fixtures)
+execute_process(COMMAND ${FIXTURES} ${WORK_DIR}/fixtures RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "story-fixtures failed: ${made}")
+endif()
+set(fixtures ${WORK_DIR}/fixtures)
 set(WORK_DIR ${WORK_DIR}/run)
-# The boot room is entered while loading; the room it asks for, at the first game frame.
-file(WRITE ${WORK_DIR}/run.txt "Frames(362)\nQuit()\n")
+file(COPY ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/Steam ${SOURCE}/scenario/campaign/run.txt
+     ${SOURCE}/scenario/campaign/input.log DESTINATION ${WORK_DIR})
 
+# The boot room is entered while loading; the room it asks for, at the first game frame.
 run_vellmark(FIRST 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 expect_in_order(first_start "${log}" "Loaded Room 16\n" "Loaded Room 162\n")
@@ -43,21 +44,27 @@ if(NOT EXISTS ${WORK_DIR}/Settings/Resolution.txt)
   message(FATAL_ERROR "the resolution file is gone")
 endif()
 
-# A campaign under way: the progress file is read whole and the hub's own save writes it back as
-# it was (lines 2 and 3 hold the display of the run); the statistics log takes the run's start.
-file(REMOVE ${WORK_DIR}/Settings/SkipResolution.txt ${WORK_DIR}/Savegames/Latest.vmk)
-file(COPY_FILE ${CMAKE_CURRENT_LIST_DIR}/progress_three_entries.vmk ${WORK_DIR}/Savegames/Progress.vmk)
-file(COPY_FILE ${CMAKE_CURRENT_LIST_DIR}/stat_log_120.vml ${WORK_DIR}/StatLog.vml)
-run_vellmark(CAMPAIGN 0 -script=run.txt)
+# A campaign under way: the progress file is read whole into the hub (the probe's lines), the
+# hub's own save writes it back as it was (lines 2 and 3 hold the display of the run), and the
+# statistics log takes the run's start.
+function(start_campaign)
+  file(REMOVE ${WORK_DIR}/Settings/SkipResolution.txt ${WORK_DIR}/Savegames/Latest.vmk)
+  file(COPY_FILE ${fixtures}/progress_campaign ${WORK_DIR}/Savegames/Progress.vmk)
+  file(COPY_FILE ${fixtures}/stat_log_120 ${WORK_DIR}/StatLog.vml)
+endfunction()
+start_campaign()
+run_vellmark(CAMPAIGN 0 -script=run.txt -log=campaign.log)
 file(READ ${WORK_DIR}/debug.log log)
-expect_in_order(campaign "${log}" "Loaded Room 16\n" "Loaded Room 39\n")
+file(STRINGS ${SOURCE}/expected/campaign.txt lines REGEX "^[^#]")
+list(TRANSFORM lines APPEND "\n")
+expect_in_order(campaign "${log}" ${lines})
 cmake_policy(SET CMP0007 NEW)
 function(lines_but_display file out)
   file(STRINGS ${file} lines)
   list(REMOVE_AT lines 1 2)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
-lines_but_display(${CMAKE_CURRENT_LIST_DIR}/progress_three_entries.vmk expected)
+lines_but_display(${fixtures}/progress_campaign expected)
 lines_but_display(${WORK_DIR}/Savegames/Progress.vmk saved)
 if(NOT saved STREQUAL expected)
   message(FATAL_ERROR "the hub saved another campaign:\n${saved}\nrather than\n${expected}")
@@ -68,16 +75,20 @@ if(start STREQUAL "0" OR NOT start MATCHES "^[0-9]+\r?$")
   message(FATAL_ERROR "the statistics log holds no run start: ${start}")
 endif()
 
+# The same start played back from its log.
+start_campaign()
+replay_cleanly(campaign.log)
+
 # A progress file ending early is refused, put aside whole, and the hub starts from cash 0.
-file(COPY_FILE ${CMAKE_CURRENT_LIST_DIR}/progress_ending_at_t40.vmk ${WORK_DIR}/Savegames/Progress.vmk)
+file(COPY_FILE ${fixtures}/progress_early_end ${WORK_DIR}/Savegames/Progress.vmk)
 run_vellmark(REFUSED 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 # The boot room's code runs before its arrival is logged.
 expect_in_order(refused "${log}"
-                "progress_load: .\\Savegames\\Progress.vmk refused at line 84: END comes before the options and keys\n"
-                "Loaded Room 16\n" "Loaded Room 39\n")
+                "progress_load: .\\Savegames\\Progress.vmk refused at line 69: END comes before the options and keys\n"
+                "Loaded Room 16\n" "Loaded Room 39\n" "PROBE 1 global cash=0 ")
 file(READ ${WORK_DIR}/Savegames/Progress.vmk.refused refused)
-file(READ ${CMAKE_CURRENT_LIST_DIR}/progress_ending_at_t40.vmk fixture)
+file(READ ${fixtures}/progress_early_end fixture)
 if(NOT refused STREQUAL fixture)
   message(FATAL_ERROR "the refused file was not kept whole")
 endif()

@@ -1,0 +1,46 @@
+#include "tests/game/player/stand_ins.h"
+
+#include "game/tables/game.h"
+#include "gml/string_builtins.h"
+
+namespace vtest {
+namespace {
+
+std::string text(double x)
+{
+    const std::u16string wide = gml::string(game::Value::from_real(x)).as_string();
+    return std::string(wide.begin(), wide.end());
+}
+
+void guards_face_noise(game::Self, double x, double y, double radius)
+{
+    noisesFaced().push_back(text(x) + " " + text(y) + " " + text(radius));
+}
+
+void message_box_show(const game::Value& message, const game::Value& steps, const game::Value& style)
+{
+    game::with(obj::MessageBox, [&](game::Self box) {
+        box[var::message_text] = message;
+        box.alarm(0) = steps.to_real();
+        box[var::message_style] = style;
+    });
+}
+
+} // namespace
+
+void installStandIns()
+{
+    game::Entries table = game::entries();
+    table.guards_face_noise = guards_face_noise;
+    table.message_box_show = message_box_show;
+    game::installEntries(table);
+    noisesFaced().clear();
+}
+
+std::vector<std::string>& noisesFaced()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+} // namespace vtest

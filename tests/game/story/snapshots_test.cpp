@@ -1,0 +1,212 @@
+// The story's snapshots: the guarded save with its music-flag bracket, the rotating numbered
+// autosave, the return to the hub, the logged load, and the start-up resume from the latest
+// autosave, on the story's rooms with the runtime's own game_save and game_load.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
+#include "game/story/story.h"
+#include "game/tables/game.h"
+#include "gml/globals.h"
+#include "gml/instance.h"
+#include "gml/object.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/rooms.h"
+#include "names/variables.h"
+#include "tests/game/story/story_world.h"
+#include "tests/support/file_contents.h"
+#include "tools/data_kit/save_dump.h"
+
+namespace {
+
+using vtest::StoryWorld;
+
+constexpr int kNotLoaded = -1;
+
+// The boot makes the Player and the controllers.
+game::Self first(int32_t object)
+{
+    return game::first(object);
+}
+
+Vellmark::DataKit::Bytes bytesOf(const std::string& file)
+{
+    const std::string text = vtest::readFileContents(file);
+    return Vellmark::DataKit::Bytes(text.begin(), text.end());
+}
+
+// The number in the variable of the saved instance of the object, as the save's own reader shows
+// it; NaN when the save holds no such instance or variable, or no number in it.
+double savedNumber(const std::string& file, int32_t object, int32_t variable)
+{
+    std::string dump;
+    EXPECT_EQ(Vellmark::DataKit::dumpSaveGame(bytesOf(file), dump), 0u) << dump;
+    const std::string record = "/record ";
+    const std::string ofObject = " object=" + std::to_string(object) + "\n";
+    for (size_t at = dump.find(record); at != std::string::npos; at = dump.find(record, at + 1)) {
+        const size_t lineStart = dump.rfind('\n', at) + 1;
+        const size_t lineEnd = dump.find('\n', at);
+        if (dump.compare(lineEnd - ofObject.size() + 1, ofObject.size(), ofObject) != 0)
+            continue;
+        const std::string wanted = "\n" + dump.substr(lineStart, at - lineStart) + "/var/" + std::to_string(variable) + " ";
+        const size_t found = dump.find(wanted);
+        if (found == std::string::npos)
+            break;
+        const size_t valueStart = found + wanted.size();
+        const std::string value = dump.substr(valueStart, dump.find('\n', valueStart) - valueStart);
+        for (const char* number : {"kind=1 int=", "kind=2 real="}) {
+            if (value.starts_with(number))
+                return std::stod(value.substr(std::strlen(number)));
+        }
+        break;
+    }
+    return std::nan("");
+}
+
+// A save taken through game_state_save holds the controller's restart flag at 1 while the game
+// keeps its own; a locked game writes nothing; a controller the pause menu deactivated is brought
+// back and the game resumed first.
+TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    const game::Self caller = first(obj::Player);
+    const game::Self music = first(obj::MusicController);
+    music[var::track_changed] = 0;
+    const game::Value path = game::Value::from_string(u".\\Savegames\\Snap.vmk");
+
+    global(glb::controls_locked).assign_int(1);
+    story::game_state_save(caller, path);
+    EXPECT_FALSE(exists("Savegames/Snap.vmk"));
+
+    global(glb::controls_locked).assign_int(0);
+    story::game_state_save(caller, path);
+    EXPECT_EQ(savedNumber("Savegames/Snap.vmk", obj::MusicController, var::track_changed), 1);
+    EXPECT_EQ(music.real(var::track_changed), 0);
+    EXPECT_EQ(timesLogged("game_resume (least form)"), 0);
+
+    // The pause menu deactivates every instance but its own.
+    gml::instance_deactivate_all(caller.instance(), nullptr, true);
+    ASSERT_EQ(count(obj::MusicController), 0);
+    std::filesystem::remove("Savegames/Snap.vmk");
+    story::game_state_save(caller, path);
+    EXPECT_EQ(count(obj::MusicController), 1);
+    EXPECT_EQ(timesLogged("game_resume (least form)"), 1);
+    EXPECT_EQ(savedNumber("Savegames/Snap.vmk", obj::MusicController, var::track_changed), 1);
+    EXPECT_EQ(music.real(var::track_changed), 0);
+}
+
+// Six autosaves of a level leave saves 2 to 6 and the latest; each first applies the settings
+// file, also when a scene or the editor's test play holds the saves back.
+TEST_F(StoryWorld, TheSixthAutosaveDeletesTheFirstAndHeldSavesOnlyReadTheSettings)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    const game::Self player = first(obj::Player);
+    player[var::autosave_number] = 0;
+    for (int save = 0; save < 6; ++save)
+        story::autosave_numbered(player);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(exists("Savegames/Save " + std::to_string(n) + ".vmk"), n > 1) << n;
+    EXPECT_TRUE(exists("Savegames/Latest.vmk"));
+    EXPECT_EQ(player.real(var::autosave_number), 6);
+    EXPECT_EQ(savedNumber("Savegames/Save 6.vmk", obj::Player, var::autosave_number), 6);
+
+    const struct
+    {
+        int32_t global;
+        const char* what;
+    } holds[] = {{glb::controls_locked, "a scene"}, {glb::editor_mode, "the editor's test play"}};
+    for (const auto& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        global(hold.global).assign_int(1);
+        global(glb::music_volume).assign_real(0.4);
+        story::settings_save(player);
+        global(glb::music_volume).assign_real(0.7);
+        story::autosave_numbered(player);
+        EXPECT_EQ(global(glb::music_volume).to_real(), 0.4);
+        EXPECT_FALSE(exists("Savegames/Save 7.vmk"));
+        global(hold.global).assign_int(0);
+    }
+}
+
+// Aborting a gadget try-out copies the equipment back and goes to the hub without the hub
+// snapshot; aborting a mission loads the hub snapshot, and one that cannot load is logged while
+// the mission goes on.
+TEST_F(StoryWorld, AbortingReturnsToTheHubByTheTryOutOrByTheHubSnapshot)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    const game::Self player = first(obj::Player);
+    player[var::trial_run] = 1;
+    player[var::held_bullets] = 9;
+    global(glb::game_load_failed).assign_int(kNotLoaded);
+    story::missions_hub_return(player);
+    EXPECT_EQ(global(glb::bullets).to_real(), 9);
+    EXPECT_EQ(player.real(var::trial_run), 0);
+    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), 1);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), kNotLoaded);
+    EXPECT_TRUE(exists("Savegames/Settings.vmk"));
+
+    story::missions_hub_return(player);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 1);
+    EXPECT_EQ(timesLogged("missions_hub_return: .\\Savegames\\Missions.vmk cannot be loaded; the mission goes on"), 1);
+
+    story::missions_snapshot_save(player);
+    story::missions_hub_return(player);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.as_string(), u".\\Savegames\\Missions.vmk");
+    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), 1);
+}
+
+// A load from the load menu counts in the statistics log only on a level's first visit while
+// logging is on.
+TEST_F(StoryWorld, ALoggedLoadCountsOnlyOnALevelsFirstVisit)
+{
+    makeStatLog();
+    ASSERT_TRUE(enter(rm::Boot));
+    const game::Self player = first(obj::Player);
+    gml::game_save(u".\\Savegames\\Save 1.vmk");
+    const struct
+    {
+        int logging;
+        int firstVisit;
+        const char* entry14;
+    } cases[] = {{1, 1, "1"}, {0, 1, "1"}, {1, 0, "1"}, {1, 1, "2"}};
+    for (const auto& c : cases) {
+        global(glb::stat_log_enabled).assign_int(c.logging);
+        global(glb::stat_log_level_new).assign_int(c.firstVisit);
+        story::game_load_logged(player, game::Value::from_string(u".\\Savegames\\Save 1.vmk"));
+        EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
+        const std::string log = vtest::readFileContents("StatLog.vml");
+        size_t at = 0;
+        for (int line = 1; line < 14; ++line)
+            at = log.find("\r\n", at) + 2;
+        EXPECT_EQ(log.substr(at, log.find("\r\n", at) - at), c.entry14) << c.logging << c.firstVisit;
+    }
+}
+
+// At start-up the latest autosave of the same display and build is loaded and no room is asked
+// for; a refused one gives way to the progress file.
+TEST_F(StoryWorld, TheStartUpResumesAValidLatestAutosave)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    make("Settings/Resolution.txt", "800\r\n600\r\n1\r\n0");
+    global(glb::cash).assign_int(1234);
+    const game::Self player = first(obj::Player);
+    story::progress_save(player);
+    gml::game_save(u".\\Savegames\\Latest.vmk");
+    make("Savegames/Manual save.vmk", "manual");
+    global(glb::cash).assign_int(0);
+    const int roomChanges = timesLogged("room_goto_scaled 39 (least form)");
+
+    story::progress_load(player);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.as_string(), u".\\Savegames\\Latest.vmk");
+    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), roomChanges);
+    EXPECT_EQ(global(glb::cash).to_int(), 0);
+    EXPECT_TRUE(exists("Savegames/Manual save.vmk"));
+}
+
+} // namespace
