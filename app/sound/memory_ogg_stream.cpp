@@ -20,6 +20,12 @@ MemoryOggStream::MemoryOggStream(const char* path)
     }
 }
 
+double MemoryOggStream::GetLength()
+{
+    const double seconds = m_opened ? ov_time_total(&m_file, -1) : 0.0;
+    return seconds > 0.0 ? seconds : 0.0;
+}
+
 MemoryOggStream::~MemoryOggStream()
 {
     if (m_opened)

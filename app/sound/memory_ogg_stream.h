@@ -22,6 +22,8 @@ public:
     bool IsOpen() const { return m_rate != 0; }
     bool IsStereo() const { return m_stereo != 0; }
     int32_t GetRate() const { return m_rate; }
+    // Seconds of sound in the whole stream; 0 when that is not known.
+    double GetLength();
 
     // Up to size bytes of interleaved 16-bit little-endian samples; fewer only at the end of a
     // piece that does not loop. A looping stream that runs out starts again from its beginning.

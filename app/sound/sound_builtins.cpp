@@ -4,6 +4,7 @@
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
+#include "gml/string_builtins.h"
 #include "gml/value_builtins.h"
 #include "names/globals.h"
 
@@ -15,10 +16,28 @@ namespace {
 
 SoundObserver g_observer = nullptr;
 
-void tellObserver(const char* action, const GMLVarHandle& sound)
+std::string numberText(double x)
 {
-    if (const IndexRecord* record = sound.as_sound(); record && g_observer)
-        g_observer(action, record->index);
+    const std::u16string text = string(GMLVarHandle::from_real(x)).as_string();
+    return std::string(text.begin(), text.end());
+}
+
+// The action on a sound value, with the numbers after its index.
+void tellObserver(const char* action, const GMLVarHandle& sound, std::initializer_list<double> numbers = {})
+{
+    const IndexRecord* record = sound.as_sound();
+    if (!record || !g_observer)
+        return;
+    std::string line = std::string(action) + " " + std::to_string(record->index);
+    for (double number : numbers)
+        line += " " + numberText(number);
+    g_observer(line);
+}
+
+void tellTrack(const char* action, int32_t id, const std::string& file = {})
+{
+    if (g_observer)
+        g_observer(std::string("track ") + action + " " + std::to_string(id) + (file.empty() ? "" : " " + file));
 }
 
 SoundSlot* loadedSound(const GMLVarHandle& sound)
@@ -78,12 +97,14 @@ bool sound_isplaying(const GMLVarHandle& sound)
 
 void sound_volume(const GMLVarHandle& sound, double volume)
 {
+    tellObserver("volume", sound, {volume});
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->SetSoundVolume(*slot, volume);
 }
 
 void sound_fade(const GMLVarHandle& sound, double volume, double time)
 {
+    tellObserver("fade", sound, {volume, time});
     if (SoundSlot* slot = loadedSound(sound))
         SoundManager::GetInstance()->FadeSound(*slot, volume, time);
 }
@@ -109,30 +130,36 @@ VELLMARK_EXTENSION_FUNCTION(ext_FMODSoundAdd)
 {
     const std::string name = narrowLowByte(a0.as_string());
     SoundManager* manager = SoundManager::GetInstance();
-    return GMLVarHandle::from_int(manager ? manager->AddTrack(name.c_str()) : 0);
+    const int32_t id = manager ? manager->AddTrack(name.c_str()) : 0;
+    tellTrack("add", id, name);
+    return GMLVarHandle::from_int(id);
 }
 
 VELLMARK_EXTENSION_FUNCTION(ext_FMODSoundPlay)
 {
     const int32_t id = a0.to_int();
+    tellTrack("play", id);
     return withManager(id, [id](SoundManager& manager) { manager.RequestTrackStart(id, false); });
 }
 
 VELLMARK_EXTENSION_FUNCTION(ext_FMODSoundLoop)
 {
     const int32_t id = a0.to_int();
+    tellTrack("loop", id);
     return withManager(id, [id](SoundManager& manager) { manager.RequestTrackStart(id, true); });
 }
 
 VELLMARK_EXTENSION_FUNCTION(ext_FMODInstanceStop)
 {
     const int32_t id = a0.to_int();
+    tellTrack("stop", id);
     return withManager(0, [id](SoundManager& manager) { manager.StopTrack(id); });
 }
 
 VELLMARK_EXTENSION_FUNCTION(ext_FMODSoundFree)
 {
     const int32_t id = a0.to_int();
+    tellTrack("free", id);
     return withManager(0, [id](SoundManager& manager) { manager.RemoveTrack(id); });
 }
 
@@ -163,6 +190,8 @@ VELLMARK_EXTENSION_FUNCTION(ext_FMODGroupSetVolume)
 {
     const int32_t group = a0.to_int();
     const float volume = float(a1.to_real());
+    if (g_observer)
+        g_observer("group " + std::to_string(group) + " " + numberText(a1.to_real()));
     return withManager(0, [group, volume](SoundManager& manager) { manager.SetGroupVolume(group, volume); });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "gml/value.h"
 
 namespace shell {
@@ -12,10 +14,14 @@ namespace shell {
 
 namespace gml {
 
-// Told of every sound value the game plays, loops or stops, before the sound manager is asked:
-// "play", "loop" or "stop" and the sound's index, loaded or not. Test levels log what the game
-// played through it. One observer at a time; null removes it.
-using SoundObserver = void (*)(const char* action, int32_t sound);
+// Told of what the game asks of the sound manager, before it is asked, as one line: a sound
+// value played, looped, stopped, set or faded ("play 68", "volume 35 0.9", "fade 68 0.85 300":
+// the sound's index, loaded or not, then the volume and the milliseconds), a music track added,
+// started, stopped or freed ("track add 1 .\Music\Theme.vmks", "track loop 1", "track play 1",
+// "track stop 1", "track free 1") and a group's volume set ("group 1 0.4"). Numbers as `string`
+// gives them. Test levels log what the game played through it. One observer at a time; null
+// removes it.
+using SoundObserver = void (*)(const std::string& line);
 void installSoundObserver(SoundObserver observer);
 
 void sound_play(const GMLVarHandle& sound);

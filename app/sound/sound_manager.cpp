@@ -286,6 +286,7 @@ void SoundManager::Update(double seconds)
         }
     }
     m_effectsVolumeChanged = 0;
+    endPlayedTracks(seconds);
 }
 
 } // namespace shell

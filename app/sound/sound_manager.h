@@ -53,6 +53,9 @@ struct MusicTrack
     float groupVolume = 1.0f;
     std::atomic<uint8_t> loop{0};
     std::atomic<int32_t> state{0}; // 0 stopped, 1 start requested, 2 started
+    double length = 0.0;           // seconds of the stream, once started
+    double played = 0.0;           // game seconds since it started
+    bool exhausted = false;        // a track that plays once has decoded its whole stream
     std::string name;
     uint32_t buffers[2] = {};
     uint32_t source = 0;
@@ -95,7 +98,7 @@ public:
     void FadeSound(SoundSlot& slot, double volume, double milliseconds);
     void SetEffectsVolume(float volume);
     float GetEffectsVolume() const { return m_effectsVolume; }
-    // Once a frame: fades, ended sounds, changed gains.
+    // Once a frame: fades, ended sounds, changed gains, and tracks that played once and ended.
     void Update(double seconds);
     // On the game's clock a sound that does not loop ends once the updates' seconds have
     // reached its length, and the device's progress is not asked: a replay, whose frames come as
@@ -147,6 +150,7 @@ private:
     void startTrack(MusicTrack& track);
     void stopTrack(MusicTrack& track);
     void refillTracks();
+    void endPlayedTracks(double seconds);
     void applyTrackGain(const MusicTrack& track);
     // Decodes one piece of the track's stream into the buffer and queues it; false when it was empty.
     bool fillBuffer(MusicTrack& track, uint32_t buffer);

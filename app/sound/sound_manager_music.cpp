@@ -157,8 +157,10 @@ bool SoundManager::fillBuffer(MusicTrack& track, uint32_t buffer)
 {
     const uint32_t size = track.stream->DecodePiece(m_decodeBuffer.get(), kPieceSize,
                                                     track.loop.load(std::memory_order_relaxed));
-    if (size == 0)
+    if (size == 0) {
+        track.exhausted = !track.loop.load(std::memory_order_relaxed);
         return false;
+    }
     alBufferData(buffer, track.stream->IsStereo() ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16,
                  m_decodeBuffer.get(), ALsizei(size), track.stream->GetRate());
     alSourceQueueBuffers(track.source, 1, &buffer);
@@ -179,6 +181,9 @@ void SoundManager::startTrack(MusicTrack& track)
     if (!stream->IsOpen())
         return;
     track.stream = std::move(stream);
+    track.length = track.stream->GetLength();
+    track.played = 0.0;
+    track.exhausted = false;
     if (m_context) {
         alGenBuffers(2, track.buffers);
         if (!track.source)
@@ -211,6 +216,27 @@ void SoundManager::refillTracks()
         // A source that ran dry while the thread was late plays on once it has data again.
         if (state == AL_STOPPED && (processed == 0 || empty < processed))
             alSourcePlay(track.source);
+    }
+}
+
+// A track that plays once ends as a sound effect does: on the game's clock, and without a
+// device, once the updates' seconds reach its length; else when its source has played out the
+// whole stream. An ended track is stopped, and so no longer playing.
+void SoundManager::endPlayedTracks(double seconds)
+{
+    Lock lock(m_mutex);
+    for (MusicTrack& track : m_tracks) {
+        if (track.state.load(std::memory_order_acquire) != 2 || track.loop.load(std::memory_order_relaxed))
+            continue;
+        track.played += seconds;
+        bool ended = track.played >= track.length;
+        if (!m_gameClock && track.source) {
+            ALint state = AL_STOPPED;
+            alGetSourcei(track.source, AL_SOURCE_STATE, &state);
+            ended = track.exhausted && state == AL_STOPPED;
+        }
+        if (ended)
+            stopTrack(track);
     }
 }
 

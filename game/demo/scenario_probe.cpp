@@ -19,6 +19,7 @@
 #include "game/frontend/frontend.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
+#include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/steam_statistics.h"
 #include "gml/string_builtins.h"
@@ -434,9 +435,10 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
 // Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
-// (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1, puts "Hello" up for 60
-// steps at frame 10 and starts the police countdown (150 steps) at frame 100; the input log moves
-// the mouse onto the block and away. Every frame: the message; around 250: the police sniper.
+// (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
+// puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
+// 100; the input log moves the mouse onto the block and away. Every frame: the message; around
+// 250: the police sniper.
 constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
 constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
 constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
@@ -466,6 +468,47 @@ constexpr Row kRoomF1[] = {
     {250, 0, 1, Op::Log, kSniper, kPlace},
 };
 
+// Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
+// state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
+// 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
+constexpr Target kMenu{"MenuController", obj::MenuController};
+constexpr Field kViewMode[] = {instanceField("view_mode", var::view_mode)};
+void musicSettings(Self)
+{
+    game::global(glb::music_volume) = 0.4;
+    game::global(glb::music_state_file_path) = u"Settings\\Music.vmk";
+}
+void startMusic(Self)
+{
+    frontend::ambience_loops_start();
+    frontend::music_set_track(game::sound(snd::TrackZevizedur));
+}
+void restartSound(Self probe)
+{
+    frontend::sound_restart(probe);
+}
+void logMusicState(Self)
+{
+    std::string lines;
+    const Value file = gml::file_text_open_read(game::global(glb::music_state_file_path).text());
+    while (!gml::file_text_eof(file)) {
+        const std::u16string line = gml::file_text_read_string(file);
+        lines += (lines.empty() ? "" : "|") + std::string(line.begin(), line.end());
+        gml::file_text_readln(file);
+    }
+    gml::file_text_close(file);
+    logText("PROBE " + std::to_string(roomFrame()) + " music_state=" + lines);
+}
+constexpr Row kRoomM1[] = {
+    {1, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, musicSettings},
+    {5, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, startMusic},
+    {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
+    {60, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {120, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {200, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, restartSound},
+    {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
+};
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -484,6 +527,7 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
+    {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP4, kRoomP4},
     {rm::PlayerP4Window, kRoomP4Window},
@@ -571,8 +615,8 @@ game::GameModule scenarioProbeModule()
 
 void installSoundLog()
 {
-    gml::installSoundObserver([](const char* action, int32_t sound) {
-        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s %d\n", roomFrame(), action, sound);
+    gml::installSoundObserver([](const std::string& line) {
+        Vudad::printMessage(Vudad::MessageTrace, "SND %d %s\n", roomFrame(), line.c_str());
     });
 }
 

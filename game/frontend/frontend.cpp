@@ -7,20 +7,16 @@ namespace {
 
 void fillEntries(game::Entries& table)
 {
-    table.ambience_loops_start = ambience_loops_start;
     table.bbox_outline_draw = bbox_outline_draw;
     table.display_reset_defaults = display_reset_defaults;
     table.display_settings_load = display_settings_load;
     table.game_pause = game_pause;
     table.keys_set_defaults = keys_set_defaults;
     table.message_box_show = message_box_show;
-    table.music_set_track = music_set_track;
-    table.music_state_file_delete = music_state_file_delete;
     table.room_goto_scaled = room_goto_scaled;
-    table.sound_ext_define_all = sound_ext_define_all;
-    table.sound_ext_init = sound_ext_init;
     table.swear_filter = swear_filter;
     table.text_box_above_instance = text_box_above_instance;
+    fillMusicEntries(table);
 }
 
 } // namespace
@@ -29,7 +25,7 @@ game::GameModule frontendModule()
 {
     return {.name = "frontend",
             .rank = game::Rank::Frontend,
-            .events = {kMessageBoxEventList},
+            .events = {kMessageBoxEventList, kMusicControllerEventList},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

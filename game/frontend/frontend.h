@@ -1,9 +1,11 @@
 #pragma once
 
+#include "game/frontend/music.h"
 #include "game/tables/game.h"
 
-// The front end's scripts that other modules call, grouped by file. The modules above call them
-// directly; the ones below through the entry rows this module fills.
+// The front end's scripts that other modules call, grouped by file (the sound and music ones in
+// music.h). The modules above call them directly; the ones below through the entry rows this
+// module fills.
 
 namespace frontend {
 
@@ -54,15 +56,10 @@ void gadget_status_icon_draw(Self self, const Value& cost, const Value& sprite, 
                              const Value& shortText);
 
 // least_forms.cpp: scripts in their least form until their issues build them.
-void ambience_loops_start();
 void display_reset_defaults();
 void display_settings_load();
 void game_pause(Self self, Self other);
 void keys_set_defaults();
-void music_set_track(const Value& track);
-void music_state_file_delete();
 void room_goto_scaled(const Value& room);
-void sound_ext_define_all();
-void sound_ext_init(const Value& channels, const Value& option);
 
 } // namespace frontend

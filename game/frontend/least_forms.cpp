@@ -3,9 +3,7 @@
 // view) record their call in the log.
 #include <utility>
 
-#include "app/objects/instance_builtins.h"
 #include "app/rooms/room_builtins.h"
-#include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
 #include "game/frontend/frontend.h"
 #include "gml/file_builtins.h"
@@ -43,19 +41,6 @@ void fitWindowToChoice()
 }
 
 } // namespace
-
-void ambience_loops_start()
-{
-    if (count(obj::MusicController) == 0)
-        return;
-    setEach(obj::MusicController, var::ambience_playing, 1);
-    for (int32_t loop : {snd::AmbienceLoop1, snd::AmbienceLoop2}) {
-        gml::sound_loop(game::sound(loop));
-        gml::sound_volume(game::sound(loop), 0.0);
-    }
-    setEach(obj::MusicController, var::ambience_volume_first, 0);
-    setEach(obj::MusicController, var::ambience_volume_second, 0);
-}
 
 // Without the menu page: the options menu is the front end's.
 void display_reset_defaults()
@@ -112,37 +97,11 @@ void keys_set_defaults()
         global(key) = code;
 }
 
-// An undefined track is a track like any other.
-void music_set_track(const Value& track)
-{
-    if (count(obj::MusicController) == 0 || equal(first(obj::MusicController)[var::music_track].value(), track))
-        return;
-    setEach(obj::MusicController, var::music_track, track);
-    setEach(obj::MusicController, var::track_changed, 1);
-    setEach(obj::MenuController, var::menu_track_changed, 1);
-}
-
-void music_state_file_delete()
-{
-    const std::u16string path = global(glb::music_state_file_path).text();
-    if (gml::file_exists(path))
-        gml::file_delete(path);
-}
-
 // A plain room request: fitting the view to the chosen size is the front end's.
 void room_goto_scaled(const Value& room)
 {
     Vudad::printMessage(Vudad::MessageInfo, "room_goto_scaled %d (least form)\n", room.to_int());
     gml::room_goto(room.as_room());
 }
-
-// The 111 definitions into their globals; without the sound extension there is nothing to check.
-void sound_ext_define_all()
-{
-    for (int32_t definition = glb::def_FMODAllStop; definition <= glb::def_FMODUpdateTakeOverWhileLocked; ++definition)
-        global(definition) = Value::none();
-}
-
-void sound_ext_init(const Value&, const Value&) {}
 
 } // namespace frontend

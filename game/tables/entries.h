@@ -44,7 +44,8 @@ enum class Rank : uint8_t
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
-    ROW(Frontend, void, sound_ext_init, (const Value& a, const Value& b))                                      \
+    ROW(Frontend, Value, sound_ext_init, (const Value& a, const Value& b))                                     \
+    ROW(Frontend, void, sound_restart, (Self self))                                                            \
     ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                         \
     ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))        \
     /* game/guards */                                                                                          \

@@ -15,7 +15,7 @@ unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav)
+file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music)
 file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
      DESTINATION ${WORK_DIR})
 

@@ -1,8 +1,9 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
 #       -DOUT=<folder> [-DROOM=<name>] -P area_data.cmake
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, fonts
-# (fonts/<name>.txt, a font record naming <name>), sounds and Steam achievements; only the last (the area's own) gives its rooms, the tables named "room_*"
-# (with ROOM only "room_<ROOM>", so that room is the first in the order).
+# (fonts/<name>.txt, a font record naming <name>), sounds, music files and Steam achievements;
+# only the last (the area's own) gives its rooms, the tables named "room_*" (with ROOM only
+# "room_<ROOM>", so that room is the first in the order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
@@ -118,5 +119,20 @@ foreach(font IN LISTS fonts)
 endforeach()
 foreach(sound IN LISTS sounds)
   run_data_kit(${DATA_TOOL} "tone;0.25;${OUT}/${sound}.wav")
+endforeach()
+# An area's music.txt names the music files, each an Ogg tone of its length in OUT/Music.
+foreach(area IN LISTS AREAS)
+  if(EXISTS ${area}/music.txt)
+    file(MAKE_DIRECTORY ${OUT}/Music)
+    file(STRINGS ${area}/music.txt tracks REGEX "^[^#]")
+    foreach(track IN LISTS tracks)
+      string(REPLACE " " ";" track "${track}")
+      list(GET track 0 seconds)
+      list(GET track 1 name)
+      get_filename_component(stem ${name} NAME_WE)
+      run_data_kit(${DATA_TOOL} "tone;${seconds};${OUT}/Music/${stem}.tone.ogg")
+      file(RENAME ${OUT}/Music/${stem}.tone.ogg ${OUT}/Music/${name})
+    endforeach()
+  endif()
 endforeach()
 run_data_kit(${DATA_TOOL} "atlas;Area;${OUT}/data;${OUT}/images" "pack;${OUT}/data;${OUT}/Vellmark.wad")

@@ -29,10 +29,10 @@ namespace {
 
 std::vector<std::string>* g_sounds = nullptr;
 
-void recordSound(const char* action, int32_t sound)
+void recordSound(const std::string& line)
 {
     if (g_sounds)
-        g_sounds->push_back(std::string(action) + " " + std::to_string(sound));
+        g_sounds->push_back(line);
 }
 
 // The application with the scenario's hook after its own animate, once the splash is over and
@@ -78,7 +78,7 @@ PlayerRun::PlayerRun() : m_previous(fs::current_path())
     const fs::path built = VELLMARK_PLAYER_DATA;
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
-        if (name == "Vellmark.wad" || name == "Steam" || entry.path().extension() == ".wav")
+        if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || entry.path().extension() == ".wav")
             fs::copy(entry.path(), m_folder.path() / entry.path().filename(), fs::copy_options::recursive);
     }
     std::vector<std::string> sources;

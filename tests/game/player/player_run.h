@@ -52,7 +52,8 @@ protected:
     // Room changes take effect at the next frame.
     static void goToRoom(int32_t room);
 
-    // Every sound the game played, looped or stopped, "<play|loop|stop> <sound>", in order.
+    // Every line the sound observer was told, in order: "<play|loop|stop> <sound>" for the
+    // sounds, and the volumes, fades, music tracks and groups (gml::SoundObserver).
     std::vector<std::string> sounds;
 
 private:
