@@ -15,6 +15,11 @@ constexpr int32_t kAlignLeft = 0;
 constexpr int32_t kAlignCentre = 1;
 constexpr int32_t kAlignRight = 2;
 constexpr int32_t kAlignTop = 3;
+// The caller's variables the text boxes share with other families under their names: the
+// measured width (69) and text height (68), and the hint's icon (260).
+constexpr int32_t kBoxWidth = var::marker_width;
+constexpr int32_t kBoxTextHeight = var::marker_height;
+constexpr int32_t kHintSprite = var::shown_sprite;
 // MenuController's view modes (its variable 82).
 constexpr int32_t kDedaziravView = 2;
 constexpr int32_t kAimingView = 3;

@@ -234,8 +234,8 @@ void tipBoxDraw(Self self, double x, const std::u16string& text)
     const TextMeasure measure = textMeasure();
     setFont(fnt::Font9);
     const TextBox box = measureText(text, measure, 1.0);
-    self[var::box_width] = box.width;
-    self[var::box_text_height] = box.height;
+    self[kBoxWidth] = box.width;
+    self[kBoxTextHeight] = box.height;
     self[var::box_left] = std::floor(x - box.width / 2);
     self[var::box_right] = std::floor(x + box.width / 2);
     const Self player = first(obj::Player);

@@ -76,8 +76,8 @@ constexpr std::pair<const char16_t*, const char16_t*> kSwearPatterns[] = {
 TextBox measureInto(Self self, const std::u16string& text, const TextMeasure& measure, double heightScale)
 {
     const TextBox box = measureText(text, measure, heightScale);
-    self[var::box_width] = box.width;
-    self[var::box_text_height] = box.height;
+    self[kBoxWidth] = box.width;
+    self[kBoxTextHeight] = box.height;
     return box;
 }
 
@@ -233,7 +233,7 @@ void control_tip_draw(Self self, const Value& text)
 
 void HintTextBox(Self self, const Value& sprite, const Value& text, const Value&, const Value&)
 {
-    self[var::hint_sprite] = sprite;
+    self[kHintSprite] = sprite;
     self[var::box_text] = text;
     const std::u16string shownText = shown(self[var::box_text].value());
     if (shownText.empty() || !holds(global(glb::option_tutorial_boxes), 1))
@@ -245,11 +245,11 @@ void HintTextBox(Self self, const Value& sprite, const Value& text, const Value&
     self[var::hint_sprite_width] = iconWidth;
     self[var::hint_sprite_height] = iconHeight;
     const TextBox measured = measureText(shownText, measure, kTallText);
-    self[var::box_width] = measured.width + iconWidth / 2;
-    self[var::box_text_height] = measured.height;
+    self[kBoxWidth] = measured.width + iconWidth / 2;
+    self[kBoxTextHeight] = measured.height;
     const ViewBox seen = view();
     const double centre = seen.x + seen.width / 2;
-    const double width = self.real(var::box_width);
+    const double width = self.real(kBoxWidth);
     self[var::box_left] = std::floor(centre - width / 2 + iconWidth / 4);
     self[var::box_right] = std::floor(centre + width / 2 + kHintRightReach + iconWidth / 4);
     self[var::box_bottom] = std::floor(seen.y + seen.height) - kHintAboveViewBottom;

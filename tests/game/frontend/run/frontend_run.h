@@ -45,7 +45,7 @@ struct DrawState
 };
 
 // The front-end area's program run (data/frontend on the player's; room F1 first) with a draw
-// helper: an instance of FrontendDrawCase (object 697) whose draw event runs the case a test set, with
+// helper: an instance of FrontendDrawCase (object 467) whose draw event runs the case a test set, with
 // the helper as self, and records what the case drew. The highlight colour is the boot room's. After game
 // frame n a case set is drawn in frame n + 1 and its drawing is read after it.
 class FrontendRun : public PlayerRun

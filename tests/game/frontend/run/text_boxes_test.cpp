@@ -28,10 +28,11 @@ constexpr double kUnset = -7; // what the box variables hold before a case that 
 // Every box variable of the helper at kUnset.
 void clearBox(Self helper)
 {
-    for (int32_t variable : {var::box_left, var::box_right, var::box_top, var::box_bottom, var::box_width,
-                             var::box_text_height, var::hover_alpha, var::box_anchor_x, var::box_anchor_y,
-                             var::box_text, var::hint_sprite, var::hint_sprite_width, var::hint_sprite_height,
-                             var::panel_left, var::panel_right, var::panel_bottom, var::panel_text_top})
+    for (int32_t variable :
+         {var::box_left, var::box_right, var::box_top, var::box_bottom, frontend::kBoxWidth,
+          frontend::kBoxTextHeight, var::hover_alpha, var::box_anchor_x, var::box_anchor_y, var::box_text,
+          frontend::kHintSprite, var::hint_sprite_width, var::hint_sprite_height, var::panel_left,
+          var::panel_right, var::panel_bottom, var::panel_text_top})
         helper[variable] = kUnset;
     // A colour is written only over a colour or nothing (the runtime's assignment rule).
     for (int32_t variable : {var::text_color, var::panel_color})
@@ -99,8 +100,8 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                  frontend::text_box_hover(helper, Value::from_int(500), Value::from_int(300), text(u"abc"));
              },
              [alpha](Self helper, const std::vector<Drawn>& drawn, const DrawState&, const DrawState& after) {
-                 EXPECT_EQ(helper.real(var::box_width), 44);
-                 EXPECT_EQ(helper.real(var::box_text_height), 13);
+                 EXPECT_EQ(helper.real(frontend::kBoxWidth), 44);
+                 EXPECT_EQ(helper.real(frontend::kBoxTextHeight), 13);
                  expectBox(helper, 478, 522, 293, 306);
                  EXPECT_EQ(helper.real(var::hover_alpha), alpha);
                  ASSERT_EQ(drawn.size(), 2u);
@@ -122,7 +123,7 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                      [](Self helper, const std::vector<Drawn>& drawn, const DrawState&, const DrawState&) {
                          ASSERT_EQ(drawn.size(), 2u);
                          EXPECT_TRUE(drawn[1].text == u"0");
-                         EXPECT_EQ(helper.real(var::box_width), 28);
+                         EXPECT_EQ(helper.real(frontend::kBoxWidth), 28);
                      }});
     cases.push_back(
         {"text_box_hover of an empty text",
@@ -134,7 +135,7 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
              EXPECT_EQ(helper.real(var::box_anchor_x), 500);
              EXPECT_EQ(helper.text(var::box_text), u"");
              EXPECT_EQ(helper.real(var::box_left), kUnset);
-             EXPECT_EQ(helper.real(var::box_width), kUnset);
+             EXPECT_EQ(helper.real(frontend::kBoxWidth), kUnset);
              expectUntouched(drawn, before, after);
          }});
     // HintTextBox: a 32 x 32 icon, at full fade; off with "Tutorial boxes:" off.
@@ -150,7 +151,7 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                  game::global(glb::option_tutorial_boxes) = 1;
              },
              [boxes](Self helper, const std::vector<Drawn>& drawn, const DrawState&, const DrawState&) {
-                 EXPECT_EQ(helper[var::hint_sprite].integer(), spr::Sprite398);
+                 EXPECT_EQ(helper[frontend::kHintSprite].integer(), spr::Sprite398);
                  EXPECT_EQ(helper.text(var::box_text), u"abc");
                  if (!boxes) {
                      EXPECT_TRUE(drawn.empty());
@@ -231,7 +232,7 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                          EXPECT_TRUE(drawn[0].text == u"\\#\\#\\#\\#");
                          EXPECT_EQ(drawn[0].color, kRed);
                          EXPECT_EQ(drawn[0].font, fnt::Font5);
-                         EXPECT_NEAR(helper.real(var::box_text_height), 14.3, 1e-9);
+                         EXPECT_NEAR(helper.real(frontend::kBoxTextHeight), 14.3, 1e-9);
                      }});
     // text_box_right_hover: right-aligned against x, grey while hovered.
     cases.push_back(
@@ -355,7 +356,7 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                  EXPECT_EQ(helper.real(var::panel_right), 534);
                  EXPECT_EQ(helper.real(var::panel_bottom), 582);
                  EXPECT_NEAR(helper.real(var::panel_text_top), 565.7, 1e-9);
-                 EXPECT_NEAR(helper.real(var::box_text_height), 14.3, 1e-9);
+                 EXPECT_NEAR(helper.real(frontend::kBoxTextHeight), 14.3, 1e-9);
                  ASSERT_EQ(drawn.size(), 2u);
                  expectRectangle(drawn[0], 490, 560.7, 534, 582, kBlack, 0.7);
                  expectText(drawn[1], 500, 565.7, u"abc", c.color, 1, fnt::Font1);
@@ -434,8 +435,8 @@ TEST_F(TextBoxes, PromptsShowForStillPlayersAndIconsPutTheirTextUp)
                                                    text(u"Too little"));
                  const Self box = game::first(obj::MessageBox);
                  helper[var::box_text] = box[var::message_text];
-                 helper[var::box_width] = box.alarm(0);
-                 helper[var::box_text_height] = box[var::message_style];
+                 helper[frontend::kBoxWidth] = box.alarm(0);
+                 helper[frontend::kBoxTextHeight] = box[var::message_style];
                  game::with(obj::TutorialHint,
                             [](Self hint) { gml::instance_destroy(hint.instance(), nullptr); });
              },
@@ -452,8 +453,8 @@ TEST_F(TextBoxes, PromptsShowForStillPlayersAndIconsPutTheirTextUp)
                  // Up for one step, as a hover hint.
                  EXPECT_EQ(helper.text(var::box_text), c.textUp ? u"Too little" : u"");
                  if (c.textUp) {
-                     EXPECT_EQ(helper.integer(var::box_width), 1);
-                     EXPECT_EQ(helper.integer(var::box_text_height), 1);
+                     EXPECT_EQ(helper.integer(frontend::kBoxWidth), 1);
+                     EXPECT_EQ(helper.integer(frontend::kBoxTextHeight), 1);
                  }
              }});
     }
