@@ -87,6 +87,9 @@ void view_set_center_y(Self self, double y);
 void update_parallax_backgrounds(Self self);
 
 // Shared gameplay scripts (gameplay_scripts.cpp).
+// The instance a script argument designates: an object stands for its first instance, as a
+// variable read through it does.
+Self designated(const Value& value);
 void achievement_award(Self self, const Value& name);
 // Sets the step time and every per-step value derived from a per-second constant.
 void game_set_step_time(Self self, double seconds);
