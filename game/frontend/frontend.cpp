@@ -13,6 +13,7 @@ void fillEntries(game::Entries& table)
     table.game_pause = game_pause;
     table.keys_set_defaults = keys_set_defaults;
     table.message_box_show = message_box_show;
+    table.mission_skip = mission_skip;
     table.room_goto_scaled = room_goto_scaled;
     table.swear_filter = swear_filter;
     table.text_box_above_instance = text_box_above_instance;

@@ -60,6 +60,7 @@ void display_reset_defaults();
 void display_settings_load();
 void game_pause(Self self, Self other);
 void keys_set_defaults();
+void mission_skip();
 void room_goto_scaled(const Value& room);
 
 } // namespace frontend

@@ -97,6 +97,12 @@ void keys_set_defaults()
         global(key) = code;
 }
 
+// Without the mission flow: records the call.
+void mission_skip()
+{
+    recordLeastForm("mission_skip");
+}
+
 // A plain room request: fitting the view to the chosen size is the front end's.
 void room_goto_scaled(const Value& room)
 {
