@@ -616,7 +616,6 @@ constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
 constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
 constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
                               instanceField("message_style", var::message_style)};
-constexpr Field kPlace[] = {instanceField("x", builtin::x), instanceField("y", builtin::y)};
 void makeTestSign(Self block)
 {
     game::bbox_remember(block);
