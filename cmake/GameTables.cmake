@@ -6,11 +6,13 @@
 # twice) fails the build.
 set(VELLMARK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(GAME_NAME_LIST ${CMAKE_SOURCE_DIR}/names/game_names.txt)
+# What only the demo's and the tests' data place: names/test_names.h, seen only where included.
+set(TEST_NAME_LIST ${CMAKE_SOURCE_DIR}/names/test_names.txt)
 set(GAME_TEXT_TABLE ${CMAKE_SOURCE_DIR}/data/story/content/texts.txt)
 # Every generated header with the folder whose library owns it; the layer test checks that the
 # build tree holds these and no others.
 set(GAME_NAME_HEADERS "")
-foreach(kind sprites backgrounds objects rooms sounds fonts globals variables)
+foreach(kind sprites backgrounds objects rooms sounds fonts globals variables test_names)
   list(APPEND GAME_NAME_HEADERS ${VELLMARK_GENERATED_DIR}/names/${kind}.h)
 endforeach()
 set(GAME_TABLE_HEADERS ${VELLMARK_GENERATED_DIR}/game/tables/constants.h
@@ -19,8 +21,8 @@ set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp
                       ${VELLMARK_GENERATED_DIR}/game/tables/constants.cpp)
 
 add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME_SOURCES}
-                   COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR}
-                   DEPENDS vellmark-tables ${GAME_NAME_LIST}
+                   COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR} ${TEST_NAME_LIST}
+                   DEPENDS vellmark-tables ${GAME_NAME_LIST} ${TEST_NAME_LIST}
                    COMMENT "Generating the game's names and tables")
 set(GAME_TEXT_HEADER ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.h)
 set(GAME_TEXT_SOURCE ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.cpp)

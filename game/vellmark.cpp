@@ -1,6 +1,12 @@
 // The program's entry, at the top of every layer: it installs the game's registrations and the
 // framework runs the one application object.
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/application.h"
+#include "assets/archive_manager.h"
+#include "engine/core/log.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
 #include "game/devices/devices.h"
@@ -19,6 +25,38 @@ constexpr int kReplayMismatchExitCode = 3;
 // Built before main, as the shell expects: it opens the archive and starts the log.
 shell::Application g_application;
 
+// The archive entry by which the data kit marks demo and test data, and its two texts.
+constexpr char kDataSetEntry[] = "DataSet";
+constexpr std::string_view kDemoDataSet = "demo";
+constexpr std::string_view kTestDataSet = "test";
+
+// The modules the archive's data asks for, lowest first: the demo's in place of the game's for
+// demo data (its objects and rooms are not the game's), the game's with the scenario probe for
+// test data, the game's alone otherwise.
+std::vector<game::GameModule> moduleSet(ArchiveManager& archive, std::string& setName)
+{
+    std::vector<game::GameModule> game = {game::playerModule(), game::devicesModule(), game::guardsModule(),
+                                          story::storyModule(), editor::editorModule()};
+    setName = "game";
+    if (!archive.Contains(kDataSetEntry))
+        return game;
+    const ArchiveEntryHandle entry = archive.GetEntry(kDataSetEntry, true);
+    const std::string mark(reinterpret_cast<const char*>(entry.data), entry.size);
+    archive.ReleaseEntry(entry);
+    if (mark == kDemoDataSet) {
+        setName = mark;
+        return {demo::demoModule()};
+    }
+    if (mark == kTestDataSet) {
+        setName = mark;
+        game.push_back(demo::scenarioProbeModule());
+        return game;
+    }
+    Vudad::printMessage(Vudad::MessageWarning, "The archive's data set \"%.32s\" is unknown: the game's modules run\n",
+                        mark.c_str());
+    return game;
+}
+
 } // namespace
 
 // SDL and Mesa keep allocations until exit that are not ours to free: a sanitizer build
@@ -30,13 +68,18 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
-    // The game's modules, lowest first; each later issue adds its module's record here.
-    const game::GameModule modules[] = {game::playerModule(), game::devicesModule(), game::guardsModule(),
-                                        story::storyModule(),  editor::editorModule(),  demo::demoModule()};
+    // Each later issue adds its module's record to the game's set in moduleSet.
+    std::string setName;
+    const std::vector<game::GameModule> modules = moduleSet(*g_application.GetArchiveManager(), setName);
+    std::string names;
+    for (const game::GameModule& module : modules)
+        names += (names.empty() ? "" : ", ") + std::string(module.name);
+    Vudad::printMessage(Vudad::MessageInfo, "Module set: %s (%s)\n", setName.c_str(), names.c_str());
     gml::GameExports exports = game::installGameModules(modules);
     exports.openableFilesFolder = kExtrasFolder;
     gml::installGameExports(exports);
-    demo::installSoundLog();
+    if (setName != "game")
+        demo::installSoundLog();
     const int result = Vudad::PFramework::frameworkMain(argc, argv);
     // A start that failed (a missing table, no loading thread) ends the run with an error; a
     // replay whose state left the recorded one with its own code.

@@ -1,5 +1,5 @@
 # Shared set-up of the two top-level commands: install what is missing, configure, build.
-# Sourced by play.sh and test.sh; $1 is the build flavour ("play", "test" or "tsan"), any
+# Sourced by play.sh and test.sh; $1 is the build flavour ("play", "test", "tsan" or "release"), any
 # further arguments the targets to build (all when none).
 set -euo pipefail
 
@@ -27,6 +27,8 @@ BUILD="$ROOT/build/$FLAVOUR"
 case "$FLAVOUR" in
   test) CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DVELLMARK_SANITIZE=ON -DVELLMARK_WERROR=ON) ;;
   tsan) CONFIG=(-DCMAKE_BUILD_TYPE=Debug -DVELLMARK_TSAN=ON -DVELLMARK_WERROR=ON) ;;
+  release) CONFIG=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG"
+                   "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DVELLMARK_WERROR=ON) ;;
   *) CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_SANITIZE=OFF) ;;
 esac
 cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \

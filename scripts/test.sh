@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with sanitizers and runs every test.
 # Options come first, one line each in the table below; what follows them goes to CTest.
-#   --tsan  only the shell's start-up tests, built with ThreadSanitizer in build/tsan; races
-#           inside Mesa are suppressed by scripts/tsan_mesa.supp
+#   --tsan     only the shell's start-up tests, built with ThreadSanitizer in build/tsan; races
+#              inside Mesa are suppressed by scripts/tsan_mesa.supp
+#   --release  every test in the release build (-O2, asserts compiled out, no sanitizers) in
+#              build/release; tests that need asserts skip there
 flavour=test targets=() selection=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --tsan) flavour=tsan targets=(test_app) selection=(-R '^ApplicationTest\.(TheSplash|WaitingForLoading|AQuitBefore|AMissingTable)') ;;
+    --release) flavour=release ;;
     *) break ;;
   esac
   shift

@@ -3,7 +3,9 @@
 //                                       the tables the text sources describe, into FOLDER; a
 //                                       folder as SOURCE reads its *.txt in name order;
 //                                       --forge writes records the game must refuse, for tests
-//   vellmark-data pack FOLDER ARCHIVE   every file below FOLDER into an archive
+//   vellmark-data pack [--demo|--test] FOLDER ARCHIVE
+//                                       every file below FOLDER into an archive; --demo or
+//                                       --test marks it as demo or test data
 //   vellmark-data dump FILE [ENTRY]     a data file or save game, or one entry of an archive, as text
 //   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
 //   vellmark-data font SOURCE FILE      the bitmap font descriptor (XML) a text source describes
@@ -159,7 +161,7 @@ int tone(const char* seconds, const char* file)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack FOLDER ARCHIVE |\n"
+    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack [--demo|--test] FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE |\n"
                          "       image DESCRIPTION... FOLDER |\n"
@@ -178,6 +180,12 @@ int main(int argc, char** argv)
     }
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
         return packFolder(argv[2], argv[3]) == Vudad::Result::Ok ? 0 : 1;
+    if (argc == 5 && std::strcmp(argv[1], "pack") == 0) {
+        const std::string mark = argv[2];
+        const char* dataSet = mark == "--demo" ? kDemoDataSet : mark == "--test" ? kTestDataSet : nullptr;
+        if (dataSet)
+            return packFolder(argv[3], argv[4], dataSet) == Vudad::Result::Ok ? 0 : 1;
+    }
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
         return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::strcmp(argv[1], "texture") == 0)

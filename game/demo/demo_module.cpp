@@ -9,7 +9,7 @@ game::GameModule demoModule()
     return {.name = "demo",
             .rank = game::Rank::Demo,
             .events = {traceCheckEvents(), drawingCheckEvents(), saveCheckEvents(), scenarioDirectorEvents(),
-                       scenarioRoomAEvents(), scenarioRoomBEvents(), scenarioProbeEvents()},
+                       scenarioRoomAEvents(), scenarioRoomBEvents()},
             .roomCodes = {}};
 }
 

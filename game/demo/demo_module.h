@@ -7,6 +7,8 @@
 #include <span>
 
 #include "game/tables/module.h"
+// The demo's and the test levels' objects, rooms and resources: none of them is the game's.
+#include "names/test_names.h"
 
 namespace demo {
 
@@ -19,13 +21,13 @@ ObjectEventList drawingCheckEvents();
 // The end-to-end check of saving and loading the game.
 ObjectEventList saveCheckEvents();
 
-// The demo as the program installs it: a module set above the game's modules, each step's
-// objects one family of event rows. It owns no room and no entry row.
+// The demo as the program installs it for demo data, in place of the game's modules: each
+// step's objects one family of event rows. It owns no room and no entry row.
 game::GameModule demoModule();
 
 // The probe of the game's test levels (data/<area>): its one object stands in for the boot room
-// and drives and reads each test room by that room's table. The demo's module carries its rows;
-// its own module serves programs without the demo.
+// and drives and reads each test room by that room's table. Its module is installed beside the
+// game's for test data.
 ObjectEventList scenarioProbeEvents();
 game::GameModule scenarioProbeModule();
 // Logs "SND <frame> <play|loop|stop> <sound>" for every sound the game plays, loops or stops.

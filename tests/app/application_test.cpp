@@ -48,6 +48,7 @@
 #include "gml/object.h"
 #include "gml/resource_handles.h"
 #include "gml/services.h"
+#include "names/test_names.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -285,7 +286,7 @@ TEST_F(ApplicationTest, ARestartRecreatesTheGlobalsAndAnEndRequestQuits)
     EXPECT_EQ(app->getQuit(), 1);
 }
 
-// The room built-ins on the loaded demo tables (rooms 5, 6, 7, 16, 39 and 12 in that order).
+// The room built-ins on the loaded demo tables (the scenario's rooms A, B and C, then 16, 39 and 12).
 TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
 {
     make(true);
@@ -299,7 +300,7 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
     gml::room_goto(gml::GetRoomRef(100)); // no such room
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
-    EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(5));
+    EXPECT_EQ(gml::room_next(gml::GetRoomRef(12)).as_room(), gml::GetRoomRef(rm::DemoRoomA));
     gml::room_goto_next(); // no room yet to go on from
     EXPECT_EQ(rooms->GetPendingRoom(), 39);
     shell::RoomManager::SetStartRoomSleep(0);
@@ -705,13 +706,13 @@ TEST_F(GameFrameTest, SplashAndGameFramesCloseEverySceneTheyOpen)
 
     while (!shell::GetSplashScreen().IsFinished())
         app->animate();
-    ASSERT_EQ(app->render(), 0u); // the first game frame enters the demo's first room, 5
+    ASSERT_EQ(app->render(), 0u); // the first game frame enters the demo's first room, A
     opcodes = recorded();
     EXPECT_EQ(count(opcodes, OpcodeBeginScene), count(opcodes, OpcodeEndScene));
     EXPECT_EQ(app->GetSceneDepth(), 0);
     EXPECT_EQ(app->GetRenderTargetDepth(), 1u);
     EXPECT_EQ(app->GetViewportDepth(), 0u);
-    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), 5);
+    EXPECT_EQ(app->GetRoomManager()->GetCurrentRoomIndex(), rm::DemoRoomA);
     EXPECT_EQ(gml::BuiltinGlobals::room_speed.to_int(), 60);
     EXPECT_EQ(gml::BuiltinGlobals::room_width.to_int(), 720);
     EXPECT_FALSE(app->GetRoomManager()->IsRoomChangePending());

@@ -1,6 +1,7 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DDEMO_DIR=<the build's demo data>
 #       -DSOURCE=<data source> -DATLAS=<atlas name>,<image>,... -DROOM=<the first room's index>
 #       [-DFONT=<font source>,<page image>,<font name>] [-DWRITTEN=<file>,<its bytes in hex>]
+#       [-DDATA_SET=demo|test]
 #       -DWORK_DIR=<empty folder to use> -DPROBES=<x,y,rrggbb probes, "|" apart>
 #       -P check_room_screenshot.cmake
 # Builds a data set of its own (with one font when asked), runs the program headless in its
@@ -27,7 +28,12 @@ if(DEFINED FONT)
   run_data_kit(${DATA_TOOL} "font;${fontSource};${WORK_DIR}/data/Fonts/${fontName}.fnt"
                             "texture;${fontPage};${WORK_DIR}/data/GL/Fonts/${fontName}_0.png.vudad")
 endif()
-run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+# DATA_SET marks the archive for the module set its objects need.
+if(DEFINED DATA_SET)
+  run_data_kit(${DATA_TOOL} "pack;--${DATA_SET};${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+else()
+  run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+endif()
 
 # A scripted run's first game frame is its 360th, which enters the room; the screenshot renders
 # the room's second.
@@ -38,6 +44,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
 endif()
 
+# The module set the archive's mark asks for, the game's without one.
+set(modules game)
+if(DEFINED DATA_SET)
+  set(modules ${DATA_SET})
+endif()
+file(STRINGS ${WORK_DIR}/debug.log module_set REGEX "^Module set: ")
+if(NOT module_set MATCHES "^Module set: ${modules} \\(")
+  message(FATAL_ERROR "the module set is \"${module_set}\", expected the ${modules} set")
+endif()
 file(STRINGS ${WORK_DIR}/debug.log loaded REGEX "^Loaded Room ")
 if(NOT loaded STREQUAL "Loaded Room ${ROOM}")
   message(FATAL_ERROR "the room entries are \"${loaded}\", expected one \"Loaded Room ${ROOM}\"")

@@ -135,7 +135,7 @@ elseif(MODE STREQUAL "playback")
   expect_output(FRAMES "framed\n")
 elseif(MODE STREQUAL "start")
   # The whole start: the splash until the loading thread is done and 360 frames have passed,
-  # then the first room, the demo scenario's room 5 with its director's yellow rectangle and
+  # then the first room, the demo scenario's room 143 with its director's yellow rectangle and
   # magenta surface (the scenario's own check looks at the rest). A scripted run's 360th
   # frame waits for the loading thread and is its first game frame, however long the loading
   # takes; the next frame's Steam callbacks bring the warning below, and the screenshot is the
@@ -170,7 +170,7 @@ elseif(MODE STREQUAL "start")
   expect_in_order(COLLISION_TABLES "${log}"
                   "Loading Collision Event Data\nLoading file GL/vellmark_collision_events.bin from archive\n"
                   "Loading Collision Masks\nLoading file GL/vellmark_collision_masks.bin from archive\n"
-                  "Initialization Done!\n" "Loaded Room 5\n")
+                  "Initialization Done!\n" "Loaded Room 143\n")
   expect_in_order(ATLASES "${log}" "Loading Atlas Data\n" "GL/vellmark_atlases.bin")
   expect_in_order(STEAM_WARNING "${log}" "Initialization Done!\n" "Steam: cannot make the folder \"Steam\"")
   # The log also reached the terminal.

@@ -5,7 +5,8 @@
 # lines of SOURCE/expected/ROOM.txt (the probe's "PROBE" and the sound log's "SND" lines) as an
 # ordered part of debug.log, and the pixels of SOURCE/expected/ROOM_probes.txt in the
 # screenshots. The replay mode records the run with -log=, plays it back with -input= without a
-# state hash mismatch, and ends a copy with one hash edited with code 3.
+# state hash mismatch, and ends a copy with one hash edited with code 3. The area's archive is
+# test data: the game's modules run with the scenario probe beside them.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -37,6 +38,9 @@ else()
 endif()
 
 file(READ ${LOG} log)
+if(NOT log MATCHES "\nModule set: test \\(player, [^)\n]*, scenario probe\\)\n")
+  message(FATAL_ERROR "debug.log names no test module set with the probe:\n${log}")
+endif()
 file(STRINGS ${SOURCE}/expected/${ROOM}.txt lines REGEX "^[^#]")
 list(TRANSFORM lines APPEND "\n")
 expect_in_order(${ROOM} "${log}" ${lines})

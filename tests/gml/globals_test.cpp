@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/assertion.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
 
@@ -18,6 +19,8 @@ TEST(GlobalVariableTable, NeverAssignedGlobalsReadAsNothing)
 
 TEST(GlobalVariableTableDeathTest, ANumberOutsideTheTableIsAProgrammingError)
 {
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
     EXPECT_DEATH(globalVar(1449), "global numbers come from generated code");
 }
 

@@ -42,3 +42,31 @@ string(FIND "${parents}" "-1, -1, -1, 2, -1," parent)
 if(NOT result EQUAL 0 OR named EQUAL -1 OR parent EQUAL -1)
   message(FATAL_ERROR "a sound list: result ${result}\n${sprites}\n${parents}")
 endif()
+
+# A test list beside the sound game list: each forged one stops the tool with its fault, a sound
+# one writes names/test_names.h with its names in the kinds' namespaces.
+function(expect_test_list_fault case text message)
+  file(WRITE ${WORK_DIR}/${case}.txt "${text}")
+  execute_process(COMMAND ${TOOL} ${WORK_DIR}/sound.txt ${WORK_DIR}/${case} ${WORK_DIR}/${case}.txt
+                  RESULT_VARIABLE result ERROR_VARIABLE error)
+  string(FIND "${error}" "${WORK_DIR}/${case}.txt:${message}" at)
+  if(result EQUAL 0 OR at EQUAL -1 OR EXISTS ${WORK_DIR}/${case})
+    message(FATAL_ERROR "${case}: expected a failure with \"${message}\" and no files, got ${result}: ${error}")
+  endif()
+endfunction()
+expect_test_list_fault(test_game_index "[object]\n3 Probe\n" "2: object 3 already listed in the game list on line 5")
+expect_test_list_fault(test_game_name "[object]\n4 Child\n" "2: object 4: name Child already used in the game list on line 5")
+expect_test_list_fault(test_beyond_capacity "[room]\n2 Room2\n" "2: room 2 lies outside 0..1")
+expect_test_list_fault(test_setting "[object capacity=9]\n" "1: a test list's section takes no setting ('capacity=9')")
+expect_test_list_fault(test_attribute "[object]\n4 Probe const\n" "2: a test list's entry takes no attribute ('const')")
+expect_test_list_fault(test_twice "[object]\n4 Probe\n5 Probe\n" "3: object 5: name Probe already used on line 2")
+
+file(WRITE ${WORK_DIR}/test_sound.txt "[object]\n4 Probe # placed first\n[room]\n1 TestRoom\n")
+execute_process(COMMAND ${TOOL} ${WORK_DIR}/sound.txt ${WORK_DIR}/test_sound ${WORK_DIR}/test_sound.txt
+                RESULT_VARIABLE result)
+file(READ ${WORK_DIR}/test_sound/names/test_names.h test_names)
+string(FIND "${test_names}" "namespace obj {\n\ninline constexpr int Probe = 4; // placed first\n" probe)
+string(FIND "${test_names}" "namespace rm {\n\ninline constexpr int TestRoom = 1;\n" room)
+if(NOT result EQUAL 0 OR probe EQUAL -1 OR room EQUAL -1)
+  message(FATAL_ERROR "a sound test list: result ${result}\n${test_names}")
+endif()

@@ -90,7 +90,7 @@ PResult writeArchive(const std::vector<ArchiveEntry>& entries, Bytes& archive, c
     return Ok;
 }
 
-PResult packFolder(const std::string& folder, const std::string& archivePath)
+PResult packFolder(const std::string& folder, const std::string& archivePath, std::string_view dataSet)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -103,10 +103,14 @@ PResult packFolder(const std::string& folder, const std::string& archivePath)
         if (it->is_regular_file())
             names.push_back(fs::relative(it->path(), folder).generic_string());
     }
+    if (!dataSet.empty())
+        names.push_back(kDataSetEntry);
     std::sort(names.begin(), names.end());
+    // The marker's bytes come from memory; every other entry's from its file.
+    const auto isMarker = [&](const std::string& name) { return !dataSet.empty() && name == kDataSetEntry; };
     std::vector<PlannedEntry> planned;
     for (const std::string& name : names)
-        planned.push_back({name, fs::file_size(fs::path(folder) / name, error), {}, {}});
+        planned.push_back({name, isMarker(name) ? dataSet.size() : fs::file_size(fs::path(folder) / name, error), {}, {}});
     Bytes directory;
     if (PResult result = writeDirectory(planned, directory, {}))
         return result;
@@ -116,6 +120,10 @@ PResult packFolder(const std::string& folder, const std::string& archivePath)
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(directory.data()), std::streamsize(directory.size()));
     for (size_t i = 0; i < names.size() && out; ++i) {
+        if (isMarker(names[i])) {
+            out.write(dataSet.data(), std::streamsize(dataSet.size()));
+            continue;
+        }
         std::ifstream in(fs::path(folder) / names[i], std::ios::binary);
         std::vector<char> buffer(1 << 16);
         uint64_t left = planned[i].m_size;

@@ -24,6 +24,13 @@ inline constexpr const char* kAtlasesFile = "vellmark_atlases.bin";
 inline constexpr const char* kCollisionEventsFile = "vellmark_collision_events.bin";
 inline constexpr const char* kCollisionMasksFile = "vellmark_collision_masks.bin";
 
+// The entry that marks an archive as made for the demo or for tests, and its two texts: the
+// program installs the demo's modules in place of the game's for demo data, and the scenario
+// probe beside the game's for test data. An archive without it is the game's.
+inline constexpr const char* kDataSetEntry = "DataSet";
+inline constexpr const char* kDemoDataSet = "demo";
+inline constexpr const char* kTestDataSet = "test";
+
 // Archive entry names exactly as the readers ask for them.
 std::string tableEntryName(std::string_view fileName);  // "GL/<file>": the tables above
 std::string clusterEntryName(std::string_view cluster); // "GL/<cluster>.vudad"
@@ -48,8 +55,10 @@ PResult writeArchive(const std::vector<ArchiveEntry>& entries, Bytes& archive, c
 
 // Every regular file below the folder into an archive file, named by its path relative to the
 // folder with "/" separators, in byte-wise name order; the file's bytes are streamed, not held.
+// A data set (kDemoDataSet, kTestDataSet) adds the kDataSetEntry entry holding its text.
 // Result::FileNotFound for a folder that is missing or a file that cannot be read,
-// Result::OutOfRange past 4 GiB; nothing is written then.
-PResult packFolder(const std::string& folder, const std::string& archivePath);
+// Result::OutOfRange past 4 GiB, Result::AlreadyExists for a folder that holds a file named as
+// the marker; nothing is written then.
+PResult packFolder(const std::string& folder, const std::string& archivePath, std::string_view dataSet = {});
 
 } // namespace Vellmark::DataKit

@@ -364,6 +364,7 @@ const Kind kKinds[] = {
     {kAtlasesFile, dumpAtlases},
     {kCollisionEventsFile, dumpCollisionEvents},
     {kCollisionMasksFile, dumpCollisionMasks},
+    {kDataSetEntry, dumpText},
     {".wad", dumpArchive},
     {".wav", dumpWav},
     {".fnt", dumpText},

@@ -20,6 +20,7 @@ SDL_Window* sdl(Window* window)
 namespace {
 
 bool g_cursorVisible = true;
+bool g_glLibraryHeld = false;
 
 bool startVideoSubsystem()
 {
@@ -64,6 +65,7 @@ void showCursor(bool visible)
 void terminateVideo()
 {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_glLibraryHeld = false;
 }
 
 Window* createWindow(const char* title, int width, int height, unsigned flags, const GLAttributes& attributes)
@@ -92,8 +94,15 @@ Window* createWindow(const char* title, int width, int height, unsigned flags, c
         sdlFlags |= SDL_WINDOW_FULLSCREEN;
     if (flags & WindowResizable)
         sdlFlags |= SDL_WINDOW_RESIZABLE;
-    return reinterpret_cast<Window*>(
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags));
+    SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, sdlFlags);
+    // The back end looks GL's entry points up once and keeps them for the process. SDL unloads
+    // the GL library with its last GL window and maps it again, elsewhere, for the next one, so a
+    // second window would find those entry points pointing into unmapped or foreign code: one
+    // load held from the first window on keeps the library where it is. Quitting the video
+    // subsystem forgets SDL's count but never unloads it.
+    if (window && !g_glLibraryHeld)
+        g_glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    return reinterpret_cast<Window*>(window);
 }
 
 void destroyWindow(Window* window)

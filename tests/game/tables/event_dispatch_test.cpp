@@ -1,5 +1,7 @@
 #include "game/tables/event_dispatch.h"
 
+#include "engine/platform/assertion.h"
+
 #include <climits>
 #include <gtest/gtest.h>
 
@@ -116,6 +118,8 @@ TEST_F(DispatchTest, AParentCycleEndsTheChainInsteadOfLooping)
 
 TEST_F(DispatchTest, AnEventListedTwiceIsTheListsFault)
 {
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
     const ObjectEvent twice[] = {{40, EventType::Alarm, 1, eventBody<12>},
                                  {40, EventType::Alarm, 1, eventBody<13>}};
     const ObjectEvent twiceCreate[] = {{40, EventType::Create, 0, eventBody<12>}};

@@ -1,5 +1,6 @@
 // Module records and the entry table: the look-ups built from a list of modules, the rows each
 // module fills, and what an unfilled row does.
+#include "engine/platform/assertion.h"
 #include "game/tables/game.h"
 #include "gml/events.h"
 #include "tests/support/log_capture.h"
@@ -76,6 +77,8 @@ TEST(GameModules, OwnRowsAreFilledOnlyByTheirModule)
 
 TEST(GameModulesDeathTest, ListsThatBreakTheRulesAreProgrammingErrors)
 {
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
     const GameModule twiceEvent[] = {module(Rank::Player, {kLowEvents}, {}), module(Rank::Guards, {kClashEvents}, {})};
     EXPECT_DEATH(GameInstall{twiceEvent}, "an event listed twice");
     const GameModule twiceRoom[] = {module(Rank::Player, {}, {kLowRooms}), module(Rank::Story, {}, {kClashRooms})};

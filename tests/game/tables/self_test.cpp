@@ -1,6 +1,7 @@
 // The game code's view of values on live instances of the game tables' test data: objects 1
 // (parent 115), 3 (pooled) and 115; sprite 13 is 32 x 32.
 #include "app/objects/object_manager.h"
+#include "engine/platform/assertion.h"
 #include "game/tables/constants.h"
 #include "game/tables/game.h"
 #include "gml/alarms.h"
@@ -272,6 +273,8 @@ namespace {
 // The runtime's and the object manager's entry points are the main thread's.
 TEST(MainThreadDeathTest, InstancesAreMadeOnTheMainThreadOnly)
 {
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     vtest::GameData data;
     shell::ObjectManager manager;

@@ -95,6 +95,26 @@ TEST(Archive, PackingAFolderGivesTheArchiveOfItsFilesInNameOrder)
     EXPECT_EQ(bytesOf(vtest::readFileContents(dir.file("Vellmark.wad"))), expected);
 }
 
+TEST(Archive, APackedDataSetIsMarkedByAnEntryOfItsOwnAndAFileCannotTakeItsName)
+{
+    vtest::TempDir dir;
+    vtest::writeFileContents(dir.file("tree/GL/vellmark_rooms.bin"), "rooms");
+    vtest::writeFileContents(dir.file("tree/click.wav"), "RIFF");
+    ASSERT_EQ(packFolder(dir.file("tree"), dir.file("Vellmark.wad"), kTestDataSet), Result::Ok);
+    Bytes expected;
+    ASSERT_EQ(writeArchive({{kDataSetEntry, bytesOf("test")},
+                            {"GL/vellmark_rooms.bin", bytesOf("rooms")},
+                            {"click.wav", bytesOf("RIFF")}},
+                           expected),
+              Result::Ok);
+    EXPECT_EQ(bytesOf(vtest::readFileContents(dir.file("Vellmark.wad"))), expected);
+
+    vtest::writeFileContents(dir.file("tree/DataSet"), "demo");
+    vtest::LogCapture log;
+    EXPECT_EQ(packFolder(dir.file("tree"), dir.file("Other.wad"), kDemoDataSet), Result::AlreadyExists);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Other.wad")));
+}
+
 TEST(Archive, PackingRefusesWhatPassesFourGibibytesAndWritesNothing)
 {
     vtest::TempDir dir;

@@ -1,5 +1,6 @@
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/platform/assertion.h"
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/render_device_gl.h"
@@ -349,6 +350,8 @@ TEST_F(RenderTargetChecks, TargetedMipLevelsMustAgreeInSize)
 
 TEST(GLThreadContract, PassStateOutsideTheRenderContextLockIsAContractBreach)
 {
+    if (!VUDAD_ASSERTS_ENABLED)
+        GTEST_SKIP() << "asserts are compiled out of this build";
     ASSERT_EQ(initializeRenderMutex(), 0u);
     EXPECT_DEATH(PShaderPassStateGL{}.apply(0), "OpenGL used outside PRenderContextLock");
     PRenderContextLock lock;

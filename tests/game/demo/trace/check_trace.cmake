@@ -24,9 +24,9 @@ execute_process(COMMAND ${DATA_TOOL} atlas Trace ${WORK_DIR}/data ${IMAGES}/spr_
 if(NOT packed_atlas EQUAL 0)
   message(FATAL_ERROR "the trace atlas was not made (${packed_atlas}):\n${output}")
 endif()
-# Sprites are drawn through the shell's effects.
+# Sprites are drawn through the shell's effects; the archive is demo data, so the demo's modules run.
 file(COPY ${DEMO_DIR}/data/GL/Shaders DESTINATION ${WORK_DIR}/data/GL)
-execute_process(COMMAND ${DATA_TOOL} pack ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed
+execute_process(COMMAND ${DATA_TOOL} pack --demo ${WORK_DIR}/data ${WORK_DIR}/Vellmark.wad RESULT_VARIABLE packed
                 OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT built EQUAL 0 OR NOT packed EQUAL 0)
   message(FATAL_ERROR "the trace data was not made (build ${built}, pack ${packed}):\n${output}")
@@ -58,7 +58,7 @@ if(MODE STREQUAL "replay")
   file(WRITE ${WORK_DIR}/run.txt "InputSource(shots.log)\nFrames(1000000)\nQuit()\n")
   check_replay(run.txt first.bmp second.bmp)
   file(READ ${WORK_DIR}/replayed.log log)
-  string(FIND "${log}" "Loaded Room 22\n" entered)
+  string(FIND "${log}" "Loaded Room 153\n" entered)
   if(entered EQUAL -1)
     message(FATAL_ERROR "the replay did not reach the third room:\n${log}")
   endif()
@@ -162,27 +162,27 @@ function(expect_picture file colour x y)
 endfunction()
 
 if(MODE STREQUAL "frame_order")
-  # The frame that enters room 20 is cleared before the room's start sets its colour: black, as no
+  # The frame that enters room 149 is cleared before the room's start sets its colour: black, as no
   # room came before; its second frame is cleared in the room's colour 0x402010. The sprite of S
   # stands at (100, 60) in both.
   expect_picture(frame1.bmp 000000 100 60)
   expect_picture(frame2.bmp 402010 100 60)
 endif()
 
-# Each C of room 21 asks instance_place about the objects Q and C in its second frame.
-expect_in_order(PLACE "${log}" "Loaded Room 21\n" "Place 100005 meets 100006\n"
+# Each C of room 151 asks instance_place about the objects Q and C in its second frame.
+expect_in_order(PLACE "${log}" "Loaded Room 151\n" "Place 100005 meets 100006\n"
                 "Place 100006 meets 100005\n" "EV 2 100005 4,692\n")
 
 if(MODE STREQUAL "silent")
   expect_in_order(SILENT "${log}" "Initializing SoundManager\n"
                   "SoundManager: no audio device could be opened; the game runs silent\n"
-                  "Initializing Sounds\n" "Initializing GML Simulation\n" "Sound playing: 0\n" "Loaded Room 22\n")
+                  "Initializing Sounds\n" "Initializing GML Simulation\n" "Sound playing: 0\n" "Loaded Room 153\n")
 else()
   # The sound plays from its first frame on; the track reports playing once the decode thread
   # has started it.
   expect_in_order(SOUND "${log}" "Initializing SoundManager\n" "Initializing Sounds\n"
                   "Loading file snd_trace.wav from disk\n" "Initializing GML Simulation\n" "Sound playing: 1\n"
-                  "Loaded Room 22\n" "Track 1 playing\n")
+                  "Loaded Room 153\n" "Track 1 playing\n")
   string(FIND "${log}" "runs silent" silent)
   if(NOT silent EQUAL -1)
     message(FATAL_ERROR "the game ran silent:\n${log}")

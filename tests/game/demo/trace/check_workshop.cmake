@@ -11,9 +11,10 @@ unset(ENV{ASAN_OPTIONS})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 run_data_kit(${DATA_TOOL} "build;${SOURCE};${WORK_DIR}/data/GL" "atlas;Trace;${WORK_DIR}/data;${IMAGES}/spr_green_0.png")
-# The square drawn before the publish goes through the shell's effects.
+# The square drawn before the publish goes through the shell's effects; demo data, for the
+# demo's modules.
 file(COPY ${DEMO_DIR}/data/GL/Shaders DESTINATION ${WORK_DIR}/data/GL)
-run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
+run_data_kit(${DATA_TOOL} "pack;--demo;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 file(WRITE ${WORK_DIR}/run.txt "Frames(10000000)\nQuit()\n")
 
 set(item ${WORK_DIR}/Steam/workshop/1001)
