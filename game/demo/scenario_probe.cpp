@@ -483,6 +483,54 @@ constexpr Row kRoomHub[] = {
     {1, 0, 1, Op::Log, kGlobals, kCampaign},
 };
 
+// Room "wiring": test devices A, B and C (on circuits 0 and 1, 0, and 2 and 4), an attacher pair
+// linking A to B, the Player. By frame 3 A links to B; the companions show their circuits. At
+// frame 150 B is linked to C and A asked to act: all three act in that frame. At frame 170 B is
+// linked back to A and A asked again: the two pass the request round until A's loop guard cuts
+// its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement. At frame 5
+// the landing dot is made opaque and the wide floor piece three times as wide: the screenshot
+// shows the one in its colour and the other at its natural size. The room's in-process tests
+// have run their course by frame 150.
+constexpr Target kDeviceA{"TestDevice", obj::TestDevice, 0};
+constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
+constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
+                            instanceField("link_source", var::link_source),
+                            instanceField("circuit_box", var::circuit_box)};
+constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
+constexpr Field kRequest[] = {instanceField("activate_request", var::activate_request)};
+constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
+constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
+constexpr Field kXScale[] = {instanceField("image_xscale", builtin::image_xscale)};
+constexpr int32_t kDeviceAId = 350027;
+constexpr int32_t kDeviceCId = 350029;
+
+// Links hold instance ids as integers: a real is no instance to the runtime.
+template <int32_t Target> void linkTo(Self device)
+{
+    device[var::link_target] = Target;
+}
+
+void logLoopAchievement(Self)
+{
+    const Value unlocked = gml::steam_get_achievement(Value::from_cstring(u"DedaziravLoop"));
+    logText("PROBE " + std::to_string(roomFrame()) + " global DedaziravLoop=" + text(unlocked));
+}
+
+constexpr Row kRoomWiring[] = {
+    {1, 3, 1, Op::Log, kDeviceA, kLinkTarget},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 0}, kFrame},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 1}, kFrame},
+    {1, 0, 1, Op::Log, {"DeviceCompanion", obj::DeviceCompanion, 2}, kFrame},
+    {5, 0, 1, Op::Set, {"DrawHelper10", obj::DrawHelper10}, kDotAlpha, 1},
+    {5, 0, 1, Op::Set, {"WideFloor", obj::WideFloor}, kXScale, 3},
+    {150, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceCId>},
+    {150, 0, 1, Op::Set, kDeviceA, kRequest, 1},
+    {170, 0, 1, Op::Call, kDeviceB, {}, 0, 0, -1, linkTo<kDeviceAId>},
+    {170, 0, 1, Op::Set, kDeviceA, kRequest, 1},
+    {170, 176, 1, Op::Log, kDeviceA, kLinks},
+    {176, 0, 1, Op::Call, kDeviceA, {}, 0, 0, -1, logLoopAchievement},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -497,6 +545,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP4, kRoomP4},
     {rm::PlayerP4Window, kRoomP4Window},
     {rm::Hub, kRoomHub},
+    {rm::DevicesWiring, kRoomWiring},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -520,6 +569,8 @@ void standInForTheBootRoom()
         global(glb::punch_sounds)[i] = game::sound(punches[i]);
     global(glb::last_achievement_shown) = u"";
     global(glb::steam_available) = 1;
+    global(glb::editor_mode) = 0;
+    global(glb::device_overlay_on) = 1;
     struct Key
     {
         int32_t global;
@@ -561,7 +612,10 @@ ObjectEventList scenarioProbeEvents()
 
 game::GameModule scenarioProbeModule()
 {
-    return {.name = "scenario probe", .rank = game::Rank::Demo, .events = {scenarioProbeEvents()}, .roomCodes = {}};
+    return {.name = "scenario probe",
+            .rank = game::Rank::Demo,
+            .events = {scenarioProbeEvents(), testDeviceEvents()},
+            .roomCodes = {}};
 }
 
 void installSoundLog()

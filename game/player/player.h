@@ -97,6 +97,9 @@ int32_t mouse_in_bbox(Self self, const Value& instance);
 void debug_text_append(Self self, const std::u16string& text);
 // 1 when both instances exist and a's box, grown by margin on every side, overlaps b's.
 int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin);
+// Makes the caller the Player's interaction target, with the prompt, when it is visible, within 10
+// pixels of the Player and not farther from it than the current target (ties go to the caller).
+void interaction_target_claim(Self self, const std::u16string& prompt);
 
 // Horizontal speed control (speed_control.cpp): hspeed one step toward the target, speeding up
 // by accel and braking by decel, never past the target.

@@ -32,6 +32,8 @@ enum class Rank : uint8_t
 };
 
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
+    /* game/devices */                                                                                         \
+    ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
@@ -72,8 +74,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
     /* game/editor */                                                                                          \
-    ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
-    ROW(Editor, void, link_undo_forget, ())
+    ROW(Editor, void, editor_return_from_play, (Self self))
 
 // The rows by name, in the table's order.
 enum class EntryRow : uint16_t

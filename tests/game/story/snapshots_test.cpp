@@ -188,7 +188,7 @@ TEST_F(StoryWorld, ALoggedLoadCountsOnlyOnALevelsFirstVisit)
 }
 
 // At start-up the latest autosave of the same display and build is loaded and no room is asked
-// for; a refused one gives way to the progress file.
+// for; a new game erases both the progress file and the latest autosave.
 TEST_F(StoryWorld, TheStartUpResumesAValidLatestAutosave)
 {
     ASSERT_TRUE(enter(rm::Boot));
@@ -207,6 +207,10 @@ TEST_F(StoryWorld, TheStartUpResumesAValidLatestAutosave)
     EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), roomChanges);
     EXPECT_EQ(global(glb::cash).to_int(), 0);
     EXPECT_TRUE(exists("Savegames/Manual save.vmk"));
+
+    story::progress_erase(player);
+    EXPECT_FALSE(exists("Savegames/Progress.vmk"));
+    EXPECT_FALSE(exists("Savegames/Latest.vmk"));
 }
 
 } // namespace

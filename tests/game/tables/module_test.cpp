@@ -109,7 +109,7 @@ TEST(EntryTable, EveryRowHasItsNameAndOwner)
     ASSERT_EQ(entryRows().size(), size_t(EntryRow::Count));
     EXPECT_STREQ(entryRows()[size_t(EntryRow::phone_call_start)].name, "phone_call_start");
     EXPECT_EQ(entryRows()[size_t(EntryRow::phone_call_start)].owner, Rank::Story);
-    EXPECT_EQ(entryRows()[size_t(EntryRow::link_undo_forget)].owner, Rank::Editor);
+    EXPECT_EQ(entryRows()[size_t(EntryRow::link_undo_forget)].owner, Rank::Devices);
 }
 
 // The program's one install: the runtime asks the installed modules through the exports.
