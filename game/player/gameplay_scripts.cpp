@@ -66,14 +66,12 @@ double direction(double unit)
     return unit == 0.0 ? 0.0 : unit / std::abs(unit);
 }
 
-// The instance a script argument designates: an object stands for its first instance, as a
-// variable read through it does.
+} // namespace
+
 Self designated(const Value& value)
 {
     return value.type() == GMLVarKind::Object ? first(value.to_int()) : Var(value).instance();
 }
-
-} // namespace
 
 void achievement_award(Self, const Value& name)
 {
