@@ -157,12 +157,15 @@ TEST_F(Music, UnreadableFilesWaitInStateOneForTheNextStartRequest)
     const int32_t outside = add(u"..\\tone.ogg");
     for (const int32_t id : {missing, garbage, outside})
         call(gml::ext_FMODSoundPlay, GMLVarHandle::from_int(id));
-    ASSERT_TRUE(vtest::waitUntil([&] { return linesWith("Music\\garbage.ogg from disk") == 1; }));
-    ASSERT_TRUE(vtest::waitUntil([&] { return linesWith("..\\tone.ogg lies outside the game's folder") == 1; }));
+    ASSERT_TRUE(vtest::waitUntil([&] { return linesWith("Music\\garbage.ogg from disk") >= 1; }));
+    ASSERT_TRUE(vtest::waitUntil([&] { return linesWith("..\\tone.ogg lies outside the game's folder") >= 1; }));
     for (const int32_t id : {missing, garbage, outside}) {
         EXPECT_EQ(state(id), 1);
         EXPECT_FALSE(playing(id));
     }
+    // The decode thread may have come round between the three requests and tried the waiting
+    // files again for each: count from what it has done by now.
+    const size_t garbageTries = linesWith("Music\\garbage.ogg from disk");
 
     writeOgg("Music/later.ogg", kFrames);
     const int32_t other = add(u"\\Music\\tone.ogg");
@@ -170,7 +173,7 @@ TEST_F(Music, UnreadableFilesWaitInStateOneForTheNextStartRequest)
     ASSERT_TRUE(vtest::waitUntil([&] { return playing(other); }));
     EXPECT_TRUE(playing(missing));
     EXPECT_EQ(state(garbage), 1);
-    EXPECT_EQ(linesWith("Music\\garbage.ogg from disk"), 2u);
+    EXPECT_EQ(linesWith("Music\\garbage.ogg from disk"), garbageTries + 1);
 }
 
 TEST_F(Music, GainsAreTheSmallerOfMaximumAndGroupVolume)
