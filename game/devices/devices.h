@@ -82,6 +82,10 @@ ObjectEventList descriptionHotspotEvents();
 ObjectEventList levelGeometryEvents();
 // Stairwells and the arrival door of a passage (stairwells.cpp).
 ObjectEventList stairwellEvents();
+// Lights, light switches, lighting zones and the scenery lit by them (lights.cpp).
+ObjectEventList lightEvents();
+// The guard's gun as a device (guard_gun.cpp).
+ObjectEventList guardGunEvents();
 
 // The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();
