@@ -1,8 +1,12 @@
 // The Dedazirav view as a device draws it: the depth it keeps, the circuits it lists and the
 // colour that says whether it can be reached.
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "app/objects/instance_builtins.h"
+#include "engine/framework/input_injection.h"
 #include "gml/globals.h"
 #include "tests/game/devices/devices_run.h"
 
@@ -62,6 +66,62 @@ TEST_F(DevicesRun, InTheViewADeviceKeepsItsDepthListsItsCircuitsAndIsWhiteOnlyWh
         }
         if (frame == 5) {
             EXPECT_EQ(open.real(builtin::depth), 7);
+        }
+    }));
+}
+
+} // namespace
+
+namespace {
+
+// The mouse drags a link from A to B, then from B back onto B, which disconnects it (the
+// window is scaled to the view, so the positions are only near the devices).
+TEST_F(DevicesRun, AMouseDragLinksTheDeviceNearestThePressToTheOneNearestTheReleaseAndOntoItselfUnlinks)
+{
+    constexpr uint32_t kLeftButton = 11;
+    Self a, b, c;
+    ASSERT_TRUE(run(24, [&](int frame) {
+        switch (frame) {
+        case 1:
+            a = Self::of(gml::instance_create(300, 100, game::object(obj::TestDevice).as_object()));
+            b = Self::of(gml::instance_create(400, 100, game::object(obj::TestDevice).as_object()));
+            c = Self::of(gml::instance_create(500, 100, game::object(obj::TestDevice).as_object()));
+            b[var::link_target] = c.id();
+            view(2);
+            Vudad::PFramework::injectMouseMove(290, 140);
+            break;
+        case 3:
+            Vudad::PFramework::injectMouseButton(kLeftButton, true);
+            break;
+        case 7:
+            EXPECT_EQ(game::global(glb::dedazirav_drag_device).real(), a.id());
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "loop " + std::to_string(snd::LinkDragLoop)), 1);
+            Vudad::PFramework::injectMouseMove(410, 90);
+            break;
+        case 9:
+            Vudad::PFramework::injectMouseButton(kLeftButton, false);
+            break;
+        case 13:
+            EXPECT_EQ(a.real(var::link_target), b.id());
+            EXPECT_EQ(b.real(var::link_source), a.id());
+            EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play " + std::to_string(snd::Sound22)), 1);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 1);
+            EXPECT_EQ(game::global(glb::link_undo_device).real(), a.id());
+            Vudad::PFramework::injectMouseButton(kLeftButton, true);
+            break;
+        case 17:
+            EXPECT_EQ(game::global(glb::dedazirav_drag_device).real(), b.id());
+            Vudad::PFramework::injectMouseButton(kLeftButton, false);
+            break;
+        case 21:
+            EXPECT_EQ(b[var::link_target].integer(), b[var::circuit_box].integer());
+            EXPECT_EQ(c[var::link_source].integer(), c[var::circuit_box].integer());
+            EXPECT_EQ(game::global(glb::link_undo_previous).real(), c.id());
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play " + std::to_string(snd::LinkLost)), 1);
+            break;
+        default:
+            break;
         }
     }));
 }
