@@ -127,3 +127,42 @@ TEST_F(DevicesRun, AMouseDragLinksTheDeviceNearestThePressToTheOneNearestTheRele
 }
 
 } // namespace
+
+namespace {
+
+// A drag whose source is gone (a gun whose guard died) ends at the next release, and its sound
+// with it.
+TEST_F(DevicesRun, ADragWhoseSourceIsGoneEndsAtTheNextRelease)
+{
+    constexpr uint32_t kLeftButton = 11;
+    Self a, gone;
+    ASSERT_TRUE(run(10, [&](int frame) {
+        switch (frame) {
+        case 1:
+            a = Self::of(gml::instance_create(300, 100, game::object(obj::TestDevice).as_object()));
+            gone = Self::of(gml::instance_create(600, 100, game::object(obj::TestDevice).as_object()));
+            // On secure circuit 1 alone: the press starts no drag of its own.
+            a[var::circuits][0] = 0;
+            a[var::circuits][1] = 1;
+            view(2);
+            Vudad::PFramework::injectMouseMove(290, 140);
+            break;
+        case 3:
+            game::global(glb::dedazirav_drag_device) = gone.id();
+            gml::instance_destroy(gone.instance(), nullptr);
+            Vudad::PFramework::injectMouseButton(kLeftButton, true);
+            break;
+        case 5:
+            Vudad::PFramework::injectMouseButton(kLeftButton, false);
+            break;
+        case 8:
+            EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 1);
+            break;
+        default:
+            break;
+        }
+    }));
+}
+
+} // namespace
