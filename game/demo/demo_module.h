@@ -21,6 +21,9 @@ ObjectEventList drawingCheckEvents();
 // The end-to-end check of saving and loading the game.
 ObjectEventList saveCheckEvents();
 
+// The test device of the game's test levels, beside the probe in its module.
+ObjectEventList testDeviceEvents();
+
 // The demo as the program installs it for demo data, in place of the game's modules: each
 // step's objects one family of event rows. It owns no room and no entry row.
 game::GameModule demoModule();

@@ -1,12 +1,24 @@
-// The devices module's record: the event rows of its object families. It fills no entry rows:
-// the modules above call its scripts directly.
+// The devices module's record: the event rows of its object families, in order, and the entry
+// rows it fills for the modules below it.
 #include "game/devices/devices.h"
 
 namespace game {
+namespace {
+
+void fillEntries(Entries& table)
+{
+    table.link_undo_forget = link_undo_forget;
+}
+
+} // namespace
 
 GameModule devicesModule()
 {
-    return {.name = "devices", .rank = Rank::Devices, .events = {descriptionHotspotEvents()}, .roomCodes = {}};
+    return {.name = "devices",
+            .rank = Rank::Devices,
+            .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents()},
+            .roomCodes = {},
+            .fillEntries = fillEntries};
 }
 
 } // namespace game

@@ -1,11 +1,56 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/tables/game.h"
 
-// The devices module: the level's devices and the shared level scripts that characters and the
-// modules above call directly. Scripts take the acting instance first, as GML calls them.
+// The devices module: the linkable devices, their links and circuits, the level's structure and
+// the shared level scripts that characters and the modules above call directly. Scripts take the
+// acting instance first, as GML calls them.
 
 namespace game {
+
+// The five circuits, 0 to 4.
+inline constexpr int32_t kCircuitCount = 5;
+
+// The device model (device_model.cpp).
+// Sets every shared device variable to its first value and, in play, makes the companion.
+void DeviceInit(Self self);
+// Draws the own sprite and frame, or frame 0 of the symbol in the Dedazirav view.
+void draw_self_dedazirav_sprite(Self self, const Value& symbol);
+// The shared alarm bodies: alarm 9 restores the loop guard; alarm 11 keeps itself running while
+// the Dedazirav view is on.
+void device_loop_guard_alarm(Self self);
+void device_view_alarm(Self self);
+// True while the MenuController shows the Dedazirav view.
+bool dedazirav_view_on();
+
+// Links and activation (links.cpp).
+// 1 when the value designates a live instance that is not self's no-link marker, else 0.
+int32_t is_linked_device(Self self, const Value& value);
+// Forgets the undo record of the last connection.
+void link_undo_forget();
+// Passes an acted-on activation to the linked device; an unlinked device passes nothing on.
+void ActivateLinkedDevice(Self self);
+// The target of a live link learns its source when it knows none.
+void link_incoming_repair(Self self);
+// Counts a request that arrived after the device's step; cuts both links at the fifth in a row.
+void link_loop_guard(Self self);
+
+// Circuits (circuits.cpp).
+// Puts the device on the circuits of the placers at its position, once, in play.
+void JoinCircuits(Self self);
+int32_t devices_share_circuit(Self self, const Value& other);
+int32_t device_on_tapped_circuit(Self self, const Value& device);
+int32_t first_circuit_tapped(Self self, const Value& device);
+// The box of the first of circuits 1 to 4 the device is on, else circuit 0's.
+Value circuit_box_of(Self self, const Value& device);
+// The box of the lowest circuit both are on, or the empty value.
+Value shared_circuit_box(Self self, const Value& other);
+void circuit_box_draw_self(Self self, const Value& symbol);
+
+// The draw routine (device_draw.cpp): every device's draw event.
+void device_draw_dedazirav(Self self, const Value& symbol);
 
 // Description hotspots (description_hotspot.cpp): the invisible hover area over an instance's
 // remembered box that carries its one-line description.
@@ -15,7 +60,6 @@ void bbox_remember(Self self);
 void description_hotspot_create(Self self, const Value& text);
 // The instance's hotspot and its box moved with the instance; nothing while a level is edited.
 void description_hotspot_follow(Self self);
-ObjectEventList descriptionHotspotEvents();
 
 // Shared drawing and alarm bodies (device_scripts.cpp).
 // The instance's own sprite at its frame, position and scales, blended black in the Dedazirav
@@ -24,7 +68,22 @@ void draw_self_dedazirav_tint(Self self);
 // The alarm body many objects share: it marks shared_alarm_mark, which nothing reads.
 void shared_alarm_body(Self self);
 
-// The module record: the devices module's event rows and entry rows.
+// Level geometry, draw-only objects and markers (level_geometry.cpp).
+// The step of many devices, pickups and windows: takes a description and does nothing.
+void description_step_noop(Self self, const Value& description, const Value& second);
+// The one handler of every event defined empty: a defined event hides the parent's, and an empty
+// draw leaves the instance undrawn.
+void no_action(Self self);
+
+// Each family's event rows.
+ObjectEventList deviceModelEvents();
+ObjectEventList circuitEvents();
+ObjectEventList descriptionHotspotEvents();
+ObjectEventList levelGeometryEvents();
+// Stairwells and the arrival door of a passage (stairwells.cpp).
+ObjectEventList stairwellEvents();
+
+// The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();
 
 } // namespace game

@@ -1,6 +1,4 @@
-// The level editor module: room 102's code, the way back from a level played in it, and until the
-// devices' own module holds it the least form of link_undo_forget, which the boot reaches through
-// the entry table.
+// The level editor module: room 102's code and the way back from a level played in it.
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
@@ -25,14 +23,6 @@ void editor_room_code(Self)
     gml::instance_create(kEditorPosition, kEditorPosition, game::object(obj::LevelEditor).as_object());
     if (game::count(obj::MissionResults) > 0)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);
-}
-
-// Forgets the undo record of the last device link.
-void link_undo_forget()
-{
-    game::global(glb::link_undo_device) = Value::none();
-    game::global(glb::link_undo_previous) = Value::none();
-    game::global(glb::link_undo_cost) = 0;
 }
 
 constexpr char16_t kEditorSnapshot[] = u"Savegames\\EditorSave.vmk";
@@ -62,7 +52,6 @@ void editor_return_from_play(Self)
 void fillEntries(game::Entries& table)
 {
     table.editor_return_from_play = editor_return_from_play;
-    table.link_undo_forget = link_undo_forget;
 }
 
 const game::RoomCode kEditorRoomCodes[] = {

@@ -2,7 +2,7 @@
 
 #include "game/tables/game.h"
 
-// The level editor module: so far the editor room's code and the least form of link_undo_forget.
+// The level editor module: so far the editor room's code and the way back from a level played in it.
 
 namespace editor {
 

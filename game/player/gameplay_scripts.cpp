@@ -7,12 +7,15 @@
 //   motion_step_until_solid  unit steps along the speeds while the next floored spot is free
 //   mouse_in_bbox, bbox_overlap  strict box tests; no instance: 0
 //   debug_text_append      one line added to the caller's text log
+//   interaction_target_claim  a visible claimant within 10 pixels of the Player becomes its
+//                          interaction target unless the current one is strictly nearer
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
 #include "app/sound/sound_builtins.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
+#include "gml/maths.h"
 #include "gml/steam_statistics.h"
 
 namespace game {
@@ -22,6 +25,7 @@ constexpr int32_t kPopupAlarm = 2;
 constexpr int32_t kPopupSteps = 30;
 constexpr double kAlarmOff = -1.0;
 constexpr double kMouseMargin = 20.0;
+constexpr double kClaimMargin = 10.0;
 
 // A per-step value made from a per-second constant: rate x step time, or amount / step time.
 struct PerStep
@@ -62,14 +66,12 @@ double direction(double unit)
     return unit == 0.0 ? 0.0 : unit / std::abs(unit);
 }
 
-// The instance a script argument designates: an object stands for its first instance, as a
-// variable read through it does.
+} // namespace
+
 Self designated(const Value& value)
 {
     return value.type() == GMLVarKind::Object ? first(value.to_int()) : Var(value).instance();
 }
-
-} // namespace
 
 void achievement_award(Self, const Value& name)
 {
@@ -176,6 +178,29 @@ int32_t bbox_overlap(Self self, const Value& a, const Value& b, double margin)
         boxA.real(builtin::bbox_top) < boxB.real(builtin::bbox_bottom) + margin)
         self[var::test_result] = 1;
     return self.integer(var::test_result);
+}
+
+void interaction_target_claim(Self self, const std::u16string& prompt)
+{
+    if (bbox_overlap(self, self.handle(), object(obj::Player), kClaimMargin) != 1 || self.real(builtin::visible) != 1)
+        return;
+    const Self player = first(obj::Player);
+    self[var::claim_won] = 0;
+    const Value current = player[var::interaction_target].value();
+    if (gml::instance_exists(current)) {
+        const Self target = designated(current);
+        auto distance = [&](Self from) {
+            return gml::point_distance(from.real(builtin::x), from.real(builtin::y), player.real(builtin::x),
+                                       player.real(builtin::y));
+        };
+        self[var::claim_won] = distance(target) >= distance(self);
+    } else {
+        self[var::claim_won] = 1;
+    }
+    if (self.real(var::claim_won) == 1) {
+        player[var::interaction_target] = self;
+        player[var::interaction_prompt] = prompt;
+    }
 }
 
 } // namespace game

@@ -44,12 +44,6 @@ constexpr double kPercent = 100;
 // Right-facing windows are heard on their left.
 constexpr int32_t kRightFacingWindows[] = {obj::BreakableWindow, obj::Window};
 
-// The instance a breaker designates: an object stands for its first instance.
-Self designated(const Value& value)
-{
-    return value.type() == GMLVarKind::Object ? first(value.to_int()) : Var(value).instance();
-}
-
 void swapGlassSound()
 {
     const bool first = global(glb::glass_sound).integer() == snd::GlassBreak;

@@ -75,7 +75,7 @@ void setShopAndTuning()
     global(glb::jump_charge_levels) = kJumpChargeLevels;
     global(glb::jump_charge_step) =
         (global(glb::jump_charge_time_base).real() - kJumpChargeFloor) / global(glb::jump_charge_levels).real();
-    setAll({glb::hint_enforcers_shown, glb::hint_professionals_shown, glb::music_volume_changed, glb::global1282}, 0);
+    setAll({glb::hint_enforcers_shown, glb::hint_professionals_shown, glb::music_volume_changed, glb::last_activator_x}, 0);
     global(glb::charge_units_per_battery) = 4;
     global(glb::zevizovore_cost) = 0.75;
     setAll({glb::cross_circuit_link_cost, glb::dezedavi_cost, glb::debug_allowed}, 1);

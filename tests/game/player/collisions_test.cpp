@@ -280,6 +280,38 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
     }));
 }
 
+// Edges met in the same step hand over to the climbs: a wall (x 600 to 615, y 300 to 363) ending
+// below the head of a player clinging to it from the air, and a ceiling (x 400 to 591, its
+// underside at 315) ending under the right-hand corner of the head.
+TEST_F(PlayerRun, TheEdgeChecksOfWallsAndCeilingsHandOverToAClimbInTheSameStep)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        {
+            Pieces pieces;
+            const Self wall = pieces.add(kWallPiece, 600, 300);
+            place(me, u"None", spr::PlayerStand, 590, 330, 6, 1);
+            passes(me);
+            EXPECT_EQ(stateNow(), u"Climbing Up");
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerClimbOntoTop);
+            EXPECT_EQ(game::Var(me[var::edge_solid]).instance(), wall);
+        }
+        {
+            Pieces pieces;
+            Self end;
+            for (double x : {400, 464, 528})
+                end = pieces.add(kFloorPiece, x, 300);
+            place(me, u"None", spr::PlayerStand, 590, 366, 0, -4);
+            me[var::facing] = 1;
+            passes(me);
+            EXPECT_EQ(stateNow(), u"Climbing Up");
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerClimbAroundEnd);
+            EXPECT_EQ(game::Var(me[var::edge_solid]).instance(), end);
+            EXPECT_DOUBLE_EQ(me.real(builtin::hspeed), 0);
+        }
+    }));
+}
+
 TEST_F(PlayerRun, ACornerPushesThePlayerOnOneBoxSilentlyAndAThinSolidStopsAFastRun)
 {
     ASSERT_TRUE(run(1, [&](int) {

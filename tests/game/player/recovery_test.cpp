@@ -236,6 +236,7 @@ TEST_F(PlayerRun, TheRecoveryAfterTheTacklerPlaysItsCuesOnceAndGivesControlBackA
     Self tackler;
     int lyingFrom = 0;
     int standingFrom = 0;
+    double escapeX = 0;
     constexpr int kStart = 2;
     ASSERT_TRUE(run(400, [&](int frame) {
         const Self me = player();
@@ -260,8 +261,11 @@ TEST_F(PlayerRun, TheRecoveryAfterTheTacklerPlaysItsCuesOnceAndGivesControlBackA
                 seen.push_back({frame, sound, me.integer(builtin::image_index)});
         sounds.clear();
         EXPECT_NE(me.integer(builtin::sprite_index), spr::PlayerSlide) << frame;
+        if (me.integer(builtin::sprite_index) == spr::TackleEscapeByPunch)
+            escapeX = me.real(builtin::x);
         if (!lyingFrom && me.integer(builtin::sprite_index) == spr::PlayerKnockedByDoor) {
             lyingFrom = frame;
+            EXPECT_NEAR(me.real(builtin::x) - escapeX, 9, 0.01); // 9 pixels on, and a step's drift
             EXPECT_EQ(tackler.integer(builtin::sprite_index), spr::Sprite805);
             EXPECT_DOUBLE_EQ(tackler.real(builtin::depth), me.real(builtin::depth) + 1);
             EXPECT_NEAR(tackler.real(builtin::x), me.real(builtin::x), 0.01); // the drift of the step after

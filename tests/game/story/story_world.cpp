@@ -1,6 +1,7 @@
 #include "tests/game/story/story_world.h"
 
 #include "app/save/game_save.h"
+#include "game/devices/devices.h"
 #include "game/editor/editor.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
@@ -94,7 +95,7 @@ public:
     void SetUp() override
     {
         m_tables = std::make_unique<InstalledAssetTables>(storyTables());
-        const game::GameModule modules[] = {story::storyModule(), editor::editorModule()};
+        const game::GameModule modules[] = {game::devicesModule(), story::storyModule(), editor::editorModule()};
         gml::installGameExports(game::installGameModules(modules));
         gml::startGMLSimulation();
     }

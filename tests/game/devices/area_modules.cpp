@@ -1,0 +1,14 @@
+// The devices' tests run the player and devices modules beneath the scenario probe.
+#include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
+#include "game/player/player.h"
+#include "tests/game/player/player_run.h"
+
+namespace vtest {
+
+std::vector<game::GameModule> areaModules()
+{
+    return {game::playerModule(), game::devicesModule(), demo::scenarioProbeModule()};
+}
+
+} // namespace vtest
