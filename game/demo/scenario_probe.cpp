@@ -689,9 +689,9 @@ constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("miss
 // Later, a snapshot the probe saves with a music volume of its own (0.6) and loads over another
 // (0.9): the snapshot holds the music controller's restart flag, so the controller's next step
 // puts the settings file's volume back.
-constexpr int kVolumeChanged = 9;
-constexpr int kSnapshotSaved = 10;
-constexpr int kSnapshotLoaded = 11;
+constexpr int kVolumeChanged = 60;
+constexpr int kSnapshotSaved = 61;
+constexpr int kSnapshotLoaded = 62;
 constexpr char16_t kSnapshot[] = u".\\Savegames\\Probe.vmk";
 constexpr Target kProbe{"probe", obj::ScenarioProbe};
 constexpr Field kMusicVolume[] = {globalField("music_volume", glb::music_volume)};
