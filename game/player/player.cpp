@@ -1,12 +1,20 @@
-// The player module's record: the event rows of its object families. It fills no entry rows:
-// the modules above call its scripts directly.
-#include "game/player/player.h"
+// The player module's record: the event rows of its object families, and the one entry row it
+// owns.
+#include "game/player/character.h"
 
 namespace game {
+namespace {
+
+void fillEntries(Entries& table)
+{
+    table.police_countdown_start = police_countdown_start;
+}
+
+} // namespace
 
 GameModule playerModule()
 {
-    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents()}, {}, nullptr};
+    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents()}, {}, fillEntries};
 }
 
 } // namespace game

@@ -32,6 +32,8 @@ enum class Rank : uint8_t
 };
 
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
+    /* game/player */                                                                                          \
+    ROW(Player, void, police_countdown_start, (Self self))                                                     \
     /* game/devices */                                                                                         \
     ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
