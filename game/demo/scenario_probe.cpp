@@ -4,6 +4,7 @@
 // script, and logs what it reads as "PROBE <frame> <object>[<n>] <name>=<value> ..." (values as
 // `string` gives them), instance counts and place_meeting checks. Expected lines live beside the
 // level's data (data/<area>/expected/) and are matched in order among debug.log's lines.
+#include <initializer_list>
 #include <algorithm>
 #include <iterator>
 #include <span>
@@ -293,6 +294,178 @@ constexpr Row kRoomP3[] = {
     {1, kP3Frames, 1, Op::Log, kGlobals, kView},
 };
 
+// Room P6: stairwell A on the floor linked to B on the floor above, a locked door, open floor.
+// What the level's set-up would give (the normal view, the door burst, noise makers at 0.25 of a
+// full charge, a gun, the save root ".\"), then, driven by the room's input log: aiming with
+// shift and walking while aiming, a noise maker placed with S, the passage from A to B with W,
+// the door burst open with D; the level-start saves and the numbered autosaves; quick saves with
+// Q, one refused for a save root outside the working folder, one while F has locked the controls;
+// the numbered autosaves held while the controls are off and while a police countdown runs.
+constexpr char16_t kSaveRoot[] = u".\\";
+constexpr char16_t kOutsideSaveRoot[] = u"..\\";
+constexpr char16_t kSavegames[] = u"Savegames\\";
+constexpr char16_t kManualSave[] = u"Savegames\\Manual save.vmk";
+constexpr const char* kSaveMarkers[] = {"__VELLMARK__182__SAVE__BEGIN__", "__VELLMARK__182__SAVE__END__"};
+constexpr int kNumberedSavesLooked = 8;
+constexpr int32_t kStairwellBId = 137051;
+constexpr int32_t kCountdownSteps = 1000;
+
+constexpr Field kPlayerPoseP6[] = {instanceField("x", builtin::x),
+                                   instanceField("bbox_bottom", builtin::bbox_bottom),
+                                   instanceField("sprite_index", builtin::sprite_index),
+                                   instanceField("visible", builtin::visible),
+                                   instanceField("hspeed", builtin::hspeed),
+                                   globalField("player_state", glb::player_state),
+                                   globalField("player_can_move", glb::player_can_move)};
+constexpr Field kViewMode[] = {instanceField("view_mode", var::view_mode)};
+constexpr Field kCharge[] = {globalField("gadget_charge", glb::gadget_charge)};
+constexpr Field kPlayerY[] = {instanceField("y", builtin::y)};
+constexpr Field kPlace[] = {instanceField("x", builtin::x), instanceField("y", builtin::y)};
+constexpr Field kStairwellPlace[] = {instanceField("x", builtin::x), instanceField("bbox_bottom", builtin::bbox_bottom)};
+constexpr Field kDebugKeys[] = {globalField("debug_keys_enabled", glb::debug_keys_enabled)};
+constexpr Target kMenuController{"MenuController", obj::MenuController};
+constexpr Target kNoiseMaker{"NoiseMaker", obj::NoiseMaker};
+constexpr Target kFlyingDoor{"FlyingDoor", obj::ScriptedDoorScene};
+constexpr Target kStairwellB{"StairwellB", obj::StairwellFloor2};
+constexpr Target kStairwellA{"StairwellA", obj::StairwellFloor1};
+constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
+
+void setUpP6(Self player)
+{
+    using game::global;
+    game::with(obj::MenuController, [](Self controller) {
+        controller[var::view_mode] = 1;
+        controller[var::applied_view_mode] = 1;
+    });
+    global(glb::devedidaviza_owned) = 1;
+    global(glb::ruduzezer_owned) = 1;
+    global(glb::noise_maker_cost) = 0.25;
+    global(glb::gadget_charge) = 1;
+    global(glb::handgun_owned) = 1;
+    // The level set-up of frame 1 (alarm 1) took the gun before it was given.
+    player[var::can_aim] = 1;
+    global(glb::save_root) = kSaveRoot;
+}
+
+std::string fileState(const std::u16string& name)
+{
+    std::string bytes;
+    if (!gml::readWholeFile(name, bytes))
+        return "0";
+    bool marked = true;
+    for (const char* marker : kSaveMarkers)
+        marked = marked && bytes.find(marker) != std::string::npos;
+    return marked ? "marked" : "unmarked";
+}
+
+void logSaves(const char* what, std::initializer_list<std::u16string> names)
+{
+    std::string line = "PROBE " + std::to_string(roomFrame()) + " " + what;
+    for (const std::u16string& name : names)
+        line += " " + std::string(name.begin(), name.end()) + "=" + fileState(kSavegames + name);
+    logText(line);
+}
+
+void logLevelStartSaves(Self)
+{
+    logSaves("saves", {u"Restart.vmk", u"Latest.vmk"});
+}
+
+void logNumberedSaves(Self)
+{
+    std::string line = "PROBE " + std::to_string(roomFrame()) + " numbered saves";
+    for (int n = 1; n <= kNumberedSavesLooked; ++n) {
+        const std::u16string name = u"Save " + gml::string(Value::from_int(n)).as_string() + u".vmk";
+        line += " " + std::to_string(n) + "=" + fileState(kSavegames + name);
+    }
+    logText(line);
+}
+
+void logManualSave(Self)
+{
+    logSaves("saves", {u"Manual save.vmk"});
+}
+
+void saveRootOutside(Self)
+{
+    gml::file_delete(kManualSave);
+    game::global(glb::save_root) = kOutsideSaveRoot;
+}
+
+// An undo record as a link from A to B would leave it: B was A's target before, for 0.25.
+void linkUndoRecord(Self)
+{
+    using game::global;
+    global(glb::link_undo_device) = game::first(obj::StairwellFloor1).id();
+    global(glb::link_undo_previous) = kStairwellBId;
+    global(glb::link_undo_cost) = 0.25;
+}
+
+// The police countdown is the MessageBox's alarm 1.
+void controlsBackInACountdown(Self)
+{
+    game::global(glb::controls_locked) = 0;
+    game::with(obj::MessageBox, [](Self box) { box.alarm(1) = kCountdownSteps; });
+}
+
+void countdownOver(Self)
+{
+    game::with(obj::MessageBox, [](Self box) { box.alarm(1) = -1; });
+}
+
+void saveRootBackAndDebugKeysOn(Self)
+{
+    game::global(glb::save_root) = kSaveRoot;
+    gml::file_delete(kManualSave);
+    game::global(glb::debug_keys_enabled) = 1;
+}
+
+constexpr int kP6Frames = 2415;
+
+constexpr Row kRoomP6[] = {
+    {1, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, setUpP6},
+    {1, 0, 1, Op::Log, kStairwellB, kStairwellPlace},
+    {20, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logLevelStartSaves},
+    // Aiming, walking while aiming, the aim let go.
+    {18, 80, 1, Op::Log, kPlayer, kPlayerPoseP6},
+    {18, 80, 1, Op::Log, kMenuController, kViewMode},
+    // A noise maker placed after 31 steps of S, and one still 60 frames on.
+    {118, 124, 1, Op::Count, kNoiseMaker},
+    {118, 124, 1, Op::Log, kNoiseMaker, kPlace},
+    {118, 124, 1, Op::Log, kPlayer, kStairwellPlace},
+    {118, 124, 1, Op::Log, kGlobals, kCharge},
+    {184, 0, 1, Op::Count, kNoiseMaker},
+    // The passage from A up to B.
+    {200, 0, 1, Op::Set, kPlayer, kPlayerX, 300},
+    {200, 300, 1, Op::Log, kPlayer, kPlayerPoseP6},
+    // The door burst.
+    {310, 0, 1, Op::Set, kPlayer, kPlayerX, 885},
+    {310, 0, 1, Op::Set, kPlayer, kPlayerY, 599},
+    {311, 350, 1, Op::Log, kPlayer, kPlayerPoseP6},
+    {311, 350, 1, Op::Count, {"LockedDoor", obj::LockedDoor}},
+    {311, 350, 1, Op::Log, kFlyingDoor, kPlayerX},
+    // U twice: the link undone and its cost refunded once.
+    {1600, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, linkUndoRecord},
+    {1600, 1618, 1, Op::Log, kGlobals, kCharge},
+    {1618, 0, 1, Op::Log, kStairwellA, kLinkTarget},
+    // The numbered autosaves, the quick saves.
+    {1605, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+    {1625, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logManualSave},
+    {1630, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, saveRootOutside},
+    {1645, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logManualSave},
+    {1650, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, saveRootBackAndDebugKeysOn},
+    {1650, 0, 1, Op::Log, kGlobals, kDebugKeys},
+    {1680, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logManualSave},
+    {1680, 0, 1, Op::Count, {"SaveManager", obj::SaveManager}},
+    // No numbered autosave while the controls are off (step 1810) or in a police countdown
+    // (2110); the next one after it (2410).
+    {1815, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+    {1816, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, controlsBackInACountdown},
+    {2115, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+    {2116, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, countdownOver},
+    {kP6Frames, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, logNumberedSaves},
+};
+
 // Room P4: the Player put on each of three ledges in turn (60, 160 and 320 pixels above the
 // floor) walks off with D held; the landings stand, crouch or knock it over. Then the 320-pixel
 // drop again with the landing upgrade below and at its top (DropShot), and last the 160-pixel
@@ -437,7 +610,6 @@ constexpr Row kRoomPatrol[] = {
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
 // 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
 constexpr Target kMenu{"MenuController", obj::MenuController};
-constexpr Field kViewMode[] = {instanceField("view_mode", var::view_mode)};
 void musicSettings(Self)
 {
     game::global(glb::music_volume) = 0.4;
@@ -496,7 +668,6 @@ constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
 constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
                             instanceField("link_source", var::link_source),
                             instanceField("circuit_box", var::circuit_box)};
-constexpr Field kLinkTarget[] = {instanceField("link_target", var::link_target)};
 constexpr Field kRequest[] = {instanceField("activate_request", var::activate_request)};
 constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
 constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
@@ -542,6 +713,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::GuardsPatrol, kRoomPatrol},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
+    {rm::PlayerP6, kRoomP6},
     {rm::PlayerP4, kRoomP4},
     {rm::PlayerP4Window, kRoomP4Window},
     {rm::Hub, kRoomHub},

@@ -16,7 +16,7 @@ GameModule devicesModule()
 {
     return {.name = "devices",
             .rank = Rank::Devices,
-            .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents()},
+            .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

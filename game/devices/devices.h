@@ -80,6 +80,8 @@ ObjectEventList deviceModelEvents();
 ObjectEventList circuitEvents();
 ObjectEventList descriptionHotspotEvents();
 ObjectEventList levelGeometryEvents();
+// Stairwells and the arrival door of a passage (stairwells.cpp).
+ObjectEventList stairwellEvents();
 
 // The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();

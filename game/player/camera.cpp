@@ -69,9 +69,14 @@ void view_set_center_y(Self self, double y)
         self[var::view_top] = y - height / 2.0;
     view(BuiltinGlobals::view_yview) = self[var::view_top];
     update_parallax_backgrounds(self);
+    parallax_layers_show(false);
+}
+
+void parallax_layers_show(bool dedazirav)
+{
     for (uint32_t layer = 0; layer < kLayers; ++layer) {
-        element(BuiltinGlobals::background_visible, layer) = 1;
-        element(BuiltinGlobals::background_visible, layer + kCopyOffset) = 0;
+        element(BuiltinGlobals::background_visible, layer) = !dedazirav;
+        element(BuiltinGlobals::background_visible, layer + kCopyOffset) = dedazirav;
     }
 }
 

@@ -71,6 +71,12 @@ bool heldAlone(int32_t keyGlobal, int32_t otherGlobal)
     return held(keyGlobal) && !held(otherGlobal);
 }
 
+bool released(int32_t keyGlobal)
+{
+    const Var code = global(keyGlobal);
+    return numeric(code) && gml::keyboard_check_released(code.integer()).is_true();
+}
+
 Keep sideEdge(double side)
 {
     return side == -1 ? KeepLeft : KeepRight;

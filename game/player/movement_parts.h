@@ -21,6 +21,8 @@ void setSecond(const char16_t* value);
 bool held(int32_t keyGlobal);
 // That key held and the other not.
 bool heldAlone(int32_t keyGlobal, int32_t otherGlobal);
+// A movement key let go this step, by the same rule.
+bool released(int32_t keyGlobal);
 
 // Edges an anchored change keeps, combined with |.
 enum Keep : uint32_t

@@ -50,6 +50,25 @@ enum : int32_t
 };
 } // namespace player_alarm
 
+// The MenuController's view modes.
+namespace view_look {
+inline constexpr double Normal = 1;
+inline constexpr double Dedazirav = 2;
+inline constexpr double Aiming = 3;
+} // namespace view_look
+
+// Mouse buttons as the runtime numbers them.
+namespace mouse {
+enum : int32_t
+{
+    Left = 0,
+    Right = 2,
+};
+} // namespace mouse
+
+// The tile layers of the normal view's scenery, by depth.
+inline constexpr double kSceneryTileDepths[] = {900000, 899990};
+
 // The edges set_sprite_anchored keeps: "Left" or any other value (the right edge), "Top" or any
 // other value (the bottom edge).
 namespace edge {
@@ -85,6 +104,8 @@ void view_follow_instance(Self self, const Value& instance);
 void view_center_on_instance(Self self, const Value& instance);
 void view_set_center_y(Self self, double y);
 void update_parallax_backgrounds(Self self);
+// Backgrounds 0 to 3 shown and their Dedazirav copies 4 to 7 hidden, or the reverse.
+void parallax_layers_show(bool dedazirav);
 
 // Shared gameplay scripts (gameplay_scripts.cpp).
 // The instance a script argument designates: an object stands for its first instance, as a
@@ -132,6 +153,27 @@ void player_choose_air_sprite(Self self);
 // made into the wanted speed, sprite and movement state.
 void player_movement_step(Self self, Self other);
 
+// View modes and stairwell entry (view_modes.cpp). The MenuController's view_mode is read from
+// its first instance and written to every one.
+double viewMode();
+double appliedViewMode();
+void setViewMode(double mode);
+// Starts aiming when the player may; the looks of the Dedazirav and the normal view.
+void aim_mode_start(Self self);
+void dedazirav_view_apply(Self self);
+void normal_view_apply(Self self);
+// Sends the character into its `stairwell` going "Up" or "Down": the entry door shown, the exit
+// place (stair_exit_x|y) at the stairwell that way. Callers check that one exists.
+void use_stairwell(Self self, const Value& direction);
+
+// Jump charge start and aim release (jump_charge.cpp).
+void jump_charge_start(Self self);
+void aim_mode_end(Self self);
+
+// Step part 2 (interactions.cpp): locked controls, aiming, the Tackler's struggle, the interaction
+// target, noise makers, the elevator camera, the view's look, the stairwell's end, door bursts.
+void player_interaction_step(Self self, Self other);
+
 // Step parts 3, 4 and 7 and the recovery states (recovery.cpp): un-sticking, recovery and
 // animation upkeep, the ride with a running Tackler.
 void player_unstick_step(Self self, Self other);
@@ -165,6 +207,9 @@ ObjectEventList playerBodyEvents();
 
 // The Player object (player_object.cpp): its events' rows.
 ObjectEventList playerObjectEvents();
+// Its alarms 6, 7, 8 and 11 (autosaves.cpp) and its key commands (key_commands.cpp).
+ObjectEventList playerSaveAlarmEvents();
+ObjectEventList playerKeyEvents();
 
 // The module record: the player module's event rows and entry rows.
 GameModule playerModule();

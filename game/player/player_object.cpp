@@ -9,9 +9,9 @@
 //                centred, min_x, and the drop to the floor again
 //   begin step   x and y floored, their fractions carried in subpixel_x|y and paid out a whole
 //                pixel at a time
-//   step         parts 1 to 7 in order (a part not built yet does nothing): 1 the movement,
-//                3 un-sticking, 4 recovery and animation upkeep, 5 collision passes, 6
-//                parallax, 7 the Tackler's carry
+//   step         parts 1 to 7 in order: 1 the movement,
+//                2 the interactions, 3 un-sticking, 4 recovery and animation upkeep, 5 collision
+//                passes, 6 parallax, 7 the Tackler's carry
 //   alarm 1, animation end   player_events.cpp; alarm 9 recovery.cpp; alarm 3 pinning.cpp;
 //                the collision with a character character_contact.cpp
 #include <array>
@@ -162,7 +162,6 @@ constexpr double kHintColour[] = {143, 112, 85};
 // Rooms shown on black rather than on the levels' colour.
 constexpr int32_t kBlackRooms[] = {rm::StoryScene,     rm::PictureScreen1, rm::PictureScreen2,
                                    rm::PictureScreen3, rm::StoryScene2,    rm::Hub};
-constexpr double kTileDepths[] = {900000, 899990};
 constexpr double kDown = 270;
 constexpr double kAnyDistance = -1;
 constexpr double kParallaxReferenceY = 1021;
@@ -212,7 +211,7 @@ void createUnlessPresent(Self self, int32_t kind)
 void levelSetUpFirstHalf(Self self)
 {
     dropToTheFloor(self);
-    for (double depth : kTileDepths)
+    for (double depth : kSceneryTileDepths)
         tile_layer_show(depth);
     bool black = false;
     for (int32_t room : kBlackRooms)
@@ -331,9 +330,8 @@ void refresh_parallax(Self self, Self)
 using StepPart = void (*)(Self self, Self other);
 
 // The step parts in their order: 1 movement, 2 interactions, 3 un-sticking, 4 recovery and
-// animation stops, 5 collision passes, 6 parallax, 7 the Tackler's carry. A part not built yet
-// is null and does nothing.
-constexpr std::array<StepPart, 7> kStepParts = {player_movement_step,    nullptr,
+// animation stops, 5 collision passes, 6 parallax, 7 the Tackler's carry.
+constexpr std::array<StepPart, 7> kStepParts = {player_movement_step,    player_interaction_step,
                                                 player_unstick_step,     player_recovery_step,
                                                 player_collision_passes, refresh_parallax,
                                                 player_tackle_ride_step};
@@ -341,8 +339,7 @@ constexpr std::array<StepPart, 7> kStepParts = {player_movement_step,    nullptr
 void player_step(Self self, Self other)
 {
     for (StepPart part : kStepParts)
-        if (part)
-            part(self, other);
+        part(self, other);
 }
 
 constexpr ObjectEvent kPlayerEvents[] = {

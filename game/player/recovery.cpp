@@ -237,7 +237,7 @@ void slideAndRest(Self self)
     loopWhile(self, showing(self, spr::PlayerWallDown) && self.real(builtin::vspeed) > 0, snd::WallSlideLoop,
               var::wall_slide_sound_on);
     loopWhile(self, showing(self, spr::PlayerSlide), snd::FloorSlideLoop, var::slide_sound_on);
-    if (showing(self, spr::Sprite55) && lastFrame(self))
+    if (showing(self, spr::PlayerDedaziravLook) && lastFrame(self))
         self[builtin::image_speed] = 0;
     if (showing(self, spr::LaptopHacking) || self.alarm(kStairwellAlarm).real() != kAlarmOff)
         self[builtin::speed] = 0;

@@ -43,6 +43,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, game_pause, ())                                                                        \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& style))         \
+    ROW(Frontend, void, mission_skip, ())                                                                      \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \

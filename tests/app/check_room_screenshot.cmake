@@ -1,7 +1,7 @@
 # cmake -DPROGRAM=<vellmark> -DDATA_TOOL=<vellmark-data> -DDEMO_DIR=<the build's demo data>
 #       -DSOURCE=<data source> -DATLAS=<atlas name>,<image>,... -DROOM=<the first room's index>
 #       [-DFONT=<font source>,<page image>,<font name>] [-DWRITTEN=<file>,<its bytes in hex>]
-#       [-DDATA_SET=demo|test]
+#       [-DDATA_SET=demo|test|<another text, written as the archive's mark by hand>]
 #       -DWORK_DIR=<empty folder to use> -DPROBES=<x,y,rrggbb probes, "|" apart>
 #       -P check_room_screenshot.cmake
 # Builds a data set of its own (with one font when asked), runs the program headless in its
@@ -28,10 +28,14 @@ if(DEFINED FONT)
   run_data_kit(${DATA_TOOL} "font;${fontSource};${WORK_DIR}/data/Fonts/${fontName}.fnt"
                             "texture;${fontPage};${WORK_DIR}/data/GL/Fonts/${fontName}_0.png.vudad")
 endif()
-# DATA_SET marks the archive for the module set its objects need.
-if(DEFINED DATA_SET)
+# DATA_SET marks the archive for the module set its objects need; a mark of another text, written
+# as a file of the packed folder, is one the program does not know.
+if(DATA_SET STREQUAL "demo" OR DATA_SET STREQUAL "test")
   run_data_kit(${DATA_TOOL} "pack;--${DATA_SET};${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 else()
+  if(DEFINED DATA_SET)
+    file(WRITE ${WORK_DIR}/data/DataSet "${DATA_SET}")
+  endif()
   run_data_kit(${DATA_TOOL} "pack;${WORK_DIR}/data;${WORK_DIR}/Vellmark.wad")
 endif()
 
@@ -44,10 +48,15 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")
 endif()
 
-# The module set the archive's mark asks for, the game's without one.
+# The module set the archive's mark asks for, the game's without one or with one not known.
 set(modules game)
-if(DEFINED DATA_SET)
+if(DATA_SET STREQUAL "demo" OR DATA_SET STREQUAL "test")
   set(modules ${DATA_SET})
+elseif(DEFINED DATA_SET)
+  file(STRINGS ${WORK_DIR}/debug.log unknown REGEX "^The archive's data set \"${DATA_SET}\" is unknown: the game's modules run$")
+  if(NOT unknown)
+    message(FATAL_ERROR "debug.log does not name the unknown data set \"${DATA_SET}\"")
+  endif()
 endif()
 file(STRINGS ${WORK_DIR}/debug.log module_set REGEX "^Module set: ")
 if(NOT module_set MATCHES "^Module set: ${modules} \\(")

@@ -14,7 +14,8 @@ set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 
 file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
+# The folders the game's saves and replay snapshots go to, as the boot room would have made them.
+file(MAKE_DIRECTORY ${WORK_DIR} ${WORK_DIR}/Savegames ${WORK_DIR}/Replay)
 file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music)
 file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
      DESTINATION ${WORK_DIR})

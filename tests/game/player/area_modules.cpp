@@ -1,5 +1,7 @@
-// The player's tests run the player module alone beneath the scenario probe.
+// The player's tests run the player module and the devices module (its stairwells) beneath the
+// scenario probe.
 #include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "tests/game/player/player_run.h"
 
@@ -7,7 +9,7 @@ namespace vtest {
 
 std::vector<game::GameModule> areaModules()
 {
-    return {game::playerModule(), demo::scenarioProbeModule()};
+    return {game::playerModule(), game::devicesModule(), demo::scenarioProbeModule()};
 }
 
 } // namespace vtest

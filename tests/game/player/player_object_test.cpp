@@ -115,7 +115,7 @@ const Left kAfterCreate[] = {
     {false, var::spr_stair_exit, 30.0},
     {false, var::autosave_number, 0.0},
     {false, var::autosave_interval, 5.0},
-    {false, var::autosave_age, 0.0},
+    {false, var::autosave_age, 1.0}, // 0, then alarm 8 (1 step) counted once in frame 1
     {false, var::restart_saved, 0.0},
     {false, var::speech_text, u""},
     {false, var::saved_depth, 0.0},

@@ -165,6 +165,13 @@ void PlayerRun::press(uint32_t keyValue, bool down)
     EXPECT_TRUE(Vudad::PFramework::injectKey(keyValue, down)) << keyValue;
 }
 
+void PlayerRun::runEvent(game::Self self, unsigned type, int sub)
+{
+    const EventFunction function = gml::objectEvent(self.object(), type, sub);
+    ASSERT_NE(function, nullptr) << self.object() << " " << type << " " << sub;
+    function(self.instance(), self.instance());
+}
+
 void PlayerRun::resetRandom()
 {
     gml::crtSeed(1);

@@ -25,6 +25,10 @@ std::vector<game::GameModule> areaModules();
 // run is one program: one run per test (ctest runs each test alone).
 class PlayerRun : public testing::Test
 {
+public:
+    // The instance's own (or inherited) event run now, itself as the other instance.
+    static void runEvent(game::Self self, unsigned type, int sub);
+
 protected:
     PlayerRun();
     ~PlayerRun() override;

@@ -66,7 +66,7 @@ TEST(GameModules, TheLookUpsHoldEveryModulesRows)
 // rows unfilled is what the program's start asserts against.
 TEST(GameModules, OwnRowsAreFilledOnlyByTheirModule)
 {
-    const GameModule withoutOwners[] = {module(Rank::Player, {}, {})};
+    const GameModule withoutOwners[] = {module(Rank::Demo, {}, {})};
     EXPECT_TRUE(GameInstall(withoutOwners).ownRowsFilled());
     const GameModule partly[] = {module(Rank::Frontend, {}, {}, fillFrontend)};
     const GameInstall install(partly);
@@ -115,7 +115,7 @@ TEST(EntryTable, EveryRowHasItsNameAndOwner)
 // The program's one install: the runtime asks the installed modules through the exports.
 TEST(GameModules, InstallingMakesThemTheRuntimesLookUps)
 {
-    static const std::vector<GameModule> modules = {module(Rank::Player, {kLowEvents}, {kLowRooms})};
+    static const std::vector<GameModule> modules = {module(Rank::Demo, {kLowEvents}, {kLowRooms})};
     const gml::GameExports exports = installGameModules(modules);
     EXPECT_NE(exports.registrations, nullptr);
     gml::installGameExports(exports);

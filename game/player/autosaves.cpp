@@ -1,0 +1,123 @@
+// The Player's timed saves and its stairwell exit.
+//   alarm 6   every 300 steps (first 10 after creation): the level's start saved once, outside
+//             the editor's levels, as "Restart.vmk" and "Latest.vmk"; a numbered autosave unless
+//             the controls are off, a police sniper is about, the police countdown runs or the
+//             editor shows the level
+//   alarm 7   every 30 steps, only while replay_recording is 1: with the counter file the next
+//             snapshot "Replay\Save<n>" is written and counted; without it the next one is loaded
+//             (each loaded snapshot carries its own number)
+//   alarm 8   autosave_age counts seconds
+//   alarm 11  out of the stairwell at the exit place; unless the controls are off the exit door
+//             plays, which shows the player again, and guards see the player again
+#include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
+#include "engine/core/log.h"
+#include "game/player/player.h"
+#include "gml/crt.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "gml/string_builtins.h"
+
+namespace game {
+namespace {
+
+constexpr char16_t kRestartSave[] = u"Savegames\\Restart.vmk";
+constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
+constexpr char16_t kReplayCount[] = u"Replay\\SaveCount.vmn";
+constexpr char16_t kReplaySnapshot[] = u"Replay\\Save";
+constexpr char16_t kTemporary[] = u".tmp";
+constexpr int32_t kSnapshotSteps = 30;
+constexpr int32_t kPoliceCountdownAlarm = 1;
+constexpr double kAlarmOff = -1;
+constexpr double kExitDoorImageSpeed = 0.3;
+
+bool policeAbout()
+{
+    return count(obj::PoliceSniper) > 0 || first(obj::MessageBox).alarm(kPoliceCountdownAlarm).real() != kAlarmOff;
+}
+
+void player_autosave_alarm(Self self, Self)
+{
+    self.alarm(player_alarm::Autosave) = self.real(var::autosave_interval) / global(glb::step_time).real();
+    const bool editing = global(glb::editor_mode).real() != 0;
+    if (self.real(var::restart_saved) == 0 && !editing) {
+        self[var::restart_saved] = 1;
+        entries().game_state_save(self, Value::from_string(kRestartSave));
+        entries().game_state_save(self, Value::from_string(kLatestSave));
+    }
+    if (global(glb::controls_locked).real() == 0 && !policeAbout() && !editing)
+        entries().autosave_numbered(self);
+}
+
+std::u16string snapshotName(double number)
+{
+    return kReplaySnapshot + gml::string(Value::from_real(number)).as_string();
+}
+
+// The counter is written whole beside the old one and renamed over it: a write cut short keeps
+// the old count. File values are not copied: the open file is held here, its variable keeps a note.
+void writeCount(Self self)
+{
+    const Value file = gml::file_text_open_write(std::u16string(kReplayCount) + kTemporary);
+    self[var::replay_count_file] = file;
+    gml::file_text_write_string(file, gml::string(global(glb::replay_save_count).value()).as_string());
+    if (gml::file_text_close_over(file, kReplayCount))
+        Vudad::printMessage(Vudad::MessageError, "The replay snapshot counter %s was not written\n",
+                            gml::narrowLowByte(kReplayCount).c_str());
+}
+
+void player_replay_snapshot_alarm(Self self, Self)
+{
+    self.alarm(player_alarm::ReplaySnapshot) = kSnapshotSteps;
+    if (global(glb::replay_recording).real() != 1)
+        return;
+    Var counter = global(glb::replay_save_count);
+    if (gml::file_exists(kReplayCount)) {
+        const Value file = gml::file_text_open_read(kReplayCount);
+        self[var::replay_count_file] = file;
+        counter = gml::file_text_read_string(file);
+        counter = gml::real(counter.value()) + 1;
+        gml::game_save(snapshotName(counter.real()));
+        gml::file_text_close(file);
+        writeCount(self);
+    } else {
+        gml::game_load(snapshotName(counter.real() + 1));
+    }
+}
+
+void player_seconds_alarm(Self self, Self)
+{
+    self[var::autosave_age] += 1;
+    self.alarm(player_alarm::Seconds) = gml::BuiltinGlobals::room_speed.to_int();
+}
+
+void player_stairwell_exit_alarm(Self self, Self)
+{
+    self[builtin::x] = self[var::stair_exit_x];
+    self[builtin::y] = self[var::stair_exit_y];
+    if (global(glb::controls_locked).real() == 1)
+        return;
+    const Self door = Self::of(gml::instance_create(self.real(builtin::x), self.real(builtin::y),
+                                                    gml::ObjectPointerTable[obj::StairwellArrival]));
+    self[var::stair_exit_effect] = door;
+    door[builtin::sprite_index] = self[var::spr_stair_exit];
+    door[var::effect_owner] = self.id();
+    door[builtin::image_speed] = kExitDoorImageSpeed;
+    global(glb::player_present) = 1;
+}
+
+constexpr ObjectEvent kSaveAlarmEvents[] = {
+    {obj::Player, EventType::Alarm, player_alarm::Autosave, event<player_autosave_alarm>},
+    {obj::Player, EventType::Alarm, player_alarm::ReplaySnapshot, event<player_replay_snapshot_alarm>},
+    {obj::Player, EventType::Alarm, player_alarm::Seconds, event<player_seconds_alarm>},
+    {obj::Player, EventType::Alarm, player_alarm::StairwellExit, event<player_stairwell_exit_alarm>},
+};
+
+} // namespace
+
+ObjectEventList playerSaveAlarmEvents()
+{
+    return kSaveAlarmEvents;
+}
+
+} // namespace game

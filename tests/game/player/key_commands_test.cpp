@@ -1,0 +1,192 @@
+// The Player's key commands, its seconds counter and its replay snapshots, run as events of the
+// Player of room P1 in the test's working folder.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/player/player.h"
+#include "gml/deferred_destroys.h"
+#include "gml/globals.h"
+#include "gml/steam_statistics.h"
+#include "gml/string_builtins.h"
+#include "tests/game/player/player_run.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+namespace BuiltinGlobals = gml::BuiltinGlobals;
+namespace fs = std::filesystem;
+
+using game::Self;
+using game::Value;
+namespace builtin = gml::builtin;
+using vtest::PlayerRun;
+
+constexpr int kNumpadPlus = 107, kNumpadMinus = 109;
+
+void release(int key)
+{
+    PlayerRun::runEvent(game::nth(obj::Player, 0), EventType::KeyRelease, key);
+}
+
+void destroyAll(int32_t object)
+{
+    game::with(object, [](Self each) { gml::destroyInstance(each.handle()); });
+    gml::processDeferredDestroys();
+}
+
+TEST_F(PlayerRun, DebugKeysActOnlyWithTheSettingsSwitchAndDebugAllowed)
+{
+    struct Case
+    {
+        int key;
+        std::function<bool()> acted;
+    };
+    const std::vector<Case> cases = {
+        {'F', [] { return game::global(glb::controls_locked).real() == 1; }},
+        {'C', [] { return game::global(glb::dedazirav_owned).real() == 1 && game::global(glb::darodire_owned).real() == 1 &&
+                          game::global(glb::gadget_charge).real() == 1; }},
+        {'G', [] { return game::count(obj::DebugOverlay) == 1; }},
+        {'P', [] { return game::count(obj::SoundEvent) == 1; }},
+    };
+    ASSERT_TRUE(run(1, [&](int) {
+        for (const Case& c : cases) {
+            for (const auto& [keys, allowed] : {std::pair{0.0, 1.0}, {1.0, 0.0}, {1.0, 1.0}}) {
+                game::global(glb::controls_locked) = 0;
+                game::global(glb::dedazirav_owned) = 0;
+                game::global(glb::darodire_owned) = 0;
+                game::global(glb::gadget_charge) = 0;
+                destroyAll(obj::SoundEvent);
+                destroyAll(obj::DebugOverlay);
+                game::global(glb::debug_keys_enabled) = keys;
+                game::global(glb::debug_allowed) = allowed;
+                release(c.key);
+                EXPECT_EQ(c.acted(), keys == 1 && allowed == 1) << char(c.key) << keys << allowed;
+            }
+        }
+        // G twice: one overlay. F sounds the shot.
+        release('G');
+        EXPECT_EQ(game::count(obj::DebugOverlay), 1);
+        sounds.clear();
+        release('F');
+        EXPECT_EQ(sounds, std::vector<std::string>{"play 10"});
+        // The speed keys need shift held when they are let go.
+        BuiltinGlobals::room_speed.assign_real(60);
+        release(kNumpadPlus);
+        EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 60);
+        game::global(glb::controls_locked) = 0;
+        // H needs the settings' switch alone.
+        const Value payback = Value::from_cstring(u"Payback");
+        for (const auto& [keys, allowed] : {std::pair{0.0, 1.0}, {1.0, 0.0}}) {
+            gml::steam_set_achievement(payback);
+            game::global(glb::debug_keys_enabled) = keys;
+            game::global(glb::debug_allowed) = allowed;
+            release('H');
+            EXPECT_EQ(gml::steam_get_achievement(payback).to_real(), keys == 1 ? 0 : 1) << keys << allowed;
+        }
+    }));
+}
+
+TEST_F(PlayerRun, TheSpeedKeysActWithShiftHeld)
+{
+    constexpr uint32_t kShiftKey = 117;
+    ASSERT_TRUE(run(3, [&](int frame) {
+        if (frame == 1) {
+            press(kShiftKey, true);
+            return;
+        }
+        if (frame != 3)
+            return;
+        game::global(glb::debug_keys_enabled) = 1;
+        game::global(glb::debug_allowed) = 1;
+        release(kNumpadPlus);
+        EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 999);
+        release(kNumpadMinus);
+        EXPECT_EQ(BuiltinGlobals::room_speed.to_int(), 60);
+    }));
+}
+
+// Forgetting the record is the editor's row, not installed here; room P6's run shows a second U
+// doing nothing.
+TEST_F(PlayerRun, UndoingALinkRelinksItsDeviceAndRefundsTheCost)
+{
+    struct Case
+    {
+        const char* what;
+        bool previousGone;
+        bool previousIsTheBox;
+        bool backLinked;
+    };
+    ASSERT_TRUE(run(1, [&](int) {
+        for (const Case& c : {Case{"previous there", false, false, true}, Case{"previous gone", true, false, false},
+                              Case{"the circuit's box", false, true, false}}) {
+            const Self device = make(obj::Guard, 100, 100);
+            const Self previous = make(obj::Guard, 200, 100);
+            const Self now = make(obj::Guard, 300, 100);
+            device[var::link_target] = now.id();
+            device[var::circuit_box] = game::object(obj::CircuitBox);
+            game::global(glb::link_undo_device) = device.id();
+            game::global(glb::link_undo_previous) = previous.id();
+            if (c.previousIsTheBox)
+                game::global(glb::link_undo_previous) = game::object(obj::CircuitBox);
+            game::global(glb::link_undo_cost) = 0.25;
+            game::global(glb::gadget_charge) = 0.5;
+            game::global(glb::debug_allowed) = 1;
+            const int32_t expected = c.previousIsTheBox ? obj::CircuitBox : previous.id();
+            if (c.previousGone) {
+                gml::destroyInstance(previous.handle());
+                gml::processDeferredDestroys();
+            }
+            release('U');
+            EXPECT_EQ(device[var::link_target].integer(), expected) << c.what;
+            EXPECT_EQ(previous[var::link_source].instance() == device, c.backLinked) << c.what;
+            EXPECT_DOUBLE_EQ(game::global(glb::gadget_charge).real(), 0.75) << c.what;
+            for (const Self& made : {device, previous, now})
+                gml::destroyInstance(made.handle());
+            gml::processDeferredDestroys();
+        }
+    }));
+}
+
+TEST_F(PlayerRun, TheSecondsCounterAndTheReplaySnapshotsKeepTheirCounts)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        me[var::autosave_age] = 3;
+        runEvent(me, EventType::Alarm, game::player_alarm::Seconds);
+        EXPECT_EQ(me.real(var::autosave_age), 4);
+        EXPECT_EQ(me.alarm(game::player_alarm::Seconds).real(), 60);
+
+        // Not recording: only re-armed.
+        game::global(glb::replay_recording) = 0;
+        runEvent(me, EventType::Alarm, game::player_alarm::ReplaySnapshot);
+        EXPECT_EQ(me.alarm(game::player_alarm::ReplaySnapshot).real(), 30);
+        EXPECT_FALSE(fs::exists("Replay"));
+
+        game::global(glb::replay_recording) = 1;
+        fs::create_directories("Replay");
+        std::ofstream("Replay/SaveCount.vmn") << "4";
+        runEvent(me, EventType::Alarm, game::player_alarm::ReplaySnapshot);
+        EXPECT_TRUE(fs::exists("Replay/Save5"));
+        std::ifstream count("Replay/SaveCount.vmn");
+        std::string line;
+        std::getline(count, line);
+        EXPECT_EQ(line, "5");
+        EXPECT_EQ(game::global(glb::replay_save_count).real(), 5);
+
+        // Playing back: the snapshot after the current one is asked for (and, missing, refused).
+        fs::remove("Replay/SaveCount.vmn");
+        vtest::LogCapture log;
+        runEvent(me, EventType::Alarm, game::player_alarm::ReplaySnapshot);
+        EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const auto& line) {
+            return line.second.find("Replay\\Save6") != std::string::npos;
+        }));
+    }));
+}
+
+} // namespace
