@@ -16,7 +16,8 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
-#include "game/frontend/music.h"
+#include "game/devices/devices.h"
+#include "game/frontend/frontend.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/file_builtins.h"
@@ -675,6 +676,39 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
+// (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
+// puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
+// 100; the input log moves the mouse onto the block and away. Every frame: the message; around
+// 250: the police sniper.
+constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
+constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
+constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
+                              instanceField("message_style", var::message_style)};
+void makeTestSign(Self block)
+{
+    game::bbox_remember(block);
+    game::description_hotspot_create(block, Value::from_cstring(u"A test sign."));
+}
+void showHello(Self)
+{
+    frontend::message_box_show(Value::from_cstring(u"Hello"), Value::from_int(60), Value::from_int(2));
+}
+void startPoliceCountdown(Self box)
+{
+    box.alarm(1) = 150;
+}
+
+constexpr int kF1Frames = 260;
+constexpr Row kRoomF1[] = {
+    {1, 0, 1, Op::Call, {"Wall", obj::Wall}, {}, 0, 0, -1, makeTestSign},
+    {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, showHello},
+    {1, kF1Frames, 1, Op::Log, kMessageBox, kMessage},
+    {100, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, startPoliceCountdown},
+    {248, 252, 1, Op::Count, kSniper},
+    {250, 0, 1, Op::Log, kSniper, kPlace},
+};
+
 // Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
 // 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
@@ -731,7 +765,8 @@ constexpr Row kRoomHub[] = {
 // its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement. At frame 5
 // the landing dot is made opaque and the wide floor piece three times as wide: the screenshot
 // shows the one in its colour and the other at its natural size. The room's in-process tests
-// have run their course by frame 150.
+// have run their course by frame 150. At frame 190 the Dedazirav view opens in colour-blind mode:
+// circuit 0's box (no sprite of its own) shows its symbol with its ring over it.
 constexpr Target kDeviceA{"TestDevice", obj::TestDevice, 0};
 constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
 constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
@@ -741,6 +776,8 @@ constexpr Field kRequest[] = {instanceField("activate_request", var::activate_re
 constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
 constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
 constexpr Field kXScale[] = {instanceField("image_xscale", builtin::image_xscale)};
+constexpr Field kColourBlind[] = {globalField("option_colour_blind", glb::option_colour_blind)};
+constexpr Field kBoxDepth[] = {instanceField("depth", builtin::depth), instanceField("saved_depth", var::saved_depth)};
 constexpr int32_t kDeviceAId = 350027;
 constexpr int32_t kDeviceCId = 350029;
 
@@ -769,6 +806,9 @@ constexpr Row kRoomWiring[] = {
     {170, 0, 1, Op::Set, kDeviceA, kRequest, 1},
     {170, 176, 1, Op::Log, kDeviceA, kLinks},
     {176, 0, 1, Op::Call, kDeviceA, {}, 0, 0, -1, logLoopAchievement},
+    {190, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {190, 0, 1, Op::Set, kGlobals, kColourBlind, 1},
+    {192, 0, 1, Op::Log, {"CircuitBox", obj::CircuitBox}, kBoxDepth},
 };
 
 struct ProbeRoom
@@ -788,6 +828,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP5, kRoomP5},
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
+    {rm::FrontendF1, kRoomF1},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -813,6 +854,19 @@ void standInForTheBootRoom()
     global(glb::steam_available) = 1;
     global(glb::editor_mode) = 0;
     global(glb::device_overlay_on) = 1;
+    // The save root, the volumes, the options the overlay reads and the display of a first start.
+    global(glb::save_root) = u".\\";
+    global(glb::music_state_file_path) = u".\\\\Settings\\Music.vmk";
+    global(glb::music_volume) = 0.4;
+    global(glb::sound_volume) = 1;
+    for (int32_t option : {glb::option_tutorial_boxes, glb::option_control_tips, glb::option_mouse_over_descriptions})
+        global(option) = 1;
+    constexpr int32_t kDisplayWidth = 1024, kDisplayHeight = 600;
+    global(glb::chosen_width) = kDisplayWidth;
+    global(glb::chosen_height) = kDisplayHeight;
+    global(glb::display_width) = kDisplayWidth;
+    global(glb::display_height) = kDisplayHeight;
+    global(glb::full_screen) = 0;
     struct Key
     {
         int32_t global;

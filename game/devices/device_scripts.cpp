@@ -21,11 +21,11 @@ constexpr double kDedaziravView = 2;
 void draw_self_dedazirav_tint(Self self)
 {
     const bool dedazirav = first(obj::MenuController).real(var::view_mode) == kDedaziravView;
-    self[var::dedazirav_tint] =
-        dedazirav ? gml::GMLColourConstants::c_black : gml::GMLColourConstants::c_white;
+    const Value& tint = dedazirav ? gml::GMLColourConstants::c_black : gml::GMLColourConstants::c_white;
+    self[var::dedazirav_tint] = tint;
     draw_sprite_ext(gml::GetSpriteHandle(self.integer(builtin::sprite_index)), gml::floor(self.real(builtin::image_index)),
                     self.real(builtin::x), self.real(builtin::y), self.real(builtin::image_xscale),
-                    self.real(builtin::image_yscale), 0, gml::GMLColor::fromInteger(self.integer(var::dedazirav_tint)), 1);
+                    self.real(builtin::image_yscale), 0, *tint.as_color(), 1);
 }
 
 void shared_alarm_body(Self self)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "game/tables/game.h"
 
@@ -78,6 +79,11 @@ void sound_instance_stop_free(Self self, const Value& instance);
 // 1 when the state file names the current track and a base layer was started in this run.
 Value music_state_file_read(Self self);
 void music_state_file_write(Self self);
+// The state file's lines are outside data: a line's number as `real` reads it (text reads 0),
+// and whether a number read back may name a stream of the run (a whole number from 1 that an id
+// holds); the playing test asks only about those.
+double musicStateNumber(const std::u16string& line);
+bool musicStateNamesAStream(double id);
 void music_state_file_delete();
 void sound_restart(Self self);
 void commentary_play(Self self, const Value& file);

@@ -142,16 +142,24 @@ void startFade(const Fade& fade, const Value& group, const Value& seconds)
     });
 }
 
-// An id read back from the state file is outside data: only a whole number that a stream of
-// this run could have is asked about.
+// An id read back from the state file is outside data: only one that names a stream is asked
+// about.
 bool mayBePlaying(const Value& instance)
 {
-    const double id = instance.to_real();
-    return id > 0 && id == std::floor(id) && id <= std::numeric_limits<int32_t>::max() &&
-           sound_ext_instance_is_playing(instance).is_true();
+    return musicStateNamesAStream(instance.to_real()) && sound_ext_instance_is_playing(instance).is_true();
 }
 
 } // namespace
+
+double musicStateNumber(const std::u16string& line)
+{
+    return gml::real(Value::from_string(line));
+}
+
+bool musicStateNamesAStream(double id)
+{
+    return id > 0 && id == std::floor(id) && id <= std::numeric_limits<int32_t>::max();
+}
 
 LayerSwitch layerSwitchOf(const Value& track)
 {
@@ -298,7 +306,7 @@ Value music_state_file_read(Self self)
     const Value file = gml::file_text_open_read(path);
     self[var::music_state_read_file] = file;
     const auto readNumber = [&file] {
-        const double number = gml::real(Value::from_string(gml::file_text_read_string(file)));
+        const double number = musicStateNumber(gml::file_text_read_string(file));
         gml::file_text_readln(file);
         return Value::from_real(number);
     };

@@ -5,11 +5,11 @@
 //                  stops a pinned guard and the Player, stops a staggering one unless it is a
 //                  window, else stops the guard "Guarding"; no floor one body width ahead turns
 //                  a patroller, else stops a moving guard "Guarding" with alarm 4 at 180 unless
-//                  alarm 4 runs; leaving its NoiseArea turns a patroller. In the air: glass
-//                  ceilings on the path, a landing when a solid lies at the next height or on
-//                  the path, else gravity, off its feet, and "Falling" with spr_fall (the
-//                  trailing edge kept, a quarter of the speed) unless already falling or a
-//                  floor lies within half its height
+//                  alarm 4 runs; leaving its NoiseArea turns a patroller. In the air: the glass
+//                  ceilings on the path shattered, a landing when a solid lies at the next height
+//                  or on the path, else gravity, off its feet, and "Falling" with spr_fall (the
+//                  trailing edge kept, a quarter of the speed) unless already falling or a floor
+//                  lies within half its height
 //   follow sound   the followed noise's x becomes target_x while it stays within 64 of the floor
 //   facing         upright, not pinned, falling, dead or unconscious: the way it moves, and
 //                  toward a Player touching its back (not one leaving an elevator)
@@ -107,21 +107,23 @@ void onTheGround(Self self)
     }
 }
 
-// The glass ceiling pieces of one kind that the path of this step crosses. Breaking them is the
-// player module's glass_ceiling_shatter, which joins here when it lands.
-void glassOnThePath(Self self, int32_t kind)
+// A glass ceiling piece of one kind that the path of this step crosses shatters, with the guard
+// as the one that broke it.
+void shatterGlassOnThePath(Self self, int32_t kind)
 {
     const double x = self.real(builtin::x), y = self.real(builtin::y);
     gml::GMLObjectInstance* glass =
         gml::collision_line(self.instance(), x, y, x + self.real(builtin::hspeed), y + self.real(builtin::vspeed),
                             gml::ObjectPointerTable[kind], true, true);
     self[var::glass_hit] = glass ? Value::from_instance(glass) : Value::none();
+    if (gml::instance_exists(self[var::glass_hit].value()))
+        glass_ceiling_shatter(self[var::glass_hit].instance(), self);
 }
 
 void inTheAir(Self self)
 {
-    glassOnThePath(self, obj::GlassCeiling);
-    glassOnThePath(self, obj::GlassCeilingBreaker);
+    shatterGlassOnThePath(self, obj::GlassCeiling);
+    shatterGlassOnThePath(self, obj::GlassCeilingBreaker);
     const double x = self.real(builtin::x), y = self.real(builtin::y);
     const double hspeed = self.real(builtin::hspeed), vspeed = self.real(builtin::vspeed);
     if (meets(self, x, y + vspeed, obj::SolidParent) ||

@@ -19,6 +19,7 @@ namespace {
 
 using game::Self;
 using game::Value;
+using game::Var;
 namespace builtin = gml::builtin;
 using vtest::PlayerRun;
 
@@ -284,6 +285,61 @@ TEST_F(PlayerRun, TheLeftButtonHeldInTheAirWithTheZozezazedezShowsItsPose)
             EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerAirHeld);
         }
 
+    }));
+}
+
+TEST_F(PlayerRun, OpenElevatorDoorsAtHandAreNotedAndTheCameraRidesTheNearestCar)
+{
+    ASSERT_TRUE(run(4, [&](int frame) {
+        const Self me = player();
+        Var followed = Var(gml::BuiltinGlobals::view_object)[0];
+        if (frame == 1) {
+            const Self doors = make(obj::ElevatorDoors36, me.real(builtin::x) + 5, me.real(builtin::bbox_bottom));
+            doors[builtin::image_index] = 2;
+            make(obj::ElevatorCar, 900, 300);
+            me[var::interaction_target] = doors.id();
+            game::global(glb::player_state) = u"Elevator";
+            return;
+        }
+        if (frame == 2) {
+            EXPECT_EQ(game::global(glb::elevator_door_open_near).real(), 1);
+            // Not on a floor: the doors are not the target used.
+            EXPECT_EQ(game::global(glb::elevator_door_targeted).real(), 0);
+            EXPECT_EQ(followed.instance().object(), obj::ElevatorCar);
+            game::global(glb::player_state) = u"Down";
+            return;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(game::global(glb::elevator_door_targeted).real(), 1);
+            EXPECT_EQ(followed.integer(), obj::Player);
+            game::first(obj::ElevatorDoors36)[builtin::image_index] = 0;
+            return;
+        }
+        EXPECT_EQ(game::global(glb::elevator_door_open_near).real(), 0);
+    }));
+}
+
+TEST_F(PlayerRun, AJumpAimAskedForTooEarlyStartsWhileTheButtonIsHeldAndEndsWhenItIsLetGo)
+{
+    ASSERT_TRUE(run(12, [&](int frame) {
+        const Self me = player();
+        if (frame == 1) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(100, 100));
+            game::global(glb::jump_charge_time) = 1;
+            me[var::leap_aim_pending] = 1;
+        } else if (frame == 2) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseLeft, true));
+        } else if (frame == 6) {
+            // Taken up on the first step the button was held.
+            EXPECT_EQ(me.real(var::leap_aim_pending), 0);
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerJumpAim);
+            EXPECT_EQ(game::global(glb::player_can_move).real(), 0);
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseLeft, false));
+        } else if (frame == 12) {
+            // Let go without a leap: the resting pose back, control given back.
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerStand);
+            EXPECT_EQ(game::global(glb::player_can_move).real(), 1);
+        }
     }));
 }
 
