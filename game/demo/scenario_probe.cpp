@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
@@ -711,7 +712,8 @@ constexpr Row kRoomF1[] = {
 
 // Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
-// 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
+// 60 to 120; the state file's lines at frames 10 and 202 (the input log's M restarts the sound
+// at frame 200).
 constexpr Target kMenu{"MenuController", obj::MenuController};
 void musicSettings(Self)
 {
@@ -722,10 +724,6 @@ void startMusic(Self)
 {
     frontend::ambience_loops_start();
     frontend::music_set_track(game::sound(snd::TrackZevizedur));
-}
-void restartSound(Self probe)
-{
-    frontend::sound_restart(probe);
 }
 void logMusicState(Self)
 {
@@ -745,7 +743,6 @@ constexpr Row kRoomM1[] = {
     {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
     {60, 0, 1, Op::Set, kMenu, kViewMode, 2},
     {120, 0, 1, Op::Set, kMenu, kViewMode, 1},
-    {200, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, restartSound},
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
@@ -754,8 +751,31 @@ constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("miss
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
                                globalField("cold_call_level", glb::cold_call_level)};
 
+// Later, a snapshot the probe saves with a music volume of its own (0.6) and loads over another
+// (0.9): the snapshot holds the music controller's restart flag, so the controller's next step
+// puts the settings file's volume back.
+constexpr int kVolumeChanged = 60;
+constexpr int kSnapshotSaved = 61;
+constexpr int kSnapshotLoaded = 62;
+constexpr char16_t kSnapshot[] = u".\\Savegames\\Probe.vmk";
+constexpr Target kProbe{"probe", obj::ScenarioProbe};
+constexpr Field kMusicVolume[] = {globalField("music_volume", glb::music_volume)};
+void saveSnapshot(Self probe)
+{
+    game::entries().game_state_save(probe, Value::from_string(kSnapshot));
+}
+void loadSnapshot(Self)
+{
+    gml::game_load(kSnapshot);
+}
+
 constexpr Row kRoomHub[] = {
     {1, 0, 1, Op::Log, kGlobals, kCampaign},
+    {kVolumeChanged, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.6},
+    {kSnapshotSaved, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, saveSnapshot},
+    {kSnapshotLoaded, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.9},
+    {kSnapshotLoaded, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, loadSnapshot},
+    {kVolumeChanged, kSnapshotLoaded + 3, 1, Op::Log, kGlobals, kMusicVolume},
 };
 
 // Room "wiring": test devices A, B and C (on circuits 0 and 1, 0, and 2 and 4), an attacher pair
