@@ -11,6 +11,7 @@
 #include "game/demo/demo_module.h"
 #include "game/devices/devices.h"
 #include "game/editor/editor.h"
+#include "game/frontend/frontend.h"
 #include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "game/story/story.h"
@@ -35,8 +36,8 @@ constexpr std::string_view kTestDataSet = "test";
 // test data, the game's alone otherwise.
 std::vector<game::GameModule> moduleSet(ArchiveManager& archive, std::string& setName)
 {
-    std::vector<game::GameModule> game = {game::playerModule(), game::devicesModule(), game::guardsModule(),
-                                          story::storyModule(), editor::editorModule()};
+    std::vector<game::GameModule> game = {game::playerModule(),     game::devicesModule(), game::guardsModule(),
+                                          frontend::frontendModule(), story::storyModule(), editor::editorModule()};
     setName = "game";
     if (!archive.Contains(kDataSetEntry))
         return game;

@@ -20,6 +20,7 @@ using namespace shell;
 namespace {
 
 DrawingManagers g_managers;
+DrawObserver g_drawObserver = nullptr; // test hook: the draws a test records
 
 SpriteManager* sprites()
 {
@@ -99,8 +100,21 @@ const DrawingManagers& shell::drawingManagers()
     return g_managers;
 }
 
+void shell::installDrawObserver(DrawObserver observer)
+{
+    g_drawObserver = observer;
+}
+
+void shell::observeDraw(const DrawCall& call)
+{
+    if (g_drawObserver)
+        g_drawObserver(call);
+}
+
 void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y)
 {
+    observeDraw({.kind = DrawCall::Kind::Sprite, .value = 1.0, .x1 = x, .y1 = y, .index = sprite ? sprite->index : -1,
+                 .frame = subimg});
     SpriteManager* manager = sprites();
     if (beginFrame(manager, loadedSprite(manager, sprite), subimg, x, y))
         commitWhite(manager);
@@ -109,6 +123,8 @@ void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y
 void draw_sprite_ext(gml::ResourceHandle* sprite, int32_t subimg, double x, double y, double xscale, double yscale,
                      double rot, const gml::GMLColor& col, double alpha)
 {
+    observeDraw({.kind = DrawCall::Kind::Sprite, .value = alpha, .x1 = x, .y1 = y, .index = sprite ? sprite->index : -1,
+                 .frame = subimg});
     SpriteManager* manager = sprites();
     const LoadedSprite* loaded = loadedSprite(manager, sprite);
     SpriteQuad* quad = beginFrame(manager, loaded, subimg, x, y);
@@ -221,12 +237,14 @@ double sprite_get_height(gml::ResourceHandle* sprite)
 
 void draw_set_color(const gml::GMLColor& col)
 {
+    observeDraw({.kind = DrawCall::Kind::Color, .value = double(col.toInteger())});
     if (ShapeDrawingManager* shapes = g_managers.m_shapes)
         shapes->SetColor(static_cast<float>(col.red), static_cast<float>(col.green), static_cast<float>(col.blue));
 }
 
 void draw_set_alpha(double alpha)
 {
+    observeDraw({.kind = DrawCall::Kind::Alpha, .value = alpha});
     if (ShapeDrawingManager* shapes = g_managers.m_shapes)
         shapes->SetAlpha(static_cast<float>(alpha));
 }
@@ -251,6 +269,7 @@ void draw_line_width_color(double x1, double y1, double x2, double y2, double w,
 
 void draw_rectangle(double x1, double y1, double x2, double y2, bool outline)
 {
+    observeDraw({.kind = DrawCall::Kind::Rectangle, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .outline = outline});
     drawRectangle(x1, y1, x2, y2, outline);
 }
 

@@ -31,6 +31,40 @@ struct DrawingManagers
 void installDrawingManagers(const DrawingManagers& managers);
 const DrawingManagers& drawingManagers();
 
+// One call of a drawing or text built-in, as the game made it: the state setters (colour as its
+// GML colour number, alpha, font index or -1, alignments) and the draws (a rectangle's corners, a
+// text's place, separation and wrap width, a sprite's index, frame, place and alpha: 1 for
+// draw_sprite). Told before the managers are asked, whether they draw or not.
+struct DrawCall
+{
+    enum class Kind
+    {
+        Color,
+        Alpha,
+        Font,
+        HAlign,
+        VAlign,
+        Rectangle,
+        Text,
+        Sprite
+    };
+    Kind kind;
+    double value = 0.0; // Color, Alpha, Font, HAlign, VAlign; a sprite's alpha
+    // A rectangle's corners; a text's or sprite's place in x1, y1.
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    bool outline = false;
+    int32_t index = -1; // a sprite's index
+    int32_t frame = 0;
+    double separation = -1.0; // a text's; -1 the font's line height
+    double wrapWidth = -1.0;  // a text's; -1 unwrapped
+    std::u16string_view text = {};
+};
+// Tests record what the game drew through it. One observer at a time; null removes it.
+using DrawObserver = void (*)(const DrawCall& call);
+void installDrawObserver(DrawObserver observer);
+// Tells the observer of the call, if one is installed.
+void observeDraw(const DrawCall& call);
+
 } // namespace shell
 
 // Frame |subimg| modulo the frame count at (x, y), the sprite's size, white.

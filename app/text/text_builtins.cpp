@@ -58,24 +58,28 @@ GMLVarHandle string_height_ext(std::u16string_view str, double sep, double w)
 
 void draw_set_font(const gml::IndexRecord* font)
 {
+    observeDraw({.kind = DrawCall::Kind::Font, .value = font ? double(font->index) : -1.0});
     if (FontManager* fonts = drawingManagers().m_fonts)
         fonts->SetFont(font ? font->index : -1);
 }
 
 void draw_set_halign(int32_t align)
 {
+    observeDraw({.kind = DrawCall::Kind::HAlign, .value = double(align)});
     if (FontManager* fonts = drawingManagers().m_fonts)
         fonts->SetHAlign(align);
 }
 
 void draw_set_valign(int32_t align)
 {
+    observeDraw({.kind = DrawCall::Kind::VAlign, .value = double(align)});
     if (FontManager* fonts = drawingManagers().m_fonts)
         fonts->SetVAlign(align);
 }
 
 void draw_text(double x, double y, std::u16string_view string)
 {
+    observeDraw({.kind = DrawCall::Kind::Text, .x1 = x, .y1 = y, .text = string});
     FontManager* fonts = drawingManagers().m_fonts;
     if (fonts && !string.empty())
         fonts->DrawText(x, y, string);
@@ -83,10 +87,13 @@ void draw_text(double x, double y, std::u16string_view string)
 
 void draw_text_ext(double x, double y, std::u16string_view string, double sep, double w)
 {
+    observeDraw({.kind = DrawCall::Kind::Text, .x1 = x, .y1 = y, .separation = sep, .wrapWidth = w, .text = string});
     FontManager* fonts = drawingManagers().m_fonts;
     if (!fonts)
         return;
     fonts->SetSeparation(gml::truncateToInt(sep));
-    draw_text(x, y, fonts->WrapText(string, w));
+    const std::u16string wrapped = fonts->WrapText(string, w);
+    if (!wrapped.empty())
+        fonts->DrawText(x, y, wrapped);
     fonts->SetSeparation(-1);
 }

@@ -16,7 +16,8 @@
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
-#include "game/frontend/music.h"
+#include "game/devices/devices.h"
+#include "game/frontend/frontend.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/file_builtins.h"
@@ -606,6 +607,39 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
+// (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
+// puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
+// 100; the input log moves the mouse onto the block and away. Every frame: the message; around
+// 250: the police sniper.
+constexpr Target kMessageBox{"MessageBox", obj::MessageBox};
+constexpr Target kSniper{"PoliceSniper", obj::PoliceSniper};
+constexpr Field kMessage[] = {instanceField("message_text", var::message_text),
+                              instanceField("message_style", var::message_style)};
+void makeTestSign(Self block)
+{
+    game::bbox_remember(block);
+    game::description_hotspot_create(block, Value::from_cstring(u"A test sign."));
+}
+void showHello(Self)
+{
+    frontend::message_box_show(Value::from_cstring(u"Hello"), Value::from_int(60), Value::from_int(2));
+}
+void startPoliceCountdown(Self box)
+{
+    box.alarm(1) = 150;
+}
+
+constexpr int kF1Frames = 260;
+constexpr Row kRoomF1[] = {
+    {1, 0, 1, Op::Call, {"Wall", obj::Wall}, {}, 0, 0, -1, makeTestSign},
+    {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, showHello},
+    {1, kF1Frames, 1, Op::Log, kMessageBox, kMessage},
+    {100, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, startPoliceCountdown},
+    {248, 252, 1, Op::Count, kSniper},
+    {250, 0, 1, Op::Log, kSniper, kPlace},
+};
+
 // Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
 // 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
@@ -718,6 +752,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP4Window, kRoomP4Window},
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
+    {rm::FrontendF1, kRoomF1},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -743,6 +778,19 @@ void standInForTheBootRoom()
     global(glb::steam_available) = 1;
     global(glb::editor_mode) = 0;
     global(glb::device_overlay_on) = 1;
+    // The save root, the volumes, the options the overlay reads and the display of a first start.
+    global(glb::save_root) = u".\\";
+    global(glb::music_state_file_path) = u".\\\\Settings\\Music.vmk";
+    global(glb::music_volume) = 0.4;
+    global(glb::sound_volume) = 1;
+    for (int32_t option : {glb::option_tutorial_boxes, glb::option_control_tips, glb::option_mouse_over_descriptions})
+        global(option) = 1;
+    constexpr int32_t kDisplayWidth = 1024, kDisplayHeight = 600;
+    global(glb::chosen_width) = kDisplayWidth;
+    global(glb::chosen_height) = kDisplayHeight;
+    global(glb::display_width) = kDisplayWidth;
+    global(glb::display_height) = kDisplayHeight;
+    global(glb::full_screen) = 0;
     struct Key
     {
         int32_t global;

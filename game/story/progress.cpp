@@ -1,19 +1,11 @@
-// The mission list's blank entry, the swear filter in its least form, and the log line of a least
-// form.
-#include <utility>
+// The mission list's blank entry.
 
 #include "app/save/game_save.h"
-#include "engine/core/log.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
 #include "gml/globals.h"
 
 namespace story {
-
-void recordLeastForm(const char* name)
-{
-    Vudad::printMessage(Vudad::MessageInfo, "%s (least form)\n", name);
-}
 
 void mission_list_add_blank()
 {
@@ -22,13 +14,6 @@ void mission_list_add_blank()
     for (int32_t list : {glb::mission_list_name, glb::mission_list_objective, glb::mission_list_rating,
                          glb::mission_list_badges, glb::mission_list_time})
         global(list)[entry] = std::u16string();
-}
-
-// The text unchanged: the list of words to hide is the story's later work.
-Value swear_filter(Self self, const Value& text)
-{
-    self[var::filtered_text] = text;
-    return text;
 }
 
 } // namespace story

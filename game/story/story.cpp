@@ -28,7 +28,6 @@ void fillEntries(game::Entries& table)
     table.stat_log_mark_completed = stat_log_mark_completed;
     table.stat_log_session_end = stat_log_session_end;
     table.stat_log_session_start = stat_log_session_start;
-    table.swear_filter = swear_filter;
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "game/frontend/music.h"
+#include "game/frontend/frontend.h"
 #include "game/story/snapshots.h"
 #include "game/story/story_access.h"
 #include "game/story/story_files.h"
 
-// The story module's scripts that room code and other modules call, grouped by file. Scripts of
-// the front end, which nobody has built yet, stand in front_end_scripts.cpp in their least form; each least form
-// whose work lies elsewhere records its call in the log as "<name> (least form)".
+// The story module's scripts that room code and other modules call, grouped by file. The front
+// end's scripts it calls are the front end's (below it, called directly); the two that only the
+// story calls stand in front_end_scripts.cpp in their least form, each recording its call in the
+// log as "<name> (least form)".
 
 namespace story {
 
@@ -26,24 +27,24 @@ void phone_call_start(const Value& script, const Value& nextRoom, const Value& p
                       const Value& caption);
 void case_notes_set(const Value& text);
 
-// progress.cpp: the mission list's blank entry and the swear filter.
+// progress.cpp: the mission list's blank entry.
 void mission_list_add_blank();
-Value swear_filter(Self self, const Value& text);
 
-// The front end's music scripts, which the rooms call directly.
+// front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
+void controls_swap_scheme();
+void game_resume();
+
+// The front end's scripts the story calls.
 using frontend::ambience_loops_start;
+using frontend::display_reset_defaults;
+using frontend::display_settings_load;
+using frontend::game_pause;
+using frontend::keys_set_defaults;
 using frontend::music_set_track;
 using frontend::music_state_file_delete;
+using frontend::room_goto_scaled;
 using frontend::sound_ext_define_all;
 using frontend::sound_ext_init;
-
-// front_end_scripts.cpp: the front end's scripts.
-void controls_swap_scheme();
-void display_reset_defaults();
-void display_settings_load();
-void game_pause(Self self, Self other);
-void game_resume();
-void keys_set_defaults();
-void room_goto_scaled(const Value& room);
+using frontend::swear_filter;
 
 } // namespace story

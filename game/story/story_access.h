@@ -5,36 +5,24 @@
 
 #include "game/tables/game.h"
 
-// What the story's code adds to the game's vocabulary: a write to every instance of an object
-// (GML's `Object.variable = value`: lost when there is none), GML's `==` of a value and a number,
-// and the ids of an object's instances for loops that destroy or deactivate as they go.
+// What the story's code adds to the game's vocabulary: GML's `==` of a value and a number, and
+// the ids of an object's instances for loops that destroy or deactivate as they go.
 
 namespace story {
 
 using game::count;
+using game::equal;
 using game::first;
 using game::global;
 using game::Self;
+using game::setEach;
 using game::Value;
 using game::Var;
-
-template <class T> void setEach(int32_t object, int32_t variable, const T& value)
-{
-    game::with(object, [&](Self each) { each[variable] = value; });
-}
 
 // A number compares with a real by value and with anything else through its integer.
 inline bool equals(const Var& value, int32_t n)
 {
     return value.kind() == game::GMLVarKind::Real ? value.real() == n : value.integer() == n;
-}
-
-// GML's `==` of two values; a handle that holds nothing takes part as none.
-inline bool equal(const Value& left, const Value& right)
-{
-    gml::GMLVar none;
-    return gml::GMLVar::compare_equal(left.holds_value() ? *left.value() : none,
-                                      right.holds_value() ? *right.value() : none);
 }
 
 // The ids of the object's instances now; a loop finding each again by id is not disturbed by the

@@ -16,8 +16,7 @@ template <auto& Rows, auto Read, int Room> void rowCode(gml::GMLObjectInstance* 
     }
 }
 
-// Logs "<name> (least form)": a least form whose work lies elsewhere records its call so.
-void recordLeastForm(const char* name); // progress.cpp
+using game::recordLeastForm;
 
 // Room 16's code; the front rooms' list holds it.
 void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp

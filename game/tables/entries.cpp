@@ -37,6 +37,11 @@ void reportStub(EntryRow row)
     Vudad::printMessage(Vudad::MessageWarning, "GAME_STUB: %s\n", kRows[size_t(row)].name);
 }
 
+void recordLeastForm(const char* name)
+{
+    Vudad::printMessage(Vudad::MessageInfo, "%s (least form)\n", name);
+}
+
 bool Entries::filled(EntryRow row) const
 {
     switch (row) {

@@ -38,11 +38,12 @@ enum class Rank : uint8_t
     ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
+    ROW(Frontend, void, bbox_outline_draw, (const Value& instance, const Value& margin))                       \
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
     ROW(Frontend, void, display_settings_load, ())                                                             \
-    ROW(Frontend, void, game_pause, ())                                                                        \
+    ROW(Frontend, void, game_pause, (Self self, Self other))                                                   \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
-    ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& style))         \
+    ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
     ROW(Frontend, void, mission_skip, ())                                                                      \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
@@ -50,6 +51,8 @@ enum class Rank : uint8_t
     ROW(Frontend, void, sound_ext_define_all, ())                                                              \
     ROW(Frontend, Value, sound_ext_init, (const Value& a, const Value& b))                                     \
     ROW(Frontend, void, sound_restart, (Self self))                                                            \
+    ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                         \
+    ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))        \
     /* game/guards */                                                                                          \
     ROW(Guards, void, guard_panic, (Self self))                                                                \
     ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
@@ -75,7 +78,6 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_mark_completed, (Self self))                                                     \
     ROW(Story, void, stat_log_session_end, (Self self))                                                        \
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
-    ROW(Story, Value, swear_filter, (Self self, const Value& text))                                            \
     /* game/editor */                                                                                          \
     ROW(Editor, void, editor_return_from_play, (Self self))
 
@@ -98,6 +100,10 @@ std::span<const EntryRowInfo> entryRows();
 
 // Logs "GAME_STUB: <name>" the first time the row is called unfilled.
 void reportStub(EntryRow row);
+
+// Logs "<name> (least form)": a script standing in its least form, whose work lies in an issue
+// not built yet, records each call so.
+void recordLeastForm(const char* name);
 
 // What an unfilled row does: nothing, once said.
 template <EntryRow Row, class Result, class... Arguments> Result entryStub(Arguments...)

@@ -158,6 +158,21 @@ template <class Body> void with(int32_t object, Body&& body)
     with(game::object(object), std::forward<Body>(body));
 }
 
+// GML's `Object.variable = value`: written in every instance of the object and its descendants,
+// lost when there is none.
+template <class T> void setEach(int32_t object, int32_t variable, const T& value)
+{
+    with(object, [&](Self each) { each[variable] = value; });
+}
+
+// GML's `==` of two values; a handle that holds nothing takes part as none.
+inline bool equal(const Value& left, const Value& right)
+{
+    gml::GMLVar none;
+    return gml::GMLVar::compare_equal(left.holds_value() ? *left.value() : none,
+                                      right.holds_value() ? *right.value() : none);
+}
+
 // An event function from a function of views: `event<turnstile_step>` where
 // `void turnstile_step(Self self, Self other)` (or of self alone).
 template <auto Function> void event(gml::GMLObjectInstance* self, gml::GMLObjectInstance* other)

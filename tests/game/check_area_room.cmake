@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DAREA_DATA=<the build's data of the area> -DSOURCE=<data/<area>>
-#       -DROOM=<name> -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay>] -P check_area_room.cmake
+#       -DROOM=<name> -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay>]
+#       [-DRESOLUTION=720p, for a room whose port is larger than the 480p window] -P check_area_room.cmake
 # Runs one test room of a game area headless in a copy of the area's data, with the room's script
 # and input log (SOURCE/scenario/ROOM/), and checks it against what was written by hand: the
 # lines of SOURCE/expected/ROOM.txt (the probe's "PROBE" and the sound log's "SND" lines) as an
@@ -46,6 +47,13 @@ file(STRINGS ${SOURCE}/expected/${ROOM}.txt lines REGEX "^[^#]")
 list(TRANSFORM lines APPEND "\n")
 expect_in_order(${ROOM} "${log}" ${lines})
 
+# The screenshots are the window's size.
+set(shot_width 720)
+set(shot_height 480)
+if(RESOLUTION STREQUAL "720p")
+  set(shot_width 1280)
+  set(shot_height 720)
+endif()
 if(EXISTS ${SOURCE}/expected/${ROOM}_probes.txt)
   file(STRINGS ${SOURCE}/expected/${ROOM}_probes.txt probes REGEX "^[^#]")
   foreach(shot IN LISTS shots)
@@ -59,7 +67,7 @@ if(EXISTS ${SOURCE}/expected/${ROOM}_probes.txt)
       endif()
     endforeach()
     if(pixels)
-      expect_bmp_probes(${WORK_DIR}/${shot} 720 480 "${pixels}")
+      expect_bmp_probes(${WORK_DIR}/${shot} ${shot_width} ${shot_height} "${pixels}")
     endif()
   endforeach()
 endif()

@@ -1,8 +1,9 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
 #       -DOUT=<folder> [-DROOM=<name>] -P area_data.cmake
-# Makes the test data of a game area: every folder of AREAS gives its tables, pictures, sounds,
-# music files and Steam achievements; only the last (the area's own) gives its rooms, the tables
-# named "room_*" (with ROOM only "room_<ROOM>", so that room is the first in the order).
+# Makes the test data of a game area: every folder of AREAS gives its tables, pictures, fonts
+# (fonts/<name>.txt, a font record naming <name>), sounds, music files and Steam achievements;
+# only the last (the area's own) gives its rooms, the tables named "room_*" (with ROOM only
+# "room_<ROOM>", so that room is the first in the order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
@@ -18,6 +19,7 @@ file(COPY ${SHELL_DATA}/Shaders ${SHELL_DATA}/Assets DESTINATION ${OUT}/data/GL)
 list(GET AREAS -1 own)
 set(tables "")
 set(pictures "")
+set(fonts "")
 set(stats "")
 foreach(area IN LISTS AREAS)
   file(GLOB area_tables ${area}/tables/*.txt)
@@ -30,6 +32,8 @@ foreach(area IN LISTS AREAS)
   list(APPEND tables ${area_tables})
   file(GLOB area_pictures ${area}/backgrounds/*.txt)
   list(APPEND pictures ${area_pictures})
+  file(GLOB area_fonts ${area}/fonts/*.txt)
+  list(APPEND fonts ${area_fonts})
   if(EXISTS ${area}/steam/stats.txt)
     file(READ ${area}/steam/stats.txt text)
     string(APPEND stats "${text}")
@@ -106,6 +110,12 @@ run_data_kit(${DATA_TOOL} "build;${tables};${OUT}/atlas_rows.txt;${OUT}/data/GL"
                           "image;${OUT}/descriptions;${OUT}/images")
 foreach(picture IN LISTS pictures)
   run_data_kit(${DATA_TOOL} "image;${picture};${OUT}/images")
+endforeach()
+foreach(font IN LISTS fonts)
+  get_filename_component(name ${font} NAME_WE)
+  run_data_kit(${DATA_TOOL} "image;${font};${OUT}/images/fonts"
+               "font;${OUT}/images/fonts/${name}.txt;${OUT}/data/Fonts/${name}.fnt"
+               "texture;${OUT}/images/fonts/${name}_0.png;${OUT}/data/GL/Fonts/${name}_0.png.vudad")
 endforeach()
 foreach(sound IN LISTS sounds)
   run_data_kit(${DATA_TOOL} "tone;0.25;${OUT}/${sound}.wav")

@@ -22,7 +22,7 @@ const RoomCode kHighRooms[] = {{rm::Boot, body<6>}, {rm::Results, body<7>}};
 const RoomCode kClashRooms[] = {{rm::Hub, body<8>}};
 
 void musicSetTrack(const Value&) {}
-void gamePause() {}
+void gamePause(Self, Self) {}
 void progressSave(Self) {}
 
 void fillFrontend(Entries& table)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "game/tables/game.h"
+#include "gml/payloads.h"
+
+#include <string>
+
+// What the front end's files share beside the scripts others call: GML's comparisons and text
+// form, the measures every wrapped text uses, the view and mouse, colours and fonts.
+
+namespace frontend {
+
+// Text alignments as draw_set_halign and draw_set_valign take them.
+constexpr int32_t kAlignLeft = 0;
+constexpr int32_t kAlignCentre = 1;
+constexpr int32_t kAlignRight = 2;
+constexpr int32_t kAlignTop = 3;
+// The caller's variables the text boxes share with other families under their names: the
+// measured width (69) and text height (68), and the hint's icon (260).
+constexpr int32_t kBoxWidth = var::marker_width;
+constexpr int32_t kBoxTextHeight = var::marker_height;
+constexpr int32_t kHintSprite = var::shown_sprite;
+// MenuController's view modes (its variable 82).
+constexpr int32_t kDedaziravView = 2;
+constexpr int32_t kAimingView = 3;
+
+// GML's `value == n`: an empty value counts as 0, a text equals no number.
+inline bool holds(const game::Var& value, int32_t n)
+{
+    return game::equal(value.value(), game::Value::from_int(n));
+}
+
+// GML's `valueToString`: the text a value shows as ("" for the empty value and the empty text).
+std::u16string shown(const game::Value& value);
+
+// The line separation (global 71), wrap width (global 83) and box margin (global 118) of every
+// wrapped text. Only the Player's creation assigns them: while one is empty the Player's value
+// stands in and the global stays empty.
+struct TextMeasure
+{
+    double separation;
+    double wrapWidth;
+    double margin;
+};
+TextMeasure textMeasure();
+
+// The text's wrapped width plus the margin, and its wrapped height times the scale, in the font
+// set last.
+struct TextBox
+{
+    double width;
+    double height;
+};
+TextBox measureText(const std::u16string& text, const TextMeasure& measure, double heightScale);
+
+// The drawing state: a colour value (a colour, or a GML colour number), the alpha, a font by index.
+gml::GMLColor colorOf(const game::Value& colour);
+void setColor(const game::Value& colour);
+void setFont(int32_t font);
+// The text wrapped at the measure's width, lines its separation apart.
+void drawWrapped(double x, double y, const std::u16string& text, const TextMeasure& measure);
+// A filled rectangle, both corners included.
+void fillRectangle(double x1, double y1, double x2, double y2);
+
+// View 0 and the mouse in room coordinates.
+struct ViewBox
+{
+    double x;
+    double y;
+    double width;
+    double height;
+};
+ViewBox view();
+double mouseX();
+double mouseY();
+// Whether the mouse lies strictly inside the box on all four edges.
+bool mouseStrictlyIn(double left, double top, double right, double bottom);
+
+// MessageBox's fade steps of the tip box, shared by the control tips and the prompts: writes the
+// box (69, 68, 61, 70, 62, 64) on self, raises MessageBox 227 by 1/30 while below 1 and draws the
+// panel and the text under the Player.
+void tipBoxDraw(game::Self self, double x, const std::u16string& text);
+
+} // namespace frontend

@@ -1,0 +1,165 @@
+#include "tests/game/frontend/run/frontend_run.h"
+
+#include "app/drawing/drawing_builtins.h"
+#include "game/demo/demo_module.h"
+#include "game/frontend/frontend.h"
+#include "game/player/player.h"
+#include "gml/globals.h"
+#include "gml/value_builtins.h"
+
+#include <utility>
+
+namespace vtest {
+
+namespace {
+
+// The recorder's bookkeeping: test code, not the game's state.
+struct Recorder
+{
+    DrawState state;
+    DrawState before;
+    DrawState after;
+    bool recording = false;
+    bool everything = false;
+    std::vector<Drawn> drawn;
+    std::vector<Drawn> all;
+    std::function<void(game::Self)> drawCase;
+};
+Recorder g_recorder;
+
+void record(Drawn drawn)
+{
+    drawn.color = g_recorder.state.color;
+    drawn.font = g_recorder.state.font;
+    drawn.halign = g_recorder.state.halign;
+    drawn.valign = g_recorder.state.valign;
+    if (drawn.kind != Drawn::Kind::Sprite)
+        drawn.alpha = g_recorder.state.alpha;
+    if (g_recorder.recording)
+        g_recorder.drawn.push_back(drawn);
+    if (g_recorder.everything)
+        g_recorder.all.push_back(drawn);
+}
+
+void observe(const shell::DrawCall& call)
+{
+    using Kind = shell::DrawCall::Kind;
+    DrawState& state = g_recorder.state;
+    switch (call.kind) {
+    case Kind::Color:
+        state.color = int32_t(call.value);
+        break;
+    case Kind::Alpha:
+        state.alpha = call.value;
+        break;
+    case Kind::Font:
+        state.font = int32_t(call.value);
+        break;
+    case Kind::HAlign:
+        state.halign = int32_t(call.value);
+        break;
+    case Kind::VAlign:
+        state.valign = int32_t(call.value);
+        break;
+    case Kind::Rectangle:
+        record({.kind = Drawn::Kind::Rectangle,
+                .x1 = call.x1,
+                .y1 = call.y1,
+                .x2 = call.x2,
+                .y2 = call.y2,
+                .outline = call.outline});
+        break;
+    case Kind::Text:
+        record({.kind = Drawn::Kind::Text,
+                .x1 = call.x1,
+                .y1 = call.y1,
+                .separation = call.separation,
+                .wrapWidth = call.wrapWidth,
+                .text = std::u16string(call.text)});
+        break;
+    case Kind::Sprite:
+        record({.kind = Drawn::Kind::Sprite,
+                .x1 = call.x1,
+                .y1 = call.y1,
+                .alpha = call.value,
+                .sprite = call.index});
+        break;
+    }
+}
+
+void drawHelperDraw(game::Self self)
+{
+    if (!g_recorder.drawCase)
+        return;
+    g_recorder.before = g_recorder.state;
+    g_recorder.recording = true;
+    g_recorder.drawCase(self);
+    g_recorder.recording = false;
+    g_recorder.after = g_recorder.state;
+}
+
+const ObjectEvent kDrawHelperEvents[] = {
+    {obj::FrontendDrawCase, EventType::Draw, 0, game::event<drawHelperDraw>}};
+
+} // namespace
+
+// The player's module, the front end's, and the probe with the draw helper beside it.
+std::vector<game::GameModule> areaModules()
+{
+    game::GameModule probe = demo::scenarioProbeModule();
+    probe.events.push_back(kDrawHelperEvents);
+    return {game::playerModule(), frontend::frontendModule(), probe};
+}
+
+bool FrontendRun::runDrawCases(const std::vector<DrawCase>& cases,
+                               const std::function<void(int frame)>& before)
+{
+    shell::installDrawObserver(&observe);
+    constexpr int kFirstCaseFrame = 2;
+    const int frames = kFirstCaseFrame + int(cases.size()) + 1;
+    const bool ran = run(frames, [&](int frame) {
+        before(frame);
+        if (frame == 1) {
+            make(obj::FrontendDrawCase, 0, 0);
+            // The boot room's highlight colour, which the probe does not stand in for.
+            game::global(glb::highlight_color) = gml::make_color_rgb(92, 148, 92);
+        }
+        const int drawnCase = frame - kFirstCaseFrame - 1;
+        const game::Self helper = game::first(obj::FrontendDrawCase);
+        if (drawnCase >= 0 && drawnCase < int(cases.size())) {
+            SCOPED_TRACE(cases[size_t(drawnCase)].name);
+            cases[size_t(drawnCase)].check(helper, g_recorder.drawn, g_recorder.before, g_recorder.after);
+        }
+        g_recorder.drawn.clear();
+        const int nextCase = frame - kFirstCaseFrame;
+        g_recorder.drawCase =
+            nextCase >= 0 && nextCase < int(cases.size()) ? cases[size_t(nextCase)].draw : nullptr;
+    });
+    shell::installDrawObserver(nullptr);
+    g_recorder.drawCase = nullptr;
+    return ran;
+}
+
+void putMouse(double x, double y)
+{
+    gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
+    gml::BuiltinGlobals::mouse_y.assign_int(int32_t(y));
+}
+
+void recordAllDraws(bool all)
+{
+    shell::installDrawObserver(&observe);
+    g_recorder.everything = all;
+}
+
+const std::vector<Drawn>& everythingDrawn()
+{
+    return g_recorder.all;
+}
+
+void forgetDrawn()
+{
+    g_recorder.all.clear();
+}
+
+} // namespace vtest
