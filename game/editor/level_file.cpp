@@ -29,7 +29,7 @@ constexpr char kVersionLine[] = "1";
 constexpr char16_t kLevels[] = u"Levels\\";
 constexpr char16_t kExtension[] = u".lvl";
 constexpr char16_t kRefusedSuffix[] = u".refused";
-constexpr char16_t kWorkshopFolder[] = u"Levels\\Workshop\\";
+constexpr char16_t kWorkshopFolder[] = u"Workshop\\";
 constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
 constexpr char16_t kLocalItem[] = u"0";
@@ -82,13 +82,6 @@ story::LinesCheck checkRecord(const std::vector<std::string>& lines, size_t firs
 std::u16string localPath(const std::u16string& name)
 {
     return game::global(glb::save_root).text() + kLevels + name + kExtension;
-}
-
-// A Workshop id that names no item leaves the level local.
-bool workshopItemOpen()
-{
-    const std::u16string item = gml::string(game::global(glb::workshop_item_id).value()).as_string();
-    return item != kLocalItem && shell::isWorkshopItemText(gml::narrowLowByte(item));
 }
 
 bool localName(const std::u16string& name)
@@ -161,15 +154,22 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records)
     return bytes;
 }
 
+bool workshopItemOpen()
+{
+    const std::u16string item = gml::string(game::global(glb::workshop_item_id).value()).as_string();
+    return item != kLocalItem && shell::isWorkshopItemText(gml::narrowLowByte(item));
+}
+
+std::u16string workshopItemLevel()
+{
+    const Value item = game::global(glb::workshop_item_id).value();
+    return kWorkshopFolder + gml::steam_get_user_account_id().as_string() +
+           (gml::workshop_is_own_item(item) ? kOwnFolder : kSubscribedFolder) + gml::string(item).as_string();
+}
+
 std::u16string levelWritePath(const std::u16string& name)
 {
-    if (!workshopItemOpen() || localName(name))
-        return localPath(name);
-    const Value item = game::global(glb::workshop_item_id).value();
-    return game::global(glb::save_root).text() + kWorkshopFolder +
-           gml::steam_get_user_account_id().as_string() +
-           (gml::workshop_is_own_item(item) ? kOwnFolder : kSubscribedFolder) + gml::string(item).as_string() +
-           kExtension;
+    return localPath(!workshopItemOpen() || localName(name) ? name : workshopItemLevel());
 }
 
 void WriteLevelFile(Self self, const std::u16string& name)

@@ -36,6 +36,11 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records);
 // Whether the object may stand in a level file (it has a palette entry).
 bool isPaletteObject(int32_t object);
 
+// Whether global 58 names a Workshop item (an id that names none counts as a local level).
+bool workshopItemOpen();
+// The level name of the open Workshop item's own file: "Workshop\<account>\My\<id>" for the
+// player's own item, "...\Subscriptions\<id>" for another's.
+std::u16string workshopItemLevel();
 // The file a write of that name goes to, with the save root.
 std::u16string levelWritePath(const std::u16string& name);
 
