@@ -696,7 +696,8 @@ constexpr Row kRoomHub[] = {
 // its links in the fifth frame, with sound 31 and the "DedaziravLoop" achievement. At frame 5
 // the landing dot is made opaque and the wide floor piece three times as wide: the screenshot
 // shows the one in its colour and the other at its natural size. The room's in-process tests
-// have run their course by frame 150.
+// have run their course by frame 150. At frame 190 the Dedazirav view opens in colour-blind mode:
+// circuit 0's box (no sprite of its own) shows its symbol with its ring over it.
 constexpr Target kDeviceA{"TestDevice", obj::TestDevice, 0};
 constexpr Target kDeviceB{"TestDevice", obj::TestDevice, 1};
 constexpr Field kLinks[] = {instanceField("link_target", var::link_target),
@@ -706,6 +707,8 @@ constexpr Field kRequest[] = {instanceField("activate_request", var::activate_re
 constexpr Field kFrame[] = {instanceField("image_index", builtin::image_index)};
 constexpr Field kDotAlpha[] = {instanceField("dot_alpha", var::dot_alpha)};
 constexpr Field kXScale[] = {instanceField("image_xscale", builtin::image_xscale)};
+constexpr Field kColourBlind[] = {globalField("option_colour_blind", glb::option_colour_blind)};
+constexpr Field kBoxDepth[] = {instanceField("depth", builtin::depth), instanceField("saved_depth", var::saved_depth)};
 constexpr int32_t kDeviceAId = 350027;
 constexpr int32_t kDeviceCId = 350029;
 
@@ -734,6 +737,9 @@ constexpr Row kRoomWiring[] = {
     {170, 0, 1, Op::Set, kDeviceA, kRequest, 1},
     {170, 176, 1, Op::Log, kDeviceA, kLinks},
     {176, 0, 1, Op::Call, kDeviceA, {}, 0, 0, -1, logLoopAchievement},
+    {190, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {190, 0, 1, Op::Set, kGlobals, kColourBlind, 1},
+    {192, 0, 1, Op::Log, {"CircuitBox", obj::CircuitBox}, kBoxDepth},
 };
 
 struct ProbeRoom
