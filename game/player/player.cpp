@@ -1,16 +1,9 @@
 // The player module's record: the event rows of its object families, and the one entry row it
 // owns.
-#include "game/player/player.h"
+#include "game/player/character.h"
 
 namespace game {
 namespace {
-
-// The police countdown comes with the killing and knocking-out scripts; until then its row says
-// that it was asked for.
-void police_countdown_start(Self)
-{
-    reportStub(EntryRow::police_countdown_start);
-}
 
 void fillEntries(Entries& table)
 {
