@@ -309,7 +309,7 @@ constexpr char16_t kSavegames[] = u"Savegames\\";
 constexpr char16_t kManualSave[] = u"Savegames\\Manual save.vmk";
 constexpr const char* kSaveMarkers[] = {"__VELLMARK__182__SAVE__BEGIN__", "__VELLMARK__182__SAVE__END__"};
 constexpr int kNumberedSavesLooked = 8;
-constexpr int32_t kStairwellBId = 137051;
+constexpr int32_t kStairwellBId = 107051;
 constexpr int32_t kCountdownSteps = 1000;
 
 constexpr Field kPlayerPoseP6[] = {instanceField("x", builtin::x),

@@ -358,7 +358,7 @@ TEST_F(PlayerRun, ASwingingDoorStaggersAnEnforcerKnocksOutAGuardAndKnocksThePlay
 TEST_F(PlayerRun, InTheBossRoomTheBossDoorReachesThePlayerAtItsCorner)
 {
     Vellmark::DataKit::Room bossRoom{.m_index = rm::ActThree2, .m_width = 1280, .m_height = 960, .m_speed = 60};
-    bossRoom.m_instances = {{.m_id = 187001, .m_object = obj::Player, .m_x = 640, .m_y = 400}};
+    bossRoom.m_instances = {{.m_id = 108701, .m_object = obj::Player, .m_x = 640, .m_y = 400}};
     addRooms({bossRoom});
     struct Case
     {

@@ -148,7 +148,7 @@ kit::Room caseRoom(int32_t index, int32_t width, int32_t height, std::vector<kit
     kit::Room room{.m_index = index, .m_width = width, .m_height = height, .m_viewsEnabled = 1, .m_speed = 60};
     room.m_views[0] = {.m_visible = 1, .m_wView = viewWidth, .m_hView = 480, .m_wPort = viewWidth, .m_hPort = 480,
                        .m_hSpeed = -1, .m_vSpeed = -1, .m_object = -1};
-    int32_t id = 140000 + index * 100;
+    int32_t id = 100000 + index * 100;
     room.m_instances = before;
     for (kit::PlacedInstance& placed : room.m_instances)
         placed.m_id = ++id;
@@ -233,7 +233,7 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
         if (frame % kFramesPerCase == 1 && index < std::size(cases)) {
             // Results keeps the MissionResults placed before its Player.
             if (cases[index].room == rm::Results)
-                placedResults = 140000 + rm::Results * 100 + 1;
+                placedResults = 100000 + rm::Results * 100 + 1;
             goToRoom(cases[index].room);
             return;
         }
