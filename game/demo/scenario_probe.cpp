@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
 #include "game/demo/demo_module.h"
@@ -685,8 +686,31 @@ constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("miss
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
                                globalField("cold_call_level", glb::cold_call_level)};
 
+// Later, a snapshot the probe saves with a music volume of its own (0.6) and loads over another
+// (0.9): the snapshot holds the music controller's restart flag, so the controller's next step
+// puts the settings file's volume back.
+constexpr int kVolumeChanged = 60;
+constexpr int kSnapshotSaved = 61;
+constexpr int kSnapshotLoaded = 62;
+constexpr char16_t kSnapshot[] = u".\\Savegames\\Probe.vmk";
+constexpr Target kProbe{"probe", obj::ScenarioProbe};
+constexpr Field kMusicVolume[] = {globalField("music_volume", glb::music_volume)};
+void saveSnapshot(Self probe)
+{
+    game::entries().game_state_save(probe, Value::from_string(kSnapshot));
+}
+void loadSnapshot(Self)
+{
+    gml::game_load(kSnapshot);
+}
+
 constexpr Row kRoomHub[] = {
     {1, 0, 1, Op::Log, kGlobals, kCampaign},
+    {kVolumeChanged, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.6},
+    {kSnapshotSaved, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, saveSnapshot},
+    {kSnapshotLoaded, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.9},
+    {kSnapshotLoaded, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, loadSnapshot},
+    {kVolumeChanged, kSnapshotLoaded + 3, 1, Op::Log, kGlobals, kMusicVolume},
 };
 
 // Room "wiring": test devices A, B and C (on circuits 0 and 1, 0, and 2 and 4), an attacher pair

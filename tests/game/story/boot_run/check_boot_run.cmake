@@ -4,7 +4,8 @@
 # makes the save folders and goes on to the resolution chooser; a start after a wipe of the saves
 # (the resolution file and the new-game marker) goes into the introduction level and consumes the
 # marker; a campaign under way reaches the hub with its progress, and its run recorded with -log=
-# plays back with -input= on the same files; a progress file ending early is refused and kept.
+# plays back with -input= on the same files; a snapshot loaded in the hub takes the settings file's
+# options; a progress file ending early is refused and kept.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../demo/replay_check.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -84,6 +85,16 @@ endif()
 # The same start played back from its log.
 start_campaign()
 replay_cleanly(campaign.log)
+
+# A snapshot the probe saves and loads in the hub gives way to the settings file's music volume.
+start_campaign()
+file(COPY_FILE ${fixtures}/settings_volume ${WORK_DIR}/Savegames/Settings.vmk)
+file(COPY ${SOURCE}/scenario/volume DESTINATION ${WORK_DIR})
+run_vellmark(VOLUME 0 -script=volume/run.txt)
+file(READ ${WORK_DIR}/debug.log log)
+file(STRINGS ${SOURCE}/expected/volume.txt lines REGEX "^[^#]")
+list(TRANSFORM lines APPEND "\n")
+expect_in_order(volume "${log}" ${lines})
 
 # A progress file ending early is refused, put aside whole, and the hub starts from cash 0.
 file(COPY_FILE ${fixtures}/progress_early_end ${WORK_DIR}/Savegames/Progress.vmk)
