@@ -643,7 +643,8 @@ constexpr Row kRoomF1[] = {
 
 // Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
-// 60 to 120; the sound restart at frame 200; the state file's lines at frames 10 and 202.
+// 60 to 120; the state file's lines at frames 10 and 202 (the input log's M restarts the sound
+// at frame 200).
 constexpr Target kMenu{"MenuController", obj::MenuController};
 void musicSettings(Self)
 {
@@ -654,10 +655,6 @@ void startMusic(Self)
 {
     frontend::ambience_loops_start();
     frontend::music_set_track(game::sound(snd::TrackZevizedur));
-}
-void restartSound(Self probe)
-{
-    frontend::sound_restart(probe);
 }
 void logMusicState(Self)
 {
@@ -677,7 +674,6 @@ constexpr Row kRoomM1[] = {
     {10, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
     {60, 0, 1, Op::Set, kMenu, kViewMode, 2},
     {120, 0, 1, Op::Set, kMenu, kViewMode, 1},
-    {200, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, restartSound},
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
