@@ -567,6 +567,75 @@ constexpr Row kRoomP4Window[] = {
     {kP4WindowKnockDown, kP4WindowFrames, 1, Op::Count, {"GlassShard", obj::GlassShard}},
 };
 
+// Room P5: the Player walks off the ledge (D from frame 5) and falls onto test character A on the
+// lower floor: it pins A. At frame 80 the floor's last piece is taken away: with the Player's
+// front corner over the floor's end both fall in the next step, onto the bottom floor, where the
+// Player runs into test character B: it stops, B panics and the Player is pushed 2 pixels a step
+// until it no longer overlaps B.
+constexpr int kP5Frames = 200;
+constexpr double kP5AX = 462;
+constexpr double kP5BX = 560;
+
+void p5Characters(Self)
+{
+    const double places[][2] = {{kP5AX, 879}, {kP5BX, 943}};
+    for (int32_t n = 0; n < 2; ++n) {
+        const Self c = game::nth(obj::TestCharacter, n);
+        c[builtin::x] = places[n][0];
+        c[builtin::y] = places[n][1];
+        c[var::state] = u"Guarding";
+        c[var::kind] = u"Guard";
+        c[var::on_feet] = 1;
+        c[var::knockdown_counted] = 0;
+        c[var::floor_y] = places[n][1];
+        c[var::spr_knocked] = game::sprite(spr::Sprite465);
+        c[var::spr_fall] = game::sprite(spr::Sprite464);
+        c[var::spr_pinned] = game::sprite(spr::GuardPinned);
+        c[var::knockout_effect_object] = obj::OneShotEffect554;
+    }
+    game::with(obj::MissionResults, [](Self results) { results[var::witness_count] = 0; });
+}
+
+void logPunchWindow(Self player)
+{
+    logText(head(kPlayer) + " alarm[2]=" + text(Value::from_real(player.alarm(2).real())));
+}
+
+constexpr int kP5FloorEnds = 80;
+constexpr double kP5LastPieceX = 480;
+constexpr double kP5LastPieceY = 885;
+
+void p5FloorEnds(Self)
+{
+    const Value piece = gml::instance_position(kP5LastPieceX, kP5LastPieceY, game::object(obj::NormalFloor));
+    game::with(piece, [](Self floor) { gml::instance_destroy(floor.instance(), floor.instance()); });
+}
+
+constexpr Target kCharacterA{"TestCharacter", obj::TestCharacter, 0};
+constexpr Target kCharacterB{"TestCharacter", obj::TestCharacter, 1};
+constexpr Field kP5Player[] = {globalField("player_state", glb::player_state),
+                               instanceField("x", builtin::x),
+                               instanceField("y", builtin::y),
+                               instanceField("hspeed", builtin::hspeed),
+                               instanceField("vspeed", builtin::vspeed),
+                               instanceField("sprite_index", builtin::sprite_index),
+                               instanceField("bbox_right", builtin::bbox_right)};
+constexpr Field kP5Character[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+                                  instanceField("y", builtin::y), instanceField("hspeed", builtin::hspeed),
+                                  instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kP5Bumped[] = {instanceField("state", var::state), instanceField("x", builtin::x)};
+constexpr Field kWitnesses[] = {instanceField("witness_count", var::witness_count)};
+
+constexpr Row kRoomP5[] = {
+    {1, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, p5Characters},
+    {1, kP5Frames, 1, Op::Log, kPlayer, kP5Player},
+    {1, kP5Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logPunchWindow},
+    {1, kP5Frames, 1, Op::Log, kCharacterA, kP5Character},
+    {1, kP5Frames, 1, Op::Log, kCharacterB, kP5Bumped},
+    {1, kP5Frames, 1, Op::Log, {"MissionResults", obj::MissionResults}, kWitnesses},
+    {kP5FloorEnds, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, p5FloorEnds},
+};
+
 // Room "patrol": guard A dropped onto the floor and sent on patrol by the marker walks between
 // the wall and the floor's end; the Enforcer and the Pro stand guard facing left. Every frame A's
 // place, speed, facing and state, and at the end the least and greatest x it stood at.
@@ -776,6 +845,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP6, kRoomP6},
     {rm::PlayerP4, kRoomP4},
     {rm::PlayerP4Window, kRoomP4Window},
+    {rm::PlayerP5, kRoomP5},
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
     {rm::FrontendF1, kRoomF1},

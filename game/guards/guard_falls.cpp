@@ -9,6 +9,7 @@
 #include "app/objects/instance_builtins.h"
 #include "app/sound/sound_builtins.h"
 #include "game/guards/guards.h"
+#include "game/player/character.h"
 #include "game/player/player.h"
 
 namespace game {
@@ -70,13 +71,13 @@ void guard_land(Self self)
             achievement_award(self, Value::from_string(u"BrannockFall"));
             with(object(obj::BossCharacter), [](Self boss) { boss[var::boss_attacked] = 1; });
         }
-        entries().character_kill(self, self.handle());
+        character_kill(self, self.handle());
         self[var::fatal_fall] = 1;
     } else if (vspeed > kKnockOutSpeed) {
         self[var::state] = guard_state::Unconscious;
         landingNoise(self);
         self[var::punch_count] = kKnockedOutPunches;
-        entries().character_knock_out(self, self.handle());
+        character_knock_out(self, self.handle());
     } else if (vspeed >= kStunSpeed) {
         self[var::state] = guard_state::Stunned;
         self[var::stun_timer] = kStunSteps;

@@ -4,6 +4,8 @@
 // state hands the player on within the same step.
 //   early exit     "Tackled", "Ramsden Recovery" or motion_enabled 0: nothing at all
 //   zones          in_zone_31|57, light_level 2 / 1 / 0, area_flag, the footsteps (83/84 inside)
+//   pinned pair    the guard got up: a side key walks off; no floor under the front corner: both
+//                  fall (pinning.cpp)
 //   camera keys    a movement key, speed or the right button brings the camera point back to
 //                  the player (and only then follows the player); else the camera keys move the
 //                  MenuController by pan_speed, half a view inside the room
@@ -17,6 +19,7 @@
 //   air            the airborne sprite, the back edge kept
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
+#include "game/player/character.h"
 #include "game/player/movement_parts.h"
 #include "gml/globals.h"
 #include "gml/maths.h"
@@ -257,6 +260,7 @@ void player_movement_step(Self self, Self)
     if (stateIs(state::Tackled) || stateIs(state::RamsdenRecovery) || global(glb::motion_enabled).real() == 0)
         return;
     zones(self);
+    player_pinned_pair_step(self);
     cameraKeys(self);
     speedControl(self);
     if (global(glb::player_can_move).real() == 0)

@@ -12,13 +12,15 @@
 //   step         parts 1 to 7 in order: 1 the movement,
 //                2 the interactions, 3 un-sticking, 4 recovery and animation upkeep, 5 collision
 //                passes, 6 parallax, 7 the Tackler's carry
-//   alarm 1, animation end   player_events.cpp; alarm 9 recovery.cpp
+//   alarm 1, animation end   player_events.cpp; alarm 9 recovery.cpp; alarm 3 pinning.cpp;
+//                the collision with a character character_contact.cpp
 #include <array>
 #include <cmath>
 #include <variant>
 
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/tile_builtins.h"
+#include "game/player/character.h"
 #include "game/player/movement_parts.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
@@ -345,7 +347,9 @@ constexpr ObjectEvent kPlayerEvents[] = {
     {obj::Player, EventType::Step, EventSub::BeginStep, event<player_begin_step>},
     {obj::Player, EventType::Step, EventSub::NormalStep, event<player_step>},
     {obj::Player, EventType::Alarm, player_alarm::LevelSetUp, event<movement::player_level_set_up_alarm>},
+    {obj::Player, EventType::Alarm, player_alarm::PunchPose, event<player_punch_pose_alarm>},
     {obj::Player, EventType::Alarm, player_alarm::ControlBack, event<player_control_back_alarm>},
+    {obj::Player, EventType::Collision, obj::CharacterParent, event<player_character_collision>},
     {obj::Player, EventType::Other, EventSub::AnimationEnd, event<movement::player_animation_end>},
 };
 

@@ -34,8 +34,6 @@ enum class Rank : uint8_t
 #define GAME_ENTRY_ROWS(ROW)                                                                                   \
     /* game/player */                                                                                          \
     ROW(Player, void, police_countdown_start, (Self self))                                                     \
-    ROW(Player, void, character_kill, (Self self, const Value& character))                                     \
-    ROW(Player, void, character_knock_out, (Self self, const Value& character))                                \
     /* game/devices */                                                                                         \
     ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \

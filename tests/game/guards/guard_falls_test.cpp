@@ -22,32 +22,6 @@ Self place(int32_t object, double x, double y)
     return Self::of(gml::instance_create(x, y, gml::ObjectPointerTable[object]));
 }
 
-// The killing and knocking-out scripts' rows, recorded as "kill <id>" / "knock out <id>".
-std::vector<std::string>& outcomes()
-{
-    static std::vector<std::string> calls;
-    return calls;
-}
-
-void recordKill(Self, const Value& who)
-{
-    outcomes().push_back("kill " + std::to_string(Self::of(who).id()));
-}
-
-void recordKnockOut(Self, const Value& who)
-{
-    outcomes().push_back("knock out " + std::to_string(Self::of(who).id()));
-}
-
-void recordOutcomes()
-{
-    game::Entries table = game::entries();
-    table.character_kill = recordKill;
-    table.character_knock_out = recordKnockOut;
-    game::installEntries(table);
-    outcomes().clear();
-}
-
 // A guard dropped in mid-air, its box's bottom 10 pixels above the floor at x 300.
 Self falling(double vspeed)
 {
@@ -67,17 +41,16 @@ TEST_F(GuardsRun, TheLandingSpeedDecidesBetweenDeathKnockOutStunAndNothing)
     {
         double vspeed;
         const char16_t* state;
-        const char* outcome; // "" when neither script runs
+        bool gone; // knocked out: replaced by its body
         bool loud;
         double stunTimer;
     };
     const Case cases[] = {
-        {10.1, u"Falling", "kill", true, 0}, {10, u"Unconscious", "knock out", true, 0},
-        {2.1, u"Unconscious", "knock out", true, 0}, {2, u"Stunned", "", false, 60},
-        {1, u"Stunned", "", false, 60}, {0.5, u"Falling", "", false, 0},
+        {10.1, u"Dead", false, true, 0}, {10, u"Unconscious", true, true, 0},
+        {2.1, u"Unconscious", true, true, 0}, {2, u"Stunned", false, false, 60},
+        {1, u"Stunned", false, false, 60}, {0.5, u"Falling", false, false, 0},
     };
     ASSERT_TRUE(run(1, [&](int) {
-        recordOutcomes();
         for (const Case& c : cases) {
             // An idle guard 100 pixels away facing away hears a loud landing and turns.
             const Self listener = place(obj::Guard, 400, 399);
@@ -85,30 +58,31 @@ TEST_F(GuardsRun, TheLandingSpeedDecidesBetweenDeathKnockOutStunAndNothing)
             listener[builtin::image_xscale] = 1;
             const Self guard = falling(c.vspeed);
             sounds.clear();
-            outcomes().clear();
+            const int32_t bodyKind = guard.integer(var::knockout_effect_object);
+            const int32_t bodies = game::count(bodyKind);
             game::guard_land(guard);
+            EXPECT_EQ(sounds, c.loud ? std::vector<std::string>{"play 2"} : std::vector<std::string>{}) << c.vspeed;
+            EXPECT_EQ(listener.real(builtin::image_xscale), c.loud ? -1 : 1) << c.vspeed;
+            EXPECT_EQ(gml::instance_exists(guard.handle()), !c.gone) << c.vspeed;
+            EXPECT_EQ(game::count(bodyKind), bodies + (c.gone ? 1 : 0)) << c.vspeed;
+            gml::instance_destroy(listener.instance(), listener.instance());
+            if (c.gone)
+                continue;
             EXPECT_EQ(guard.text(var::state), c.state) << c.vspeed;
             EXPECT_EQ(guard.integer(builtin::sprite_index), spr::GuardPinned) << c.vspeed;
             EXPECT_EQ(guard.real(builtin::bbox_bottom), 399) << c.vspeed;
             for (int32_t speed : {builtin::hspeed, builtin::vspeed, builtin::gravity})
                 EXPECT_EQ(guard.real(speed), 0) << c.vspeed;
-            const std::string outcome = *c.outcome ? std::string(c.outcome) + " " + std::to_string(guard.id()) : "";
-            EXPECT_EQ(outcomes().empty() ? "" : outcomes().front(), outcome) << c.vspeed;
-            EXPECT_EQ(sounds, c.loud ? std::vector<std::string>{"play 2"} : std::vector<std::string>{}) << c.vspeed;
-            EXPECT_EQ(listener.real(builtin::image_xscale), c.loud ? -1 : 1) << c.vspeed;
-            EXPECT_EQ(guard.real(var::fatal_fall), c.outcome == std::string("kill") ? 1 : 0) << c.vspeed;
-            EXPECT_EQ(guard.real(var::punch_count), c.outcome == std::string("knock out") ? 5 : 0) << c.vspeed;
+            EXPECT_EQ(guard.real(var::fatal_fall), c.loud ? 1 : 0) << c.vspeed;
             EXPECT_EQ(guard.real(var::stun_timer), c.stunTimer) << c.vspeed;
-            gml::instance_destroy(listener.instance(), listener.instance());
             gml::instance_destroy(guard.instance(), guard.instance());
         }
 
         // A fall already fatal kills whatever the speed.
         const Self doomed = falling(0.5);
         doomed[var::fatal_fall] = 1;
-        outcomes().clear();
         game::guard_land(doomed);
-        EXPECT_EQ(outcomes(), std::vector<std::string>{"kill " + std::to_string(doomed.id())});
+        EXPECT_EQ(doomed.text(var::state), u"Dead");
 
         // Still inside a solid with no speed: it stays where it is.
         const Self buried = place(obj::Guard, 200, 399);

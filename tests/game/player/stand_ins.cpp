@@ -17,6 +17,11 @@ void guards_face_noise(game::Self, double x, double y, double radius)
     noisesFaced().push_back(text(x) + " " + text(y) + " " + text(radius));
 }
 
+void guard_panic(game::Self self)
+{
+    panicked().push_back(self.id());
+}
+
 void message_box_show(const game::Value& message, const game::Value& steps, const game::Value& style)
 {
     game::with(obj::MessageBox, [&](game::Self box) {
@@ -33,14 +38,22 @@ void installStandIns()
     game::Entries table = game::entries();
     table.guards_face_noise = guards_face_noise;
     table.message_box_show = message_box_show;
+    table.guard_panic = guard_panic;
     game::installEntries(table);
     noisesFaced().clear();
+    panicked().clear();
 }
 
 std::vector<std::string>& noisesFaced()
 {
     static std::vector<std::string> calls;
     return calls;
+}
+
+std::vector<int32_t>& panicked()
+{
+    static std::vector<int32_t> ids;
+    return ids;
 }
 
 } // namespace vtest
