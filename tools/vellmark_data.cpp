@@ -20,6 +20,10 @@
 //                                       source, named after the description
 //   vellmark-data tone SECONDS FILE     a 441 Hz sine, mono 16-bit at 22050 Hz, as FILE.wav or
 //                                       FILE.ogg (Ogg Vorbis) by its extension
+//   vellmark-data level [--forge] SOURCE FILE
+//                                       the level file whose items ("object x y" a line) the
+//                                       source lists; --forge also takes raw lines, LF-only ends
+//                                       and a cut last record, for tests
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +36,7 @@
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
+#include "tools/data_kit/level_source.h"
 #include "tools/data_kit/sound_files.h"
 
 namespace {
@@ -159,13 +164,21 @@ int tone(const char* seconds, const char* file)
     return result == Vudad::Result::Ok && saveFile(file, bytes) == Vudad::Result::Ok ? 0 : 1;
 }
 
+int level(const char* source, const char* file, bool forge)
+{
+    std::string text, bytes;
+    if (!readFile(source, text) || buildLevelFile(text, source, forge, bytes) != Vudad::Result::Ok)
+        return 1;
+    return saveFile(file, Bytes(bytes.begin(), bytes.end())) == Vudad::Result::Ok ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack [--demo|--test] FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE |\n"
                          "       image DESCRIPTION... FOLDER |\n"
-                         "       font SOURCE FILE\n");
+                         "       font SOURCE FILE | level [--forge] SOURCE FILE\n");
     return 2;
 }
 
@@ -192,6 +205,8 @@ int main(int argc, char** argv)
         return texture(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "font") == 0)
         return font(argv[2], argv[3]);
+    if ((argc == 4 || (argc == 5 && std::strcmp(argv[2], "--forge") == 0)) && std::strcmp(argv[1], "level") == 0)
+        return level(argv[argc - 2], argv[argc - 1], argc == 5);
     if (argc == 4 && std::strcmp(argv[1], "tone") == 0)
         return tone(argv[2], argv[3]);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)

@@ -1,9 +1,10 @@
-// The level editor module: room 102's code and the way back from a level played in it.
+// The level editor module: room 102's code, the editor object and the way back from a level played in it.
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
 #include "app/steam/workshop_builtins.h"
 #include "game/editor/editor.h"
+#include "game/editor/editor_scripts.h"
 #include "game/story/story.h"
 #include "game/story/story_access.h"
 
@@ -25,7 +26,6 @@ void editor_room_code(Self)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);
 }
 
-constexpr char16_t kEditorSnapshot[] = u"Savegames\\EditorSave.vmk";
 constexpr char16_t kLocalLevel[] = u"0";
 constexpr char16_t kEditorMenuPage[] = u"Level editor";
 
@@ -52,6 +52,7 @@ void editor_return_from_play(Self)
 void fillEntries(game::Entries& table)
 {
     table.editor_return_from_play = editor_return_from_play;
+    table.editor_autosave_counter_reset = editor_autosave_counter_reset;
 }
 
 const game::RoomCode kEditorRoomCodes[] = {
@@ -64,7 +65,7 @@ game::GameModule editorModule()
 {
     return {.name = "editor",
             .rank = game::Rank::Editor,
-            .events = {},
+            .events = {kLevelEditorEventList},
             .roomCodes = {kEditorRoomCodes},
             .fillEntries = fillEntries};
 }

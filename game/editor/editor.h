@@ -2,7 +2,8 @@
 
 #include "game/tables/game.h"
 
-// The level editor module: so far the editor room's code and the way back from a level played in it.
+// The level editor module: the editor room's code, the LevelEditor object, level files, snapshots and
+// test play.
 
 namespace editor {
 

@@ -79,6 +79,7 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_end, (Self self))                                                        \
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     /* game/editor */                                                                                          \
+    ROW(Editor, void, editor_autosave_counter_reset, ())                                                       \
     ROW(Editor, void, editor_return_from_play, (Self self))
 
 // The rows by name, in the table's order.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace vtest {
 
@@ -19,6 +20,24 @@ inline std::string readFileContents(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A game file name ("\\" between folders) as this system's path.
+inline std::string gamePath(std::string name)
+{
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    return name;
+}
+
+// Lines joined with CR LF, each ended, as the game's text files hold them.
+inline std::string crlfLines(const std::vector<std::string>& lines)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line + "\r\n";
+    return joined;
 }
 
 } // namespace vtest

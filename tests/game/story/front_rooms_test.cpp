@@ -43,6 +43,8 @@ TEST_F(StoryWorld, TheResolutionChooserIsWindowedOnlyAfterAReset)
 
 TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithResults)
 {
+    // In edit mode: in play mode the editor removes itself at once.
+    global(glb::editor_mode).assign_int(1);
     ASSERT_TRUE(enter(rm::Editor));
     ASSERT_EQ(count(obj::LevelEditor), 1);
     gml::GMLObjectInstance* editor = gml::getOrCreateGMLObject(obj::LevelEditor)->firstInstance();
@@ -52,6 +54,7 @@ TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithRe
     EXPECT_EQ(value(obj::MissionResults, var::police_response_time).type(), GMLVarKind::None);
 
     ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_mode).assign_int(1);
     ASSERT_TRUE(enter(rm::Editor));
     EXPECT_EQ(value(obj::MissionResults, var::police_response_time).to_int(), 2);
 }

@@ -12,7 +12,8 @@ using vtest::StoryWorld;
 namespace fs = std::filesystem;
 
 // Level names and Workshop ids come back from saves as whatever the file held: the rooms that
-// see them join neither into a path or an address.
+// see them join neither into an address, and a path joined from them is refused by the file
+// name check (its refusal line is the only one that names it).
 TEST_F(StoryWorld, SavedNamesSteerNoPathOutOfTheWorkingFolder)
 {
     const fs::path work = fs::path(dir.path()) / "work";
@@ -40,10 +41,15 @@ TEST_F(StoryWorld, SavedNamesSteerNoPathOutOfTheWorkingFolder)
     EXPECT_EQ(outside, std::vector<std::string>{"work"});
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(work))
         EXPECT_EQ(entry.path().filename().string().find('x'), std::string::npos) << entry.path();
+    int refusals = 0;
     for (const std::string& line : lines()) {
         EXPECT_EQ(line.find("1 x"), std::string::npos) << line;
-        EXPECT_EQ(line.find("..\\..\\x"), std::string::npos) << line;
+        if (line == "Refused the file name .\\Levels\\..\\..\\x.lvl: it leaves the working directory")
+            ++refusals;
+        else
+            EXPECT_EQ(line.find("..\\..\\x"), std::string::npos) << line;
     }
+    EXPECT_GE(refusals, 1);
 }
 
 } // namespace

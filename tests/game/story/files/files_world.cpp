@@ -11,18 +11,6 @@ namespace vtest {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string native(std::string name)
-{
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
-}
-
-} // namespace
-
 int FilesWorld::logged(const std::string& line) const
 {
     int times = 0;
@@ -56,25 +44,22 @@ FilesWorld::~FilesWorld()
 
 std::string FilesWorld::contents(const std::string& name)
 {
-    return readFileContents(native(name));
+    return readFileContents(gamePath(name));
 }
 
 void FilesWorld::make(const std::string& name, const std::string& bytes)
 {
-    writeFileContents(fs::absolute(native(name)).string(), bytes);
+    writeFileContents(fs::absolute(gamePath(name)).string(), bytes);
 }
 
 bool FilesWorld::exists(const std::string& name)
 {
-    return fs::exists(native(name));
+    return fs::exists(gamePath(name));
 }
 
 std::string FilesWorld::lines(const std::vector<std::string>& lines)
 {
-    std::string joined;
-    for (const std::string& line : lines)
-        joined += line + "\r\n";
-    return joined;
+    return crlfLines(lines);
 }
 
 void FilesWorld::newGame()

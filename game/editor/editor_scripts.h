@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "game/tables/event_dispatch.h"
+#include "game/tables/self.h"
+
+// The editor object and the scripts that move between editing and playing a level in the
+// editor room.
+
+namespace editor {
+
+using game::Self;
+
+inline constexpr char16_t kEditorSnapshot[] = u"Savegames\\EditorSave.vmk";
+// Undo snapshot n is the level of this name followed by n.
+inline constexpr char16_t kSnapshotFolder[] = u"Autosaves\\";
+
+// The LevelEditor's events.
+extern const ObjectEventList kLevelEditorEventList;
+
+// Snapshots and test play.
+void AutosaveLevel(Self self);
+void editor_autosave_counter_reset();
+void editor_confirm_name(Self self);
+void TestPlayLevel(Self self);
+void level_play_start(Self self);
+
+} // namespace editor

@@ -1,0 +1,225 @@
+// Level files: the checked reader, the writer that replaces a file whole, and the play pieces of
+// editor-only items.
+#include "game/editor/level_file.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/objects/instance_builtins.h"
+#include "app/steam/steam_workshop.h"
+#include "app/steam/workshop_builtins.h"
+#include "engine/core/log.h"
+#include "gml/crt.h"
+#include "gml/file_builtins.h"
+#include "gml/string_builtins.h"
+
+namespace editor {
+namespace {
+
+using game::Value;
+
+constexpr size_t kFileBytesLimit = size_t(1) << 20;
+constexpr size_t kRecordsLimit = 10000;
+constexpr double kPositionLimit = 1000000;
+constexpr size_t kRecordLines = 3;
+constexpr size_t kFirstRecordLine = 1;
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kVersionLine[] = "1";
+
+constexpr char16_t kLevels[] = u"Levels\\";
+constexpr char16_t kExtension[] = u".lvl";
+constexpr char16_t kRefusedSuffix[] = u".refused";
+constexpr char16_t kWorkshopFolder[] = u"Workshop\\";
+constexpr char16_t kOwnFolder[] = u"\\My\\";
+constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
+constexpr char16_t kLocalItem[] = u"0";
+constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
+constexpr char16_t kPublishName[] = u"workshop_temp";
+
+// A line holds a number only as `string` writes it, so that a file read and written again is
+// the same file.
+bool writtenAsString(const std::string& line, double& value)
+{
+    if (!story::story_file::numberLine(line) || line.empty())
+        return false;
+    value = gml::real(Value::from_string(gml::widenLatin1(line)));
+    return story::story_file::text(Value::from_real(value)) == line;
+}
+
+story::LinesCheck refusedAt(size_t line, const char* reason)
+{
+    return {int(line) + 1, reason};
+}
+
+// Older writers wrote a slot never dropped as a record of three empty lines.
+bool emptyRecord(const std::vector<std::string>& lines, size_t first)
+{
+    for (size_t line = first; line < first + kRecordLines; ++line)
+        if (!lines[line].empty())
+            return false;
+    return true;
+}
+
+story::LinesCheck checkRecord(const std::vector<std::string>& lines, size_t first, LevelRecord& record)
+{
+    double object = 0;
+    if (!writtenAsString(lines[first], object))
+        return refusedAt(first, "the object is not a number as the game writes it");
+    if (object != std::floor(object) || !isPaletteObject(int32_t(object)))
+        return refusedAt(first, "the object has no palette entry");
+    record.object = int32_t(object);
+    double* const position[] = {&record.x, &record.y};
+    for (size_t axis = 0; axis < std::size(position); ++axis) {
+        const size_t line = first + 1 + axis;
+        if (!writtenAsString(lines[line], *position[axis]))
+            return refusedAt(line, "the position is not a number as the game writes it");
+        if (!std::isfinite(*position[axis]) || std::fabs(*position[axis]) > kPositionLimit)
+            return refusedAt(line, "the position is not finite or beyond 1000000");
+    }
+    return {};
+}
+
+std::u16string localPath(const std::u16string& name)
+{
+    return game::global(glb::save_root).text() + kLevels + name + kExtension;
+}
+
+bool localName(const std::u16string& name)
+{
+    if (name == kPublishName)
+        return true;
+    for (const std::u16string_view prefix : kLocalNames)
+        if (std::u16string_view(name).substr(0, prefix.size()) == prefix)
+            return true;
+    return false;
+}
+
+bool writtenSlot(const game::Var& object)
+{
+    return object.kind() != game::GMLVarKind::None && object.integer() != obj::LevelEditor;
+}
+
+void logLine(const char* format, const std::u16string& path, const story::LinesCheck& check = {})
+{
+    Vudad::printMessage(Vudad::MessageError, format, gml::narrowLowByte(path).c_str(), check.reason, check.line);
+}
+
+} // namespace
+
+LevelCheck checkLevelFile(std::string_view bytes)
+{
+    LevelCheck level;
+    if (bytes.empty()) {
+        level.check = refusedAt(0, "the file is empty");
+        return level;
+    }
+    if (bytes.size() > kFileBytesLimit) {
+        level.check = refusedAt(0, "the file is over 1 MiB");
+        return level;
+    }
+    const story::FileLines split = story::splitLines(bytes);
+    if (!split.check.accepted()) {
+        level.check = split.check;
+        return level;
+    }
+    const std::vector<std::string>& lines = split.lines;
+    for (size_t first = kFirstRecordLine; first < lines.size(); first += kRecordLines) {
+        if (first + kRecordLines > lines.size()) {
+            level.check = refusedAt(lines.size(), "the last record is cut");
+            break;
+        }
+        if (emptyRecord(lines, first))
+            continue;
+        if (level.records.size() == kRecordsLimit) {
+            level.check = refusedAt(first, "over 10000 records");
+            break;
+        }
+        LevelRecord record;
+        level.check = checkRecord(lines, first, record);
+        if (!level.check.accepted())
+            break;
+        level.records.push_back(record);
+    }
+    if (!level.check.accepted())
+        level.records.clear();
+    return level;
+}
+
+std::string levelFileBytes(const std::vector<LevelRecord>& records)
+{
+    std::string bytes = std::string(kVersionLine) + kLineEnd;
+    for (const LevelRecord& record : records)
+        for (const Value& value : {Value::from_int(record.object), Value::from_real(record.x), Value::from_real(record.y)})
+            bytes += story::story_file::text(value) + kLineEnd;
+    return bytes;
+}
+
+bool workshopItemOpen()
+{
+    const std::u16string item = gml::string(game::global(glb::workshop_item_id).value()).as_string();
+    return item != kLocalItem && shell::isWorkshopItemText(gml::narrowLowByte(item));
+}
+
+std::u16string workshopItemLevel()
+{
+    const Value item = game::global(glb::workshop_item_id).value();
+    return kWorkshopFolder + gml::steam_get_user_account_id().as_string() +
+           (gml::workshop_is_own_item(item) ? kOwnFolder : kSubscribedFolder) + gml::string(item).as_string();
+}
+
+std::u16string levelWritePath(const std::u16string& name)
+{
+    return localPath(!workshopItemOpen() || localName(name) ? name : workshopItemLevel());
+}
+
+void WriteLevelFile(Self self, const std::u16string& name)
+{
+    const std::u16string path = levelWritePath(name);
+    self[var::level_path] = path;
+    std::vector<LevelRecord> records;
+    const int32_t count = self.integer(var::item_count);
+    for (uint32_t slot = 0; slot < uint32_t(std::max(count, 0)); ++slot) {
+        const game::Var object = self[var::item_object][slot];
+        if (writtenSlot(object))
+            records.push_back({object.integer(), self[var::item_x][slot].real(), self[var::item_y][slot].real()});
+    }
+    const std::string bytes = levelFileBytes(records);
+    if (gml::replaceWholeFile(path, bytes) != Vudad::Result::Ok) {
+        logLine("Level file not written: %s\n", path);
+        return;
+    }
+    self[var::save_indicator] = 0.3;
+}
+
+void ReadLevelFile(Self self, const std::u16string& name)
+{
+    const std::u16string path = localPath(name);
+    self[var::level_path] = path;
+    std::string bytes;
+    if (!gml::file_exists(path) || !gml::readWholeFile(path, bytes))
+        return;
+    const LevelCheck level = checkLevelFile(bytes);
+    if (!level.check.accepted()) {
+        logLine("Refused level file %s: %s (line %d)\n", path, level.check);
+        gml::file_copy(path, path + kRefusedSuffix);
+        return;
+    }
+    const bool play = !game::global(glb::editor_mode).truthy();
+    uint32_t slot = 0;
+    for (const LevelRecord& record : level.records) {
+        self[var::item_object][slot] = record.object;
+        self[var::item_x][slot] = record.x;
+        self[var::item_y][slot] = record.y;
+        const Self made = Self::of(gml::instance_create(record.x, record.y, game::object(record.object).as_object()));
+        self[var::read_instance] = made;
+        made[var::item_slot] = int32_t(slot);
+        if (play)
+            level_item_expand(self, record);
+        ++slot;
+    }
+    self[var::item_count] = int32_t(slot);
+    self[var::item_object][slot] = Value::none();
+    self[var::level_changed] = 0;
+}
+
+} // namespace editor

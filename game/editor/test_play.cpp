@@ -1,0 +1,105 @@
+// Snapshots and test play: undo snapshots with the automatic copy, the confirmation of a typed
+// name, the start of play in the editor room and the level made playable there.
+#include "app/objects/instance_builtins.h"
+#include "app/rooms/tile_builtins.h"
+#include "app/sound/sound_builtins.h"
+#include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
+#include "game/player/player.h"
+#include "game/story/snapshots.h"
+#include "game/story/story.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "gml/string_builtins.h"
+
+namespace editor {
+namespace {
+
+using game::global;
+using game::Value;
+
+constexpr std::u16string_view kAutosavedPrefix = u"(Autosaved) ";
+constexpr char16_t kLevelsFolder[] = u"Levels\\";
+constexpr char16_t kExtension[] = u".lvl";
+// The tile layers of the level's backgrounds, hidden while it is edited.
+constexpr double kTileLayers[] = {900000, 899990};
+
+void destroyAll(int32_t object)
+{
+    game::with(object, [](Self instance) { gml::instance_destroy(instance.instance(), nullptr); });
+}
+
+} // namespace
+
+void AutosaveLevel(Self self)
+{
+    global(glb::editor_snapshot_counter) += 1;
+    WriteLevelFile(self, kSnapshotFolder + gml::string(global(glb::editor_snapshot_counter).value()).as_string());
+    if (global(glb::editor_snapshot_counter).real() > 1) {
+        const std::u16string name = self.text(var::level_name);
+        self[var::autosave_copy_name] = name.starts_with(kAutosavedPrefix) ? name : std::u16string(kAutosavedPrefix) + name;
+        WriteLevelFile(self, self.text(var::autosave_copy_name));
+    }
+    self[var::save_indicator] = 1;
+}
+
+void editor_autosave_counter_reset()
+{
+    global(glb::editor_snapshot_counter) = 0;
+}
+
+void editor_confirm_name(Self self)
+{
+    if (self.real(var::name_valid) != 1)
+        return;
+    WriteLevelFile(self, self.text(var::level_name));
+    gml::sound_play(game::sound(snd::MenuClick));
+    self[var::autosave_copy_path] = global(glb::save_root).text() + kLevelsFolder + std::u16string(kAutosavedPrefix) +
+                                    self.text(var::name_before_typing) + kExtension;
+    if (gml::file_exists(self.text(var::autosave_copy_path)))
+        gml::file_delete(self.text(var::autosave_copy_path));
+    self[var::name_typing] = 0;
+    global(glb::debug_allowed) = 1;
+}
+
+void TestPlayLevel(Self self)
+{
+    if (gml::BuiltinGlobals::room.to_int() != rm::Editor)
+        return;
+    story::game_state_save(self, Value::from_string(global(glb::save_root).text() + kEditorSnapshot));
+    if (self.real(var::name_typing) == 1) {
+        editor_confirm_name(self);
+        return;
+    }
+    WriteLevelFile(self, self.text(var::level_name));
+    global(glb::editor_mode) = 0;
+    global(glb::editor_level_name) = self[var::level_name];
+    gml::sound_play(game::sound(snd::DedaziravLeave));
+    story::room_goto_scaled(game::room(rm::Editor));
+}
+
+void level_play_start(Self self)
+{
+    story::player_equipment_from_globals(self);
+    const Self player = game::first(obj::Player);
+    if (const Self marker = game::first(obj::PlayerStartMarker)) {
+        player[gml::builtin::x] = marker[gml::builtin::x];
+        player[gml::builtin::y] = marker[gml::builtin::y];
+    }
+    player[gml::builtin::visible] = 1;
+    player[gml::builtin::gravity] = global(glb::gravity_step);
+    global(glb::player_can_move) = 1;
+    global(glb::player_can_act) = 1;
+    game::view_follow_instance(self, player.handle());
+    for (const double depth : kTileLayers)
+        ::tile_layer_show(depth);
+    game::with(obj::Player, [](Self each) {
+        if (const Self ground = game::first(obj::Ground))
+            game::view_set_center_y(each, ground.real(gml::builtin::bbox_top));
+    });
+    destroyAll(obj::PlayerStartMarker);
+    destroyAll(obj::LevelEditor);
+    story::setEach(obj::MenuController, var::next_room, game::room(rm::Editor));
+}
+
+} // namespace editor

@@ -1,0 +1,273 @@
+// Level files written, read and expanded by the editor's scripts.
+#include <cstring>
+#include <filesystem>
+
+#include "gml/value.h"
+#include "tests/game/editor/level_world.h"
+#include "tools/data_kit/level_source.h"
+
+namespace {
+
+using vtest::LevelWorld;
+using Item = LevelWorld::Item;
+namespace fs = std::filesystem;
+
+using LevelFile = LevelWorld;
+
+constexpr char kDoorLevel[] = "1\r\n136\r\n640\r\n352\r\n214\r\n704\r\n320\r\n";
+
+TEST_F(LevelFile, TheWriterWritesTheListedItemsAndSkipsDeletedAndNeverDroppedSlots)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Item> items;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"an empty level", {}, "1\r\n"},
+        {"a floor and a door frame", {{136, 640, 352}, {214, 704, 320}}, kDoorLevel},
+        {"a deleted item between them", {{136, 640, 352}, {obj::LevelEditor, 0, 0}, {214, 704, 320}}, kDoorLevel},
+        {"reals and negatives as string prints them", {{136, -32, 0.5}, {214, 12345.7, -0.25}},
+         "1\r\n136\r\n-32\r\n0.5\r\n214\r\n12345.7\r\n-0.25\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor[var::save_indicator] = 0;
+        setItems(c.items);
+        editor::WriteLevelFile(editor, u"Lab");
+        EXPECT_EQ(contents("Levels\\Lab.lvl"), c.bytes);
+        EXPECT_EQ(editor.real(var::save_indicator), 0.3);
+        EXPECT_FALSE(exists("Levels\\Lab.lvl.tmp"));
+    }
+    // A slot never dropped holds no value and is no record.
+    setItems({{136, 640, 352}, {214, 704, 320}});
+    editor[var::item_count] = 3;
+    editor[var::item_object][2] = gml::GMLVarHandle::none();
+    editor::WriteLevelFile(editor, u"Lab");
+    EXPECT_EQ(contents("Levels\\Lab.lvl"), kDoorLevel);
+}
+
+TEST_F(LevelFile, TheNameAndTheOpenWorkshopItemChooseTheFile)
+{
+    struct Case
+    {
+        const char16_t* item;
+        const char16_t* name;
+        const char* path;
+    };
+    const Case cases[] = {
+        {u"0", u"My level", "Levels\\My level.lvl"},
+        {u"77", u"My level", "Levels\\Workshop\\1\\My\\77.lvl"},
+        {u"5", u"My level", "Levels\\Workshop\\1\\Subscriptions\\5.lvl"},
+        {u"77", u"Autosaves\\3", "Levels\\Autosaves\\3.lvl"},
+        {u"77", u"(Autosaved) Lab", "Levels\\(Autosaved) Lab.lvl"},
+        {u"77", u"workshop_temp", "Levels\\workshop_temp.lvl"},
+        {u"77abc", u"Other", "Levels\\Other.lvl"},
+        {u"", u"Empty item", "Levels\\Empty item.lvl"},
+    };
+    setItems({{136, 640, 352}, {214, 704, 320}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        game::global(glb::workshop_item_id) = c.item;
+        editor::WriteLevelFile(editor, c.name);
+        EXPECT_EQ(contents(c.path), kDoorLevel);
+        EXPECT_EQ(editor.text(var::level_path), u".\\" + std::u16string(c.path, c.path + std::strlen(c.path)));
+    }
+}
+
+TEST_F(LevelFile, AFailedWriteKeepsTheOldFileAndTheIndicatorAndSaysSo)
+{
+    make("Levels\\Lab.lvl", kDoorLevel);
+    fs::create_directories("Levels/Lab.lvl.tmp/inside");
+    editor[var::save_indicator] = 1;
+    editor::WriteLevelFile(editor, u"Lab");
+    EXPECT_EQ(contents("Levels\\Lab.lvl"), kDoorLevel);
+    EXPECT_EQ(editor.real(var::save_indicator), 1);
+    EXPECT_EQ(logged("Level file not written: .\\Levels\\Lab.lvl\n"), 1);
+
+    // A name that leaves the working folder writes nothing.
+    editor::WriteLevelFile(editor, u"..\\..\\outside");
+    EXPECT_EQ(editor.real(var::save_indicator), 1);
+    EXPECT_FALSE(exists("../outside.lvl"));
+}
+
+TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<Item> items;
+        std::string writtenBack;
+    };
+    const std::string twoLines = "1\r\n136\r\n640\r\n352\r\n";
+    const Case cases[] = {
+        {"an empty level", "1\r\n", {}, "1\r\n"},
+        {"two records", kDoorLevel, {{136, 640, 352}, {214, 704, 320}}, kDoorLevel},
+        {"line feeds alone", "1\n136\n640\n352\n214\n704\n320\n", {{136, 640, 352}, {214, 704, 320}}, kDoorLevel},
+        {"no last line end", "1\r\n136\r\n640\r\n352", {{136, 640, 352}}, twoLines},
+        {"an older file's empty record", twoLines + "\r\n\r\n\r\n", {{136, 640, 352}}, twoLines},
+        {"positions of every kind", "1\r\n136\r\n-32\r\n0.5\r\n214\r\n12345.7\r\n0\r\n",
+         {{136, -32, 0.5}, {214, 12345.7, 0}}, "1\r\n136\r\n-32\r\n0.5\r\n214\r\n12345.7\r\n0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshEditor();
+        editor[var::level_changed] = 1;
+        make("Levels\\Lab.lvl", c.bytes);
+        editor::ReadLevelFile(editor, u"Lab");
+        const std::vector<Item> read = items();
+        ASSERT_EQ(read.size(), c.items.size());
+        for (size_t slot = 0; slot < read.size(); ++slot) {
+            EXPECT_EQ(read[slot].object, c.items[slot].object);
+            EXPECT_EQ(read[slot].x, c.items[slot].x);
+            EXPECT_EQ(read[slot].y, c.items[slot].y);
+            const game::Self made = game::nth(c.items[slot].object, 0);
+            EXPECT_EQ(made.real(gml::builtin::x), c.items[slot].x);
+            EXPECT_EQ(made.integer(var::item_slot), int32_t(slot));
+        }
+        EXPECT_EQ(editor[var::item_object][uint32_t(read.size())].kind(), game::GMLVarKind::None);
+        EXPECT_EQ(game::count(obj::LevelGeometry), 0);
+        EXPECT_EQ(editor.integer(var::level_changed), 0);
+        editor::WriteLevelFile(editor, u"Back");
+        EXPECT_EQ(contents("Levels\\Back.lvl"), c.writtenBack);
+    }
+}
+
+TEST_F(LevelFile, AMissingFileReadsNothing)
+{
+    setItems({{136, 640, 352}});
+    editor[var::level_changed] = 1;
+    editor::ReadLevelFile(editor, u"Nowhere");
+    EXPECT_EQ(items().size(), 1u);
+    EXPECT_EQ(game::count(obj::NormalFloor), 0);
+    EXPECT_EQ(editor.integer(var::level_changed), 1);
+}
+
+TEST_F(LevelFile, ADamagedFileIsRefusedWholeKeptAndCopied)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* line;
+    };
+    const std::string longLine(1024, '1');
+    std::string manyRecords = "1\r\n";
+    for (int record = 0; record < 10001; ++record)
+        manyRecords += "136\r\n0\r\n0\r\n";
+    const Case cases[] = {
+        {"", "the file is empty (line 1)"},
+        {std::string((1 << 20) + 1, '1'), "the file is over 1 MiB (line 1)"},
+        {"1\r\n136\r\n" + longLine + "\r\n0\r\n", "the line is longer than 1023 bytes (line 3)"},
+        {"1\r\n136\r\n0640\r\n352\r\n", "the position is not a number as the game writes it (line 3)"},
+        {"1\r\n136\r\n640\r\n352.0\r\n", "the position is not a number as the game writes it (line 4)"},
+        {"1\r\n136\r\n640\r\nabc\r\n", "the position is not a number as the game writes it (line 4)"},
+        {"1\r\n136\r\n640\r\n\r\n", "the position is not a number as the game writes it (line 4)"},
+        {"1\r\n136\r\n1E6\r\n0\r\n", "the position is not a number as the game writes it (line 3)"},
+        {"1\r\n136\r\n1.5e+006\r\n0\r\n", "the position is not finite or beyond 1000000 (line 3)"},
+        {"1\r\n136\r\n1.5e+06\r\n0\r\n", "the position is not a number as the game writes it (line 3)"},
+        {"1\r\n136\r\n0\r\n0\r\n59\r\n0\r\n0\r\n", "the object has no palette entry (line 5)"},
+        {"1\r\n136.5\r\n0\r\n0\r\n", "the object has no palette entry (line 2)"},
+        {"1\r\n\r\n0\r\n0\r\n", "the object is not a number as the game writes it (line 2)"},
+        {"1\r\n136\r\n0\r\n0\r\n214\r\n0\r\n", "the last record is cut (line 7)"},
+        {manyRecords, "over 10000 records (line 30002)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        make("Levels\\Lab.lvl", c.bytes);
+        fs::remove("Levels/Lab.lvl.refused");
+        log.lines.clear();
+        setItems({{214, 1, 2}});
+        editor[var::level_changed] = 1;
+        editor::ReadLevelFile(editor, u"Lab");
+        EXPECT_EQ(logged(std::string("Refused level file .\\Levels\\Lab.lvl: ") + c.line + "\n"), 1);
+        EXPECT_EQ(items().size(), 1u);
+        EXPECT_EQ(items()[0].object, 214);
+        EXPECT_EQ(editor.integer(var::level_changed), 1);
+        EXPECT_EQ(game::count(obj::NormalFloor), 0);
+        EXPECT_EQ(contents("Levels\\Lab.lvl"), c.bytes);
+        EXPECT_EQ(contents("Levels\\Lab.lvl.refused"), c.bytes);
+    }
+}
+
+TEST_F(LevelFile, PlayModeExpandsZoneAndElevatorItems)
+{
+    struct Case
+    {
+        int32_t item;
+        double x;
+        std::vector<int32_t> made;
+        bool itemStays;
+    };
+    const Case cases[] = {
+        {obj::EditorIndoorsArea, 320, {obj::LightingZone57, obj::NoiseArea}, false},
+        {obj::EditorDarkIndoorsArea, 320, {obj::LightingZone, obj::NoiseArea}, false},
+        {obj::EditorWideIndoorsArea, 320, {obj::LightingZone57, obj::NoiseArea, obj::SizedMarker265}, false},
+        {obj::EditorWideDarkIndoorsArea, 320, {obj::LightingZone, obj::NoiseArea, obj::SizedMarker265}, false},
+        {obj::ElevatorDoors608, 500, {obj::ElevatorShaft}, true},
+        {obj::ElevatorCar, 500, {obj::ElevatorPart35}, true},
+    };
+    constexpr double kY = 480;
+    for (const int32_t mode : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "object " << c.item << " mode " << mode);
+            freshEditor();
+            game::global(glb::editor_mode) = mode;
+            make("Levels\\Lab.lvl", lines({"1", std::to_string(c.item), std::to_string(int(c.x)), "480"}));
+            editor::ReadLevelFile(editor, u"Lab");
+            EXPECT_EQ(game::count(c.item), mode == 1 || c.itemStays ? 1 : 0);
+            for (const int32_t piece : c.made) {
+                EXPECT_EQ(game::count(piece), 1 - mode) << piece;
+                if (mode == 1)
+                    continue;
+                const double shift = c.item == obj::ElevatorDoors608 ? -32 : 0;
+                EXPECT_EQ(game::first(piece).real(gml::builtin::x), c.x + shift) << piece;
+                EXPECT_EQ(game::first(piece).real(gml::builtin::y), kY) << piece;
+            }
+            EXPECT_EQ(items().size(), 1u);
+        }
+    }
+}
+
+} // namespace
+namespace {
+
+using vtest::LevelWorld;
+using LevelKit = LevelWorld;
+
+// The data kit writes level files with its own code; the game reads them and writes the same bytes.
+TEST_F(LevelKit, TheKitsLevelsReadAndWriteBackByteForByte)
+{
+    struct Case
+    {
+        const char* source;
+        bool forge;
+        size_t records;
+        std::string writtenBack;
+    };
+    const Case cases[] = {
+        {"", false, 0, "1\r\n"},
+        {"136 640 352\n214 704 320\n", false, 2, kDoorLevel},
+        {"136 -32 0.5\n617 1000000 -1000000\n", false, 2, "1\r\n136\r\n-32\r\n0.5\r\n617\r\n1e+006\r\n-1e+006\r\n"},
+        {"lf\n136 640 352\n214 704 320\n", true, 2, kDoorLevel},
+        {"136 640 352\n214 704 320\ncut\n", true, 0, ""},
+        {"136 640 352\nraw 59\nraw 0\nraw 0\n", true, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string bytes;
+        ASSERT_EQ(Vellmark::DataKit::buildLevelFile(c.source, "level", c.forge, bytes), Vudad::Result::Ok);
+        freshEditor();
+        make("Levels\\Kit.lvl", bytes);
+        editor::ReadLevelFile(editor, u"Kit");
+        EXPECT_EQ(items().size(), c.records);
+        if (c.writtenBack.empty())
+            continue;
+        editor::WriteLevelFile(editor, u"Kit");
+        EXPECT_EQ(contents("Levels\\Kit.lvl"), c.writtenBack);
+        EXPECT_EQ(c.forge, bytes != c.writtenBack);
+    }
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// The LevelEditor in the editor room: its set-up and the level it opens, the placing grid, the
+// shortcut keys, the undo snapshots and test play.
+#include <string>
+#include <vector>
+
+#include "app/objects/instance_builtins.h"
+#include "app/sound/sound_builtins.h"
+#include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
+#include "game/tables/self.h"
+#include "gml/globals.h"
+#include "gml/object.h"
+#include "gml/resource_handles.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/sounds.h"
+#include "names/variables.h"
+#include "tests/game/story/story_world.h"
+#include "tests/support/file_contents.h"
+
+namespace {
+
+using vtest::StoryWorld;
+using game::Self;
+
+// The template: ground, the start marker, a floor, an indoors area and elevator doors.
+const std::string kTemplate = vtest::crlfLines(
+    {"1", "489", "0", "704", "606", "96", "672", "136", "320", "576", "615", "640", "672", "608", "800", "672"});
+
+std::vector<std::string> g_sounds;
+
+void recordSound(const std::string& line)
+{
+    g_sounds.push_back(line);
+}
+
+struct EditorRoom : StoryWorld
+{
+    EditorRoom()
+    {
+        g_sounds.clear();
+        gml::installSoundObserver(recordSound);
+        global(glb::save_root).assign_string(u".\\");
+        global(glb::workshop_item_id).assign_string(u"0");
+        global(glb::editor_level_name).assign_string(u"");
+        global(glb::editor_mode).assign_int(1);
+        global(glb::editor_snapshot_counter).assign_int(0);
+        global(glb::debug_allowed).assign_int(1);
+        global(glb::undo_level_name).assign_string(u"");
+        make("Levels/Template/Template.lvl", kTemplate);
+    }
+    ~EditorRoom() override { gml::installSoundObserver(nullptr); }
+
+    static Self editor() { return game::first(obj::LevelEditor); }
+    static std::string file(const std::string& relative) { return vtest::readFileContents(relative); }
+    // The editor's own answer to an event.
+    static void run(unsigned type, int sub)
+    {
+        for (const ObjectEvent& event : editor::kLevelEditorEventList)
+            if (event.type == type && event.sub == sub)
+                event.function(editor().instance(), nullptr);
+    }
+    static void release(int key) { run(EventType::KeyRelease, key); }
+    int roomRestarts() const { return timesLogged("room_goto_scaled 102 (least form)"); }
+    static int played(int sound)
+    {
+        int times = 0;
+        for (const std::string& line : g_sounds)
+            times += line == "play " + std::to_string(sound);
+        return times;
+    }
+};
+
+TEST_F(EditorRoom, ANewLevelOpensTheTemplateUntitledAndWritesTheFirstSnapshot)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    ASSERT_TRUE(self.exists());
+    EXPECT_EQ(self.text(var::level_name), u"Untitled");
+    EXPECT_EQ(self.integer(var::item_count), 5);
+    EXPECT_EQ(count(obj::PlayerStartMarker), 1);
+    EXPECT_EQ(count(obj::EditorIndoorsArea), 1);
+    EXPECT_EQ(file("Levels/Autosaves/1.lvl"), kTemplate);
+    EXPECT_FALSE(exists("Levels/(Autosaved) Untitled.lvl"));
+    EXPECT_EQ(global(glb::editor_snapshot_counter).to_int(), 1);
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"");
+    EXPECT_EQ(self.real(gml::builtin::x), -200);
+    EXPECT_EQ(self.real(gml::builtin::y), -200);
+    EXPECT_EQ(self.integer(var::grid), 8);
+    EXPECT_EQ(self.real(var::save_indicator), 1);
+    const Self player = game::first(obj::Player);
+    EXPECT_FALSE(player.truthy(gml::builtin::visible));
+    EXPECT_EQ(player.real(gml::builtin::gravity), 0);
+    EXPECT_EQ(global(glb::player_can_move).to_int(), 0);
+    EXPECT_EQ(global(glb::player_can_act).to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::view_yview.element(0).to_real(),
+              gml::BuiltinGlobals::room_height.to_real() - gml::BuiltinGlobals::view_hview.element(0).to_real());
+}
+
+TEST_F(EditorRoom, TheLevelToOpenComesFromAnUndoTheNameOrIsMissing)
+{
+    make("Levels/Autosaves/1.lvl", kTemplate);
+    global(glb::editor_level_name).assign_string(u"Autosaves\\1");
+    global(glb::undo_level_name).assign_string(u"Lab");
+    global(glb::editor_snapshot_counter).assign_int(1);
+    ASSERT_TRUE(enter(rm::Editor));
+    EXPECT_EQ(editor().text(var::level_name), u"Lab");
+    EXPECT_EQ(global(glb::undo_level_name).as_string(), u"");
+    EXPECT_EQ(editor().integer(var::item_count), 5);
+    EXPECT_FALSE(exists("Levels/Autosaves/2.lvl"));
+
+    // A name never saved opens empty under that name.
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_mode).assign_int(1);
+    global(glb::editor_level_name).assign_string(u"Never saved");
+    ASSERT_TRUE(enter(rm::Editor));
+    EXPECT_EQ(editor().text(var::level_name), u"Never saved");
+    EXPECT_EQ(editor().integer(var::item_count), 0);
+}
+
+TEST_F(EditorRoom, TheHeldInstanceSnapsToTheGrid)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    const Self held = game::first(obj::NormalFloor);
+    self[var::held_instance] = held;
+    self[var::grid] = 32;
+    struct Case
+    {
+        double mouse;
+        double at;
+    };
+    for (const Case& c : {Case{47.9, 32}, Case{48, 64}, Case{-16, 0}, Case{-17, -32}}) {
+        gml::BuiltinGlobals::mouse_x.assign_real(c.mouse);
+        gml::BuiltinGlobals::mouse_y.assign_real(c.mouse);
+        run(EventType::Step, EventSub::NormalStep);
+        EXPECT_EQ(held.real(gml::builtin::x), c.at) << c.mouse;
+        EXPECT_EQ(held.real(gml::builtin::y), c.at) << c.mouse;
+    }
+}
+
+TEST_F(EditorRoom, TheGridKeysWorkOnlyWhileShortcutsDo)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const int grids[] = {2, 8, 16, 32};
+    for (int key = 0; key < 4; ++key) {
+        global(glb::debug_allowed).assign_int(0);
+        editor()[var::grid] = 5;
+        release('1' + key);
+        EXPECT_EQ(editor().integer(var::grid), 5);
+        global(glb::debug_allowed).assign_int(1);
+        global(glb::workshop_publish_busy).assign_int(1);
+        release('1' + key);
+        EXPECT_EQ(editor().integer(var::grid), grids[key]);
+    }
+    // While a publish runs the other keys do nothing.
+    for (const int key : {int('Z'), 13, 116, 120})
+        release(key);
+    EXPECT_EQ(roomRestarts(), 0);
+    EXPECT_FALSE(exists("Levels/Untitled.lvl"));
+}
+
+TEST_F(EditorRoom, SaveRevertAndUndoKeys)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    release(116);
+    EXPECT_EQ(file("Levels/Untitled.lvl"), kTemplate);
+    EXPECT_EQ(played(snd::MenuClick), 1);
+    EXPECT_EQ(editor().real(var::save_indicator), 0.3);
+
+    // Two changes, then undo twice: snapshots 2 and 1; a third undo does nothing.
+    editor::AutosaveLevel(editor());
+    editor::AutosaveLevel(editor());
+    ASSERT_EQ(global(glb::editor_snapshot_counter).to_int(), 3);
+    for (const char16_t* snapshot : {u"Autosaves\\2", u"Autosaves\\1"}) {
+        release('Z');
+        EXPECT_EQ(global(glb::editor_level_name).as_string(), snapshot);
+        EXPECT_EQ(global(glb::undo_level_name).as_string(), u"Untitled");
+        EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    }
+    EXPECT_EQ(roomRestarts(), 2);
+    release('Z');
+    EXPECT_EQ(roomRestarts(), 2);
+    EXPECT_EQ(global(glb::editor_snapshot_counter).to_int(), 1);
+    global(glb::debug_allowed).assign_int(0);
+    global(glb::editor_snapshot_counter).assign_int(3);
+    release('Z');
+    EXPECT_EQ(roomRestarts(), 2);
+
+    release(120);
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"Untitled");
+    EXPECT_EQ(global(glb::editor_snapshot_counter).to_int(), 3);
+    EXPECT_EQ(roomRestarts(), 3);
+}
+
+TEST_F(EditorRoom, SnapshotsWriteTheAutomaticCopyFromTheSecondOn)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    editor()[var::save_indicator] = 0.3;
+    editor::AutosaveLevel(editor());
+    EXPECT_EQ(file("Levels/Autosaves/2.lvl"), kTemplate);
+    EXPECT_EQ(file("Levels/(Autosaved) Untitled.lvl"), kTemplate);
+    EXPECT_EQ(editor().real(var::save_indicator), 1);
+
+    editor()[var::level_name] = u"(Autosaved) Lab";
+    editor::AutosaveLevel(editor());
+    EXPECT_TRUE(exists("Levels/(Autosaved) Lab.lvl"));
+    EXPECT_FALSE(exists("Levels/(Autosaved) (Autosaved) Lab.lvl"));
+}
+
+TEST_F(EditorRoom, AConfirmedNameSavesAndDropsTheOldCopy)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    make("Levels/(Autosaved) Untitled.lvl", kTemplate);
+    self[var::name_typing] = 1;
+    self[var::name_before_typing] = u"Untitled";
+    self[var::level_name] = u"Lab";
+    global(glb::debug_allowed).assign_int(0);
+
+    self[var::name_valid] = 0;
+    editor::editor_confirm_name(self);
+    EXPECT_FALSE(exists("Levels/Lab.lvl"));
+    EXPECT_EQ(self.integer(var::name_typing), 1);
+
+    // Enter while typing: the editor snapshot, the name confirmed, no play.
+    self[var::name_valid] = 1;
+    release(13);
+    EXPECT_TRUE(exists("Savegames/EditorSave.vmk"));
+    EXPECT_EQ(file("Levels/Lab.lvl"), kTemplate);
+    EXPECT_EQ(played(snd::MenuClick), 1);
+    EXPECT_FALSE(exists("Levels/(Autosaved) Untitled.lvl"));
+    EXPECT_EQ(self.integer(var::name_typing), 0);
+    EXPECT_EQ(global(glb::debug_allowed).to_int(), 1);
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    EXPECT_EQ(roomRestarts(), 0);
+}
+
+TEST_F(EditorRoom, TestPlayStartsOnlyInTheEditorRoom)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(rm::Boot));
+    editor::TestPlayLevel(self);
+    EXPECT_FALSE(exists("Savegames/EditorSave.vmk"));
+    EXPECT_EQ(roomRestarts(), 0);
+
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(rm::Editor));
+    editor::TestPlayLevel(self);
+    EXPECT_TRUE(exists("Savegames/EditorSave.vmk"));
+    EXPECT_EQ(file("Levels/Untitled.lvl"), kTemplate);
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 0);
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"Untitled");
+    EXPECT_EQ(played(snd::DedaziravLeave), 1);
+    EXPECT_EQ(roomRestarts(), 1);
+}
+
+TEST_F(EditorRoom, PlayModeMakesTheLevelPlayable)
+{
+    make("Levels/Lab.lvl", kTemplate);
+    global(glb::editor_mode).assign_int(0);
+    global(glb::editor_level_name).assign_string(u"Lab");
+    global(glb::gravity_step).assign_real(0.75);
+    gml::instance_create(0, 0, gml::getOrCreateGMLObject(obj::MenuController));
+    ASSERT_TRUE(enter(rm::Editor));
+    EXPECT_EQ(count(obj::LevelEditor), 0);
+    EXPECT_EQ(count(obj::PlayerStartMarker), 0);
+    EXPECT_EQ(count(obj::EditorIndoorsArea), 0);
+    EXPECT_EQ(count(obj::LightingZone57), 1);
+    EXPECT_EQ(count(obj::NoiseArea), 1);
+    EXPECT_EQ(count(obj::ElevatorShaft), 1);
+    EXPECT_EQ(count(obj::ElevatorDoors608), 1);
+    const Self player = game::first(obj::Player);
+    EXPECT_TRUE(player.truthy(gml::builtin::visible));
+    EXPECT_EQ(player.real(gml::builtin::x), 96);
+    EXPECT_EQ(player.real(gml::builtin::y), 672);
+    EXPECT_EQ(player.real(gml::builtin::gravity), 0.75);
+    EXPECT_EQ(global(glb::player_can_move).to_int(), 1);
+    EXPECT_EQ(global(glb::player_can_act).to_int(), 1);
+    EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::Editor);
+}
+
+} // namespace
