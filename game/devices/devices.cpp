@@ -16,7 +16,8 @@ GameModule devicesModule()
 {
     return {.name = "devices",
             .rank = Rank::Devices,
-            .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents()},
+            .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
+                        guardGunEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

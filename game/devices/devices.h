@@ -51,6 +51,9 @@ void circuit_box_draw_self(Self self, const Value& symbol);
 
 // The draw routine (device_draw.cpp): every device's draw event.
 void device_draw_dedazirav(Self self, const Value& symbol);
+// The Dedazirav view's part of it (device_view.cpp): depth, hover texts, reach, dragging and
+// dropping links with their costs, the link lines and the symbol.
+void device_dedazirav_view(Self self, const Value& symbol);
 
 // Description hotspots (description_hotspot.cpp): the invisible hover area over an instance's
 // remembered box that carries its one-line description.
@@ -82,6 +85,10 @@ ObjectEventList descriptionHotspotEvents();
 ObjectEventList levelGeometryEvents();
 // Stairwells and the arrival door of a passage (stairwells.cpp).
 ObjectEventList stairwellEvents();
+// Lights, light switches, lighting zones and the scenery lit by them (lights.cpp).
+ObjectEventList lightEvents();
+// The guard's gun as a device (guard_gun.cpp).
+ObjectEventList guardGunEvents();
 
 // The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();
