@@ -21,6 +21,7 @@ inline constexpr char16_t Stagger[] = u"Stagger";
 inline constexpr char16_t Falling[] = u"Falling";
 inline constexpr char16_t Pinned[] = u"Pinned";
 inline constexpr char16_t Unconscious[] = u"Unconscious";
+inline constexpr char16_t Stunned[] = u"Stunned";
 inline constexpr char16_t Dead[] = u"Dead";
 } // namespace guard_state
 
@@ -67,7 +68,7 @@ void guard_dedazirav_depth(Self self);
 void guard_stall_check(Self self);
 void guard_animation(Self self);
 
-// Ledge falls, landings and glass: their bodies come with the guards' falls and do nothing yet.
+// Ledge falls, landings and glass breaking (guard_falls.cpp).
 void guard_land(Self self);
 void guard_break_glass_at(Self self, double x, double y);
 void guard_fall_off_ledge(Self self);

@@ -170,14 +170,22 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
             EXPECT_EQ(guard.real(builtin::gravity), 0) << c.name;
         }
 
-        // A staggering guard goes through windows but is never pushed out of a wall.
+        // A staggering guard goes through windows but is never pushed out of a wall. Faster than
+        // it walks, it shatters the WindowParent ones a step ahead; the others block it but stay.
+        struct Pane
+        {
+            int32_t window;
+            bool shattered;
+        };
         double x = 150;
-        for (int32_t window : {obj::Window, obj::Window123, obj::BreakableWindow, obj::BreakableWindow122}) {
-            place(window, x += 60, 336);
+        for (const Pane& pane : {Pane{obj::Window, true}, Pane{obj::Window123, true},
+                                 Pane{obj::BreakableWindow, false}, Pane{obj::BreakableWindow122, false}}) {
+            const Self window = place(pane.window, x += 60, 336);
             const Self guard = standing(x - 10, u"Stagger", 6, 1);
             game::guard_movement(guard);
-            EXPECT_EQ(guard.real(builtin::hspeed), 6) << window;
-            EXPECT_EQ(guard.integer(var::blocking_solid), game::first(window).id()) << window;
+            EXPECT_EQ(guard.real(builtin::hspeed), 6) << pane.window;
+            EXPECT_EQ(gml::instance_exists(window.handle()), !pane.shattered) << pane.window;
+            EXPECT_EQ(guard.integer(var::blocking_solid), pane.shattered ? 0 : window.id()) << pane.window;
         }
         const Self stuck = standing(104, u"Stagger", 0, 1);
         game::guard_movement(stuck);
@@ -194,16 +202,18 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         EXPECT_EQ(pinned.real(builtin::hspeed), 0);
         EXPECT_EQ(player().real(builtin::hspeed), 0);
 
-        // Glass underfoot is ground: a pane (x 500-515, from y 200) under a guard at its top.
-        place(obj::GlassCeiling, 500, 200);
+        // Glass underfoot is ground: a pane (x 500-515, from y 200) under a guard at its top. Not
+        // moving down, the guard leaves it whole.
+        const Self underfoot = place(obj::GlassCeiling, 500, 200);
         const Self onGlass = place(obj::Guard, 508, 199);
         onGlass[builtin::y] = 199; // the pane is not solid: the create's drop went through it
-        onGlass[builtin::vspeed] = 2;
+        onGlass[builtin::vspeed] = 0;
         onGlass[builtin::gravity] = 0.3;
         game::guard_movement(onGlass);
         EXPECT_EQ(onGlass.real(builtin::gravity), 0);
         EXPECT_EQ(onGlass.real(builtin::vspeed), 0);
         EXPECT_EQ(text(onGlass, var::state), u"Guarding");
+        EXPECT_TRUE(gml::instance_exists(underfoot.handle()));
 
         // Leaving its NoiseArea turns a patroller back.
         const Self area = game::first(obj::NoiseArea);
@@ -250,7 +260,8 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         game::guard_movement(already);
         EXPECT_EQ(text(already, var::state), u"Patrol");
 
-        // Falling onto a glass ceiling (a pane at x 600-615 from y 100) breaks it, noisily.
+        // Falling onto a glass ceiling (a pane at x 600-615 from y 100) breaks it a step ahead, as
+        // a window with its one noise; the path then finds no pane left to shatter again.
         const Self pane = place(obj::GlassCeiling, 600, 100);
         const int32_t noises = game::count(obj::SoundEvent);
         const Self falling = standing(520, u"Falling", 0, 1);
@@ -259,7 +270,7 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         falling[builtin::vspeed] = 15;
         game::guard_movement(falling);
         EXPECT_FALSE(gml::instance_exists(pane.handle()));
-        EXPECT_EQ(game::count(obj::SoundEvent), noises + 2);
+        EXPECT_EQ(game::count(obj::SoundEvent), noises + 1);
     }));
 }
 
