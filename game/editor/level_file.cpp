@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/objects/instance_builtins.h"
 #include "app/steam/steam_workshop.h"
@@ -65,7 +66,8 @@ story::LinesCheck checkRecord(const std::vector<std::string>& lines, size_t firs
     double object = 0;
     if (!writtenAsString(lines[first], object))
         return refusedAt(first, "the object is not a number as the game writes it");
-    if (object != std::floor(object) || !isPaletteObject(int32_t(object)))
+    // Range first: a number beyond an object index has no integer to look up.
+    if (object != std::floor(object) || object < 0 || object > double(INT32_MAX) || !isPaletteObject(int32_t(object)))
         return refusedAt(first, "the object has no palette entry");
     record.object = int32_t(object);
     double* const position[] = {&record.x, &record.y};
