@@ -636,15 +636,15 @@ constexpr Row kRoomP5[] = {
     {kP5FloorEnds, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, p5FloorEnds},
 };
 
-// Room P7: the left button end to end. The Player leaps from the left platform to the right one
-// (the left button held 60 frames), shoots test character B through a window while shift is held
-// (then, with no bullets left, is told so), aims at the wall piece over the gap, then leaps onto
-// test character A and punches it ten times, one click each. Every frame the Player's place,
+// Room P7: the left button end to end. With shift held the Player shoots test character B through
+// a window (then, with no bullets left, is told so) and aims at the wall piece over the gap; it
+// leaps from the left platform to the right one (the left button held 60 frames), then onto test
+// character A, and punches it ten times, one click each. Every frame the Player's place,
 // pose, speeds, the leap's speed and lift, the mouse and the view; the characters, the preview
 // dots, the shot's marks.
-constexpr int kP7Frames = 520;
-constexpr int kP7NoBullets = 170;
-constexpr Target kCharacterAP7{"TestCharacter", obj::TestCharacter, 1};
+constexpr int kP7Frames = 540;
+constexpr int kP7NoBullets = 60;
+constexpr Target kCharacterAP7{"TestCharacter", obj::TestCharacter, 0};
 constexpr Field kP7Player[] = {globalField("player_state", glb::player_state),
                                instanceField("x", builtin::x),
                                instanceField("y", builtin::y),
@@ -659,7 +659,7 @@ constexpr Field kP7Player[] = {globalField("player_state", glb::player_state),
 constexpr Field kP7View[] = {builtinField("view_xview[0]", Builtin::ViewX, 0),
                              builtinField("view_yview[0]", Builtin::ViewY, 0),
                              globalField("bullets", glb::bullets), globalField("kill_count", glb::kill_count)};
-constexpr Field kP7Character[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+constexpr Field kP7Character[] = {instanceField("state", var::state), instanceField("x", builtin::x), instanceField("on_feet", var::on_feet),
                                   instanceField("punch_count", var::punch_count)};
 constexpr Field kP7MessageBox[] = {instanceField("message_text", var::message_text)};
 constexpr Field kP7Violence[] = {instanceField("violence", var::violence)};
@@ -693,6 +693,12 @@ void setUpP7(Self player)
     });
 }
 
+void logPoliceCountdown(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " MessageBox alarm[1]=" +
+            text(Value::from_real(game::first(obj::MessageBox).alarm(1).real())));
+}
+
 void logMouse(Self)
 {
     logText("PROBE " + std::to_string(roomFrame()) + " mouse=" +
@@ -713,6 +719,8 @@ constexpr Row kRoomP7[] = {
     {1, kP7Frames, 1, Op::Log, {"MessageBox", obj::MessageBox}, kP7MessageBox},
     {1, kP7Frames, 1, Op::Log, {"MissionResults", obj::MissionResults}, kP7Violence},
     {1, kP7Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logPunchWindow},
+    {1, kP7Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logPoliceCountdown},
+    {1, kP7Frames, 1, Op::Log, {"OneShotEffect554", obj::OneShotEffect554, 1}, kPlace},
     {kP7NoBullets, 0, 1, Op::Set, kGlobals, kBullets, 0},
 };
 
