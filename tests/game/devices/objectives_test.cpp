@@ -13,6 +13,7 @@
 #include "tests/game/devices/devices_run.h"
 #include "tests/game/devices/upward_recorder.h"
 #include "tests/game/player/stand_ins.h"
+#include "tools/data_kit/data_source.h"
 
 namespace {
 
@@ -397,6 +398,37 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         EXPECT_EQ(game::global(glb::main_objectives_complete).real(), 1);
         EXPECT_EQ(me.real(builtin::x), 945);
         game::global(glb::controls_locked) = 0;
+    }));
+}
+
+// In the level editor's room the exit's line is its own right edge (the exit's picture is 32 wide
+// from its origin: 931 for an exit at 900), not the room's width.
+TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
+{
+    Vellmark::DataKit::Room editor{.m_index = rm::Editor, .m_width = 1280, .m_height = 480, .m_speed = 60};
+    editor.m_instances = {{.m_id = 102001, .m_object = obj::Player, .m_x = 100, .m_y = 399}};
+    addRooms({editor});
+    ASSERT_TRUE(run(4, [&](int frame) {
+        if (frame == 1)
+            goToRoom(rm::Editor);
+        if (frame != 3)
+            return;
+        ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Editor);
+        vtest::installStandIns();
+        vtest::installUpwardRecorder();
+        const Self me = player();
+        const Self exit = make(obj::LevelExit215, 900, kFloorY);
+        ASSERT_EQ(exit.real(builtin::bbox_right), 931);
+        const Self terminal = make(obj::ObjectiveTerminal, 100, kTerminalY);
+        me[builtin::x] = 915;
+        runStep(exit);
+        EXPECT_EQ(me.real(builtin::x), 911);
+        // Done, the Player leaves from the editor's room with its equipment kept.
+        terminal[builtin::sprite_index] = game::sprite(spr::Sprite62);
+        me[builtin::x] = 915;
+        game::global(glb::player_state) = u"Down";
+        runStep(exit);
+        EXPECT_EQ(vtest::upwardCalls(), (std::vector<std::string>{"player_equipment_to_globals", "mission_complete_leave"}));
     }));
 }
 
