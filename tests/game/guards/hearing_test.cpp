@@ -74,7 +74,20 @@ Self noiseStepped(double x, double y)
     return noise;
 }
 
-TEST_F(GuardsRun, ANoiseSendsOneGuardItsFloorFirstThenTheNearest)
+// Runs in room "hearing": frame 1 goes there.
+class HearingRun : public GuardsRun
+{
+protected:
+    // True from the frame the room's guards have settled in.
+    static bool settledInHearing(int frame)
+    {
+        if (frame == 1)
+            goToRoom(rm::GuardsHearing);
+        return frame >= kSettled;
+    }
+};
+
+TEST_F(HearingRun, ANoiseSendsOneGuardItsFloorFirstThenTheNearest)
 {
     struct Case
     {
@@ -119,11 +132,7 @@ TEST_F(GuardsRun, ANoiseSendsOneGuardItsFloorFirstThenTheNearest)
         {"a switching guard is sent", [&] { state(0, u"Switching"); }, 0},
     };
     ASSERT_TRUE(run(kSettled, [&](int frame) {
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            return;
-        }
-        if (frame < kSettled)
+        if (!settledInHearing(frame))
             return;
         EXPECT_EQ(guardN(2).real(var::floor_y), kUpper);
         EXPECT_EQ(guardN(2).real(var::route_x), 320);
@@ -149,14 +158,10 @@ TEST_F(GuardsRun, ANoiseSendsOneGuardItsFloorFirstThenTheNearest)
     }));
 }
 
-TEST_F(GuardsRun, ANoiseTurnsEveryGuardingGuardAndIsPlacedOnceInAnArea)
+TEST_F(HearingRun, ANoiseTurnsEveryGuardingGuardAndIsPlacedOnceInAnArea)
 {
     ASSERT_TRUE(run(kSettled, [&](int frame) {
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            return;
-        }
-        if (frame < kSettled)
+        if (!settledInHearing(frame))
             return;
         resetGuards();
         guardN(1)[var::state] = u"Patrol";
@@ -202,16 +207,12 @@ TEST_F(GuardsRun, ANoiseTurnsEveryGuardingGuardAndIsPlacedOnceInAnArea)
     }));
 }
 
-TEST_F(GuardsRun, ANoiseAreaFallsQuietFiveStepsAfterItsNextStep)
+TEST_F(HearingRun, ANoiseAreaFallsQuietFiveStepsAfterItsNextStep)
 {
     Self area;
     std::vector<std::u16string> levels;
     ASSERT_TRUE(run(kSettled + 10, [&](int frame) {
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            return;
-        }
-        if (frame < kSettled)
+        if (!settledInHearing(frame))
             return;
         if (frame == kSettled) {
             area = lowerArea();
@@ -329,14 +330,10 @@ TEST_F(GuardsRun, AGuardUsesUpTheNoiseItTouchesInItsBusyStatesOnly)
     }));
 }
 
-TEST_F(GuardsRun, AGuardTakesTheStairwellTowardItsTargetFloorOrPanicsAtADeadEnd)
+TEST_F(HearingRun, AGuardTakesTheStairwellTowardItsTargetFloorOrPanicsAtADeadEnd)
 {
     ASSERT_TRUE(run(kSettled, [&](int frame) {
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            return;
-        }
-        if (frame < kSettled)
+        if (!settledInHearing(frame))
             return;
         resetGuards();
         const Self upper = game::first(obj::StairwellFloor2);
