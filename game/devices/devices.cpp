@@ -18,7 +18,8 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(), glassEvents()},
+                        guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
+                        glassEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }
