@@ -14,6 +14,12 @@ namespace vtest {
 // frame 150, where the room's probe starts driving its devices.
 class DevicesRun : public PlayerRun
 {
+protected:
+    // The door a LockedDoor placed there closes: opened, it shows an activation arrived.
+    static game::Self closedDoor(double x, double y)
+    {
+        return make(obj::LockedDoor, x, y)[var::owner].instance();
+    }
 };
 
 } // namespace vtest
