@@ -306,4 +306,44 @@ TEST_F(DevicesRun, AFlyingPanelShattersTheWindowItMeets)
     }));
 }
 
+// The mover shows and moves only in the Dedazirav view, hides over its source, and ends at its
+// target or when the target's mover_flag says so.
+TEST_F(DevicesRun, ADedaziravMoverMovesOnlyInTheViewAndEndsAtItsTarget)
+{
+    Self mover, flagged, target, source;
+    ASSERT_TRUE(run(5, [&](int frame) {
+        if (frame == 1) {
+            target = make(obj::TestDevice, 600, 100);
+            source = make(obj::TestDevice, 300, 100);
+            mover = make(obj::DedaziravMover, 400, 100);
+            mover[var::link_target] = target.id();
+            mover[builtin::direction] = 0;
+            flagged = make(obj::DedaziravMover, 400, 150);
+            flagged[var::link_target] = source.id();
+        }
+        if (frame == 2) {
+            EXPECT_EQ(mover.real(builtin::speed), 0);
+            EXPECT_FALSE(mover.truthy(builtin::visible));
+            game::first(obj::MenuController)[var::view_mode] = 2;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(mover.real(builtin::speed), 1);
+            EXPECT_TRUE(mover.truthy(builtin::visible));
+            // Over its source it hides.
+            mover[var::link_source] = source.id();
+            mover[builtin::x] = 300;
+            source[var::mover_flag] = 1;
+        }
+        if (frame == 4) {
+            EXPECT_FALSE(mover.truthy(builtin::visible));
+            EXPECT_FALSE(alive(flagged));
+            mover[builtin::x] = 597;
+            mover[builtin::y] = 103;
+        }
+        if (frame == 5) {
+            EXPECT_FALSE(alive(mover));
+        }
+    }));
+}
+
 } // namespace
