@@ -17,7 +17,8 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents()},
+                        guardGunEvents(), noiseAreaEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(),
+                        prewiredDeviceEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -91,6 +91,8 @@ ObjectEventList levelGeometryEvents();
 ObjectEventList stairwellEvents();
 // Lights, light switches, lighting zones and the scenery lit by them (lights.cpp).
 ObjectEventList lightEvents();
+// Noise areas, and the stairwells' side of touching them (noise_areas.cpp).
+ObjectEventList noiseAreaEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 // Doors, their blockers and the Dedazirav mover (doors.cpp); the flying door panel
