@@ -904,6 +904,16 @@ void probeCreate(Self)
     standInForTheBootRoom();
 }
 
+// The boot room places the MenuController before any level, so the Player's create finds it and
+// unlocks its camera. Where the Player made the controller itself (later than itself), the lock
+// goes before the controller's first step, as if the boot's controller had been there.
+void probeBeginStep(Self)
+{
+    const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
+    if (roomFrame() == 1 && player && controller && controller.id() > player.id())
+        game::setEach(obj::MenuController, var::menu_room, 0);
+}
+
 void probeStep(Self)
 {
     const int frame = roomFrame();
@@ -916,6 +926,7 @@ void probeStep(Self)
 
 constexpr ObjectEvent kProbeEvents[] = {
     {obj::ScenarioProbe, EventType::Create, 0, game::event<probeCreate>},
+    {obj::ScenarioProbe, EventType::Step, EventSub::BeginStep, game::event<probeBeginStep>},
     {obj::ScenarioProbe, EventType::Step, EventSub::NormalStep, game::event<probeStep>},
 };
 

@@ -5,8 +5,15 @@
 namespace game {
 namespace {
 
+// Without the laptop: records the call.
+void laptop_objective_complete()
+{
+    recordLeastForm("laptop_objective_complete");
+}
+
 void fillEntries(Entries& table)
 {
+    table.laptop_objective_complete = laptop_objective_complete;
     table.link_undo_forget = link_undo_forget;
 }
 

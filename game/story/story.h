@@ -27,18 +27,19 @@ void phone_call_start(const Value& script, const Value& nextRoom, const Value& p
                       const Value& caption);
 void case_notes_set(const Value& text);
 
-// progress.cpp: the mission list's blank entry.
+// progress.cpp: the mission list's blank entry; 1 when a gadget that draws on the charge is owned.
 void mission_list_add_blank();
+int32_t gadget_charge_user_owned();
 
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();
-void game_resume();
 
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;
+using frontend::game_resume;
 using frontend::keys_set_defaults;
 using frontend::music_set_track;
 using frontend::music_state_file_delete;

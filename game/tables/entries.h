@@ -35,6 +35,7 @@ enum class Rank : uint8_t
     /* game/player */                                                                                          \
     ROW(Player, void, police_countdown_start, (Self self))                                                     \
     /* game/devices */                                                                                         \
+    ROW(Devices, void, laptop_objective_complete, ())                                                          \
     ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
@@ -42,6 +43,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
     ROW(Frontend, void, display_settings_load, ())                                                             \
     ROW(Frontend, void, game_pause, (Self self, Self other))                                                   \
+    ROW(Frontend, void, game_resume, (Self self))                                                              \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
     ROW(Frontend, void, mission_skip, ())                                                                      \
@@ -60,6 +62,7 @@ enum class Rank : uint8_t
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
+    ROW(Story, int32_t, gadget_charge_user_owned, ())                                                          \
     ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
     ROW(Story, void, mission_list_add_blank, ())                                                               \
     ROW(Story, void, missions_hub_return, (Self self))                                                         \
