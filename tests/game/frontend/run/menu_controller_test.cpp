@@ -25,11 +25,6 @@ constexpr uint32_t kLeftButton = 11;
 constexpr uint32_t kEngineKeyK = 37;
 constexpr double kPanSpeed = 60.0 / 7.0;
 
-Self controller()
-{
-    return first(obj::MenuController);
-}
-
 game::Var view0(const Value& array)
 {
     return game::Var(array)[0];

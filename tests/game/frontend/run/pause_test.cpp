@@ -28,23 +28,9 @@ constexpr uint32_t kEngineKeyEscape = 63;
 constexpr int32_t kCounters[] = {var::violence,      var::punch_limit,     var::noise_score,
                                  var::witness_count, var::mission_seconds, var::police_response_time};
 
-Self controller()
-{
-    return first(obj::MenuController);
-}
-
 void pause()
 {
     frontend::game_pause(controller(), controller());
-}
-
-// The room builtin names another room for the length of the call.
-template <class Body> void asIfInRoom(int32_t room, Body&& body)
-{
-    const int32_t current = BuiltinGlobals::room.to_int();
-    BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
-    body();
-    BuiltinGlobals::room.assign_room(gml::GetRoomRef(current));
 }
 
 class PauseRun : public FrontendRun

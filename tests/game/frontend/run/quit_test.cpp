@@ -26,19 +26,6 @@ using game::global;
 using game::Self;
 namespace BuiltinGlobals = gml::BuiltinGlobals;
 
-Self controller()
-{
-    return first(obj::MenuController);
-}
-
-template <class Body> void asIfInRoom(int32_t room, Body&& body)
-{
-    const int32_t current = BuiltinGlobals::room.to_int();
-    BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
-    body();
-    BuiltinGlobals::room.assign_room(gml::GetRoomRef(current));
-}
-
 bool logged(const LogCapture& log, const std::string& line)
 {
     return std::any_of(log.lines.begin(), log.lines.end(), [&](const auto& each) { return each.second == line; });
