@@ -746,6 +746,31 @@ constexpr Row kRoomM1[] = {
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
+// Room F3: the menu controller. At frame 1 the Dedazirav ability; the input log's wheel opens
+// the view (82 = 2, the pan hint), the mouse at the view's left edge pans it to the room's left,
+// the wheel closes it again. At frame 180 a laptop's e-mail pauses the game; the input log clicks
+// its button. At frame 220 the soundtrack is asked for, and the input log's Shift+Delete quits.
+constexpr Field kMenuState[] = {instanceField("view_mode", var::view_mode), instanceField("menu_open", var::menu_open),
+                                instanceField("laptop_email", var::laptop_email)};
+constexpr Field kDedaziravOwned[] = {globalField("dedazirav_owned", glb::dedazirav_owned)};
+constexpr Field kSoundtrackAsked[] = {globalField("extras_soundtrack_request", glb::extras_soundtrack_request)};
+constexpr Field kViewX[] = {builtinField("view_xview[0]", Builtin::ViewX, 0)};
+constexpr char16_t kTestMail[] = u"Test mail";
+void openTestMail(Self)
+{
+    game::setEach(obj::MenuController, var::laptop_email, kTestMail);
+    frontend::game_pause(game::first(obj::MenuController), game::first(obj::MenuController));
+}
+constexpr Row kRoomF3[] = {
+    {1, 0, 1, Op::Set, kGlobals, kDedaziravOwned, 1},
+    {15, 175, 1, Op::Log, kMenuController, kMenuState},
+    {15, 175, 1, Op::Log, kGlobals, kViewX},
+    {20, 30, 1, Op::Log, kMessageBox, kMessage},
+    {180, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, openTestMail},
+    {180, 240, 1, Op::Log, kMenuController, kMenuState},
+    {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
+};
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -944,6 +969,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
     {rm::FrontendF1, kRoomF1},
+    {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
