@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
@@ -749,7 +750,8 @@ constexpr Row kRoomM1[] = {
 // Room F3: the menu controller. At frame 1 the Dedazirav ability; the input log's wheel opens
 // the view (82 = 2, the pan hint), the mouse at the view's left edge pans it to the room's left,
 // the wheel closes it again. At frame 180 a laptop's e-mail pauses the game; the input log clicks
-// its button. At frame 220 the soundtrack is asked for, and the input log's Shift+Delete quits.
+// its button, then holds Alt and taps Enter twice (full screen and back). At frame 220 the
+// soundtrack is asked for, and the input log's Shift+Delete quits.
 constexpr Field kMenuState[] = {instanceField("view_mode", var::view_mode), instanceField("menu_open", var::menu_open),
                                 instanceField("laptop_email", var::laptop_email)};
 constexpr Field kDedaziravOwned[] = {globalField("dedazirav_owned", glb::dedazirav_owned)};
@@ -761,8 +763,14 @@ void openTestMail(Self)
     game::setEach(obj::MenuController, var::laptop_email, kTestMail);
     frontend::game_pause(game::first(obj::MenuController), game::first(obj::MenuController));
 }
+void logFullScreen(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " full_screen=" + text(game::global(glb::full_screen).value()) +
+            " window_fullscreen=" + std::to_string(int(gml::window_get_fullscreen())));
+}
 constexpr Row kRoomF3[] = {
     {1, 0, 1, Op::Set, kGlobals, kDedaziravOwned, 1},
+    {205, 225, 1, Op::Call, kGlobals, {}, 0, 0, -1, logFullScreen},
     {15, 175, 1, Op::Log, kMenuController, kMenuState},
     {15, 175, 1, Op::Log, kGlobals, kViewX},
     {20, 30, 1, Op::Log, kMessageBox, kMessage},
@@ -892,7 +900,8 @@ constexpr Row kRoomLights[] = {
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
 // editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
-// which opens empty.
+// which opens empty. A room change fades out and in over 40 frames in which the game stands:
+// each room entered by it is looked at once the fade is over.
 constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
 constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
                                   instanceField("item_count", var::item_count),
@@ -905,9 +914,9 @@ constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), in
 constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
 constexpr int kEditorReopens = 120;
 constexpr int kEditorPlayStarts = 44;
-constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorPlayLooked = 95;
 constexpr int kEditorBackLooked = 110;
-constexpr int kEditorLabLooked = 125;
+constexpr int kEditorLabLooked = 170;
 constexpr char16_t kLabLevel[] = u"Lab";
 
 // What the menu sets when it opens a new level.
