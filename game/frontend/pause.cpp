@@ -23,7 +23,7 @@ constexpr char16_t kMissionSaveLabel[] = u"Save (this mission only)";
 constexpr char16_t kSaveLabel[] = u"Save";
 constexpr int32_t kNoKills = -1;
 // The counters the pause page's statistics line reads, copied in this order.
-constexpr int32_t kMissionCounters[] = {var::violence,      var::punch_limit,     var::noise_score,
+constexpr int32_t kMissionCounters[] = {var::violence,      var::punch_limit,     var::noise_count,
                                         var::witness_count, var::mission_seconds, var::police_response_time};
 
 // The e-mail page's layout around the view's centre.

@@ -25,7 +25,7 @@ using Kind = Drawn::Kind;
 constexpr uint32_t kLeftButton = 11;
 constexpr uint32_t kEngineKeySpace = 79;
 constexpr uint32_t kEngineKeyEscape = 63;
-constexpr int32_t kCounters[] = {var::violence,      var::punch_limit,     var::noise_score,
+constexpr int32_t kCounters[] = {var::violence,      var::punch_limit,     var::noise_count,
                                  var::witness_count, var::mission_seconds, var::police_response_time};
 
 void pause()
