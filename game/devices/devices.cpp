@@ -5,12 +5,6 @@
 namespace game {
 namespace {
 
-// Without the laptop: records the call.
-void laptop_objective_complete()
-{
-    recordLeastForm("laptop_objective_complete");
-}
-
 void fillEntries(Entries& table)
 {
     table.laptop_objective_complete = laptop_objective_complete;
@@ -24,7 +18,8 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), noiseAreaEvents()},
+                        guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
+                        glassEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

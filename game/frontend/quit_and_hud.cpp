@@ -215,7 +215,7 @@ void hud_gadgets_draw(Self self)
     if (count(obj::Player) == 0)
         return;
     if (holds(self[var::view_mode], kDedaziravView)) {
-        if (!holds(global(glb::charge_capacity), kNoCapacity) && game::entries().gadget_charge_user_owned() != 0)
+        if (!holds(global(glb::charge_capacity), kNoCapacity) && game::entries().gadget_charge_user_owned())
             charge_bar_draw(self);
     } else if (holds(self[var::view_mode], kAimingView) && global(glb::bullets).real() > 0) {
         bullets_draw(self);

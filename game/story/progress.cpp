@@ -7,15 +7,6 @@
 
 namespace story {
 
-int32_t gadget_charge_user_owned()
-{
-    for (int32_t owned : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned}) {
-        if (global(owned).real() > 0)
-            return 1;
-    }
-    return 0;
-}
-
 void mission_list_add_blank()
 {
     const uint32_t entry = uint32_t(global(glb::mission_list_count).integer());

@@ -22,14 +22,16 @@ void next_room_set(Self self, Self other, const Value& room);
 Value level_state_mark_played(Self self, Self other, const Value& state);
 Value level_state_unlock(Self self, Self other, const Value& state);
 
+// mission_levels.cpp: the end of a completed level, in its least form until the results screen.
+void mission_complete_leave(Self self);
+
 // phone_call.cpp: the between-mission phone.
 void phone_call_start(const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,
                       const Value& caption);
 void case_notes_set(const Value& text);
 
-// progress.cpp: the mission list's blank entry; 1 when a gadget that draws on the charge is owned.
+// progress.cpp: the mission list's blank entry.
 void mission_list_add_blank();
-int32_t gadget_charge_user_owned();
 
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();

@@ -61,10 +61,11 @@ enum class Rank : uint8_t
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
+    ROW(Story, bool, gadget_charge_user_owned, ())                                                             \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
-    ROW(Story, int32_t, gadget_charge_user_owned, ())                                                          \
     ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
     ROW(Story, void, mission_list_add_blank, ())                                                               \
+    ROW(Story, void, mission_complete_leave, (Self self))                                                      \
     ROW(Story, void, missions_hub_return, (Self self))                                                         \
     ROW(Story, void, phone_call_start,                                                                         \
         (const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,             \

@@ -35,13 +35,13 @@ void laptop_objective_complete()
     upperCalls().push_back("laptop_objective_complete");
 }
 
-int32_t gadget_charge_user_owned()
+bool gadget_charge_user_owned()
 {
     for (int32_t owned : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned}) {
         if (game::global(owned).real() > 0)
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
 } // namespace
