@@ -32,6 +32,8 @@ constexpr char16_t kNoBullets[] = u"No bullets.";
 constexpr double kNoBulletsSteps = 60;
 constexpr double kNoBulletsStyle = 5;
 constexpr char16_t kBossShot[] = u"BrannockShot";
+// The body a shot leaves is kept in the variable the vault door slab keeps its caught body in.
+constexpr int32_t kShotBody = var::slab_body;
 
 // The first instance of the object on the segment from the player to the aim line's end.
 Self onTheLine(Self self, int32_t object)
@@ -55,7 +57,7 @@ void shotBody(Self self, Self victim)
         return;
     const Self body =
         Self::of(gml::instance_create(victim.real(builtin::x), victim.real(builtin::y), bodyObject));
-    self[var::shot_body] = body;
+    self[kShotBody] = body;
     body[builtin::image_xscale] = victim[builtin::image_xscale];
     const bool sameWay = (self.real(var::facing) == 1) == (victim.real(builtin::image_xscale) == 1);
     body[builtin::sprite_index] = body[sameWay ? var::spr_shot_behind : var::spr_shot_front];
