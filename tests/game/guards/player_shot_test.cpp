@@ -64,7 +64,7 @@ TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
         gml::BuiltinGlobals::mouse_y.assign_real(y - 110);
         vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
         EXPECT_FALSE(gml::instance_exists(guard.handle()));
-        const Self body = me[var::slab_body].instance() // the shot's body;
+        const Self body = me[var::slab_body].instance(); // the shot's body
         ASSERT_TRUE(body);
         EXPECT_EQ(body.object(), obj::GuardBody);
         EXPECT_EQ(body.real(builtin::x), x - 100);
