@@ -398,7 +398,8 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
         drag(frame, 20, kX, kX + kApart);
         if (frame == 34) {
             EXPECT_EQ(count(sounds, kDragLoop), 1u);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            // The first release, which started no drag, stopped the loop once (the Player's).
+            EXPECT_EQ(count(sounds, kDragStop), 1u + kStopsAtARelease);
             EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 0.5);
             game::global(glb::gadget_charge) = 1;
