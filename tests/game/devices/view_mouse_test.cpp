@@ -428,4 +428,40 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
     }));
 }
 
+// Across circuits, a link to a gun costs both the crossing and the gun.
+TEST_F(DevicesRun, ALinkAcrossCircuitsToAGunCostsTheCrossingAndTheGun)
+{
+    MouseMap mouse;
+    constexpr double kX = 200, kY = 150, kApart = 120;
+    Self lightSwitch, gun;
+    ASSERT_TRUE(run(36, [&](int frame) {
+        mouse.calibrate(frame);
+        if (frame == 1) {
+            game::global(glb::didudevora_owned) = 1;
+            game::global(glb::dezedavi_owned) = 1;
+            game::global(glb::cross_circuit_link_cost) = 1;
+            game::global(glb::dezedavi_cost) = 1;
+            game::global(glb::gadget_charge) = 1.5;
+            game::first(obj::CircuitBox110)[var::tapped] = 1;
+            lightSwitch = make(obj::LightSwitch, kX, kY);
+            make(obj::CircuitPlacer113, kX + kApart, kY);
+            gun = make(obj::GuardGun, kX + kApart, kY);
+            view(2);
+        }
+        drawAsItsGuard(gun);
+        mouse.drag(frame, MouseMap::kReady, kX, kX + kApart, kY);
+        if (frame == 20) {
+            EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 1.5);
+            game::global(glb::gadget_charge) = 2;
+        }
+        mouse.drag(frame, 20, kX, kX + kApart, kY);
+        if (frame == 34) {
+            EXPECT_EQ(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 0);
+            EXPECT_EQ(game::global(glb::link_undo_cost).real(), 2);
+        }
+    }));
+}
+
 } // namespace
