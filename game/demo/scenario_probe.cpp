@@ -856,6 +856,39 @@ constexpr Row kRoomWiring[] = {
     {192, 0, 1, Op::Log, {"CircuitBox", obj::CircuitBox}, kBoxDepth},
 };
 
+// Room "lights": switch S1 outside a dark zone that holds light L1, light L2 (374) on secure
+// circuit 1 in a lit zone. In the Dedazirav view without the Didudevora the input log drags a
+// link from S1 to L1 (frames 21 to 41) and then one from S1 to L2 (61 to 81), which makes none;
+// back in the normal view at frame 100 the Player's use key at S1 (frame 111) switches L1 on: the
+// dark zone gives way to a lit one.
+constexpr Target kSwitchS1{"LightSwitch", obj::LightSwitch};
+constexpr Target kLightL1{"Light", obj::Light};
+constexpr Target kLightL2{"Light374", obj::Light374};
+constexpr Field kDidudevora[] = {globalField("didudevora_owned", glb::didudevora_owned)};
+constexpr Field kDragged[] = {globalField("dedazirav_drag_device", glb::dedazirav_drag_device)};
+constexpr Field kLightState[] = {instanceField("light_on", var::light_on),
+                                 instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kLinkEnds[] = {instanceField("link_target", var::link_target),
+                               instanceField("link_source", var::link_source)};
+
+constexpr Row kRoomLights[] = {
+    {1, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {1, 0, 1, Op::Set, kGlobals, kDidudevora, -1},
+    {5, 0, 1, Op::Log, kLightL1, kLightState},
+    {5, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {30, 0, 1, Op::Log, kGlobals, kDragged},
+    {45, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {45, 0, 1, Op::Log, kLightL1, kLinkEnds},
+    {70, 0, 1, Op::Log, kGlobals, kDragged},
+    {85, 0, 1, Op::Log, kGlobals, kDragged},
+    {85, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {85, 0, 1, Op::Log, kLightL2, kLinkEnds},
+    {100, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {130, 0, 1, Op::Log, kLightL1, kLightState},
+    {130, 0, 1, Op::Count, {"LightingZone", obj::LightingZone}},
+    {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
+};
+
 struct ProbeRoom
 {
     int32_t room;
@@ -874,6 +907,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP5, kRoomP5},
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
+    {rm::DevicesLights, kRoomLights},
     {rm::FrontendF1, kRoomF1},
 };
 
