@@ -889,10 +889,71 @@ constexpr Row kRoomLights[] = {
     {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
 };
 
+// The editor room: a new level from the template, F5, test play with Enter (the level played in
+// the room: the player at the marker, the zone and elevator items made into their play pieces, no
+// editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
+// which opens empty.
+constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
+constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
+                                  instanceField("item_count", var::item_count),
+                                  globalField("editor_mode", glb::editor_mode),
+                                  globalField("editor_snapshot_counter", glb::editor_snapshot_counter)};
+constexpr Field kEditorMode[] = {globalField("editor_mode", glb::editor_mode)};
+constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), instanceField("x", builtin::x),
+                                  instanceField("y", builtin::y), instanceField("gravity", builtin::gravity)};
+// The hidden Player's place while the level is edited is the player module's own business.
+constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
+constexpr int kEditorReopens = 120;
+constexpr int kEditorPlayStarts = 44;
+constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorBackLooked = 110;
+constexpr int kEditorLabLooked = 125;
+constexpr char16_t kLabLevel[] = u"Lab";
+
+// What the menu sets when it opens a new level.
+void enterTheEditorWithANewLevel()
+{
+    using game::global;
+    global(glb::editor_mode) = 1;
+    global(glb::editor_level_name) = u"";
+    global(glb::undo_level_name) = u"";
+    global(glb::workshop_item_id) = u"0";
+    global(glb::editor_snapshot_counter) = 0;
+}
+
+void openLab(Self)
+{
+    using game::global;
+    global(glb::editor_mode) = 1;
+    global(glb::editor_level_name) = kLabLevel;
+    game::entries().room_goto_scaled(game::room(rm::Editor));
+}
+
+constexpr Row kRoomEditor[] = {
+    {1, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {1, 0, 1, Op::Count, {"EditorIndoorsArea", obj::EditorIndoorsArea}},
+    {1, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {kEditorPlayStarts, 0, 1, Op::Log, kPlayer, kPlayerShown},
+    {kEditorPlayLooked, 0, 1, Op::Log, kGlobals, kEditorMode},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
+    {kEditorPlayLooked, 0, 1, Op::Log, {"NoiseArea", obj::NoiseArea}, kPlace},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"EditorIndoorsArea", obj::EditorIndoorsArea}},
+    {kEditorPlayLooked, 0, 1, Op::Log, {"ElevatorShaft", obj::ElevatorShaft}, kPlace},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"LevelEditor", obj::LevelEditor}},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"PlayerStartMarker", obj::PlayerStartMarker}},
+    {kEditorBackLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {kEditorBackLooked, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {kEditorReopens, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, openLab},
+    {kEditorLabLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {kEditorLabLooked, 0, 1, Op::Count, {"Ground", obj::Ground}},
+};
+
 struct ProbeRoom
 {
     int32_t room;
     std::span<const Row> rows;
+    // Run once, when the probe stands in for the boot room on the game's first room.
+    void (*entered)() = nullptr;
 };
 
 constexpr ProbeRoom kProbeRooms[] = {
@@ -909,6 +970,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
     {rm::FrontendF1, kRoomF1},
+    {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -957,6 +1019,9 @@ void standInForTheBootRoom()
                            Key{glb::key_down, 'S'}, Key{glb::key_pan_left, kLeft}, Key{glb::key_pan_right, kRight},
                            Key{glb::key_pan_up, kUp}, Key{glb::key_pan_down, kDown}, Key{glb::key_aim, kShift}})
         global(key.global) = key.code;
+    for (const ProbeRoom& room : kProbeRooms)
+        if (room.entered && inRoom(room.room))
+            room.entered();
 }
 
 void probeCreate(Self)
