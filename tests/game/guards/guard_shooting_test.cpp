@@ -23,9 +23,7 @@ constexpr double kGuardX = 300;
 // A SightBlocker wall over the floor (y 300 to 399) at x.
 Self wall(double x)
 {
-    const Self blocker = vtest::SightRoom::place(obj::LevelGeometry, x, 300);
-    blocker[builtin::image_yscale] = 99.5 / 15;
-    return blocker;
+    return vtest::SightRoom::blocker(x, 300, 16, 100);
 }
 
 bool achieved(const char16_t* name)

@@ -25,17 +25,6 @@ std::u16string stateOf(Self guard)
     return guard.text(var::state);
 }
 
-// A SightBlocker covering w x h pixels from (x, y): its 16-pixel square's box reaches 15 x scale
-// pixels past the origin.
-Self blocker(double x, double y, double w, double h)
-{
-    constexpr double kReach = 15, kInside = 0.5;
-    const Self square = vtest::SightRoom::place(obj::LevelGeometry, x, y);
-    square[builtin::image_xscale] = (w - kInside) / kReach;
-    square[builtin::image_yscale] = (h - kInside) / kReach;
-    return square;
-}
-
 // The FlyingDoor of the player area's records has no body: here it gets one, as a door in the
 // guards' way has.
 void flyingDoorsCollide(Vellmark::DataKit::DataSet& data)
@@ -403,6 +392,18 @@ TEST_F(SightRun, AnUnnoticedPlayerInAStairwellIsFollowedToAFloorAboveOrBelow)
             clearAll(obj::Guard);
         }
         EXPECT_EQ(floors, (std::set<double>{270, 530}));
+
+        // The alarm-0 pass does so whenever the Player is out of the guards' notice.
+        const Self me = playerAt(kGuardX + 150);
+        me[var::in_stairwell] = 1;
+        game::global(glb::player_present) = 0;
+        const Self guard = guardAt(kGuardX);
+        guard[var::state] = kEyes;
+        guard[var::route_x] = 450;
+        runEvent(guard, EventType::Alarm, game::guard_alarm::Reasoning);
+        EXPECT_EQ(stateOf(guard), u"Moving");
+        EXPECT_NE(guard.real(var::target_y), guard.real(var::floor_y));
+        game::global(glb::player_present) = 1;
     }));
 }
 

@@ -59,6 +59,17 @@ Self SightRoom::playerAt(double x, double y)
     return me;
 }
 
+Self SightRoom::blocker(double x, double y, double w, double h)
+{
+    // The box reaches right x scale and bottom x scale pixels past the origin; half a pixel short
+    // of the next keeps it to w x h.
+    constexpr double kRight = 15, kBottom = 63, kInside = 0.5;
+    const Self wall = place(obj::LevelGeometry, x, y);
+    wall[builtin::image_xscale] = (w - kInside) / kRight;
+    wall[builtin::image_yscale] = (h - kInside) / kBottom;
+    return wall;
+}
+
 void SightRoom::clearAll(int32_t object)
 {
     game::with(object, [](Self each) { gml::instance_destroy(each.instance(), each.instance()); });

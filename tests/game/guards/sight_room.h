@@ -26,6 +26,8 @@ public:
     static game::Self guardAt(double x, double facing = 1);
     // The Player standing lit at (x, y), out of every stairwell, controls free, no body.
     static game::Self playerAt(double x, double y = kStanding);
+    // A SightBlocker covering w x h pixels from (x, y), its 16 x 64 wall scaled.
+    static game::Self blocker(double x, double y, double w, double h);
     // Every instance of the object gone.
     static void clearAll(int32_t object);
 };
