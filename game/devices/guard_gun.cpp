@@ -66,7 +66,7 @@ void guard_gun_draw(Self self)
     if (global(glb::dezedavi_owned).real() != 1 || !gml::instance_exists(owner) ||
         Self::of(owner).text(var::state) == kDead)
         return;
-    device_draw_dedazirav(self, sprite(spr::GuardGunSymbol));
+    device_draw_dedazirav(self, sprite(spr::Sprite481));
 }
 
 constexpr ObjectEvent kGuardGunEvents[] = {

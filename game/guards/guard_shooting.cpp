@@ -95,7 +95,7 @@ void poseBody(Self self, Self player)
     if (global(glb::player_state).text() == state::Down) {
         const double gx = self.real(builtin::x), px = player.real(builtin::x);
         const bool fromBehind = (gx < px && facing == 1) || (gx > px && facing == -1);
-        const Value pose = sprite(fromBehind ? spr::PlayerShotFromBehind : spr::PlayerShotDown);
+        const Value pose = sprite(fromBehind ? spr::Sprite206 : spr::Sprite205);
         with(obj::PlayerBody, [&](Self body) {
             save_bbox_bottom(body);
             body[builtin::sprite_index] = pose;
@@ -136,9 +136,9 @@ void freePinnedGuard()
 void killVictim(Self self, Self victim)
 {
     if (gml::GMLObject* bodyObject = named_object(victim.integer(var::shot_effect_object))) {
-        self[var::shot_body] =
+        self[var::body_made] =
             gml::instance_create(victim.real(builtin::x), victim.real(builtin::y), bodyObject);
-        const Self body = self[var::shot_body].instance();
+        const Self body = self[var::body_made].instance();
         body[builtin::image_xscale] = victim[builtin::image_xscale];
         const bool alike = (self.real(builtin::image_xscale) == 1) == (victim.real(builtin::image_xscale) == 1);
         body[builtin::sprite_index] = body[alike ? var::spr_shot_behind : var::spr_shot_front];

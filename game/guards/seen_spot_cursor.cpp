@@ -43,7 +43,7 @@ void guard_seen_spot_cursor(Self self)
         self[var::cursor_lit] = 1;
     if (self.truthy(var::cursor_in_front) && self.truthy(var::cursor_line_clear) &&
         self.truthy(var::cursor_in_range) && self.truthy(var::cursor_lit))
-        gml::BuiltinGlobals::cursor_sprite.assign(sprite(spr::SeenSpotCursor));
+        gml::BuiltinGlobals::cursor_sprite.assign(sprite(spr::Sprite87));
 }
 
 } // namespace game

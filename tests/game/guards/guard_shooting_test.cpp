@@ -135,10 +135,10 @@ TEST_F(ShotRun, AHitKnocksThePlayerDownByWhereItStood)
         int32_t sprite;
     };
     const Case cases[] = {
-        {"from behind, left", 200, 1, 1, u"Down", spr::PlayerShotFromBehind},
-        {"from the front, left", 200, 1, -1, u"Down", spr::PlayerShotDown},
-        {"from behind, right", 500, -1, -1, u"Down", spr::PlayerShotFromBehind},
-        {"from the front, right", 500, -1, 1, u"Down", spr::PlayerShotDown},
+        {"from behind, left", 200, 1, 1, u"Down", spr::Sprite206},
+        {"from the front, left", 200, 1, -1, u"Down", spr::Sprite205},
+        {"from behind, right", 500, -1, -1, u"Down", spr::Sprite206},
+        {"from the front, right", 500, -1, 1, u"Down", spr::Sprite205},
         {"in the air", 200, 1, 1, u"None", spr::Sprite204},
     };
     ASSERT_TRUE(runInSight(1, [&](int) {

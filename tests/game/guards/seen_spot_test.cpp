@@ -64,7 +64,7 @@ TEST_F(SpotRun, TheCursorShowsTheSpotsAGuardCouldSee)
             if (c.near == Near::Dark)
                 place(obj::LightingZone, mx - 32, my - 32);
             game::guard_seen_spot_cursor(guard);
-            EXPECT_EQ(gml::BuiltinGlobals::cursor_sprite.to_int(), c.seen ? spr::SeenSpotCursor : spr::Cursor);
+            EXPECT_EQ(gml::BuiltinGlobals::cursor_sprite.to_int(), c.seen ? spr::Sprite87 : spr::Cursor);
             clearAll(obj::Guard);
             clearAll(obj::LightingZone);
         }
