@@ -198,7 +198,7 @@ void catchGuard(Self self, Self guard)
 {
     if (gml::GMLObject* bodyObject = named_object(guard.integer(var::shot_effect_object))) {
         const Self body = Self::of(gml::instance_create(guard.real(builtin::x), guard.real(builtin::y), bodyObject));
-        self[var::body_made] = body.id();
+        self[var::slab_body] = body.id();
         const bool facingRight = guard.real(builtin::image_xscale) == 1;
         body[builtin::image_xscale] = guard[builtin::image_xscale];
         body[builtin::sprite_index] = guard[facingRight ? var::spr_shot_behind : var::spr_shot_front];

@@ -136,9 +136,9 @@ void freePinnedGuard()
 void killVictim(Self self, Self victim)
 {
     if (gml::GMLObject* bodyObject = named_object(victim.integer(var::shot_effect_object))) {
-        self[var::body_made] =
+        self[var::slab_body] =
             gml::instance_create(victim.real(builtin::x), victim.real(builtin::y), bodyObject);
-        const Self body = self[var::body_made].instance();
+        const Self body = self[var::slab_body].instance();
         body[builtin::image_xscale] = victim[builtin::image_xscale];
         const bool alike = (self.real(builtin::image_xscale) == 1) == (victim.real(builtin::image_xscale) == 1);
         body[builtin::sprite_index] = body[alike ? var::spr_shot_behind : var::spr_shot_front];

@@ -203,7 +203,7 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
         if (frame == 5) {
             EXPECT_EQ(heard(sounds, "play", snd::VaultDoorCatch), 1u);
             EXPECT_FALSE(alive(guard));
-            const Self body = slab[var::body_made].instance();
+            const Self body = slab[var::slab_body].instance();
             ASSERT_TRUE(body);
             EXPECT_EQ(body.object(), obj::GuardBody);
             EXPECT_EQ(body.real(builtin::image_xscale), -1);
