@@ -2,9 +2,8 @@
 //   step   gone with its guard; asked to act: unlinked, the guard fires along the floor toward the
 //          room edge it faces (a remote shot), linked, the linked device is set off instead; either
 //          way the gun jams and its guard fixes it. The companion stays on the gun
-//   draw   the device drawing with the gun symbol while the player owns the gun upgrade and the
-//          guard lives, as the guard would draw its gun
-// Firing and fixing are the guards' scripts, reached through the entry table.
+// Firing and fixing are the guards' scripts, reached through the entry table; the gun has no draw
+// of its own: its guard's draw runs the device drawing as the gun.
 #include "app/objects/instance_builtins.h"
 #include "game/devices/devices.h"
 #include "gml/globals.h"
@@ -16,7 +15,6 @@ constexpr char16_t kGunNoun[] = u"a gun";
 constexpr char16_t kGunSentence[] = u"When trigger is pulled, this gun will activate";
 constexpr double kShotFrame = 1;
 constexpr double kShotAnimation = 0.2;
-constexpr char16_t kDead[] = u"Dead";
 
 void guard_gun_create(Self self)
 {
@@ -60,19 +58,9 @@ void guard_gun_step(Self self, Self other)
     companion[builtin::y] = self[builtin::y];
 }
 
-void guard_gun_draw(Self self)
-{
-    const Value owner = self[var::gun_owner].value();
-    if (global(glb::dezedavi_owned).real() != 1 || !gml::instance_exists(owner) ||
-        Self::of(owner).text(var::state) == kDead)
-        return;
-    device_draw_dedazirav(self, sprite(spr::Sprite481));
-}
-
 constexpr ObjectEvent kGuardGunEvents[] = {
     {obj::GuardGun, EventType::Create, 0, event<guard_gun_create>},
     {obj::GuardGun, EventType::Step, EventSub::NormalStep, event<guard_gun_step>},
-    {obj::GuardGun, EventType::Draw, 0, event<guard_gun_draw>},
 };
 
 } // namespace

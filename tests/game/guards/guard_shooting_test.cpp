@@ -385,31 +385,4 @@ TEST_F(ShotRun, AfterFixingTheGuardLooksAboutAndGuardsAgain)
     }));
 }
 
-// The gun is drawn as a device, as its guard would draw it: only while the player owns the gun
-// upgrade and the guard is not dead (outside the Dedazirav view the drawing hides its companion).
-TEST_F(ShotRun, TheGunIsDrawnAsADeviceWithTheUpgradeWhileItsGuardLives)
-{
-    struct Case
-    {
-        double upgrade;
-        const char16_t* state;
-        bool drawn;
-    };
-    const Case cases[] = {{1, u"Guarding", true}, {0, u"Guarding", false}, {1, u"Dead", false}};
-    ASSERT_TRUE(runInSight(1, [&](int) {
-        for (const Case& c : cases) {
-            game::global(glb::dezedavi_owned) = c.upgrade;
-            const Self guard = guardAt(kGuardX);
-            guard[var::state] = c.state;
-            const Self gun = guard[var::gun].instance();
-            const Self companion = gun[var::companion].instance();
-            ASSERT_TRUE(companion);
-            companion[builtin::visible] = 1;
-            runEvent(gun, EventType::Draw, 0);
-            EXPECT_EQ(companion.real(builtin::visible), c.drawn ? 0 : 1) << c.upgrade << " " << c.drawn;
-            clearAll(obj::Guard);
-        }
-    }));
-}
-
 } // namespace

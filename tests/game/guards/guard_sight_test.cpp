@@ -25,14 +25,6 @@ std::u16string stateOf(Self guard)
     return guard.text(var::state);
 }
 
-// The FlyingDoor of the player area's records has no body: here it gets one, as a door in the
-// guards' way has.
-void flyingDoorsCollide(Vellmark::DataKit::DataSet& data)
-{
-    for (Vellmark::DataKit::Object& object : data.m_objects)
-        if (object.m_index == obj::ScriptedDoorScene)
-            object.m_collision = 1;
-}
 
 TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
 {
@@ -70,7 +62,6 @@ TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
         {"a flying door, a Pro", 200, 0, u"Pro", false, Between::FlyingDoor, false},
         {"a Sniper far off", 700, -300, u"Sniper", false, Between::Nothing, true},
     };
-    changeData(flyingDoorsCollide);
     ASSERT_TRUE(runInSight(1, [&](int) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
