@@ -211,5 +211,42 @@ TEST_F(MenuControllerRun, TheDedaziravViewPansAtTheEdgesAndStaysInsideTheRoom)
     }));
 }
 
+
+// Escape released with the menu closed pauses the game; the open menu's draw then centres on the
+// view, fills it black and draws the backdrop at its centre, the world paused.
+TEST_F(MenuControllerRun, EscapeOpensTheMenuOverABlackViewWithTheBackdrop)
+{
+    constexpr uint32_t kEngineKeyEscape = 63;
+    int openedAt = -1;
+    bool drewMenu = false;
+    recordAllDraws(true);
+    ASSERT_TRUE(run(12, [&](int frame) {
+        if (openedAt > 0 && frame > openedAt && !drewMenu) {
+            const std::vector<Drawn>& drawn = everythingDrawn();
+            const auto black = std::find_if(drawn.begin(), drawn.end(), [](const Drawn& d) {
+                return d.kind == Drawn::Kind::Rectangle && d.x1 == 0 && d.y1 == 0 && d.x2 == 1024 &&
+                       d.y2 == 600 && d.color == 0 && d.alpha == 1 && !d.outline;
+            });
+            const bool backdrop = std::any_of(black, drawn.end(), [](const Drawn& d) {
+                return d.kind == Drawn::Kind::Sprite && d.sprite == spr::MenuBackdrop && d.x1 == 512 && d.y1 == 300;
+            });
+            drewMenu = black != drawn.end() && backdrop;
+        }
+        forgetDrawn();
+        if (frame == 2)
+            press(kEngineKeyEscape, true);
+        if (frame == 4)
+            press(kEngineKeyEscape, false);
+        if (openedAt < 0 && controller().real(var::menu_open) == 1) {
+            openedAt = frame;
+            EXPECT_EQ(game::count(obj::Player), 0);
+            EXPECT_EQ(controller().real(var::escape_released), 0);
+        }
+    }));
+    recordAllDraws(false);
+    EXPECT_GT(openedAt, 4);
+    EXPECT_TRUE(drewMenu);
+}
+
 } // namespace
 } // namespace vtest
