@@ -3,6 +3,7 @@
 //   draw_self_dedazirav_tint  dedazirav_tint := c_black while the MenuController shows the
 //                             Dedazirav view, else c_white; the sprite drawn at floor(image_index)
 //                             with its scales, angle 0, alpha 1, in that colour
+//   draw_self_view_tinted     the same with a caller's colour for the view, kept in its variable
 //   shared_alarm_body         shared_alarm_mark := 1
 #include "app/drawing/drawing_builtins.h"
 #include "game/devices/devices.h"
@@ -18,14 +19,19 @@ constexpr double kDedaziravView = 2;
 
 } // namespace
 
-void draw_self_dedazirav_tint(Self self)
+void draw_self_view_tinted(Self self, int32_t tintVariable, const Value& viewTint)
 {
     const bool dedazirav = first(obj::MenuController).real(var::view_mode) == kDedaziravView;
-    const Value& tint = dedazirav ? gml::GMLColourConstants::c_black : gml::GMLColourConstants::c_white;
-    self[var::dedazirav_tint] = tint;
+    self[tintVariable] = dedazirav ? viewTint : gml::GMLColourConstants::c_white;
+    const gml::GMLColor tint = colour_of(self[tintVariable]);
     draw_sprite_ext(gml::GetSpriteHandle(self.integer(builtin::sprite_index)), gml::floor(self.real(builtin::image_index)),
                     self.real(builtin::x), self.real(builtin::y), self.real(builtin::image_xscale),
-                    self.real(builtin::image_yscale), 0, *tint.as_color(), 1);
+                    self.real(builtin::image_yscale), 0, tint, 1);
+}
+
+void draw_self_dedazirav_tint(Self self)
+{
+    draw_self_view_tinted(self, var::dedazirav_tint, gml::GMLColourConstants::c_black);
 }
 
 void shared_alarm_body(Self self)

@@ -19,7 +19,7 @@ GameModule devicesModule()
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
                         guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
-                        glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents()},
+                        glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents(), sceneryEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -27,6 +27,9 @@ void device_view_alarm(Self self);
 // True while the MenuController shows the Dedazirav view.
 bool dedazirav_view_on();
 
+// Lights (lights.cpp): whether the instance overlaps a dark lighting zone (any overlap counts).
+bool in_dark_zone(Self self);
+
 // Links and activation (links.cpp).
 // 1 when the value designates a live instance that is not self's no-link marker, else 0.
 int32_t is_linked_device(Self self, const Value& value);
@@ -72,6 +75,8 @@ void description_hotspot_follow(Self self);
 // The instance's own sprite at its frame, position and scales, blended black in the Dedazirav
 // view and white otherwise; the colour is kept in dedazirav_tint.
 void draw_self_dedazirav_tint(Self self);
+// The same draw with viewTint in the Dedazirav view, the colour kept in tintVariable.
+void draw_self_view_tinted(Self self, int32_t tintVariable, const Value& viewTint);
 // The alarm body many objects share: it marks shared_alarm_mark, which nothing reads.
 void shared_alarm_body(Self self);
 
@@ -109,6 +114,8 @@ ObjectEventList stairwellEvents();
 ObjectEventList lightEvents();
 // Noise areas, and the stairwells' side of touching them (noise_areas.cpp).
 ObjectEventList noiseAreaEvents();
+// Animated scenery, spawners and props hidden in dark zones (scenery.cpp).
+ObjectEventList sceneryEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 // Terminals, laptops, documents and the level exit (objectives.cpp).

@@ -187,6 +187,8 @@ constexpr ObjectEvent kLevelGeometryEvents[] = {
     GEOMETRY(obj::GeometryBlock680),   DRAWN(obj::GeometryBlock680, spr::Sprite812),   EMPTY_STEP(obj::GeometryBlock680),
     GEOMETRY(obj::GeometryBlock681),   DRAWN(obj::GeometryBlock681, spr::Sprite813),   EMPTY_STEP(obj::GeometryBlock681),
     GEOMETRY(obj::FramePiece),         DRAWN(obj::FramePiece, spr::Sprite815),
+    GEOMETRY(obj::SymbolProp),         DRAWN(obj::SymbolProp, spr::Sprite334),
+    DRAWN(obj::TerminalProp, spr::Sprite227),
     DRAWN(obj::WindowFrame, spr::Sprite260),      DRAWN(obj::WindowFrame124, spr::Sprite260),
     DRAWN(obj::WindowFrame427, spr::Sprite260),   DRAWN(obj::WindowFrame428, spr::Sprite260),
     DRAWN(obj::GlassCeilingFrame, spr::Sprite631), DRAWN(obj::GlassCeilingFrame536, spr::Sprite631),

@@ -62,11 +62,6 @@ bool empty(const Var& value)
     return value.kind() == GMLVarKind::None;
 }
 
-bool inDarkZone(Self self)
-{
-    return gml::place_meeting(self.handle(), self.real(builtin::x), self.real(builtin::y), object(obj::LightingZone));
-}
-
 void light_switch_create(Self self)
 {
     DeviceInit(self);
@@ -102,7 +97,7 @@ void light_create(Self self)
     DeviceInit(self);
     self[var::device_noun] = kLightNoun;
     self[var::device_sentence] = kLightSentence;
-    if (inDarkZone(self)) {
+    if (in_dark_zone(self)) {
         self[var::light_on] = 0;
         self[builtin::sprite_index] = sprite(spr::Sprite221);
     }
@@ -272,7 +267,7 @@ void lit_zone_meets_switch(Self self, Self lightSwitch)
 void lit_frame_step(Self self)
 {
     const LitFrameKind& kind = kind_row(kLitFrameKinds, &LitFrameKind::object, self.object());
-    self[builtin::image_index] = inDarkZone(self) ? kind.frameInDark : kind.frameElsewhere;
+    self[builtin::image_index] = in_dark_zone(self) ? kind.frameInDark : kind.frameElsewhere;
 }
 
 void lit_frame_draw(Self self)
@@ -315,6 +310,11 @@ constexpr std::array<ObjectEvent, kRowCount> lightRows()
 constexpr std::array<ObjectEvent, kRowCount> kLightEvents = lightRows();
 
 } // namespace
+
+bool in_dark_zone(Self self)
+{
+    return gml::place_meeting(self.handle(), self.real(builtin::x), self.real(builtin::y), object(obj::LightingZone));
+}
 
 ObjectEventList lightEvents()
 {
