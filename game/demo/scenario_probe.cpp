@@ -677,6 +677,34 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Rooms "hearing" and "stairs": a noise made at (240, 380) in frame 30. Every frame the guards'
+// state, place, facing, reaction and target, the noises left and the mission's noise count; in
+// "stairs" G3's visibility and stairwell passage too.
+constexpr int kHearingNoiseFrame = 30;
+constexpr int kHearingFrames = 300;
+constexpr Target kSoundEvent{"SoundEvent", obj::SoundEvent};
+constexpr Field kHeard[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+                            instanceField("image_xscale", builtin::image_xscale),
+                            instanceField("reaction", var::reaction), instanceField("target_kind", var::target_kind)};
+constexpr Field kPassage[] = {instanceField("y", builtin::y), instanceField("visible", builtin::visible),
+                              instanceField("on_feet", var::on_feet), instanceField("in_stairwell", var::in_stairwell),
+                              instanceField("floor_y", var::floor_y)};
+constexpr Field kNoiseCount[] = {instanceField("noise_count", var::noise_count)};
+constexpr Row kRoomHearing[] = {
+    {kHearingNoiseFrame, 0, 1, Op::Create, kSoundEvent, {}, 240, 380},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 1}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 2}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
+    {kHearingNoiseFrame - 1, kHearingFrames, 10, Op::Log, {"MissionResults", obj::MissionResults}, kNoiseCount},
+};
+constexpr Row kRoomStairs[] = {
+    {kHearingNoiseFrame, 0, 1, Op::Create, kSoundEvent, {}, 240, 380},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kPassage},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, {"StairwellArrival", obj::StairwellArrival}},
+};
 // Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
 // (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
 // puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
@@ -976,6 +1004,8 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
+    {rm::GuardsHearing, kRoomHearing},
+    {rm::GuardsStairs, kRoomStairs},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},
