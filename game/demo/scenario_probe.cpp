@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
@@ -774,6 +775,38 @@ constexpr Row kRoomM1[] = {
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
+// Room F3: the menu controller. At frame 1 the Dedazirav ability; the input log's wheel opens
+// the view (82 = 2, the pan hint), the mouse at the view's left edge pans it to the room's left,
+// the wheel closes it again. At frame 180 a laptop's e-mail pauses the game; the input log clicks
+// its button, then holds Alt and taps Enter twice (full screen and back). At frame 220 the
+// soundtrack is asked for, and the input log's Shift+Delete quits.
+constexpr Field kMenuState[] = {instanceField("view_mode", var::view_mode), instanceField("menu_open", var::menu_open),
+                                instanceField("laptop_email", var::laptop_email)};
+constexpr Field kDedaziravOwned[] = {globalField("dedazirav_owned", glb::dedazirav_owned)};
+constexpr Field kSoundtrackAsked[] = {globalField("extras_soundtrack_request", glb::extras_soundtrack_request)};
+constexpr Field kViewX[] = {builtinField("view_xview[0]", Builtin::ViewX, 0)};
+constexpr char16_t kTestMail[] = u"Test mail";
+void openTestMail(Self)
+{
+    game::setEach(obj::MenuController, var::laptop_email, kTestMail);
+    frontend::game_pause(game::first(obj::MenuController), game::first(obj::MenuController));
+}
+void logFullScreen(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " full_screen=" + text(game::global(glb::full_screen).value()) +
+            " window_fullscreen=" + std::to_string(int(gml::window_get_fullscreen())));
+}
+constexpr Row kRoomF3[] = {
+    {1, 0, 1, Op::Set, kGlobals, kDedaziravOwned, 1},
+    {205, 225, 1, Op::Call, kGlobals, {}, 0, 0, -1, logFullScreen},
+    {15, 175, 1, Op::Log, kMenuController, kMenuState},
+    {15, 175, 1, Op::Log, kGlobals, kViewX},
+    {20, 30, 1, Op::Log, kMessageBox, kMessage},
+    {180, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, openTestMail},
+    {180, 240, 1, Op::Log, kMenuController, kMenuState},
+    {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
+};
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -937,7 +970,8 @@ constexpr Row kRoomMission[] = {
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
 // editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
-// which opens empty.
+// which opens empty. A room change fades out and in over 40 frames in which the game stands:
+// each room entered by it is looked at once the fade is over.
 constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
 constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
                                   instanceField("item_count", var::item_count),
@@ -950,9 +984,9 @@ constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), in
 constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
 constexpr int kEditorReopens = 120;
 constexpr int kEditorPlayStarts = 44;
-constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorPlayLooked = 95;
 constexpr int kEditorBackLooked = 110;
-constexpr int kEditorLabLooked = 125;
+constexpr int kEditorLabLooked = 170;
 constexpr char16_t kLabLevel[] = u"Lab";
 
 // What the menu sets when it opens a new level.
@@ -1017,6 +1051,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesLights, kRoomLights},
     {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
+    {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
@@ -1076,6 +1111,16 @@ void probeCreate(Self)
     standInForTheBootRoom();
 }
 
+// The boot room places the MenuController before any level, so the Player's create finds it and
+// unlocks its camera. Where the Player made the controller itself (later than itself), the lock
+// goes before the controller's first step, as if the boot's controller had been there.
+void probeBeginStep(Self)
+{
+    const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
+    if (roomFrame() == 1 && player && controller && controller.id() > player.id())
+        game::setEach(obj::MenuController, var::menu_room, 0);
+}
+
 void probeStep(Self)
 {
     const int frame = roomFrame();
@@ -1088,6 +1133,7 @@ void probeStep(Self)
 
 constexpr ObjectEvent kProbeEvents[] = {
     {obj::ScenarioProbe, EventType::Create, 0, game::event<probeCreate>},
+    {obj::ScenarioProbe, EventType::Step, EventSub::BeginStep, game::event<probeBeginStep>},
     {obj::ScenarioProbe, EventType::Step, EventSub::NormalStep, game::event<probeStep>},
 };
 
