@@ -215,6 +215,8 @@ size_t count(const std::vector<std::string>& sounds, const std::string& line)
 
 const std::string kDragLoop = "loop " + std::to_string(snd::LinkDragLoop);
 const std::string kDragStop = "stop " + std::to_string(snd::LinkDragLoop);
+// The drag's end stops its loop, and the Player's release of the left button stops it too.
+constexpr size_t kStopsAtARelease = 2;
 
 // With the Didudevora a link may cross circuits when both first circuits are tapped: it costs
 // the charge, says how to undo it, and the source's former target forgets it; U takes it back.
@@ -245,7 +247,7 @@ TEST_F(DevicesRun, ALinkAcrossCircuitsNeedsBothTappedCostsTheChargeAndUndoesWith
             EXPECT_EQ(lightSwitch.real(var::link_target), former.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 1);
             EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            EXPECT_EQ(count(sounds, kDragStop), kStopsAtARelease);
             EXPECT_TRUE(messages().empty() ||
                         narrow(messages().back().text) != "You can press U to undo the last connection, and its cost.");
             game::first(obj::CircuitBox110)[var::tapped] = 1;
@@ -310,7 +312,7 @@ TEST_F(DevicesRun, ADragOutlivesAForcedCloseOfTheViewAndEndsAtTheNextReleaseInIt
         if (frame == 24) {
             EXPECT_EQ(lightSwitch.real(var::link_target), light.id());
             EXPECT_EQ(count(sounds, kDragLoop), 1u);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            EXPECT_EQ(count(sounds, kDragStop), kStopsAtARelease);
         }
     }));
 }
@@ -396,7 +398,8 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
         drag(frame, 20, kX, kX + kApart);
         if (frame == 34) {
             EXPECT_EQ(count(sounds, kDragLoop), 1u);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            // The first release, which started no drag, stopped the loop once (the Player's).
+            EXPECT_EQ(count(sounds, kDragStop), 1u + kStopsAtARelease);
             EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 0.5);
             game::global(glb::gadget_charge) = 1;
