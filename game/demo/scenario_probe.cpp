@@ -1080,8 +1080,9 @@ constexpr Row kRoomDoors[] = {
 // Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
 // marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
 // the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
-// put at x 1380 it walks into the exit's line, which holds it while T2 is unhacked; put beside T2
-// it hacks it and then walks out by the exit.
+// in the Dedazirav view from frame 120 to 123 the hacked T1 is drawn black; put at x 1380 the
+// Player walks into the exit's line, which holds it while T2 is unhacked; put beside T2 it hacks
+// it and then walks out by the exit.
 constexpr Target kBattery{"BatteryPickup513", obj::BatteryPickup513};
 constexpr Target kTerminalT1{"ObjectiveTerminal", obj::ObjectiveTerminal};
 constexpr Target kTerminalT2{"ObjectiveTerminal", obj::ObjectiveTerminal, 1};
@@ -1104,6 +1105,8 @@ constexpr Row kRoomMission[] = {
     {1, 0, 1, Op::Set, kMessageBox, kMargin, 3},
     {1, 0, 1, Op::Count, {"LevelExitMarker", obj::LevelExitMarker}},
     {45, 0, 1, Op::Set, kGlobals, kHighlight, 0},
+    {120, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {123, 0, 1, Op::Set, kMenu, kViewMode, 1},
     {125, 0, 1, Op::Set, kPlayer, kPlayerX, 1380},
     {210, 0, 1, Op::Set, kPlayer, kPlayerX, 1110},
     {270, 0, 1, Op::Set, kPlayer, kPlayerX, 1400},

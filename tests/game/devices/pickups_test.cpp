@@ -70,6 +70,14 @@ TEST_F(DevicesRun, ABatteryFillsTheChargeUpToTheCapacityAndKeepsWhatWasNotNeeded
                 EXPECT_EQ(box.real(var::message_style), 1);
             }
         }
+        // Without a MessageBox the notice has nowhere to go; the battery still tops the charge up.
+        gml::instance_destroy(box.instance(), nullptr);
+        game::global(glb::gadget_charge) = 0.9;
+        game::global(glb::charge_capacity) = 1;
+        const Self battery = make(obj::BatteryPickup513, me.real(builtin::x), me.real(builtin::y));
+        runEvent(battery, EventType::Step, EventSub::NormalStep);
+        EXPECT_EQ(game::global(glb::gadget_charge).real(), 1);
+        EXPECT_EQ(game::count(obj::MessageBox), 0);
     }));
 }
 
