@@ -109,6 +109,8 @@ ObjectEventList stairwellEvents();
 ObjectEventList lightEvents();
 // Noise areas, and the stairwells' side of touching them (noise_areas.cpp).
 ObjectEventList noiseAreaEvents();
+// Motion and sound detectors and the noise maker (sensors.cpp).
+ObjectEventList sensorEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 // Terminals, laptops, documents and the level exit (objectives.cpp).
