@@ -111,6 +111,8 @@ ObjectEventList lightEvents();
 ObjectEventList noiseAreaEvents();
 // Motion and sound detectors and the noise maker (sensors.cpp).
 ObjectEventList sensorEvents();
+// Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).
+ObjectEventList levelActingDeviceEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 // Terminals, laptops, documents and the level exit (objectives.cpp).
