@@ -18,7 +18,7 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), noiseAreaEvents(), sensorEvents(), levelActingDeviceEvents(),
+                        guardGunEvents(), noiseAreaEvents(), sensorEvents(), levelActingDeviceEvents(), cameraEvents(),
                         objectiveEvents(), pickupEvents(), objectivePointerEvents(),
                         glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents()},
             .roomCodes = {},
