@@ -109,7 +109,7 @@ ObjectEventList stairwellEvents();
 ObjectEventList lightEvents();
 // Noise areas, and the stairwells' side of touching them (noise_areas.cpp).
 ObjectEventList noiseAreaEvents();
-// Motion and sound detectors and the noise maker (sensors.cpp).
+// Motion and sound detectors (sensors.cpp).
 ObjectEventList sensorEvents();
 // Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).
 ObjectEventList levelActingDeviceEvents();
