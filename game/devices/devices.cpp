@@ -18,7 +18,8 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
+                        guardGunEvents(), noiseAreaEvents(), sensorEvents(), levelActingDeviceEvents(), cameraEvents(),
+                        objectiveEvents(), pickupEvents(), objectivePointerEvents(),
                         glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents(), sceneryEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};

@@ -116,6 +116,12 @@ ObjectEventList lightEvents();
 ObjectEventList noiseAreaEvents();
 // Animated scenery, spawners and props hidden in dark zones (scenery.cpp).
 ObjectEventList sceneryEvents();
+// Motion and sound detectors (sensors.cpp).
+ObjectEventList sensorEvents();
+// Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).
+ObjectEventList levelActingDeviceEvents();
+// Security cameras and the shock effect (cameras.cpp).
+ObjectEventList cameraEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 // Terminals, laptops, documents and the level exit (objectives.cpp).
