@@ -245,7 +245,7 @@ TEST_F(ShotRun, ALinkedGunDryFiresIntoItsLinkedDevice)
 // commentary character react; then the gun jams, both links used up.
 TEST_F(ShotRun, AGunSetOffThroughALinkFiresARemoteShotAndJams)
 {
-    Self shooter, victim, source, detector, commentary;
+    Self shooter, victim, source, detector, relay, commentary;
     ASSERT_TRUE(runInSight(2, [&](int n) {
         if (n == 1) {
             // The line finds characters in the order they were made: the Player stands behind.
@@ -255,6 +255,9 @@ TEST_F(ShotRun, AGunSetOffThroughALinkFiresARemoteShotAndJams)
             victim = guardAt(kGuardX, -1);
             source = place(obj::LastSeenMarker, 50, 300);
             detector = place(obj::SoundDetector, 600, 100);
+            // The detector acts on the shot's request in its own step: what it passes on shows it.
+            relay = place(obj::LastSeenMarker, 60, 300);
+            detector[var::link_target] = relay;
             commentary = place(obj::CommentaryCharacter, 200, kStanding);
             commentary[var::spr_pinned] = game::sprite(7);
             place(obj::Window, 250, 340);
@@ -277,7 +280,7 @@ TEST_F(ShotRun, AGunSetOffThroughALinkFiresARemoteShotAndJams)
         EXPECT_EQ(shooter.real(var::shot_target_x), kGuardX);
         EXPECT_EQ(shooter.real(var::remote_fire), 0);
         EXPECT_EQ(game::count(obj::Window), 0);
-        EXPECT_EQ(detector.real(var::activate_request), 1);
+        EXPECT_EQ(relay.real(var::activate_request), 1);
         EXPECT_EQ(commentary.integer(builtin::sprite_index), 7);
         // Jammed: both links used up, the guard fixing the gun in the pose after a remote shot for
         // its 32 frames at 0.2 a step.
