@@ -19,6 +19,16 @@ inline constexpr char16_t kSnapshotFolder[] = u"Autosaves\\";
 // The LevelEditor's events.
 extern const ObjectEventList kLevelEditorEventList;
 
+// The palette (palette.cpp): built once per edit-mode start, its cells drawn by the draw event.
+void BuildEditorPalette(Self self);
+void editor_palette_draw(Self self);
+
+// The draw event (editor_interface.cpp) and the global mouse events (mouse_editing.cpp).
+void level_editor_draw(Self self);
+void level_editor_left_pressed(Self self);
+void level_editor_right_pressed(Self self);
+void level_editor_left_released(Self self);
+
 // Snapshots and test play.
 void AutosaveLevel(Self self);
 void editor_autosave_counter_reset();
