@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/drawing/drawing_builtins.h"
+#include "app/text/text_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "engine/framework/input_injection.h"
 #include "game/demo/demo_module.h"
 #include "game/devices/devices.h"
 #include "game/editor/editor.h"
+#include "game/editor/editor_scripts.h"
 #include "game/editor/level_file.h"
 #include "game/frontend/frontend.h"
 #include "game/guards/guards.h"
@@ -253,6 +255,88 @@ TEST_F(EditorRun, TypedNamesAreCheckedWithTheirMessages)
         runEvent(self, EventType::Draw, 0);
         EXPECT_EQ(self.integer(var::name_valid), 0);
         EXPECT_EQ(std::count(g_texts.begin(), g_texts.end(), enterAName), 0);
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct Rect
+{
+    double left, top, right, bottom;
+    bool outline;
+};
+std::vector<Rect> g_rects;
+
+void recordRect(const shell::DrawCall& call)
+{
+    if (call.kind == shell::DrawCall::Kind::Rectangle)
+        g_rects.push_back({call.x1, call.y1, call.x2, call.y2, call.outline});
+}
+
+bool drawnRect(const Rect& wanted)
+{
+    return std::any_of(g_rects.begin(), g_rects.end(), [&](const Rect& r) {
+        return r.left == wanted.left && r.top == wanted.top && r.right == wanted.right && r.bottom == wanted.bottom &&
+               r.outline == wanted.outline;
+    });
+}
+
+// The palette's cells in a view 600 high below controls 120 high: six cells a column (the sixth ends
+// at 590), the seventh opens the next column 70 pixels right at the first cell's height.
+TEST_F(EditorRun, TheCellsFillAColumnToTheViewsBottomThenTheNext)
+{
+    shell::installDrawObserver(recordRect);
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        gml::BuiltinGlobals::view_hview.element(0).assign_real(600);
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        self[var::controls_height] = 120;
+        self[var::test_margin] = 20;
+        self[var::palette_first] = self[var::palette_group_10];
+        g_rects.clear();
+        editor::editor_palette_draw(self);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(drawnRect({vx + 70, vy + 190 + 70 * k, vx + 120, vy + 240 + 70 * k, false})) << k;
+        EXPECT_TRUE(drawnRect({vx + 140, vy + 190, vx + 190, vy + 240, false}));
+        EXPECT_TRUE(drawnRect({vx + 140, vy + 190 + 70 * 5, vx + 190, vy + 240 + 70 * 5, false}));
+        EXPECT_TRUE(drawnRect({vx + 210, vy + 190, vx + 260, vy + 240, false}));
+        EXPECT_FALSE(drawnRect({vx + 70, vy + 190 + 70 * 6, vx + 120, vy + 240 + 70 * 6, false}));
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+// The controls from the view's corner: the name box, the Save and Play buttons below it, the tabs
+// right of it; the Workshop row (Steam present) pushes the palette down by a button's height and
+// a gap.
+TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
+{
+    shell::installDrawObserver(recordRect);
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        const double saveWidth = gml::string_width(u"Save (F5)");
+        const double playWidth = gml::string_width(u"Play (Enter)");
+        const double h = gml::string_height(u"Save (F5)");
+        ASSERT_GT(h, 0);
+        for (const int steam : {0, 1}) {
+            game::global(glb::steam_available) = steam;
+            g_rects.clear();
+            runEvent(self, EventType::Draw, 0);
+            EXPECT_TRUE(drawnRect({vx + 70, vy + 70, vx + 321, vy + 100, true}));
+            const double top = vy + 120;
+            const double saveRight = vx + 70 + saveWidth + 40;
+            EXPECT_TRUE(drawnRect({vx + 70, top, saveRight, top + h + 20, false}));
+            EXPECT_TRUE(drawnRect({saveRight + 20, top, saveRight + 60 + playWidth, top + h + 20, true}));
+            EXPECT_EQ(self.real(var::controls_height), 50 + h + 40 + steam * (h + 40)) << steam;
+            const double tabWidth = gml::string_width(u"Walls and floors");
+            EXPECT_TRUE(drawnRect({vx + 341, vy + 70, vx + 341 + tabWidth + 12, vy + 70 + h + 6, false}));
+        }
+        EXPECT_EQ(self.real(var::tabs_bottom), self.real(var::box_bottom));
     }));
     shell::installDrawObserver(nullptr);
 }
