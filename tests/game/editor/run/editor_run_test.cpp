@@ -1,6 +1,8 @@
 // The editor's palette, picking and name rules in the program over the editor area's test data
 // (the editor room first, no level files: the editor opens an empty "Untitled"), one run per test.
 #include <algorithm>
+#include <filesystem>
+#include <utility>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -205,6 +207,34 @@ TEST_F(EditorRun, ARightPressDuringADragDoesNothing)
         mouse(kGlobalRightPressed);
         EXPECT_TRUE(gml::instance_exists(floor.handle()));
         EXPECT_EQ(game::global(glb::editor_snapshot_counter).integer(), snapshots);
+    }));
+}
+
+// A click in the name box starts typing: "Untitled" empties, another name is kept and typed on; a
+// click outside with the name empty confirms nothing and typing goes on.
+TEST_F(EditorRun, TheNameBoxStartsTypingAndAnEmptyNameKeepsIt)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const double left = self.real(var::name_box_left);
+        const double top = self.real(var::name_box_top);
+        for (const auto& [name, typed] : {std::pair{u"Untitled", u""}, std::pair{u"Lab", u"Lab"}}) {
+            self[var::name_typing] = 0;
+            self[var::level_name] = name;
+            pointAt(left + 100, top + 15);
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(self.integer(var::name_typing), 1);
+            EXPECT_EQ(self.text(var::name_before_typing), name);
+            EXPECT_EQ(self.text(var::level_name), typed);
+            EXPECT_EQ(gml::BuiltinGlobals::keyboard_string.as_string(), typed);
+            EXPECT_EQ(game::global(glb::debug_allowed).integer(), 0);
+        }
+        self[var::level_name] = u"";
+        self[var::name_valid] = 0;
+        pointAt(left + 400, top + 300);
+        mouse(kGlobalLeftReleased);
+        EXPECT_EQ(self.integer(var::name_typing), 1);
+        EXPECT_FALSE(std::filesystem::exists("Levels/.lvl"));
     }));
 }
 
