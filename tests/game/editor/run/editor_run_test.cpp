@@ -297,13 +297,27 @@ struct Rect
 {
     double left, top, right, bottom;
     bool outline;
+    double alpha = 1;
 };
 std::vector<Rect> g_rects;
+double g_alpha = 1;
 
 void recordRect(const shell::DrawCall& call)
 {
+    if (call.kind == shell::DrawCall::Kind::Alpha)
+        g_alpha = call.value;
     if (call.kind == shell::DrawCall::Kind::Rectangle)
-        g_rects.push_back({call.x1, call.y1, call.x2, call.y2, call.outline});
+        g_rects.push_back({call.x1, call.y1, call.x2, call.y2, call.outline, g_alpha});
+}
+
+// The alpha the rectangle was drawn at; -1 when none was drawn.
+double rectAlpha(const Rect& wanted)
+{
+    for (const Rect& r : g_rects)
+        if (r.left == wanted.left && r.top == wanted.top && r.right == wanted.right && r.bottom == wanted.bottom &&
+            r.outline == wanted.outline)
+            return r.alpha;
+    return -1;
 }
 
 bool drawnRect(const Rect& wanted)
@@ -367,6 +381,15 @@ TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
             EXPECT_TRUE(drawnRect({vx + 341, vy + 70, vx + 341 + tabWidth + 12, vy + 70 + h + 6, false}));
         }
         EXPECT_EQ(self.real(var::tabs_bottom), self.real(var::box_bottom));
+
+        // The Save button's outline: faint after a save, opaque after a change.
+        const Rect saveOutline{vx + 70, vy + 120, vx + 110 + saveWidth, vy + 140 + h, true};
+        for (const double indicator : {0.3, 1.0}) {
+            self[var::save_indicator] = indicator;
+            g_rects.clear();
+            runEvent(self, EventType::Draw, 0);
+            EXPECT_EQ(rectAlpha(saveOutline), indicator);
+        }
     }));
     shell::installDrawObserver(nullptr);
 }
