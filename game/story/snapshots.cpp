@@ -15,7 +15,8 @@
 //   numbered        "Save <n>.vmk" and "Latest.vmk"; the save five numbers back deleted unseen
 //   hub             "Missions.vmk", taken when a mission starts, loaded when one is aborted; a
 //                   hub snapshot that cannot load is logged and the mission goes on
-//   equipment       the Player's ten equipment variables and their progress globals
+//   equipment       the Player's ten equipment variables and their progress globals; a gadget
+//                   that uses charge is owned when the Zevizovore, Zozezazedez or Dezedavi is
 
 namespace story {
 
@@ -143,6 +144,14 @@ void player_equipment_to_globals(Self)
     const Self player = first(obj::Player);
     for (const auto& [variable, number] : kEquipment)
         global(number) = player[variable];
+}
+
+bool gadget_charge_user_owned()
+{
+    for (int32_t owned : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned})
+        if (global(owned).real() > 0)
+            return true;
+    return false;
 }
 
 void player_equipment_from_globals(Self)

@@ -11,9 +11,11 @@ void fillEntries(game::Entries& table)
 {
     table.autosave_numbered = autosave_numbered;
     table.case_notes_set = case_notes_set;
+    table.gadget_charge_user_owned = gadget_charge_user_owned;
     table.game_load_logged = game_load_logged;
     table.game_state_save = game_state_save;
     table.missions_hub_return = missions_hub_return;
+    table.mission_complete_leave = mission_complete_leave;
     table.mission_list_add_blank = mission_list_add_blank;
     table.phone_call_start = phone_call_start;
     table.player_equipment_from_globals = player_equipment_from_globals;

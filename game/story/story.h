@@ -22,6 +22,9 @@ void next_room_set(Self self, Self other, const Value& room);
 Value level_state_mark_played(Self self, Self other, const Value& state);
 Value level_state_unlock(Self self, Self other, const Value& state);
 
+// mission_levels.cpp: the end of a completed level, in its least form until the results screen.
+void mission_complete_leave(Self self);
+
 // phone_call.cpp: the between-mission phone.
 void phone_call_start(const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,
                       const Value& caption);
