@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
@@ -775,6 +776,38 @@ constexpr Row kRoomM1[] = {
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
 };
 
+// Room F3: the menu controller. At frame 1 the Dedazirav ability; the input log's wheel opens
+// the view (82 = 2, the pan hint), the mouse at the view's left edge pans it to the room's left,
+// the wheel closes it again. At frame 180 a laptop's e-mail pauses the game; the input log clicks
+// its button, then holds Alt and taps Enter twice (full screen and back). At frame 220 the
+// soundtrack is asked for, and the input log's Shift+Delete quits.
+constexpr Field kMenuState[] = {instanceField("view_mode", var::view_mode), instanceField("menu_open", var::menu_open),
+                                instanceField("laptop_email", var::laptop_email)};
+constexpr Field kDedaziravOwned[] = {globalField("dedazirav_owned", glb::dedazirav_owned)};
+constexpr Field kSoundtrackAsked[] = {globalField("extras_soundtrack_request", glb::extras_soundtrack_request)};
+constexpr Field kViewX[] = {builtinField("view_xview[0]", Builtin::ViewX, 0)};
+constexpr char16_t kTestMail[] = u"Test mail";
+void openTestMail(Self)
+{
+    game::setEach(obj::MenuController, var::laptop_email, kTestMail);
+    frontend::game_pause(game::first(obj::MenuController), game::first(obj::MenuController));
+}
+void logFullScreen(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " full_screen=" + text(game::global(glb::full_screen).value()) +
+            " window_fullscreen=" + std::to_string(int(gml::window_get_fullscreen())));
+}
+constexpr Row kRoomF3[] = {
+    {1, 0, 1, Op::Set, kGlobals, kDedaziravOwned, 1},
+    {205, 225, 1, Op::Call, kGlobals, {}, 0, 0, -1, logFullScreen},
+    {15, 175, 1, Op::Log, kMenuController, kMenuState},
+    {15, 175, 1, Op::Log, kGlobals, kViewX},
+    {20, 30, 1, Op::Log, kMessageBox, kMessage},
+    {180, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, openTestMail},
+    {180, 240, 1, Op::Log, kMenuController, kMenuState},
+    {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
+};
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -893,6 +926,36 @@ constexpr Row kRoomLights[] = {
     {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
 };
 
+// Room "doors": the probe asks hand scanner H to act at frame 5; its door D opens 30 steps on.
+// Alarm A, linked to vault door V by the probe, rings from frame 60 and is switched off at frame
+// 80: V opens, and closes 180 steps after the activation on the guard standing under it.
+constexpr Target kScanner{"HandScanner", obj::HandScanner};
+constexpr Target kAlarmA{"Alarm", obj::Alarm};
+constexpr Target kVault{"VaultDoor", obj::VaultDoor};
+constexpr Target kGuard{"Guard", obj::Guard};
+constexpr Field kSwitchOff[] = {instanceField("switch_off_request", var::switch_off_request)};
+constexpr Field kSpriteShown[] = {instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kVaultState[] = {instanceField("state", var::state), instanceField("image_index", builtin::image_index)};
+constexpr int32_t kVaultId = 92024;
+
+constexpr Row kRoomDoors[] = {
+    {2, 0, 1, Op::Call, kAlarmA, {}, 0, 0, -1, linkTo<kVaultId>},
+    {2, 0, 1, Op::Log, kAlarmA, kLinkTarget},
+    {5, 0, 1, Op::Set, kScanner, kRequest, 1},
+    {34, 38, 1, Op::Count, {"LockedDoor", obj::LockedDoor}},
+    {38, 0, 1, Op::Log, {"Door", obj::Door}, kSpriteShown},
+    {60, 0, 1, Op::Set, kAlarmA, kRequest, 1},
+    {62, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {80, 0, 1, Op::Set, kAlarmA, kSwitchOff, 1},
+    {82, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {82, 0, 1, Op::Log, kVault, kVaultState},
+    {110, 114, 1, Op::Log, kVault, kVaultState},
+    {258, 266, 1, Op::Log, kVault, kVaultState},
+    {258, 266, 1, Op::Count, kGuard},
+    {300, 0, 1, Op::Log, kVault, kVaultState},
+    {300, 0, 1, Op::Count, {"GuardBody", obj::GuardBody}},
+};
+
 // Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
 // marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
 // the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
@@ -988,10 +1051,10 @@ constexpr Field kNaming[] = {instanceField("level_name", var::level_name), insta
                              instanceField("name_typing", var::name_typing),
                              globalField("debug_allowed", glb::debug_allowed)};
 constexpr int kEditorPlayStarts = 44;
-constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorPlayLooked = 95;
 constexpr int kEditorBackLooked = 110;
-constexpr int kEditorReopens = 280;
-constexpr int kEditorLabLooked = 285;
+constexpr int kEditorReopens = 440;
+constexpr int kEditorLabLooked = 490;
 constexpr char16_t kLabLevel[] = u"Lab";
 
 // What the menu sets when it opens a new level.
@@ -1040,17 +1103,17 @@ constexpr Row kRoomEditor[] = {
     {kEditorPlayLooked, 0, 1, Op::Count, {"PlayerStartMarker", obj::PlayerStartMarker}},
     {kEditorBackLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorBackLooked, 0, 1, Op::Log, kPlayer, kPlayerHidden},
-    {133, 0, 1, Op::Log, kEditor, kEditorLevel},
-    {142, 0, 1, Op::Log, kEditor, kTakenItem},
-    {162, 0, 1, Op::Log, kEditor, kTakenItem},
-    {172, 0, 1, Op::Log, kEditor, kTakenItem},
-    {192, 0, 1, Op::Log, kEditor, kTemplateFloor},
-    {206, 0, 1, Op::Log, kEditor, kNaming},
-    {225, 0, 1, Op::Log, kEditor, kNaming},
-    {235, 0, 1, Op::Log, kEditor, kNaming},
-    {248, 0, 1, Op::Log, kEditor, kNaming},
-    {265, 0, 1, Op::Log, kEditor, kEditorLevel},
-    {275, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {193, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {202, 0, 1, Op::Log, kEditor, kTakenItem},
+    {222, 0, 1, Op::Log, kEditor, kTakenItem},
+    {232, 0, 1, Op::Log, kEditor, kTakenItem},
+    {252, 0, 1, Op::Log, kEditor, kTemplateFloor},
+    {266, 0, 1, Op::Log, kEditor, kNaming},
+    {285, 0, 1, Op::Log, kEditor, kNaming},
+    {295, 0, 1, Op::Log, kEditor, kNaming},
+    {308, 0, 1, Op::Log, kEditor, kNaming},
+    {375, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {435, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorReopens, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, openLab},
     {kEditorLabLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorLabLooked, 0, 1, Op::Count, {"Ground", obj::Ground}},
@@ -1078,8 +1141,10 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
+    {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
+    {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
@@ -1139,6 +1204,16 @@ void probeCreate(Self)
     standInForTheBootRoom();
 }
 
+// The boot room places the MenuController before any level, so the Player's create finds it and
+// unlocks its camera. Where the Player made the controller itself (later than itself), the lock
+// goes before the controller's first step, as if the boot's controller had been there.
+void probeBeginStep(Self)
+{
+    const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
+    if (roomFrame() == 1 && player && controller && controller.id() > player.id())
+        game::setEach(obj::MenuController, var::menu_room, 0);
+}
+
 void probeStep(Self)
 {
     const int frame = roomFrame();
@@ -1151,6 +1226,7 @@ void probeStep(Self)
 
 constexpr ObjectEvent kProbeEvents[] = {
     {obj::ScenarioProbe, EventType::Create, 0, game::event<probeCreate>},
+    {obj::ScenarioProbe, EventType::Step, EventSub::BeginStep, game::event<probeBeginStep>},
     {obj::ScenarioProbe, EventType::Step, EventSub::NormalStep, game::event<probeStep>},
 };
 

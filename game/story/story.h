@@ -35,13 +35,13 @@ void mission_list_add_blank();
 
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();
-void game_resume();
 
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;
+using frontend::game_resume;
 using frontend::keys_set_defaults;
 using frontend::music_set_track;
 using frontend::music_state_file_delete;

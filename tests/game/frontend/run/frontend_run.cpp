@@ -5,6 +5,7 @@
 #include "game/frontend/frontend.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
+#include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
 
 #include <utility>
@@ -144,6 +145,14 @@ void putMouse(double x, double y)
 {
     gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
     gml::BuiltinGlobals::mouse_y.assign_int(int32_t(y));
+}
+
+void asIfInRoom(int32_t room, const std::function<void()>& body)
+{
+    const int32_t current = gml::BuiltinGlobals::room.to_int();
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+    body();
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(current));
 }
 
 void recordAllDraws(bool all)
