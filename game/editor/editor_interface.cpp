@@ -164,7 +164,7 @@ void editor_save_button(Self self, const char16_t* label)
 {
     const Label size = measured(label);
     buttonBox(self, self.real(var::name_box_left), size);
-    self[var::controls_height] += size.height + 2 * kButtonPadding;
+    self[kControlsHeight] += size.height + 2 * kButtonPadding;
     const bool pressed = hoverColour(self);
     if (pressed)
         editor_confirm_name(self);
@@ -238,7 +238,7 @@ void level_editor_draw(Self self)
     const frontend::ViewBox seen = frontend::view();
     self[var::pointer_over_ui] = 0;
     self[var::test_margin] = kGap;
-    self[var::controls_height] = kGap + self.real(var::name_box_height);
+    self[kControlsHeight] = kGap + self.real(var::name_box_height);
     self[var::name_box_left] = seen.x + self.real(var::ui_margin);
     self[var::name_box_top] = seen.y + self.real(var::ui_margin);
     const double left = self.real(var::name_box_left);
@@ -254,7 +254,7 @@ void level_editor_draw(Self self)
     // The Workshop buttons take the row below; until they are built the row keeps the Play box's
     // height.
     if (global(glb::steam_available).real() == 1)
-        self[var::controls_height] += self.real(var::box_bottom) - self.real(var::box_top) + kGap;
+        self[kControlsHeight] += self.real(var::box_bottom) - self.real(var::box_top) + kGap;
     self[var::tab_left] = tabsLeft(self);
     self[var::tab_row] = 0;
     for (const Tab& tab : kTabs)

@@ -19,6 +19,10 @@ inline constexpr char16_t kSnapshotFolder[] = u"Autosaves\\";
 // The LevelEditor's events.
 extern const ObjectEventList kLevelEditorEventList;
 
+// The height the controls take above the palette: variable 206, which the Player's drawing knows as
+// draw_dy.
+inline constexpr int32_t kControlsHeight = var::draw_dy;
+
 // The palette (palette.cpp): built once per edit-mode start, its cells drawn by the draw event.
 void BuildEditorPalette(Self self);
 void editor_palette_draw(Self self);

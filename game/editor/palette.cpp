@@ -212,7 +212,7 @@ void editor_palette_draw(Self self)
     const double margin = self.real(var::ui_margin);
     const double size = self.real(var::cell_size);
     const double step = size + self.real(var::test_margin);
-    const double top = seen.y + margin + self.real(var::controls_height);
+    const double top = seen.y + margin + self.real(kControlsHeight);
     const uint32_t first = uint32_t(self.integer(var::palette_first));
     const Value highlight = self[var::highlight_colour].value();
     int32_t column = 0;

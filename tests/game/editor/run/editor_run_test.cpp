@@ -338,7 +338,7 @@ TEST_F(EditorRun, TheCellsFillAColumnToTheViewsBottomThenTheNext)
         gml::BuiltinGlobals::view_hview.element(0).assign_real(600);
         const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
         const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
-        self[var::controls_height] = 120;
+        self[editor::kControlsHeight] = 120;
         self[var::test_margin] = 20;
         self[var::palette_first] = self[var::palette_group_10];
         g_rects.clear();
@@ -376,7 +376,7 @@ TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
             const double saveRight = vx + 70 + saveWidth + 40;
             EXPECT_TRUE(drawnRect({vx + 70, top, saveRight, top + h + 20, false}));
             EXPECT_TRUE(drawnRect({saveRight + 20, top, saveRight + 60 + playWidth, top + h + 20, true}));
-            EXPECT_EQ(self.real(var::controls_height), 50 + h + 40 + steam * (h + 40)) << steam;
+            EXPECT_EQ(self.real(editor::kControlsHeight), 50 + h + 40 + steam * (h + 40)) << steam;
             const double tabWidth = gml::string_width(u"Walls and floors");
             EXPECT_TRUE(drawnRect({vx + 341, vy + 70, vx + 341 + tabWidth + 12, vy + 70 + h + 6, false}));
         }
