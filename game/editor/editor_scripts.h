@@ -4,6 +4,7 @@
 
 #include "game/tables/event_dispatch.h"
 #include "game/tables/self.h"
+#include "names/variables.h"
 
 // The editor object and the scripts that move between editing and playing a level in the
 // editor room.
