@@ -87,15 +87,20 @@ Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, bool written, c
 
 } // namespace
 
+const char* fileNameRefusal(std::string_view name)
+{
+    if (name.find('\0') != std::string_view::npos)
+        return "it holds a 0 character";
+    if (!Vudad::Platform::isNameInsideWorkingDirectory(name))
+        return "it leaves the working directory";
+    if (Vudad::Platform::fullPath(withoutLeadingBackslash(name)).size() >= kFullPathLimit)
+        return "its full path is too long";
+    return nullptr;
+}
+
 bool acceptFileName(std::string_view name)
 {
-    const char* refusal = nullptr;
-    if (name.find('\0') != std::string_view::npos)
-        refusal = "it holds a 0 character";
-    else if (!Vudad::Platform::isNameInsideWorkingDirectory(name))
-        refusal = "it leaves the working directory";
-    else if (Vudad::Platform::fullPath(withoutLeadingBackslash(name)).size() >= kFullPathLimit)
-        refusal = "its full path is too long";
+    const char* refusal = fileNameRefusal(name);
     if (refusal)
         Vudad::printMessage(Vudad::MessageError, "Refused the file name %.*s: %s\n", static_cast<int>(name.size()),
                             name.data(), refusal);

@@ -22,6 +22,8 @@ namespace gml {
 // dropped it is neither absolute nor has a ".." component, and its full path fits in 259 bytes
 // (longer names are refused, never cut). A refused name is logged.
 bool acceptFileName(std::string_view name);
+// Why acceptFileName would refuse the name, or null when it would accept it; logs nothing.
+const char* fileNameRefusal(std::string_view name);
 
 // A file value whose record holds the slot, or -1 when the name was refused, no slot was free or
 // the file could not be opened. Writing opens in binary, creating missing folders.

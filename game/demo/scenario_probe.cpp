@@ -4,6 +4,7 @@
 // script, and logs what it reads as "PROBE <frame> <object>[<n>] <name>=<value> ..." (values as
 // `string` gives them), instance counts and place_meeting checks. Expected lines live beside the
 // level's data (data/<area>/expected/) and are matched in order among debug.log's lines.
+#include <array>
 #include <initializer_list>
 #include <algorithm>
 #include <iterator>
@@ -38,8 +39,8 @@ using game::Value;
 using game::Var;
 namespace builtin = gml::builtin;
 
-// What a probe line names: an instance variable (built-in or the game's), a global, or an element
-// of a built-in global array (element -1: the built-in global itself).
+// What a probe line names: an instance variable (built-in or the game's) or an element of one, a
+// global, or an element of a built-in global array (element -1: the variable itself).
 enum class Builtin
 {
     ViewX,
@@ -63,9 +64,9 @@ struct Field
     int32_t element = -1;
 };
 
-constexpr Field instanceField(const char* name, int32_t variable)
+constexpr Field instanceField(const char* name, int32_t variable, int32_t element = -1)
 {
-    return {name, Field::Scope::Instance, variable};
+    return {name, Field::Scope::Instance, variable, element};
 }
 
 constexpr Field globalField(const char* name, int32_t global)
@@ -118,7 +119,7 @@ Var read(const Field& field, Self instance)
 {
     switch (field.scope) {
     case Field::Scope::Instance:
-        return instance[field.index];
+        return field.element < 0 ? instance[field.index] : instance[field.index][uint32_t(field.element)];
     case Field::Scope::Global:
         return game::global(field.index);
     case Field::Scope::BuiltinGlobal:
@@ -1121,9 +1122,10 @@ constexpr Row kRoomMission[] = {
 
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
-// editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
-// which opens empty. A room change fades out and in over 40 frames in which the game stands:
-// each room entered by it is looked at once the fade is over.
+// editor), Enter on the player back to the editor from its snapshot. Then the mouse: a normal floor
+// taken from the palette and dropped, picked and moved, deleted with the right button, the
+// template's floor dragged onto the palette; two undos; the name typed with a refused "/" and
+// saved with the Save button. Last a damaged level "Lab", which opens empty.
 constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
 constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
                                   instanceField("item_count", var::item_count),
@@ -1134,11 +1136,50 @@ constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), in
                                   instanceField("y", builtin::y), instanceField("gravity", builtin::gravity)};
 // The hidden Player's place while the level is edited is the player module's own business.
 constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
-constexpr int kEditorReopens = 120;
+constexpr int32_t kTakenSlot = 5;
+constexpr int32_t kTemplateFloorSlot = 2;
+constexpr Field kTakenItem[] = {instanceField("item_object[5]", var::item_object, kTakenSlot),
+                                instanceField("item_x[5]", var::item_x, kTakenSlot),
+                                instanceField("item_y[5]", var::item_y, kTakenSlot),
+                                globalField("editor_snapshot_counter", glb::editor_snapshot_counter)};
+constexpr Field kTemplateFloor[] = {instanceField("item_object[2]", var::item_object, kTemplateFloorSlot),
+                                    instanceField("last_dropped", var::last_dropped),
+                                    globalField("editor_snapshot_counter", glb::editor_snapshot_counter)};
+constexpr Field kPalette[] = {instanceField("palette_group_2", var::palette_group_2),
+                              instanceField("palette_group_3", var::palette_group_3),
+                              instanceField("palette_group_4", var::palette_group_4),
+                              instanceField("palette_group_5", var::palette_group_5),
+                              instanceField("palette_group_6", var::palette_group_6),
+                              instanceField("palette_group_7", var::palette_group_7),
+                              instanceField("palette_group_8", var::palette_group_8),
+                              instanceField("palette_group_9", var::palette_group_9),
+                              instanceField("palette_group_10", var::palette_group_10),
+                              instanceField("palette_group_11", var::palette_group_11),
+                              instanceField("palette_group_12", var::palette_group_12),
+                              instanceField("palette_object[5]", var::palette_object, 5)};
+// The palette entries whose icons have rules of their own: the normal floor (2), the door frame
+// (6), the glass ceiling (15), the elevator doors (19), the mirrored camera (31), the vault door
+// (34), the guard facing left (48).
+constexpr int32_t kIconEntries[] = {2, 6, 15, 19, 31, 34, 48};
+constexpr std::array<std::array<Field, 4>, std::size(kIconEntries)> iconFields()
+{
+    std::array<std::array<Field, 4>, std::size(kIconEntries)> fields{};
+    for (size_t i = 0; i < std::size(kIconEntries); ++i)
+        fields[i] = {instanceField("palette_sprite", var::palette_sprite, kIconEntries[i]),
+                     instanceField("palette_scale", var::palette_scale, kIconEntries[i]),
+                     instanceField("palette_offset_x", var::palette_offset_x, kIconEntries[i]),
+                     instanceField("palette_offset_y", var::palette_offset_y, kIconEntries[i])};
+    return fields;
+}
+constexpr auto kIconFields = iconFields();
+constexpr Field kNaming[] = {instanceField("level_name", var::level_name), instanceField("name_valid", var::name_valid),
+                             instanceField("name_typing", var::name_typing),
+                             globalField("debug_allowed", glb::debug_allowed)};
 constexpr int kEditorPlayStarts = 44;
 constexpr int kEditorPlayLooked = 95;
 constexpr int kEditorBackLooked = 110;
-constexpr int kEditorLabLooked = 170;
+constexpr int kEditorReopens = 440;
+constexpr int kEditorLabLooked = 490;
 constexpr char16_t kLabLevel[] = u"Lab";
 
 // What the menu sets when it opens a new level.
@@ -1160,10 +1201,23 @@ void openLab(Self)
     game::entries().room_goto_scaled(game::room(rm::Editor));
 }
 
+// The probe's one line per palette entry of kIconEntries.
+void logIcons(Self editor)
+{
+    for (size_t i = 0; i < std::size(kIconEntries); ++i) {
+        std::string line = head(kEditor) + " entry " + std::to_string(kIconEntries[i]);
+        for (const Field& field : kIconFields[i])
+            line += std::string(" ") + field.name + "=" + text(read(field, editor).value());
+        logText(line);
+    }
+}
+
 constexpr Row kRoomEditor[] = {
     {1, 0, 1, Op::Log, kEditor, kEditorLevel},
     {1, 0, 1, Op::Count, {"EditorIndoorsArea", obj::EditorIndoorsArea}},
     {1, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {1, 0, 1, Op::Log, kEditor, kPalette},
+    {1, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, logIcons},
     {kEditorPlayStarts, 0, 1, Op::Log, kPlayer, kPlayerShown},
     {kEditorPlayLooked, 0, 1, Op::Log, kGlobals, kEditorMode},
     {kEditorPlayLooked, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
@@ -1174,6 +1228,17 @@ constexpr Row kRoomEditor[] = {
     {kEditorPlayLooked, 0, 1, Op::Count, {"PlayerStartMarker", obj::PlayerStartMarker}},
     {kEditorBackLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorBackLooked, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {193, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {202, 0, 1, Op::Log, kEditor, kTakenItem},
+    {222, 0, 1, Op::Log, kEditor, kTakenItem},
+    {232, 0, 1, Op::Log, kEditor, kTakenItem},
+    {252, 0, 1, Op::Log, kEditor, kTemplateFloor},
+    {266, 0, 1, Op::Log, kEditor, kNaming},
+    {285, 0, 1, Op::Log, kEditor, kNaming},
+    {295, 0, 1, Op::Log, kEditor, kNaming},
+    {308, 0, 1, Op::Log, kEditor, kNaming},
+    {375, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {435, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorReopens, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, openLab},
     {kEditorLabLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorLabLooked, 0, 1, Op::Count, {"Ground", obj::Ground}},

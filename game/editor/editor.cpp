@@ -5,6 +5,7 @@
 #include "app/steam/workshop_builtins.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_scripts.h"
+#include "game/frontend/frontend_module.h"
 #include "game/story/story.h"
 #include "game/story/story_access.h"
 
@@ -17,10 +18,11 @@ using game::Value;
 constexpr int32_t kEditorPosition = -200;
 constexpr int32_t kTestPlayPoliceSeconds = 2;
 
-// The editor object, off screen, and a short police time for the levels tested from it when a
-// results screen is about.
+// The editor object, off screen, its interface in the menus' font, and a short police time for the
+// levels tested from it when a results screen is about.
 void editor_room_code(Self)
 {
+    frontend::setFont(fnt::Font1);
     gml::instance_create(kEditorPosition, kEditorPosition, game::object(obj::LevelEditor).as_object());
     if (game::count(obj::MissionResults) > 0)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);

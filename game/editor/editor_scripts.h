@@ -4,6 +4,7 @@
 
 #include "game/tables/event_dispatch.h"
 #include "game/tables/self.h"
+#include "names/variables.h"
 
 // The editor object and the scripts that move between editing and playing a level in the
 // editor room.
@@ -18,6 +19,20 @@ inline constexpr char16_t kSnapshotFolder[] = u"Autosaves\\";
 
 // The LevelEditor's events.
 extern const ObjectEventList kLevelEditorEventList;
+
+// The height the controls take above the palette: variable 206, which the Player's drawing knows as
+// draw_dy.
+inline constexpr int32_t kControlsHeight = var::draw_dy;
+
+// The palette (palette.cpp): built once per edit-mode start, its cells drawn by the draw event.
+void BuildEditorPalette(Self self);
+void editor_palette_draw(Self self);
+
+// The draw event (editor_interface.cpp) and the global mouse events (mouse_editing.cpp).
+void level_editor_draw(Self self);
+void level_editor_left_pressed(Self self);
+void level_editor_right_pressed(Self self);
+void level_editor_left_released(Self self);
 
 // Snapshots and test play.
 void AutosaveLevel(Self self);

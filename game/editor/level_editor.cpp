@@ -130,6 +130,7 @@ void level_editor_create(Self self)
         return;
     }
     global(glb::editor_level_name) = u"";
+    BuildEditorPalette(self);
     if (global(glb::editor_snapshot_counter).real() == 0)
         AutosaveLevel(self);
 }
@@ -197,6 +198,9 @@ template <int32_t Grid> void level_editor_grid_key(Self self)
         self[var::grid] = Grid;
 }
 
+constexpr int kGlobalLeftPressed = 53;
+constexpr int kGlobalRightPressed = 54;
+constexpr int kGlobalLeftReleased = 56;
 constexpr int kEnter = 13;
 constexpr int kF5 = 116;
 constexpr int kF9 = 120;
@@ -209,6 +213,10 @@ template <int Key, void (*Body)(Self)> constexpr ObjectEvent keyRelease()
 constexpr ObjectEvent kEvents[] = {
     {obj::LevelEditor, EventType::Create, 0, game::event<level_editor_create>},
     {obj::LevelEditor, EventType::Step, EventSub::NormalStep, game::event<level_editor_step>},
+    {obj::LevelEditor, EventType::Draw, 0, game::event<level_editor_draw>},
+    {obj::LevelEditor, EventType::Mouse, kGlobalLeftPressed, game::event<level_editor_left_pressed>},
+    {obj::LevelEditor, EventType::Mouse, kGlobalRightPressed, game::event<level_editor_right_pressed>},
+    {obj::LevelEditor, EventType::Mouse, kGlobalLeftReleased, game::event<level_editor_left_released>},
     keyRelease<kEnter, level_editor_play_key>(),
     keyRelease<'1', level_editor_grid_key<2>>(),
     keyRelease<'2', level_editor_grid_key<8>>(),

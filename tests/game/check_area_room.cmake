@@ -5,9 +5,10 @@
 # and input log (SOURCE/scenario/ROOM/), and checks it against what was written by hand: the
 # lines of SOURCE/expected/ROOM.txt (the probe's "PROBE" and the sound log's "SND" lines) as an
 # ordered part of debug.log, the pixels of SOURCE/expected/ROOM_probes.txt in the
-# screenshots, and the files of SOURCE/expected/ROOM_files.txt: each line "<file> <data file>"
-# asks that the file the run left in the work folder hold the bytes of the area data's file (the
-# area's level files are copied into the work folder as its "Levels"). The replay mode records the run with -log=, plays it back with -input= without a
+# screenshots, and the files of SOURCE/expected/ROOM_files.txt: each line "<file> <other>" asks
+# that the file the run left in the work folder hold the bytes of the other, a file of the area's
+# data or else of SOURCE (the area's level files are copied into the work folder as its
+# "Levels"); "<file> none" that the run left no such file. The replay mode records the run with -log=, plays it back with -input= without a
 # state hash mismatch, and ends a copy with one hash edited with code 3. The area's archive is
 # test data: the game's modules run with the scenario probe beside them.
 # Optional: SOURCE/scenario/ROOM/folders.txt lists folders made in the work folder before the
@@ -97,15 +98,25 @@ if(EXISTS ${SOURCE}/expected/${ROOM}_files.txt)
   file(STRINGS ${SOURCE}/expected/${ROOM}_files.txt pairs REGEX "^[^#]")
   foreach(pair IN LISTS pairs)
     string(REGEX MATCH "^(.+) ([^ ]+)$" found "${pair}")
-    set(left ${WORK_DIR}/${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_1})
+    set(left ${WORK_DIR}/${name})
     set(right ${AREA_DATA}/${CMAKE_MATCH_2})
+    if(NOT EXISTS "${right}")
+      set(right ${SOURCE}/${CMAKE_MATCH_2})
+    endif()
+    if(CMAKE_MATCH_2 STREQUAL "none")
+      if(EXISTS "${left}")
+        message(FATAL_ERROR "${ROOM}: the run left ${name}")
+      endif()
+      continue()
+    endif()
     if(NOT EXISTS "${left}")
-      message(FATAL_ERROR "${ROOM}: the run left no ${CMAKE_MATCH_1}")
+      message(FATAL_ERROR "${ROOM}: the run left no ${name}")
     endif()
     file(READ "${left}" left_bytes HEX)
     file(READ "${right}" right_bytes HEX)
     if(NOT left_bytes STREQUAL right_bytes)
-      message(FATAL_ERROR "${ROOM}: ${CMAKE_MATCH_1} is not ${CMAKE_MATCH_2}:\n${left_bytes}\n${right_bytes}")
+      message(FATAL_ERROR "${ROOM}: ${name} is not ${right}:\n${left_bytes}\n${right_bytes}")
     endif()
   endforeach()
 endif()

@@ -1,5 +1,5 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DAREAS=<data/<area>,...>
-#       -DOUT=<folder> [-DROOM=<name>] -P area_data.cmake
+#       -DOUT=<folder> [-DROOM=<name>] [-DFONT_AREAS=<data/<area>,...>] -P area_data.cmake
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, fonts
 # (fonts/<name>.txt, a font record naming <name>), sounds, music files and Steam achievements;
 # only the last (the area's own) gives its rooms, the tables named "room_*" (with ROOM only
@@ -8,10 +8,12 @@
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
 # the table sources read, for tests that read them too. The area's own levels/<name>.txt become
-# the level files OUT/Levels/<name>.lvl beside the archive.
+# the level files OUT/Levels/<name>.lvl beside the archive. FONT_AREAS lend their font pictures
+# alone.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
+string(REPLACE "," ";" FONT_AREAS "${FONT_AREAS}")
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/data/GL ${OUT}/images ${OUT}/descriptions ${OUT}/Steam)
 # The shell's own: its compiled effects and the splash picture.
@@ -39,6 +41,10 @@ foreach(area IN LISTS AREAS)
     file(READ ${area}/steam/stats.txt text)
     string(APPEND stats "${text}")
   endif()
+endforeach()
+foreach(area IN LISTS FONT_AREAS)
+  file(GLOB area_fonts ${area}/fonts/*.txt)
+  list(APPEND fonts ${area_fonts})
 endforeach()
 file(WRITE ${OUT}/Steam/stats.txt "${stats}")
 string(REPLACE ";" "\n" listed "${tables}")

@@ -1,8 +1,11 @@
 #include "tests/game/story/story_world.h"
 
+#include <algorithm>
+
 #include "app/save/game_save.h"
 #include "game/devices/devices.h"
 #include "game/editor/editor.h"
+#include "game/editor/level_file.h"
 #include "game/story/story.h"
 #include "game/tables/module.h"
 #include "gml/services.h"
@@ -43,9 +46,13 @@ std::vector<kit::Object> storyObjects()
         objects.push_back({.m_index = controller, .m_persistent = 1});
     for (int32_t object : kLevelObjects)
         objects.push_back({.m_index = object});
-    for (int32_t object : {obj::PhoneCallScreen, obj::LevelEditor, obj::CommentaryCharacter, obj::TimedTransition,
-                           obj::LevelExit215})
+    for (int32_t object : {obj::PhoneCallScreen, obj::LevelEditor, obj::CommentaryCharacter, obj::TimedTransition})
         objects.push_back({.m_index = object});
+    // The editor's palette objects, whose values the editor keeps (and a save of it holds).
+    for (int32_t object = 0; object < obj::kCapacity; ++object)
+        if (editor::isPaletteObject(object) &&
+            std::none_of(objects.begin(), objects.end(), [object](const kit::Object& listed) { return listed.m_index == object; }))
+            objects.push_back({.m_index = object});
     // The commentary characters' parents, as the game's name list gives them.
     for (kit::Object& object : objects) {
         if (object.m_index == obj::CommentatorA || object.m_index == obj::CommentatorB ||

@@ -1,0 +1,397 @@
+// The editor's palette, picking and name rules in the program over the editor area's test data
+// (the editor room first, no level files: the editor opens an empty "Untitled"), one run per test.
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/drawing/drawing_builtins.h"
+#include "app/text/text_builtins.h"
+#include "app/objects/instance_builtins.h"
+#include "engine/framework/input_injection.h"
+#include "game/demo/demo_module.h"
+#include "game/devices/devices.h"
+#include "game/editor/editor.h"
+#include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
+#include "game/frontend/frontend.h"
+#include "game/guards/guards.h"
+#include "game/player/player.h"
+#include "game/story/story.h"
+#include "gml/globals.h"
+#include "gml/steam_statistics.h"
+#include "tests/game/player/player_run.h"
+#include "tests/support/file_contents.h"
+
+namespace vtest {
+
+std::vector<game::GameModule> areaModules()
+{
+    return {game::playerModule(),       game::devicesModule(), game::guardsModule(),
+            frontend::frontendModule(), story::storyModule(),  editor::editorModule(),
+            demo::scenarioProbeModule()};
+}
+
+} // namespace vtest
+
+namespace {
+
+using game::Self;
+using vtest::PlayerRun;
+
+constexpr int kGlobalLeftPressed = 53;
+constexpr int kGlobalRightPressed = 54;
+constexpr int kGlobalLeftReleased = 56;
+constexpr uint32_t kLeftButtonValue = 11;
+
+// The texts the game drew while a draw event ran here: the recorder is test code.
+std::vector<std::u16string> g_texts;
+
+void recordText(const shell::DrawCall& call)
+{
+    if (call.kind == shell::DrawCall::Kind::Text)
+        g_texts.emplace_back(call.text);
+}
+
+// The palette's circuit boxes, as level files hold them.
+bool isCircuitBox(int32_t object)
+{
+    constexpr int32_t kCircuitBoxes[] = {110, 111, 283, 107};
+    return std::find(std::begin(kCircuitBoxes), std::end(kCircuitBoxes), object) != std::end(kCircuitBoxes);
+}
+
+struct EditorRun : PlayerRun
+{
+    static Self editor() { return game::first(obj::LevelEditor); }
+    static void pointAt(double x, double y)
+    {
+        gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
+        gml::BuiltinGlobals::mouse_y.assign_int(int32_t(y));
+    }
+    static void mouse(int sub) { runEvent(editor(), EventType::Mouse, sub); }
+    // A placed item of the object at (x, y) in the next slot, as a drop would have recorded it.
+    static Self item(int32_t object, double x, double y)
+    {
+        const Self made = make(object, x, y);
+        const Self self = editor();
+        const int32_t slot = self.integer(var::item_count);
+        made[var::item_slot] = slot;
+        self[var::item_object][uint32_t(slot)] = game::object(object);
+        self[var::item_x][uint32_t(slot)] = x;
+        self[var::item_y][uint32_t(slot)] = y;
+        self[var::item_count] = slot + 1;
+        self[var::item_object][uint32_t(slot + 1)] = game::Value::none();
+        return made;
+    }
+    int played(int32_t sound) const
+    {
+        int times = 0;
+        for (const std::string& line : sounds)
+            times += line == "play " + std::to_string(sound);
+        return times;
+    }
+};
+
+// A specimen without a sprite gets scale 1, and none of the specimens stays in the room. (The
+// circuit placers' creates make their circuit's box when it has none: those boxes stay, off
+// the level and outside the item list.)
+TEST_F(EditorRun, ThePaletteLeavesNoSpecimenAndScalesASpritelessIconByOne)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        ASSERT_TRUE(self.exists());
+        // Entry 86 is the first gadget marker (612), which the area gives no sprite.
+        EXPECT_EQ(self[var::palette_object][86].integer(), 612);
+        EXPECT_EQ(self[var::palette_scale][86].real(), 1);
+        for (int32_t object = 0; object < obj::kCapacity; ++object)
+            if (editor::isPaletteObject(object) && !isCircuitBox(object)) {
+                EXPECT_EQ(game::count(object), 0) << object;
+            }
+    }));
+}
+
+// The front-most item under the pointer is picked and everything found goes back; with equal
+// depths the one found later wins. The hidden Player is never picked. An item whose mask still
+// covers the pointer when moved aside ends the search.
+TEST_F(EditorRun, PickingTakesTheFrontItemOnlyAndPutsEverythingBack)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const Self back = item(obj::NormalFloor, 400, 400);
+        const Self front = item(obj::NormalFloor, 392, 396);
+        front[gml::builtin::depth] = -10;
+        pointAt(410, 405);
+        mouse(kGlobalLeftPressed);
+        EXPECT_EQ(Self::of(self[var::held_instance].value()), front);
+        EXPECT_EQ(played(snd::GripC), 1);
+        EXPECT_EQ(self.real(var::grab_dx), 392 - 410);
+        EXPECT_EQ(self.real(var::grab_dy), 396 - 405);
+        for (const auto& [instance, x, y] : {std::tuple{back, 400, 400}, std::tuple{front, 392, 396}}) {
+            EXPECT_EQ(instance.real(gml::builtin::x), x);
+            EXPECT_EQ(instance.real(gml::builtin::y), y);
+        }
+
+        front[gml::builtin::depth] = 0;
+        const Self foundFirst = Self::of(gml::instance_position(410, 405, gml::BuiltinGlobals::all));
+        mouse(kGlobalLeftPressed);
+        EXPECT_FALSE(Self::of(self[var::held_instance].value()) == foundFirst);
+        EXPECT_TRUE(Self::of(self[var::held_instance].value()) == front ||
+                    Self::of(self[var::held_instance].value()) == back);
+
+        // The Player alone under the pointer: nothing held, nothing dropped last, nothing moved.
+        const Self player = game::first(obj::Player);
+        player[gml::builtin::x] = 700;
+        player[gml::builtin::y] = 500;
+        self[var::last_dropped] = front;
+        pointAt(700, 480);
+        const int picks = played(snd::GripC);
+        mouse(kGlobalLeftPressed);
+        EXPECT_FALSE(gml::instance_exists(self[var::held_instance].value()));
+        EXPECT_EQ(self[var::last_dropped].kind(), game::GMLVarKind::None);
+        EXPECT_EQ(player.real(gml::builtin::x), 700);
+        EXPECT_EQ(player.real(gml::builtin::y), 500);
+        EXPECT_EQ(played(snd::GripC), picks);
+
+        // A wide zone, 5120 x 2560 pixels: moved aside it still covers the pointer.
+        const Self wide = item(obj::EditorWideIndoorsArea, 0, 0);
+        wide[gml::builtin::image_xscale] = 40;
+        wide[gml::builtin::image_yscale] = 40;
+        pointAt(1000, 300);
+        mouse(kGlobalLeftPressed);
+        EXPECT_EQ(Self::of(self[var::held_instance].value()), wide);
+        EXPECT_EQ(wide.real(gml::builtin::x), 0);
+        EXPECT_EQ(wide.real(gml::builtin::y), 0);
+    }));
+}
+
+// A right press deletes the item under the pointer at once (its slot marked 605, one snapshot),
+// but not while the left button holds a drag; a dropped objective awards "CustomMission".
+TEST_F(EditorRun, TheRightButtonDeletesAndADroppedObjectiveAwardsTheAchievement)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const int32_t snapshots = game::global(glb::editor_snapshot_counter).integer();
+        const Self floor = item(obj::NormalFloor, 400, 400);
+        pointAt(410, 405);
+        mouse(kGlobalRightPressed);
+        EXPECT_FALSE(gml::instance_exists(floor.handle()));
+        EXPECT_EQ(self[var::item_object][0].integer(), obj::LevelEditor);
+        EXPECT_EQ(played(snd::GripC), 1);
+        EXPECT_EQ(played(snd::LinkLost), 1);
+        EXPECT_EQ(game::global(glb::editor_snapshot_counter).integer(), snapshots + 1);
+
+        const Self laptop = item(obj::ObjectiveLaptop, 600, 400);
+        self[var::held_instance] = laptop;
+        pointAt(600, 400);
+        mouse(kGlobalLeftReleased);
+        EXPECT_EQ(gml::steam_get_achievement(game::Value::from_string(u"CustomMission")).to_int(), 1);
+        EXPECT_EQ(self[var::item_object][1].integer(), obj::ObjectiveLaptop);
+        EXPECT_EQ(played(snd::GripA), 1);
+        EXPECT_EQ(game::global(glb::editor_snapshot_counter).integer(), snapshots + 2);
+    }));
+}
+
+// While the left button holds a drag, a right press changes nothing.
+TEST_F(EditorRun, ARightPressDuringADragDoesNothing)
+{
+    ASSERT_TRUE(run(4, [&](int frame) {
+        if (frame == 1)
+            Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+        if (frame != 4)
+            return;
+        const Self floor = item(obj::NormalFloor, 400, 400);
+        const int32_t snapshots = game::global(glb::editor_snapshot_counter).integer();
+        pointAt(410, 405);
+        mouse(kGlobalRightPressed);
+        EXPECT_TRUE(gml::instance_exists(floor.handle()));
+        EXPECT_EQ(game::global(glb::editor_snapshot_counter).integer(), snapshots);
+    }));
+}
+
+// A click in the name box starts typing: "Untitled" empties, another name is kept and typed on; a
+// click outside with the name empty confirms nothing and typing goes on.
+TEST_F(EditorRun, TheNameBoxStartsTypingAndAnEmptyNameKeepsIt)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const double left = self.real(var::name_box_left);
+        const double top = self.real(var::name_box_top);
+        for (const auto& [name, typed] : {std::pair{u"Untitled", u""}, std::pair{u"Lab", u"Lab"}}) {
+            self[var::name_typing] = 0;
+            self[var::level_name] = name;
+            pointAt(left + 100, top + 15);
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(self.integer(var::name_typing), 1);
+            EXPECT_EQ(self.text(var::name_before_typing), name);
+            EXPECT_EQ(self.text(var::level_name), typed);
+            EXPECT_EQ(gml::BuiltinGlobals::keyboard_string.as_string(), typed);
+            EXPECT_EQ(game::global(glb::debug_allowed).integer(), 0);
+        }
+        self[var::level_name] = u"";
+        self[var::name_valid] = 0;
+        pointAt(left + 400, top + 300);
+        mouse(kGlobalLeftReleased);
+        EXPECT_EQ(self.integer(var::name_typing), 1);
+        EXPECT_FALSE(std::filesystem::exists("Levels/.lvl"));
+    }));
+}
+
+// The name rules while a name is typed (started as "Lab", with Lab2.lvl present): the name's
+// validity and the message drawn for it.
+TEST_F(EditorRun, TypedNamesAreCheckedWithTheirMessages)
+{
+    const std::u16string enterAName = u"Enter a name of some kind. Doesn't have to be good. Even, like, 'Blanjipan' "
+                                      u"would do. (Don't call it that though).";
+    const std::u16string dontCallItThat = u"I said don't call it that.";
+    const std::u16string fileExists = u"There's already a file called that, and I'm too scared to overwrite it.";
+    struct Case
+    {
+        const char16_t* name;
+        int valid;
+        std::u16string message;
+    };
+    const Case cases[] = {
+        {u"blanjipan", 1, u""},     {u"Blanjipan", 0, dontCallItThat}, {u"", 0, enterAName},
+        {u"Untitled", 0, enterAName}, {u"Lab2", 0, fileExists},        {u"Lab", 1, u""},
+        {u"a/b", 0, dontCallItThat}, {u"a\\b", 0, dontCallItThat},    {u".", 0, dontCallItThat},
+        {u"..", 0, dontCallItThat},  {u"\\#", 0, dontCallItThat},     {u"x..y", 1, u""},
+    };
+    vtest::writeFileContents("Levels/Lab2.lvl", "1\r\n");
+    shell::installDrawObserver(recordText);
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        self[var::name_typing] = 1;
+        self[var::name_before_typing] = u"Lab";
+        for (const Case& c : cases) {
+            gml::BuiltinGlobals::keyboard_string.assign_string(c.name);
+            g_texts.clear();
+            runEvent(self, EventType::Draw, 0);
+            const std::string name(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+            EXPECT_EQ(self.integer(var::name_valid), c.valid) << name;
+            EXPECT_EQ(self.text(var::name_shown), std::u16string(c.name) + u"_") << name;
+            const bool drawn = std::find(g_texts.begin(), g_texts.end(), c.message) != g_texts.end();
+            EXPECT_TRUE(c.message.empty() || drawn) << name;
+            for (const std::u16string* message : {&enterAName, &dontCallItThat, &fileExists})
+                if (*message != c.message) {
+                    EXPECT_EQ(std::count(g_texts.begin(), g_texts.end(), *message), 0) << name;
+                }
+        }
+        // Not typed: "Untitled" is refused (drawn red) without a message.
+        self[var::name_typing] = 0;
+        self[var::level_name] = u"Untitled";
+        g_texts.clear();
+        runEvent(self, EventType::Draw, 0);
+        EXPECT_EQ(self.integer(var::name_valid), 0);
+        EXPECT_EQ(std::count(g_texts.begin(), g_texts.end(), enterAName), 0);
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+struct Rect
+{
+    double left, top, right, bottom;
+    bool outline;
+    double alpha = 1;
+};
+std::vector<Rect> g_rects;
+double g_alpha = 1;
+
+void recordRect(const shell::DrawCall& call)
+{
+    if (call.kind == shell::DrawCall::Kind::Alpha)
+        g_alpha = call.value;
+    if (call.kind == shell::DrawCall::Kind::Rectangle)
+        g_rects.push_back({call.x1, call.y1, call.x2, call.y2, call.outline, g_alpha});
+}
+
+// The alpha the rectangle was drawn at; -1 when none was drawn.
+double rectAlpha(const Rect& wanted)
+{
+    for (const Rect& r : g_rects)
+        if (r.left == wanted.left && r.top == wanted.top && r.right == wanted.right && r.bottom == wanted.bottom &&
+            r.outline == wanted.outline)
+            return r.alpha;
+    return -1;
+}
+
+bool drawnRect(const Rect& wanted)
+{
+    return std::any_of(g_rects.begin(), g_rects.end(), [&](const Rect& r) {
+        return r.left == wanted.left && r.top == wanted.top && r.right == wanted.right && r.bottom == wanted.bottom &&
+               r.outline == wanted.outline;
+    });
+}
+
+// The palette's cells in a view 600 high below controls 120 high: six cells a column (the sixth ends
+// at 590), the seventh opens the next column 70 pixels right at the first cell's height.
+TEST_F(EditorRun, TheCellsFillAColumnToTheViewsBottomThenTheNext)
+{
+    shell::installDrawObserver(recordRect);
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        gml::BuiltinGlobals::view_hview.element(0).assign_real(600);
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        self[editor::kControlsHeight] = 120;
+        self[var::test_margin] = 20;
+        self[var::palette_first] = self[var::palette_group_10];
+        g_rects.clear();
+        editor::editor_palette_draw(self);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_TRUE(drawnRect({vx + 70, vy + 190 + 70 * k, vx + 120, vy + 240 + 70 * k, false})) << k;
+        EXPECT_TRUE(drawnRect({vx + 140, vy + 190, vx + 190, vy + 240, false}));
+        EXPECT_TRUE(drawnRect({vx + 140, vy + 190 + 70 * 5, vx + 190, vy + 240 + 70 * 5, false}));
+        EXPECT_TRUE(drawnRect({vx + 210, vy + 190, vx + 260, vy + 240, false}));
+        EXPECT_FALSE(drawnRect({vx + 70, vy + 190 + 70 * 6, vx + 120, vy + 240 + 70 * 6, false}));
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+// The controls from the view's corner: the name box, the Save and Play buttons below it, the tabs
+// right of it; the Workshop row (Steam present) pushes the palette down by a button's height and
+// a gap.
+TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
+{
+    shell::installDrawObserver(recordRect);
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        const double saveWidth = gml::string_width(u"Save (F5)");
+        const double playWidth = gml::string_width(u"Play (Enter)");
+        const double h = gml::string_height(u"Save (F5)");
+        ASSERT_GT(h, 0);
+        for (const int steam : {0, 1}) {
+            game::global(glb::steam_available) = steam;
+            g_rects.clear();
+            runEvent(self, EventType::Draw, 0);
+            EXPECT_TRUE(drawnRect({vx + 70, vy + 70, vx + 321, vy + 100, true}));
+            const double top = vy + 120;
+            const double saveRight = vx + 70 + saveWidth + 40;
+            EXPECT_TRUE(drawnRect({vx + 70, top, saveRight, top + h + 20, false}));
+            EXPECT_TRUE(drawnRect({saveRight + 20, top, saveRight + 60 + playWidth, top + h + 20, true}));
+            EXPECT_EQ(self.real(editor::kControlsHeight), 50 + h + 40 + steam * (h + 40)) << steam;
+            const double tabWidth = gml::string_width(u"Walls and floors");
+            EXPECT_TRUE(drawnRect({vx + 341, vy + 70, vx + 341 + tabWidth + 12, vy + 70 + h + 6, false}));
+        }
+        EXPECT_EQ(self.real(var::tabs_bottom), self.real(var::box_bottom));
+
+        // The Save button's outline: faint after a save, opaque after a change.
+        const Rect saveOutline{vx + 70, vy + 120, vx + 110 + saveWidth, vy + 140 + h, true};
+        for (const double indicator : {0.3, 1.0}) {
+            self[var::save_indicator] = indicator;
+            g_rects.clear();
+            runEvent(self, EventType::Draw, 0);
+            EXPECT_EQ(rectAlpha(saveOutline), indicator);
+        }
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+} // namespace
