@@ -11,9 +11,11 @@ void fillEntries(game::Entries& table)
 {
     table.autosave_numbered = autosave_numbered;
     table.case_notes_set = case_notes_set;
+    table.gadget_charge_user_owned = gadget_charge_user_owned;
     table.game_load_logged = game_load_logged;
     table.game_state_save = game_state_save;
     table.missions_hub_return = missions_hub_return;
+    table.mission_complete_leave = mission_complete_leave;
     table.mission_list_add_blank = mission_list_add_blank;
     table.phone_call_start = phone_call_start;
     table.player_equipment_from_globals = player_equipment_from_globals;
@@ -21,6 +23,9 @@ void fillEntries(game::Entries& table)
     table.progress_erase = progress_erase;
     table.progress_load = progress_load;
     table.progress_save = progress_save;
+    table.results_continue_button = results_continue_button;
+    table.results_line_draw = results_line_draw;
+    table.results_row_hover = results_row_hover;
     table.save_root_set = save_root_set;
     table.settings_load = settings_load;
     table.settings_save = settings_save;
@@ -36,7 +41,8 @@ game::GameModule storyModule()
 {
     return {.name = "story",
             .rank = game::Rank::Story,
-            .events = {kPhoneCallEventList},
+            .events = {kPhoneCallEventList, kHomeScreenEventList, kMissionOfferEventList,
+                       kMissionListEventList, kCreditsTextEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }
