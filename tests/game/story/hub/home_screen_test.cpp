@@ -1,5 +1,6 @@
 // The hub's home screen on the story area's hub (anchor X, Y = 512, 300): the layout of the button
 // row, its captions and "Previous missions" over the offers the layout placed, and the clicks.
+#include <algorithm>
 #include <filesystem>
 
 #include "gml/globals.h"
@@ -83,12 +84,40 @@ TEST_F(HomeScreen, ANewGameShowsTheFirstOfferAndTheButtonRow)
         EXPECT_DOUBLE_EQ(game::first(obj::OfferActOne1).real(builtin::y), kY - 260);
         const ButtonCase buttons[] = {{u"Missions", -460, 1, u"1 available"},
                                       {u"Shop", -294, 0.5, u"Cash: $0"},
-                                      {u"Upgrades", -128, 0.5, u"1 available"},
+                                      {u"Upgrades", -128, 0.5, u"0 available"},
                                       {u"Credits", 38, 0.5, nullptr},
                                       {u"Menu", 204, 0.5, nullptr}};
         for (const ButtonCase& button : buttons)
             expectButton(button, button.alpha);
         EXPECT_EQ(text(u"Previous missions"), nullptr);
+        // The pay centred on (X - 262, y + 108): 8 px glyphs, lines 13 px.
+        const Drawn* pay = text(u"Pay: $30");
+        ASSERT_NE(pay, nullptr);
+        EXPECT_NEAR(pay->x1 + 4 * 8, kX - 262, 1);
+        EXPECT_NEAR(pay->y1 + 13 * 1.1 / 2, kY - 260 + 108, 1);
+    }));
+}
+
+// The credits page: 21 lines in five sections, centred at 410 px into the page area and at the
+// offer list's top, in white.
+TEST_F(HomeScreen, TheCreditsPageDrawsItsTextInThePageArea)
+{
+    ASSERT_TRUE(runHub(3, [&](int frame) {
+        if (frame == 1) {
+            game::setEach(obj::MissionOffer, builtin::visible, 0);
+            game::setEach(obj::CreditsText, builtin::visible, 1);
+        }
+        if (frame != 3)
+            return;
+        const std::u16string credits = game::first(obj::CreditsText).text(var::credits_text);
+        EXPECT_EQ(std::count(credits.begin(), credits.end(), u'#'), 20);
+        EXPECT_NE(credits.find(u"##THANKS#"), std::u16string::npos);
+        const Drawn* drawn = text(credits);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_DOUBLE_EQ(drawn->x1, kX + 10);
+        EXPECT_DOUBLE_EQ(drawn->y1, kY - 260);
+        EXPECT_EQ(drawn->color, 0xFFFFFF);
+        EXPECT_EQ(drawn->font, fnt::Font3);
     }));
 }
 
