@@ -76,7 +76,10 @@ protected:
 // others half transparent, the captions, and no "Previous missions" before a mission was played.
 TEST_F(HomeScreen, ANewGameShowsTheFirstOfferAndTheButtonRow)
 {
-    ASSERT_TRUE(runHub(8, [&](int frame) {
+    ASSERT_TRUE(runHub(2, [&](int frame) {
+        // Its one upgrade point spent, so that the two captions differ.
+        if (frame == 0)
+            global(glb::upgrade_points) = 0;
         if (frame != 2)
             return;
         EXPECT_EQ(count(obj::MissionOffer), 1);
