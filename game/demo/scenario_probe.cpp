@@ -831,10 +831,104 @@ constexpr Row kRoomWiring[] = {
     {192, 0, 1, Op::Log, {"CircuitBox", obj::CircuitBox}, kBoxDepth},
 };
 
+// Room "lights": switch S1 outside a dark zone that holds light L1, light L2 (374) on secure
+// circuit 1 in a lit zone. In the Dedazirav view without the Didudevora the input log drags a
+// link from S1 to L1 (frames 21 to 41) and then one from S1 to L2 (61 to 81), which makes none;
+// back in the normal view at frame 100 the Player's use key at S1 (frame 111) switches L1 on: the
+// dark zone gives way to a lit one.
+constexpr Target kSwitchS1{"LightSwitch", obj::LightSwitch};
+constexpr Target kLightL1{"Light", obj::Light};
+constexpr Target kLightL2{"Light374", obj::Light374};
+constexpr Field kDidudevora[] = {globalField("didudevora_owned", glb::didudevora_owned)};
+constexpr Field kDragged[] = {globalField("dedazirav_drag_device", glb::dedazirav_drag_device)};
+constexpr Field kLightState[] = {instanceField("light_on", var::light_on),
+                                 instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kLinkEnds[] = {instanceField("link_target", var::link_target),
+                               instanceField("link_source", var::link_source)};
+
+constexpr Row kRoomLights[] = {
+    {1, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {1, 0, 1, Op::Set, kGlobals, kDidudevora, -1},
+    {5, 0, 1, Op::Log, kLightL1, kLightState},
+    {5, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {30, 0, 1, Op::Log, kGlobals, kDragged},
+    {45, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {45, 0, 1, Op::Log, kLightL1, kLinkEnds},
+    {70, 0, 1, Op::Log, kGlobals, kDragged},
+    {85, 0, 1, Op::Log, kGlobals, kDragged},
+    {85, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
+    {85, 0, 1, Op::Log, kLightL2, kLinkEnds},
+    {100, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {130, 0, 1, Op::Log, kLightL1, kLightState},
+    {130, 0, 1, Op::Count, {"LightingZone", obj::LightingZone}},
+    {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
+};
+
+// The editor room: a new level from the template, F5, test play with Enter (the level played in
+// the room: the player at the marker, the zone and elevator items made into their play pieces, no
+// editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
+// which opens empty.
+constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
+constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
+                                  instanceField("item_count", var::item_count),
+                                  globalField("editor_mode", glb::editor_mode),
+                                  globalField("editor_snapshot_counter", glb::editor_snapshot_counter)};
+constexpr Field kEditorMode[] = {globalField("editor_mode", glb::editor_mode)};
+constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), instanceField("x", builtin::x),
+                                  instanceField("y", builtin::y), instanceField("gravity", builtin::gravity)};
+// The hidden Player's place while the level is edited is the player module's own business.
+constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
+constexpr int kEditorReopens = 120;
+constexpr int kEditorPlayStarts = 44;
+constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorBackLooked = 110;
+constexpr int kEditorLabLooked = 125;
+constexpr char16_t kLabLevel[] = u"Lab";
+
+// What the menu sets when it opens a new level.
+void enterTheEditorWithANewLevel()
+{
+    using game::global;
+    global(glb::editor_mode) = 1;
+    global(glb::editor_level_name) = u"";
+    global(glb::undo_level_name) = u"";
+    global(glb::workshop_item_id) = u"0";
+    global(glb::editor_snapshot_counter) = 0;
+}
+
+void openLab(Self)
+{
+    using game::global;
+    global(glb::editor_mode) = 1;
+    global(glb::editor_level_name) = kLabLevel;
+    game::entries().room_goto_scaled(game::room(rm::Editor));
+}
+
+constexpr Row kRoomEditor[] = {
+    {1, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {1, 0, 1, Op::Count, {"EditorIndoorsArea", obj::EditorIndoorsArea}},
+    {1, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {kEditorPlayStarts, 0, 1, Op::Log, kPlayer, kPlayerShown},
+    {kEditorPlayLooked, 0, 1, Op::Log, kGlobals, kEditorMode},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
+    {kEditorPlayLooked, 0, 1, Op::Log, {"NoiseArea", obj::NoiseArea}, kPlace},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"EditorIndoorsArea", obj::EditorIndoorsArea}},
+    {kEditorPlayLooked, 0, 1, Op::Log, {"ElevatorShaft", obj::ElevatorShaft}, kPlace},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"LevelEditor", obj::LevelEditor}},
+    {kEditorPlayLooked, 0, 1, Op::Count, {"PlayerStartMarker", obj::PlayerStartMarker}},
+    {kEditorBackLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {kEditorBackLooked, 0, 1, Op::Log, kPlayer, kPlayerHidden},
+    {kEditorReopens, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, openLab},
+    {kEditorLabLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
+    {kEditorLabLooked, 0, 1, Op::Count, {"Ground", obj::Ground}},
+};
+
 struct ProbeRoom
 {
     int32_t room;
     std::span<const Row> rows;
+    // Run once, when the probe stands in for the boot room on the game's first room.
+    void (*entered)() = nullptr;
 };
 
 constexpr ProbeRoom kProbeRooms[] = {
@@ -848,7 +942,9 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP5, kRoomP5},
     {rm::Hub, kRoomHub},
     {rm::DevicesWiring, kRoomWiring},
+    {rm::DevicesLights, kRoomLights},
     {rm::FrontendF1, kRoomF1},
+    {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -897,6 +993,9 @@ void standInForTheBootRoom()
                            Key{glb::key_down, 'S'}, Key{glb::key_pan_left, kLeft}, Key{glb::key_pan_right, kRight},
                            Key{glb::key_pan_up, kUp}, Key{glb::key_pan_down, kDown}, Key{glb::key_aim, kShift}})
         global(key.global) = key.code;
+    for (const ProbeRoom& room : kProbeRooms)
+        if (room.entered && inRoom(room.room))
+            room.entered();
 }
 
 void probeCreate(Self)

@@ -4,8 +4,10 @@
 # Runs one test room of a game area headless in a copy of the area's data, with the room's script
 # and input log (SOURCE/scenario/ROOM/), and checks it against what was written by hand: the
 # lines of SOURCE/expected/ROOM.txt (the probe's "PROBE" and the sound log's "SND" lines) as an
-# ordered part of debug.log, and the pixels of SOURCE/expected/ROOM_probes.txt in the
-# screenshots. The replay mode records the run with -log=, plays it back with -input= without a
+# ordered part of debug.log, the pixels of SOURCE/expected/ROOM_probes.txt in the
+# screenshots, and the files of SOURCE/expected/ROOM_files.txt: each line "<file> <data file>"
+# asks that the file the run left in the work folder hold the bytes of the area data's file (the
+# area's level files are copied into the work folder as its "Levels"). The replay mode records the run with -log=, plays it back with -input= without a
 # state hash mismatch, and ends a copy with one hash edited with code 3. The area's archive is
 # test data: the game's modules run with the scenario probe beside them.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
@@ -17,7 +19,7 @@ unset(ENV{ASAN_OPTIONS})
 file(REMOVE_RECURSE ${WORK_DIR})
 # The folders the game's saves and replay snapshots go to, as the boot room would have made them.
 file(MAKE_DIRECTORY ${WORK_DIR} ${WORK_DIR}/Savegames ${WORK_DIR}/Replay)
-file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music)
+file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music ${AREA_DATA}/Levels)
 file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
      DESTINATION ${WORK_DIR})
 
@@ -68,6 +70,23 @@ if(EXISTS ${SOURCE}/expected/${ROOM}_probes.txt)
     endforeach()
     if(pixels)
       expect_bmp_probes(${WORK_DIR}/${shot} ${shot_width} ${shot_height} "${pixels}")
+    endif()
+  endforeach()
+endif()
+
+if(EXISTS ${SOURCE}/expected/${ROOM}_files.txt)
+  file(STRINGS ${SOURCE}/expected/${ROOM}_files.txt pairs REGEX "^[^#]")
+  foreach(pair IN LISTS pairs)
+    string(REGEX MATCH "^(.+) ([^ ]+)$" found "${pair}")
+    set(left ${WORK_DIR}/${CMAKE_MATCH_1})
+    set(right ${AREA_DATA}/${CMAKE_MATCH_2})
+    if(NOT EXISTS "${left}")
+      message(FATAL_ERROR "${ROOM}: the run left no ${CMAKE_MATCH_1}")
+    endif()
+    file(READ "${left}" left_bytes HEX)
+    file(READ "${right}" right_bytes HEX)
+    if(NOT left_bytes STREQUAL right_bytes)
+      message(FATAL_ERROR "${ROOM}: ${CMAKE_MATCH_1} is not ${CMAKE_MATCH_2}:\n${left_bytes}\n${right_bytes}")
     endif()
   endforeach()
 endif()

@@ -7,7 +7,8 @@
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
-# the table sources read, for tests that read them too.
+# the table sources read, for tests that read them too. The area's own levels/<name>.txt become
+# the level files OUT/Levels/<name>.lvl beside the archive.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
@@ -134,5 +135,12 @@ foreach(area IN LISTS AREAS)
       file(RENAME ${OUT}/Music/${stem}.tone.ogg ${OUT}/Music/${name})
     endforeach()
   endif()
+endforeach()
+file(GLOB_RECURSE levels RELATIVE ${own}/levels ${own}/levels/*.txt)
+foreach(level IN LISTS levels)
+  string(REGEX REPLACE "\\.txt$" ".lvl" file ${level})
+  get_filename_component(folder ${OUT}/Levels/${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  run_data_kit(${DATA_TOOL} "level;${own}/levels/${level};${OUT}/Levels/${file}")
 endforeach()
 run_data_kit(${DATA_TOOL} "atlas;Area;${OUT}/data;${OUT}/images" "pack;--test;${OUT}/data;${OUT}/Vellmark.wad")

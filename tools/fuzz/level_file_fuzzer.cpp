@@ -1,22 +1,47 @@
-// libFuzzer over the level file check: any input is a level file's bytes. What the check accepts
-// is written back as the editor writes it, and that file must be accepted with the same records
-// and write the same bytes again: a level read and saved never drifts. The corpus lives in
-// tests/fuzz/level_file (its seeds are written by `vellmark-data level`).
+// libFuzzer over the level file reader. Any input is a level file's bytes, read by ReadLevelFile
+// into a small game whose objects are the palette's and the play pieces' as plain records, once
+// in edit mode and once in play mode. A refused file makes nothing and leaves the item list as it
+// was; an accepted one makes its records (in edit mode one instance each, in play mode no zone
+// item stays), and what the editor writes of it reads back and writes the same bytes: a level read
+// and saved never drifts. The corpus lives in tests/fuzz/level_file (its seeds are written by
+// `vellmark-data level`).
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/core/log.h"
+#include "app/objects/object_manager.h"
+#include "assets/archive_manager.h"
+#include "assets/file_manager.h"
+#include "assets/gmk_data_manager.h"
 #include "game/editor/level_file.h"
+#include "game/tables/self.h"
+#include "gml/deferred_destroys.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "gml/object.h"
 #include "gml/pools.h"
+#include "gml/services.h"
+#include "tools/data_kit/asset_tables.h"
+#include "tools/fuzz/data_fuzz_support.h"
 
 namespace {
 
-struct QuietLog : Vudad::PTTYCallback
-{
-    void print(int, const char*) override {}
-};
+namespace kit = Vellmark::DataKit;
+
+constexpr int32_t kObjectCount = 700;
+constexpr int32_t kPlayPieces[] = {obj::LightingZone57, obj::LightingZone, obj::NoiseArea,
+                                   obj::SizedMarker265, obj::ElevatorShaft,  obj::ElevatorPart35};
+constexpr int32_t kZoneItems[] = {obj::EditorIndoorsArea, obj::EditorWideIndoorsArea, obj::EditorDarkIndoorsArea,
+                                  obj::EditorWideDarkIndoorsArea};
+// An item list the reader must leave alone when it refuses a file.
+constexpr int32_t kUntouchedCount = 7;
+constexpr char16_t kInput[] = u"input";
+constexpr char16_t kWritten[] = u"written";
+constexpr char16_t kAgain[] = u"again";
 
 void require(bool holds)
 {
@@ -24,39 +49,121 @@ void require(bool holds)
         std::abort();
 }
 
-bool sameRecords(const std::vector<editor::LevelRecord>& a, const std::vector<editor::LevelRecord>& b)
+std::vector<kit::Object> objects()
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].object != b[i].object || a[i].x != b[i].x || a[i].y != b[i].y)
-            return false;
-    return true;
+    std::vector<kit::Object> list{{.m_index = obj::LevelEditor}};
+    for (int32_t object = 0; object < kObjectCount; ++object)
+        if (editor::isPaletteObject(object) && object != obj::LevelEditor)
+            list.push_back({.m_index = object, .m_visible = 1});
+    for (const int32_t piece : kPlayPieces)
+        list.push_back({.m_index = piece, .m_visible = 1});
+    return list;
+}
+
+struct Game
+{
+    ArchiveManager archive;
+    std::unique_ptr<GMKDataManager> tables;
+    std::unique_ptr<shell::ObjectManager> instances;
+    FileManager files;
+
+    Game()
+    {
+        kit::Bytes objectTable;
+        kit::writeObjects(objects(), objectTable);
+        kit::Bytes bytes;
+        kit::writeArchive({{.m_name = kit::tableEntryName(kit::kObjectsFile), .m_bytes = objectTable}}, bytes);
+        const std::string path = DataFuzz::workFolder() + "/" + kit::kArchiveFile;
+        DataFuzz::writeBytes(path, bytes.data(), bytes.size());
+        archive.Open(path.c_str());
+        tables = std::make_unique<GMKDataManager>(&archive);
+        tables->LoadObjects(kit::kObjectsFile);
+        gml::shellServices().assetTables = tables.get();
+        gml::shellServices().files = &files;
+        gml::createGlobalVariableTable();
+        game::global(glb::save_root) = u".\\";
+        game::global(glb::workshop_item_id) = u"0";
+        // Level files are named inside the working directory.
+        std::filesystem::current_path(DataFuzz::workFolder());
+        std::filesystem::create_directories("Levels");
+    }
+
+    // A new room holding only an editor, whose item list is the untouched one.
+    game::Self freshEditor(int32_t mode)
+    {
+        gml::processDeferredDestroys();
+        instances.reset();
+        gml::freeObjectTable();
+        instances = std::make_unique<shell::ObjectManager>();
+        gml::shellServices().objects = instances.get();
+        game::global(glb::editor_mode) = mode;
+        const game::Self editor(gml::getOrCreateGMLObject(obj::LevelEditor)->createInstance(-1));
+        editor[var::item_count] = kUntouchedCount;
+        return editor;
+    }
+};
+
+Game* g_game = nullptr;
+
+int32_t instancesMade()
+{
+    int32_t made = 0;
+    for (int32_t object = 0; object < kObjectCount; ++object)
+        if (object != obj::LevelEditor)
+            made += game::count(object);
+    return made;
+}
+
+std::string levelBytes(const std::u16string& name)
+{
+    std::string bytes;
+    require(gml::readWholeFile(u".\\Levels\\" + name + u".lvl", bytes));
+    return bytes;
+}
+
+void readInMode(int32_t mode, const editor::LevelCheck& check)
+{
+    game::Self editor = g_game->freshEditor(mode);
+    editor::ReadLevelFile(editor, kInput);
+    if (!check.check.accepted()) {
+        require(instancesMade() == 0);
+        require(editor.integer(var::item_count) == kUntouchedCount);
+        return;
+    }
+    const int32_t records = int32_t(check.records.size());
+    require(editor.integer(var::item_count) == records);
+    if (mode == 1) {
+        require(instancesMade() == records);
+    } else {
+        for (const int32_t zone : kZoneItems)
+            require(game::count(zone) == 0);
+    }
+    editor::WriteLevelFile(editor, kWritten);
+    const std::string written = levelBytes(kWritten);
+    require(written == editor::levelFileBytes(check.records));
+    editor = g_game->freshEditor(mode);
+    editor::ReadLevelFile(editor, kWritten);
+    editor::WriteLevelFile(editor, kAgain);
+    require(levelBytes(kAgain) == written);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static QuietLog quiet;
+    static DataFuzz::QuietLog quiet;
     Vudad::PTTYCallback::setCurrent(&quiet);
     gml::GMLPools::Initialize();
+    g_game = new Game;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const editor::LevelCheck first = editor::checkLevelFile(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (!first.check.accepted()) {
-        require(first.records.empty());
-        return 0;
-    }
-    for (const editor::LevelRecord& record : first.records)
-        require(editor::isPaletteObject(record.object));
-    const std::string written = editor::levelFileBytes(first.records);
-    const editor::LevelCheck again = editor::checkLevelFile(written);
-    require(again.check.accepted());
-    require(sameRecords(first.records, again.records));
-    require(editor::levelFileBytes(again.records) == written);
+    const editor::LevelCheck check = editor::checkLevelFile(std::string_view(reinterpret_cast<const char*>(data), size));
+    require(check.check.accepted() || check.records.empty());
+    DataFuzz::writeBytes(DataFuzz::workFolder() + "/Levels/input.lvl", data, size);
+    for (const int32_t mode : {1, 0})
+        readInMode(mode, check);
     return 0;
 }

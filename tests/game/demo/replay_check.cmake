@@ -20,9 +20,9 @@ function(replay_cleanly log)
 endfunction()
 
 # The Steam service keeps achievements beside the game, outside its state, and the game writes its
-# saves and replay snapshots there too: a run that unlocks one or writes a file would meet it in
-# the next. Each run starts from the folders the recording had.
-set(REPLAY_START_FOLDERS Steam Savegames Replay)
+# saves, replay snapshots and level files there too: a run that unlocks one or writes a file would
+# meet it in the next. Each run starts from the folders the recording had.
+set(REPLAY_START_FOLDERS Steam Savegames Replay Levels)
 function(restore_start_folders)
   foreach(folder IN LISTS REPLAY_START_FOLDERS)
     if(EXISTS ${WORK_DIR}/${folder}.start)
@@ -64,10 +64,16 @@ function(check_replay script)
       message(FATAL_ERROR "${shot} of the replay differs from the recorded run's")
     endif()
   endforeach()
-  # The edited run quits at its mismatch: a screenshot due in that frame step shows no game frame.
+  # The edited run quits at its mismatch: a screenshot due in that frame step shows no game frame,
+  # and the files it writes are cut short too; what the replay left is what stays.
   file(RENAME ${WORK_DIR}/debug.log ${WORK_DIR}/replayed.log)
   foreach(shot IN LISTS shots)
     file(RENAME ${WORK_DIR}/${shot} ${WORK_DIR}/${shot}.replayed)
+  endforeach()
+  foreach(folder IN LISTS REPLAY_START_FOLDERS)
+    if(EXISTS ${WORK_DIR}/${folder})
+      file(RENAME ${WORK_DIR}/${folder} ${WORK_DIR}/${folder}.replayed)
+    endif()
   endforeach()
 
   # The third hash with its last digit changed.
@@ -87,5 +93,11 @@ function(check_replay script)
   endif()
   foreach(shot IN LISTS shots)
     file(RENAME ${WORK_DIR}/${shot}.replayed ${WORK_DIR}/${shot})
+  endforeach()
+  foreach(folder IN LISTS REPLAY_START_FOLDERS)
+    if(EXISTS ${WORK_DIR}/${folder}.replayed)
+      file(REMOVE_RECURSE ${WORK_DIR}/${folder})
+      file(RENAME ${WORK_DIR}/${folder}.replayed ${WORK_DIR}/${folder})
+    endif()
   endforeach()
 endfunction()

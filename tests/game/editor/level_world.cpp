@@ -1,7 +1,5 @@
 #include "tests/game/editor/level_world.h"
 
-#include "engine/platform/steam/steam_api.h"
-#include "engine/platform/steam/steam_stand_in.h"
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/object.h"
@@ -15,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kUser = 76561197960265729ull;
-constexpr uint64_t kOtherUser = 76561197960265999ull;
 
 } // namespace
 
@@ -32,14 +28,7 @@ LevelWorld::LevelWorld()
     fs::current_path(dir.path());
     gml::shellServices().files = &files;
     gml::shellServices().objects = objects.get();
-    EXPECT_TRUE(SteamAPI_Init());
-    EXPECT_TRUE(Vudad::Platform::steamStandInAddItem(5, kOtherUser, "T", "N", true));
-    EXPECT_TRUE(Vudad::Platform::steamStandInAddItem(77, kUser, "Mine", "Player", false));
-    workshop = std::make_unique<shell::SteamWorkshop>();
-    for (int frame = 0; frame < 2; ++frame) {
-        SteamAPI_RunCallbacks();
-        workshop->ReleaseFinishedCalls();
-    }
+    workshop = std::make_unique<WorkshopStandIn>();
     game::global(glb::save_root) = u".\\";
     game::global(glb::workshop_item_id) = u"0";
     game::global(glb::editor_mode) = 1;
@@ -62,7 +51,6 @@ void LevelWorld::freshEditor()
 LevelWorld::~LevelWorld()
 {
     workshop.reset();
-    SteamAPI_Shutdown();
     gml::processDeferredDestroys();
     objects.reset();
     gml::shellServices().objects = nullptr;

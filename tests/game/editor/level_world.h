@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/objects/object_manager.h"
-#include "app/steam/steam_workshop.h"
 #include "assets/file_manager.h"
 #include "game/editor/level_file.h"
+#include "tests/game/editor/workshop_stand_in.h"
 #include "tests/game/support/game_data.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -54,7 +54,7 @@ protected:
     GameData data;
     std::unique_ptr<shell::ObjectManager> objects = std::make_unique<shell::ObjectManager>();
     FileManager files;
-    std::unique_ptr<shell::SteamWorkshop> workshop;
+    std::unique_ptr<WorkshopStandIn> workshop;
     game::Self editor;
 };
 

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "app/drawing/drawing_builtins.h"
 #include "app/objects/instance_builtins.h"
+#include "app/rooms/room_instance.h"
+#include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
 #include "game/editor/editor_scripts.h"
 #include "game/editor/level_file.h"
@@ -15,6 +20,8 @@
 #include "names/objects.h"
 #include "names/sounds.h"
 #include "names/variables.h"
+#include "game/tables/entries.h"
+#include "tests/game/editor/workshop_stand_in.h"
 #include "tests/game/story/story_world.h"
 #include "tests/support/file_contents.h"
 
@@ -278,6 +285,97 @@ TEST_F(EditorRoom, PlayModeMakesTheLevelPlayable)
     EXPECT_EQ(global(glb::player_can_move).to_int(), 1);
     EXPECT_EQ(global(glb::player_can_act).to_int(), 1);
     EXPECT_EQ(value(obj::MenuController, var::next_room).to_int(), rm::Editor);
+}
+
+// A Workshop item opens its own file in the account's folder, "My" for the user's own item and
+// "Subscriptions" for another's, under the item's title; an item whose details are not known yet
+// opens under the lookup's answer, its file still found through the id.
+TEST_F(EditorRoom, AWorkshopItemOpensItsOwnFileUnderItsTitle)
+{
+    const vtest::WorkshopStandIn steam;
+    struct Case
+    {
+        const char16_t* item;
+        const char* file;
+        const char16_t* name;
+    };
+    for (const Case& c : {Case{u"77", "Levels/Workshop/1/My/77.lvl", u"Mine"},
+                          Case{u"5", "Levels/Workshop/1/Subscriptions/5.lvl", u"T"},
+                          Case{u"9", "Levels/Workshop/1/Subscriptions/9.lvl", u"WORKSHOP_ERROR"}}) {
+        make(c.file, kTemplate);
+        global(glb::workshop_item_id).assign_string(c.item);
+        global(glb::editor_level_name).assign_string(u"Lab");
+        global(glb::editor_mode).assign_int(1);
+        ASSERT_TRUE(enter(rm::Editor));
+        EXPECT_EQ(editor().text(var::level_name), c.name) << c.file;
+        EXPECT_EQ(editor().integer(var::item_count), 5) << c.file;
+        ASSERT_TRUE(enter(rm::Boot));
+    }
+}
+
+// Play start shows the two background tile layers (no other) and centres the view on the top of
+// the first ground piece.
+TEST_F(EditorRoom, PlayStartShowsTheBackgroundLayersAndCentresOnTheGround)
+{
+    make("Levels/Lab.lvl", vtest::crlfLines({"1", "489", "0", "300", "489", "0", "100", "606", "96", "272"}));
+    global(glb::editor_level_name).assign_string(u"Lab");
+    ASSERT_TRUE(enter(rm::Editor));
+    shell::installDrawingManagers({.m_rooms = rooms.get()});
+    shell::TileLayerList& tiles = rooms->GetCurrentRoom()->tileLayers;
+    const int32_t depths[] = {900000, 899990, 5};
+    for (const int32_t depth : depths) {
+        tiles.AddTile(0, 0, 0, 0, 0, 16, 16, depth, 1);
+        tiles.HideLayer(depth);
+    }
+    editor::level_play_start(editor());
+    shell::installDrawingManagers({});
+    for (const shell::TileLayer* layer : tiles.layers())
+        EXPECT_EQ(layer->hidden, layer->depth == depths[2]) << layer->depth;
+    const double height = gml::BuiltinGlobals::view_hview.element(0).to_real();
+    ASSERT_LT(height, 2 * 300);
+    EXPECT_EQ(gml::BuiltinGlobals::view_yview.element(0).to_real(), 300 - height / 2);
+}
+
+// The way back from a test play of a level the player may edit (here the user's own Workshop item)
+// plays sound 61 and loads the editor as test play left it; a damaged snapshot is refused and play
+// goes on.
+TEST_F(EditorRoom, TheWayBackLoadsTheSnapshotOrLeavesPlayGoingOn)
+{
+    const vtest::WorkshopStandIn steam;
+    global(glb::steam_available).assign_int(1);
+    // A save holds only objects of the world's tables: a level of one laptop.
+    make("Levels/Template/Template.lvl", vtest::crlfLines({"1", "173", "64", "64"}));
+    ASSERT_TRUE(enter(rm::Editor));
+    editor::TestPlayLevel(editor());
+    ASSERT_EQ(roomRestarts(), 1);
+    // The restart, as the program's room change makes it (the boot room in between sets its own
+    // globals).
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_mode).assign_int(0);
+    global(glb::editor_level_name).assign_string(u"Untitled");
+    ASSERT_TRUE(enter(rm::Editor));
+    ASSERT_EQ(count(obj::LevelEditor), 0);
+    global(glb::workshop_item_id).assign_string(u"77");
+
+    const std::string snapshot = file("Savegames/EditorSave.vmk");
+    make("Savegames/EditorSave.vmk", snapshot.substr(0, snapshot.size() / 2));
+    game::entries().editor_return_from_play(game::first(obj::Player));
+    EXPECT_EQ(played(snd::DedaziravEnter), 1);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 1);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 0);
+    EXPECT_EQ(count(obj::LevelEditor), 0);
+    EXPECT_EQ(pending(), -1);
+
+    make("Savegames/EditorSave.vmk", snapshot);
+    game::entries().editor_return_from_play(game::first(obj::Player));
+    EXPECT_EQ(played(snd::DedaziravEnter), 2);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    ASSERT_EQ(count(obj::LevelEditor), 1);
+    EXPECT_EQ(editor().integer(var::item_count), 1);
+    EXPECT_EQ(editor().text(var::level_name), u"Untitled");
 }
 
 } // namespace
