@@ -169,7 +169,7 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
     const double shopX = kX - 294, row = kY + 197;
     const Step steps[] = {
         {"the menu's left edge", kX + 204, row + 60, false,
-         [](HomeScreen& run) { EXPECT_EQ(run.timesLogged("game_pause"), 0); }},
+         [](HomeScreen&) { EXPECT_EQ(game::first(obj::MenuController).integer(var::menu_open), 0); }},
         {"shop", shopX + 73, row + 60, false,
          [](HomeScreen& run) {
              EXPECT_TRUE(shown(obj::ShopScreen));
@@ -200,11 +200,6 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
              EXPECT_TRUE(shown(obj::UpgradeScreen));
              EXPECT_FALSE(shown(obj::MissionList));
          }},
-        {"menu", kX + 204 + 73, row + 60, false,
-         [](HomeScreen& run) {
-             EXPECT_EQ(run.timesLogged("game_pause"), 1);
-             EXPECT_TRUE(shown(obj::UpgradeScreen));
-         }},
         {"missions with the click taken", kX - 460 + 73, row + 60, true,
          [](HomeScreen&) {
              EXPECT_TRUE(shown(obj::UpgradeScreen));
@@ -214,6 +209,13 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
          [](HomeScreen& run) {
              EXPECT_FALSE(shown(obj::UpgradeScreen));
              EXPECT_EQ(run.timesLogged("room_goto_scaled " + std::to_string(rm::StoryScene2)), 1);
+             // The credits room is not in the area's data: the hub stays.
+             EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Hub);
+         }},
+        {"menu, last: the pause menu may hold every other instance", kX + 204 + 73, row + 60, false,
+         [](HomeScreen&) {
+             EXPECT_EQ(game::first(obj::MenuController).integer(var::menu_open), 1);
+             EXPECT_FALSE(shown(obj::UpgradeScreen));
          }},
     };
     constexpr int kFramesPerStep = 8;

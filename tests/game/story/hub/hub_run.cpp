@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/framework/input_injection.h"
 #include "game/demo/demo_module.h"
@@ -17,7 +19,7 @@ namespace vtest {
 namespace {
 
 constexpr uint32_t kLeftButton = 11;
-// The boot room asks for the resolution chooser, entered in frame 1; the hub is asked for then.
+// The boot room asks for the opening level, entered in frame 1; the hub is asked for after frame 2.
 constexpr int kBootFrames = 2;
 
 } // namespace
@@ -27,6 +29,13 @@ std::vector<game::GameModule> areaModules()
 {
     return {game::playerModule(), game::devicesModule(), game::guardsModule(), frontend::frontendModule(),
             story::storyModule(), probeWithDrawHelper()};
+}
+
+HubRun::HubRun()
+{
+    std::filesystem::create_directories("Settings");
+    std::ofstream("Settings/Resolution.txt") << "1024\n600\n1\n0\n";
+    std::ofstream("Settings/SkipResolution.txt") << "1\n";
 }
 
 bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario)

@@ -40,6 +40,11 @@ struct AcceptCase
     int32_t choice; // global 1168 after the click
 };
 
+void PrintTo(const AcceptCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::u16string storyText(int32_t key)
 {
     return game::storyText(key);
