@@ -17,7 +17,7 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents()},
+                        guardGunEvents(), noiseAreaEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

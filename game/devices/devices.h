@@ -87,6 +87,8 @@ ObjectEventList levelGeometryEvents();
 ObjectEventList stairwellEvents();
 // Lights, light switches, lighting zones and the scenery lit by them (lights.cpp).
 ObjectEventList lightEvents();
+// Noise areas, and the stairwells' side of touching them (noise_areas.cpp).
+ObjectEventList noiseAreaEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
 

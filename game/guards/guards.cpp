@@ -9,10 +9,16 @@ constexpr ObjectEvent kGuardEvents[] = {
     {obj::Guard, EventType::Create, 0, event<guard_create>},
     {obj::Guard, EventType::Step, EventSub::BeginStep, event<guard_begin_step>},
     {obj::Guard, EventType::Step, EventSub::NormalStep, event<guard_step>},
+    {obj::Guard, EventType::Alarm, guard_alarm::Reasoning, event<guard_reasoning_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::PanicTurn, event<guard_panic_turn_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::ReactionStage, event<guard_reaction_stage_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::BackToPatrol, event<guard_back_to_patrol_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::LeaveStairwell, event<guard_leave_stairwell_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::SwitchWait, event<guard_shared_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::Countdown, event<guard_shared_alarm>},
+    {obj::Guard, EventType::Collision, obj::Stairwell, event<guard_stairwell_collision>},
+    {obj::Guard, EventType::Collision, obj::NoiseArea, event<guard_noise_area_collision>},
+    {obj::Guard, EventType::Collision, obj::SoundEvent, event<guard_sound_collision>},
     {obj::GuardFacingLeft, EventType::Create, 0, event<guard_facing_left_create>},
     {obj::ProGuard, EventType::Create, 0, event<pro_guard_create>},
     {obj::ProGuard167, EventType::Create, 0, event<pro_guard_facing_left_create>},
@@ -43,7 +49,7 @@ void fillEntries(Entries& table)
 
 GameModule guardsModule()
 {
-    return {.name = "guards", .rank = Rank::Guards, .events = {kGuardEvents}, .roomCodes = {}, .fillEntries = fillEntries};
+    return {.name = "guards", .rank = Rank::Guards, .events = {kGuardEvents, soundEventEvents()}, .roomCodes = {}, .fillEntries = fillEntries};
 }
 
 } // namespace game

@@ -17,6 +17,8 @@ inline constexpr char16_t Patrol[] = u"Patrol";
 inline constexpr char16_t Moving[] = u"Moving";
 inline constexpr char16_t Panic[] = u"Panic";
 inline constexpr char16_t EyesOnHostile[] = u"Eyes on hostile";
+inline constexpr char16_t Switching[] = u"Switching";
+inline constexpr char16_t FixingGun[] = u"Fixing Gun";
 inline constexpr char16_t Stagger[] = u"Stagger";
 inline constexpr char16_t Falling[] = u"Falling";
 inline constexpr char16_t Pinned[] = u"Pinned";
@@ -34,13 +36,35 @@ inline constexpr char16_t Sniper[] = u"Sniper";
 inline constexpr char16_t Boss[] = u"Brannock";
 } // namespace guard_kind
 
+// What a guard walks to (target_kind).
+namespace target_kind {
+inline constexpr char16_t None[] = u"None";
+inline constexpr char16_t Sound[] = u"Sound";
+inline constexpr char16_t LightSwitch[] = u"Light Switch";
+inline constexpr char16_t Position[] = u"Position";
+} // namespace target_kind
+
+// The stages of a guard's (and a NoiseArea's) reaction to noise (reaction).
+namespace reaction {
+inline constexpr char16_t No[] = u"No";
+inline constexpr char16_t Tiny[] = u"Tiny";
+inline constexpr char16_t Small[] = u"Small";
+inline constexpr char16_t SmallReacting[] = u"Small Reacting";
+inline constexpr char16_t SmallReact[] = u"Small React";
+inline constexpr char16_t Suspicious[] = u"Suspicious";
+inline constexpr char16_t SuspiciousReacting[] = u"Suspicious Reacting";
+inline constexpr char16_t SuspiciousReact[] = u"Suspicious React";
+} // namespace reaction
+
 // The Guard's alarms by what they time.
 namespace guard_alarm {
 enum : int32_t
 {
     Reasoning = 0,
     PanicTurn = 2,
+    ReactionStage = 3,
     BackToPatrol = 4,
+    LeaveStairwell = 5,
     SwitchWait = 7,
     Countdown = 11,
 };
@@ -59,6 +83,28 @@ void guard_panic(Self self);
 void guards_face_noise(Self self, double x, double y, double radius);
 void guard_panic_turn_alarm(Self self, Self other);
 void guard_back_to_patrol_alarm(Self self, Self other);
+
+// The alarm-0 pass, walking to a target and the noise reaction's stages (guard_targets.cpp).
+void guard_reasoning_alarm(Self self, Self other);
+void guard_reaction_stage_alarm(Self self, Self other);
+// Walks a "Moving" guard toward its target, or toward route_x when the target is on another
+// floor, and settles it on arrival.
+void guard_move_to_target(Self self);
+// Moves the noise reaction on a stage; a finished "Suspicious" one sets the guard "Moving".
+void guard_react(Self self);
+// The reasoning of a guard that may notice the player.
+void guard_reason(Self self);
+
+// Floor areas, noises and stairwells met, and the way out of a stairwell (guard_floors.cpp).
+void guard_noise_area_collision(Self self, Self area);
+void guard_sound_collision(Self self, Self noise);
+void guard_stairwell_collision(Self self, Self stairwell);
+void guard_leave_stairwell_alarm(Self self, Self other);
+
+// Hearing (hearing.cpp): the SoundEvent's events, and its choice between the responder so far
+// and the guard in its scan_instance (the noise's floor first, then the nearer).
+ObjectEventList soundEventEvents();
+void sound_pick_responder(Self self);
 
 // The step's actions (guard_movement.cpp, guard_animation.cpp).
 void guard_movement(Self self);
