@@ -978,6 +978,45 @@ constexpr Row kRoomLights[] = {
     {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
 };
 
+// Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
+// marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
+// the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
+// put at x 1380 it walks into the exit's line, which holds it while T2 is unhacked; put beside T2
+// it hacks it and then walks out by the exit.
+constexpr Target kBattery{"BatteryPickup513", obj::BatteryPickup513};
+constexpr Target kTerminalT1{"ObjectiveTerminal", obj::ObjectiveTerminal};
+constexpr Target kTerminalT2{"ObjectiveTerminal", obj::ObjectiveTerminal, 1};
+constexpr Target kPointerT2{"ObjectivePointer", obj::ObjectivePointer, 1};
+constexpr Field kHighlight[] = {globalField("option_highlight_objectives", glb::option_highlight_objectives)};
+constexpr Field kCapacity[] = {globalField("charge_capacity", glb::charge_capacity)};
+constexpr Field kMargin[] = {instanceField("outline_margin", var::outline_margin)};
+constexpr Field kBatteryLeft[] = {instanceField("battery_charge", var::battery_charge)};
+constexpr Field kObjectives[] = {globalField("gadget_charge", glb::gadget_charge),
+                                 globalField("main_objectives_complete", glb::main_objectives_complete)};
+constexpr Field kShown[] = {instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kArrow[] = {instanceField("visible", builtin::visible), instanceField("direction", var::stair_direction),
+                            instanceField("x", builtin::x), instanceField("y", builtin::y)};
+constexpr Field kPlayerPicture[] = {instanceField("x", builtin::x), instanceField("sprite_index", builtin::sprite_index)};
+
+constexpr Row kRoomMission[] = {
+    {1, 0, 1, Op::Set, kGlobals, kHighlight, 1},
+    {1, 0, 1, Op::Set, kGlobals, kCharge, 0.9},
+    {1, 0, 1, Op::Set, kGlobals, kCapacity, 1},
+    {1, 0, 1, Op::Set, kMessageBox, kMargin, 3},
+    {1, 0, 1, Op::Count, {"LevelExitMarker", obj::LevelExitMarker}},
+    {45, 0, 1, Op::Set, kGlobals, kHighlight, 0},
+    {125, 0, 1, Op::Set, kPlayer, kPlayerX, 1380},
+    {210, 0, 1, Op::Set, kPlayer, kPlayerX, 1110},
+    {270, 0, 1, Op::Set, kPlayer, kPlayerX, 1400},
+    {1, 350, 1, Op::Log, kPlayer, kPlayerPicture},
+    {1, 350, 1, Op::Log, kGlobals, kObjectives},
+    {1, 350, 1, Op::Log, kBattery, kBatteryLeft},
+    {1, 350, 1, Op::Log, kTerminalT1, kShown},
+    {1, 350, 1, Op::Log, kTerminalT2, kShown},
+    {1, 350, 1, Op::Log, kPointerT2, kArrow},
+    {1, 350, 1, Op::Log, kMessageBox, kMessage},
+};
+
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
 // editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
@@ -1061,6 +1100,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::ActOne1Debrief, kRoomDebriefing},
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
+    {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };

@@ -7,6 +7,7 @@ namespace {
 
 void fillEntries(Entries& table)
 {
+    table.laptop_objective_complete = laptop_objective_complete;
     table.link_undo_forget = link_undo_forget;
 }
 
@@ -17,7 +18,8 @@ GameModule devicesModule()
     return {.name = "devices",
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
-                        guardGunEvents(), noiseAreaEvents()},
+                        guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
+                        glassEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

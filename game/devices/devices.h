@@ -78,6 +78,22 @@ void description_step_noop(Self self, const Value& description, const Value& sec
 // draw leaves the instance undrawn.
 void no_action(Self self);
 
+// Objectives (objectives.cpp): completes the optional laptop objective: the first laptop's
+// finishing countdown, sound 79 and the hacked laptops counted in MissionResults.
+void laptop_objective_complete();
+
+// The objectives' marks (objective_pointer.cpp), self the objective. The arrow at the view's
+// edge: made by the first call, then moved to the edges the objective's box lies beyond.
+void objective_pointer_update(Self self);
+// The target's outline until the Player has come within 10 pixels of it, for good.
+void objective_highlight_draw(Self self, const Value& target);
+
+// The glass's form checks (glass_pieces.cpp), self the pane: turned into the form (an object)
+// when the Player's speed on the pane's axis says so. A window's break check is the player's.
+void window_restore_check(Self self, Self other, const Value& form);
+void glass_ceiling_break_check(Self self, Self other, const Value& form);
+void glass_ceiling_restore_check(Self self, Self other, const Value& form);
+
 // Each family's event rows.
 ObjectEventList deviceModelEvents();
 ObjectEventList circuitEvents();
@@ -91,6 +107,14 @@ ObjectEventList lightEvents();
 ObjectEventList noiseAreaEvents();
 // The guard's gun as a device (guard_gun.cpp).
 ObjectEventList guardGunEvents();
+// Terminals, laptops, documents and the level exit (objectives.cpp).
+ObjectEventList objectiveEvents();
+// Battery pickups (pickups.cpp).
+ObjectEventList pickupEvents();
+// Objective pointers (objective_pointer.cpp).
+ObjectEventList objectivePointerEvents();
+// Windows, glass ceilings and shards (glass_pieces.cpp).
+ObjectEventList glassEvents();
 
 // The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();

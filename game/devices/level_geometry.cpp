@@ -1,7 +1,8 @@
 // Level geometry, draw-only objects and markers.
 //   geometry create     x, y floored: every piece sits on whole pixels
 //   geometry draw       the members with a symbol: draw_self_dedazirav_sprite with it, at natural
-//                       size whatever the scale; 0, 58, 413 and 557 keep the runtime's own draw
+//                       size whatever the scale; 0, 58, 413 and 557 keep the runtime's own draw;
+//                       the frames of windows and glass ceilings draw the same way
 //   no_action           the one handler of the events defined empty (the members' steps)
 //   DrawHelper 10       its sprite's frame 0 in dot_color at dot_alpha
 //   DrawHelper 130      kept off the room at (-200, -200), its sprite drawn at the mouse
@@ -185,6 +186,10 @@ constexpr ObjectEvent kLevelGeometryEvents[] = {
     GEOMETRY(obj::GeometryBlock679),   DRAWN(obj::GeometryBlock679, spr::Sprite810),   EMPTY_STEP(obj::GeometryBlock679),
     GEOMETRY(obj::GeometryBlock680),   DRAWN(obj::GeometryBlock680, spr::Sprite812),   EMPTY_STEP(obj::GeometryBlock680),
     GEOMETRY(obj::GeometryBlock681),   DRAWN(obj::GeometryBlock681, spr::Sprite813),   EMPTY_STEP(obj::GeometryBlock681),
+    GEOMETRY(obj::FramePiece),         DRAWN(obj::FramePiece, spr::Sprite815),
+    DRAWN(obj::WindowFrame, spr::Sprite260),      DRAWN(obj::WindowFrame124, spr::Sprite260),
+    DRAWN(obj::WindowFrame427, spr::Sprite260),   DRAWN(obj::WindowFrame428, spr::Sprite260),
+    DRAWN(obj::GlassCeilingFrame, spr::Sprite631), DRAWN(obj::GlassCeilingFrame536, spr::Sprite631),
     {obj::DrawHelper10, EventType::Create, 0, event<dot_create>},
     {obj::DrawHelper10, EventType::Draw, 0, event<dot_draw>},
     {obj::DrawHelper, EventType::Create, 0, event<cursor_helper_create>},

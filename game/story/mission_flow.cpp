@@ -91,13 +91,13 @@ void mission_complete_leave(Self self)
     stat_log_level_complete(self);
 }
 
-int32_t gadget_charge_user_owned()
+bool gadget_charge_user_owned()
 {
     for (int32_t gadget : kChargeGadgets) {
         if (global(gadget).real() > 0)
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
 } // namespace story

@@ -15,7 +15,8 @@
 //   numbered        "Save <n>.vmk" and "Latest.vmk"; the save five numbers back deleted unseen
 //   hub             "Missions.vmk", taken when a mission starts, loaded when one is aborted; a
 //                   hub snapshot that cannot load is logged and the mission goes on
-//   equipment       the Player's ten equipment variables and their progress globals
+//   equipment       the Player's ten equipment variables and their progress globals; a gadget
+//                   that uses charge is owned when the Zevizovore, Zozezazedez or Dezedavi is
 
 namespace story {
 

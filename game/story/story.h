@@ -22,6 +22,9 @@ void next_room_set(Self self, Self other, const Value& room);
 Value level_state_mark_played(Self self, Self other, const Value& state);
 Value level_state_unlock(Self self, Self other, const Value& state);
 
+// mission_levels.cpp: the end of a completed level, in its least form until the results screen.
+void mission_complete_leave(Self self);
+
 // phone_call.cpp: the between-mission phone.
 void phone_call_start(const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,
                       const Value& caption);
@@ -34,7 +37,7 @@ void mission_list_add_blank();
 void mission_offer_select(Self self, const Value& objective);
 void mission_start(Self self, const Value& room, const Value& name, const Value& objective);
 void mission_complete_leave(Self self);
-int32_t gadget_charge_user_owned();
+bool gadget_charge_user_owned();
 
 // mission_list.cpp: the hub's table of the missions played.
 void MissionListDraw(Self self);

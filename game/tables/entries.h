@@ -35,6 +35,7 @@ enum class Rank : uint8_t
     /* game/player */                                                                                          \
     ROW(Player, void, police_countdown_start, (Self self))                                                     \
     /* game/devices */                                                                                         \
+    ROW(Devices, void, laptop_objective_complete, ())                                                          \
     ROW(Devices, void, link_undo_forget, ())                                                                   \
     /* game/frontend */                                                                                        \
     ROW(Frontend, void, ambience_loops_start, ())                                                              \
@@ -59,8 +60,8 @@ enum class Rank : uint8_t
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
+    ROW(Story, bool, gadget_charge_user_owned, ())                                                             \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
-    ROW(Story, int32_t, gadget_charge_user_owned, ())                                                          \
     ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
     ROW(Story, void, mission_complete_leave, (Self self))                                                      \
     ROW(Story, void, mission_list_add_blank, ())                                                               \

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include "app/objects/instance_builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "names/test_names.h"
@@ -14,6 +17,24 @@ namespace vtest {
 // frame 150, where the room's probe starts driving its devices.
 class DevicesRun : public PlayerRun
 {
+protected:
+    // The frame by which the Steam stand-in has answered the start's statistics request.
+    static constexpr int kReady = 5;
+
+    // Runs the program until it is ready and calls the body once, after that frame.
+    bool runWhenReady(const std::function<void()>& body)
+    {
+        return run(kReady, [&](int frame) {
+            if (frame == kReady)
+                body();
+        });
+    }
 };
+
+// Whether the instance is still in the room (a destroyed one is, for its view, until released).
+inline bool alive(game::Self instance)
+{
+    return gml::instance_exists(instance.handle());
+}
 
 } // namespace vtest

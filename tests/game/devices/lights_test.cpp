@@ -16,6 +16,7 @@ namespace {
 using game::Self;
 using game::Value;
 namespace builtin = gml::builtin;
+using vtest::alive;
 using vtest::DevicesRun;
 
 // The zones' picture is 64 x 64 with its origin at the top left.
@@ -32,11 +33,6 @@ Self make(int32_t object, double x, double y)
 Self zone(int32_t object)
 {
     return make(object, kZoneX, kZoneY);
-}
-
-bool alive(Self instance)
-{
-    return gml::instance_exists(Value::from_instance(instance.instance()));
 }
 
 // The zone of the kind at the zone's place, if there is one.

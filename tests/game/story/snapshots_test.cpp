@@ -187,6 +187,23 @@ TEST_F(StoryWorld, ALoggedLoadCountsOnlyOnALevelsFirstVisit)
     }
 }
 
+// A gadget that uses charge is owned when the Zevizovore, the Zozezazedez or the Dezedavi is; a
+// charge alone says nothing.
+TEST_F(StoryWorld, AChargeGadgetIsOwnedWhenAnyOfTheThreeIs)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    const int32_t gadgets[] = {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned};
+    for (int32_t owned : gadgets) {
+        for (int32_t gadget : gadgets)
+            global(gadget).assign_int(gadget == owned ? 1 : 0);
+        EXPECT_TRUE(story::gadget_charge_user_owned()) << owned;
+    }
+    for (int32_t gadget : gadgets)
+        global(gadget).assign_int(0);
+    global(glb::gadget_charge).assign_real(1);
+    EXPECT_FALSE(story::gadget_charge_user_owned());
+}
+
 // At start-up the latest autosave of the same display and build is loaded and no room is asked
 // for; a new game erases both the progress file and the latest autosave.
 TEST_F(StoryWorld, TheStartUpResumesAValidLatestAutosave)

@@ -312,5 +312,32 @@ TEST_F(HomeScreen, WithEveryOfferTakenTheFinalMessageStandsAlone)
     }));
 }
 
+// The wheel over the hub moves every offer by 50 px: up while the last offer's bottom lies below
+// y + 300, down while the first one's top lies above the first list place; the shift lasts.
+TEST_F(HomeScreen, TheWheelScrollsTheOffersWithinTheList)
+{
+    struct Notch
+    {
+        int sub; // 61 down, 60 up
+        double firstTop;
+    };
+    const Notch notches[] = {{60, kY - 260}, {61, kY - 310}, {61, kY - 360}, {61, kY - 410}, {61, kY - 460},
+                             {61, kY - 460}, {60, kY - 410}, {60, kY - 360}};
+    ASSERT_TRUE(runHub(int(std::size(notches)) + 3, [&](int frame) {
+        if (frame == 0) {
+            // Five offers: the last one's bottom at y + 460.
+            for (int32_t state : {glb::level_state_act_one_2, glb::level_state_act_one_3, glb::level_state_act_one_4,
+                                  glb::level_state_act_one_5, glb::level_state_act_two_1})
+                global(state) = 0;
+            global(glb::level_state_act_one_1) = 1;
+        }
+        const int index = frame - 2;
+        if (index > 0 && index <= int(std::size(notches)))
+            EXPECT_DOUBLE_EQ(game::first(obj::MissionOffer).real(builtin::y), notches[index - 1].firstTop) << index;
+        if (index >= 0 && index < int(std::size(notches)))
+            runEvent(game::first(obj::MenuFrame), EventType::Mouse, notches[index].sub);
+    }));
+}
+
 } // namespace
 } // namespace vtest

@@ -1,6 +1,6 @@
 // The mission road's scripts called in the running hub as their callers would: leaving a level
-// for the results or the room that follows, the results screen's lines, hint and button, the
-// gadgets that use the charge, and the list entries a damaged snapshot could point outside.
+// for the results or the room that follows, the results screen's lines, hint and button, and the
+// list entries a damaged snapshot could point outside.
 #include <filesystem>
 #include <fstream>
 
@@ -105,28 +105,6 @@ TEST_F(MissionFlow, LeavingALevelGoesToTheResultsOrTheRoomThatFollows)
         gml::instance_destroy(results.instance(), nullptr);
         // The requests were the script's; the hub stays.
         goToRoom(rm::Hub);
-    }));
-}
-
-// The gadgets that draw on the charge: any one of the three owned, whatever the charge.
-TEST_F(MissionFlow, TheChargeIsUsedOnlyByItsThreeGadgets)
-{
-    ASSERT_TRUE(runHub(1, [&](int frame) {
-        if (frame != 1)
-            return;
-        struct Case
-        {
-            int32_t owned;
-            int32_t expected;
-        };
-        const Case cases[] = {{-1, 0}, {glb::zevizovore_owned, 1}, {glb::zozezazedez_owned, 1}, {glb::dezedavi_owned, 1}};
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.owned);
-            for (int32_t gadget : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned})
-                global(gadget) = gadget == c.owned ? 1 : 0;
-            global(glb::gadget_charge) = 1;
-            EXPECT_EQ(game::entries().gadget_charge_user_owned(), c.expected);
-        }
     }));
 }
 

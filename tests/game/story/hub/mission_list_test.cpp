@@ -1,6 +1,7 @@
 // The mission list page on the hub (its centre X, Y = 512, 300): the table's columns and band, the
 // rows that fit, the highlight of "A+" and "Play", scrolling by the Down and Up keys within the
 // rows, replaying a row, and the header alone before any mission.
+#include "game/story/story.h"
 #include "gml/globals.h"
 #include "tests/game/story/hub/hub_run.h"
 
@@ -133,6 +134,49 @@ TEST_F(MissionList, AnEmptyListIsItsHeaderAndDoesNotScroll)
             pressKey(kKeyW);
         if (frame > kFramesPerStep) {
             EXPECT_DOUBLE_EQ(scroll(), 0) << frame;
+        }
+    }));
+}
+
+// A release seen by two draws of the list in one step (two instances, or a draw run twice) starts
+// one mission: the first takes the click.
+TEST_F(MissionList, TwoDrawsOfOneReleaseStartOneMission)
+{
+    constexpr int kClicked = 2, kReleased = kClicked + 3;
+    ASSERT_TRUE(runHub(kReleased, [&](int frame) {
+        game::setEach(obj::MenuController, var::click_latch, 0);
+        if (frame == 0)
+            listOf(2);
+        if (frame == kClicked) {
+            mouseAt(0, 0);
+            click();
+        }
+        if (frame != kReleased)
+            return;
+        // The page stays hidden: only these two calls draw it.
+        const Self list = game::first(obj::MissionList);
+        putMouse(kX + 305, rowTop(0) + 15);
+        story::MissionListDraw(list);
+        story::MissionListDraw(list);
+        EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::ActOne1Brief)), 1);
+        EXPECT_EQ(global(glb::mission_list_current).integer(), 0);
+    }));
+}
+
+// A count far beyond the list (a damaged snapshot's) draws the rows that fit and stops at 1000.
+TEST_F(MissionList, AHugeCountDrawsAtMostAThousandRows)
+{
+    ASSERT_TRUE(runHub(3, [&](int frame) {
+        if (frame == 0)
+            listOf(2);
+        if (frame == 1) {
+            global(glb::mission_list_count) = 100000000;
+            showList();
+        }
+        if (frame == 3) {
+            EXPECT_NE(text(u"Mission 1"), nullptr);
+            const Self list = game::first(obj::MissionList);
+            EXPECT_DOUBLE_EQ(list.real(var::rows_bottom), kY - 245 + 40 * 999 + 30);
         }
     }));
 }
