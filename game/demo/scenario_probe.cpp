@@ -866,17 +866,17 @@ void continueButton(Self probe)
                                             Value::from_cstring(u"Continue"));
 }
 
-constexpr Row kRoomBriefing[] = {
+constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
-constexpr Row kRoomMission[] = {
+constexpr Row kRoomFirstMission[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onMissionStep>},
 };
-constexpr Row kRoomResults[] = {
+constexpr Row kRoomFirstResults[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onResultsStep>},
     {1, kRoadWindow * 4, 1, Op::Call, kProbe, {}, 0, 0, -1, continueButton},
 };
-constexpr Row kRoomDebriefing[] = {
+constexpr Row kRoomFirstDebriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onDebriefingStep>},
 };
 
@@ -1094,10 +1094,10 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP4Window, kRoomP4Window},
     {rm::PlayerP5, kRoomP5},
     {rm::Hub, kRoomHub},
-    {rm::ActOne1Brief, kRoomBriefing},
-    {rm::ActOne1, kRoomMission},
-    {rm::Results, kRoomResults},
-    {rm::ActOne1Debrief, kRoomDebriefing},
+    {rm::ActOne1Brief, kRoomFirstBriefing},
+    {rm::ActOne1, kRoomFirstMission},
+    {rm::Results, kRoomFirstResults},
+    {rm::ActOne1Debrief, kRoomFirstDebriefing},
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
     {rm::DevicesMission, kRoomMission},

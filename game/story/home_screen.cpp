@@ -135,6 +135,12 @@ bool boxHit(Self self, const Box& box)
                                      self.real(box.bottom));
 }
 
+// "Empty" is the empty text; an id (an instance value) shows as the empty text too.
+bool emptyText(const Var& value)
+{
+    return value.kind() == game::GMLVarKind::String && value.text().empty();
+}
+
 void destroyEach(int32_t object)
 {
     game::with(object, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
@@ -180,7 +186,7 @@ void menu_frame_layout(Self self)
             gml::instance_destroy(offer.instance(), self.instance());
             return;
         }
-        if (self.text(var::first_offer).empty())
+        if (emptyText(self[var::first_offer]))
             self[var::first_offer] = offer[builtin::id];
         offer[var::list_place] = -self.real(var::offers_top_reach) - kOffersTopMargin +
                                  self.real(var::offers_laid_out) *

@@ -332,8 +332,9 @@ TEST_F(HomeScreen, TheWheelScrollsTheOffersWithinTheList)
             global(glb::level_state_act_one_1) = 1;
         }
         const int index = frame - 2;
-        if (index > 0 && index <= int(std::size(notches)))
+        if (index > 0 && index <= int(std::size(notches))) {
             EXPECT_DOUBLE_EQ(game::first(obj::MissionOffer).real(builtin::y), notches[index - 1].firstTop) << index;
+        }
         if (index >= 0 && index < int(std::size(notches)))
             runEvent(game::first(obj::MenuFrame), EventType::Mouse, notches[index].sub);
     }));
