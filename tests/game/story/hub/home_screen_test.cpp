@@ -77,9 +77,11 @@ protected:
 TEST_F(HomeScreen, ANewGameShowsTheFirstOfferAndTheButtonRow)
 {
     ASSERT_TRUE(runHub(2, [&](int frame) {
-        // Its one upgrade point spent, so that the two captions differ.
-        if (frame == 0)
+        // Its one upgrade point spent, so that the two captions differ; the mouse over "Credits".
+        if (frame == 0) {
             global(glb::upgrade_points) = 0;
+            mouseAt(kX + 38 + 73, kY + 257);
+        }
         if (frame != 2)
             return;
         EXPECT_EQ(count(obj::MissionOffer), 1);
@@ -88,10 +90,13 @@ TEST_F(HomeScreen, ANewGameShowsTheFirstOfferAndTheButtonRow)
         const ButtonCase buttons[] = {{u"Missions", -460, 1, u"1 available"},
                                       {u"Shop", -294, 0.5, u"Cash: $0"},
                                       {u"Upgrades", -128, 0.5, u"0 available"},
-                                      {u"Credits", 38, 0.5, nullptr},
                                       {u"Menu", 204, 0.5, nullptr}};
         for (const ButtonCase& button : buttons)
             expectButton(button, button.alpha);
+        const std::vector<const Drawn*> hovered = rectangles(kX + 38, kY + 197, kX + 184, kY + 277);
+        ASSERT_EQ(hovered.size(), 1u);
+        EXPECT_EQ(hovered[0]->color, kGrey);
+        EXPECT_DOUBLE_EQ(hovered[0]->alpha, 0.5);
         EXPECT_EQ(text(u"Previous missions"), nullptr);
         // The pay centred on (X - 262, y + 108): 8 px glyphs, lines 13 px.
         const Drawn* pay = text(u"Pay: $30");
