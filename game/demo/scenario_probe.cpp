@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
@@ -677,6 +678,34 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Rooms "hearing" and "stairs": a noise made at (240, 380) in frame 30. Every frame the guards'
+// state, place, facing, reaction and target, the noises left and the mission's noise count; in
+// "stairs" G3's visibility and stairwell passage too.
+constexpr int kHearingNoiseFrame = 30;
+constexpr int kHearingFrames = 300;
+constexpr Target kSoundEvent{"SoundEvent", obj::SoundEvent};
+constexpr Field kHeard[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+                            instanceField("image_xscale", builtin::image_xscale),
+                            instanceField("reaction", var::reaction), instanceField("target_kind", var::target_kind)};
+constexpr Field kPassage[] = {instanceField("y", builtin::y), instanceField("visible", builtin::visible),
+                              instanceField("on_feet", var::on_feet), instanceField("in_stairwell", var::in_stairwell),
+                              instanceField("floor_y", var::floor_y)};
+constexpr Field kNoiseCount[] = {instanceField("noise_count", var::noise_count)};
+constexpr Row kRoomHearing[] = {
+    {kHearingNoiseFrame, 0, 1, Op::Create, kSoundEvent, {}, 240, 380},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 1}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 2}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
+    {kHearingNoiseFrame - 1, kHearingFrames, 10, Op::Log, {"MissionResults", obj::MissionResults}, kNoiseCount},
+};
+constexpr Row kRoomStairs[] = {
+    {kHearingNoiseFrame, 0, 1, Op::Create, kSoundEvent, {}, 240, 380},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kHeard},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Log, {"Guard", obj::Guard, 0}, kPassage},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
+    {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, {"StairwellArrival", obj::StairwellArrival}},
+};
 // Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
 // (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
 // puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
@@ -744,6 +773,38 @@ constexpr Row kRoomM1[] = {
     {60, 0, 1, Op::Set, kMenu, kViewMode, 2},
     {120, 0, 1, Op::Set, kMenu, kViewMode, 1},
     {202, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, logMusicState},
+};
+
+// Room F3: the menu controller. At frame 1 the Dedazirav ability; the input log's wheel opens
+// the view (82 = 2, the pan hint), the mouse at the view's left edge pans it to the room's left,
+// the wheel closes it again. At frame 180 a laptop's e-mail pauses the game; the input log clicks
+// its button, then holds Alt and taps Enter twice (full screen and back). At frame 220 the
+// soundtrack is asked for, and the input log's Shift+Delete quits.
+constexpr Field kMenuState[] = {instanceField("view_mode", var::view_mode), instanceField("menu_open", var::menu_open),
+                                instanceField("laptop_email", var::laptop_email)};
+constexpr Field kDedaziravOwned[] = {globalField("dedazirav_owned", glb::dedazirav_owned)};
+constexpr Field kSoundtrackAsked[] = {globalField("extras_soundtrack_request", glb::extras_soundtrack_request)};
+constexpr Field kViewX[] = {builtinField("view_xview[0]", Builtin::ViewX, 0)};
+constexpr char16_t kTestMail[] = u"Test mail";
+void openTestMail(Self)
+{
+    game::setEach(obj::MenuController, var::laptop_email, kTestMail);
+    frontend::game_pause(game::first(obj::MenuController), game::first(obj::MenuController));
+}
+void logFullScreen(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " full_screen=" + text(game::global(glb::full_screen).value()) +
+            " window_fullscreen=" + std::to_string(int(gml::window_get_fullscreen())));
+}
+constexpr Row kRoomF3[] = {
+    {1, 0, 1, Op::Set, kGlobals, kDedaziravOwned, 1},
+    {205, 225, 1, Op::Call, kGlobals, {}, 0, 0, -1, logFullScreen},
+    {15, 175, 1, Op::Log, kMenuController, kMenuState},
+    {15, 175, 1, Op::Log, kGlobals, kViewX},
+    {20, 30, 1, Op::Log, kMessageBox, kMessage},
+    {180, 0, 1, Op::Call, kGlobals, {}, 0, 0, -1, openTestMail},
+    {180, 240, 1, Op::Log, kMenuController, kMenuState},
+    {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
 };
 
 // The story's hub, entered from the boot room: the campaign the progress file brought.
@@ -816,7 +877,7 @@ void onBriefingStep()
     logFirstEntry();
     logFields(kGlobals, {globalField("mission_list_current", glb::mission_list_current),
                          globalField("mission_pay", glb::mission_pay)});
-    logFields(kMenu, {instanceField("mission_unrecorded", var::mission_unrecorded)});
+    logFields(kMenu, {instanceField("results_to_record", var::results_to_record)});
     game::entries().room_goto_scaled(game::room(rm::ActOne1));
 }
 
@@ -838,7 +899,7 @@ void onResultsStep()
     global(glb::upgrade_points) += 1;
     global(glb::mission_list_count) += 1;
     game::entries().mission_list_add_blank();
-    game::setEach(obj::MenuController, var::mission_unrecorded, 0);
+    game::setEach(obj::MenuController, var::results_to_record, 0);
     logFirstEntry();
 }
 
@@ -1020,7 +1081,8 @@ constexpr Row kRoomMission[] = {
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
 // editor), Enter on the player back to the editor from its snapshot, then a damaged level "Lab",
-// which opens empty.
+// which opens empty. A room change fades out and in over 40 frames in which the game stands:
+// each room entered by it is looked at once the fade is over.
 constexpr Target kEditor{"LevelEditor", obj::LevelEditor};
 constexpr Field kEditorLevel[] = {instanceField("level_name", var::level_name),
                                   instanceField("item_count", var::item_count),
@@ -1033,9 +1095,9 @@ constexpr Field kPlayerShown[] = {instanceField("visible", builtin::visible), in
 constexpr Field kPlayerHidden[] = {instanceField("visible", builtin::visible)};
 constexpr int kEditorReopens = 120;
 constexpr int kEditorPlayStarts = 44;
-constexpr int kEditorPlayLooked = 50;
+constexpr int kEditorPlayLooked = 95;
 constexpr int kEditorBackLooked = 110;
-constexpr int kEditorLabLooked = 125;
+constexpr int kEditorLabLooked = 170;
 constexpr char16_t kLabLevel[] = u"Lab";
 
 // What the menu sets when it opens a new level.
@@ -1087,6 +1149,8 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
+    {rm::GuardsHearing, kRoomHearing},
+    {rm::GuardsStairs, kRoomStairs},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},
@@ -1102,6 +1166,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesLights, kRoomLights},
     {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
+    {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
@@ -1161,6 +1226,16 @@ void probeCreate(Self)
     standInForTheBootRoom();
 }
 
+// The boot room places the MenuController before any level, so the Player's create finds it and
+// unlocks its camera. Where the Player made the controller itself (later than itself), the lock
+// goes before the controller's first step, as if the boot's controller had been there.
+void probeBeginStep(Self)
+{
+    const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
+    if (roomFrame() == 1 && player && controller && controller.id() > player.id())
+        game::setEach(obj::MenuController, var::menu_room, 0);
+}
+
 void probeStep(Self)
 {
     const int frame = roomFrame();
@@ -1173,6 +1248,7 @@ void probeStep(Self)
 
 constexpr ObjectEvent kProbeEvents[] = {
     {obj::ScenarioProbe, EventType::Create, 0, game::event<probeCreate>},
+    {obj::ScenarioProbe, EventType::Step, EventSub::BeginStep, game::event<probeBeginStep>},
     {obj::ScenarioProbe, EventType::Step, EventSub::NormalStep, game::event<probeStep>},
 };
 

@@ -11,6 +11,7 @@ void fillEntries(game::Entries& table)
     table.display_reset_defaults = display_reset_defaults;
     table.display_settings_load = display_settings_load;
     table.game_pause = game_pause;
+    table.game_resume = game_resume;
     table.keys_set_defaults = keys_set_defaults;
     table.message_box_show = message_box_show;
     table.mission_skip = mission_skip;
@@ -26,7 +27,7 @@ game::GameModule frontendModule()
 {
     return {.name = "frontend",
             .rank = game::Rank::Frontend,
-            .events = {kMessageBoxEventList, kMusicControllerEventList},
+            .events = {kMessageBoxEventList, kMusicControllerEventList, kMenuControllerEventList, kSaveManagerEventList},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -55,12 +55,30 @@ void player_prompt_draw(Self self, const Value& target);
 void gadget_status_icon_draw(Self self, const Value& cost, const Value& sprite, const Value& readyText,
                              const Value& shortText);
 
+// menu_controller.cpp: the MenuController's events (view modes, camera, pause menu, quit).
+extern const ObjectEventList kMenuControllerEventList;
+
+// quit_and_hud.cpp: the quit sequence, the overlays at the end of the controller's draw and the
+// gadget HUD, self the controller.
+void game_quit_cleanup(Self self);
+void menu_overlays_draw(Self self);
+void hud_gadgets_draw(Self self);
+
+// pause.cpp: pausing, resuming (self's menu flag) and the e-mail page of a hacked laptop.
+void game_pause(Self self, Self other);
+void game_resume(Self self);
+void laptop_email_page(Self self);
+
+// room_change.cpp: every room change the game makes, with the target's view fitted.
+void room_goto_scaled(const Value& room);
+
+// save_manager.cpp: the load-game list's events.
+extern const ObjectEventList kSaveManagerEventList;
+
 // least_forms.cpp: scripts in their least form until their issues build them.
 void display_reset_defaults();
 void display_settings_load();
-void game_pause(Self self, Self other);
 void keys_set_defaults();
 void mission_skip();
-void room_goto_scaled(const Value& room);
 
 } // namespace frontend

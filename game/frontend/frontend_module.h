@@ -23,6 +23,28 @@ constexpr int32_t kHintSprite = var::shown_sprite;
 // MenuController's view modes (its variable 82).
 constexpr int32_t kDedaziravView = 2;
 constexpr int32_t kAimingView = 3;
+// MenuController's alarm 2: the achievement sound's cooldown.
+constexpr int32_t kAchievementCooldownAlarm = 2;
+// The mouse's left button as the input built-ins number it.
+constexpr int32_t kLeftButton = 0;
+
+// The keys the front end reads, by virtual-key code.
+namespace key {
+enum : int32_t
+{
+    Enter = 13,
+    Shift = 16,
+    Alt = 18,
+    Escape = 27,
+    Space = 32,
+    Delete = 46,
+    One = '1',
+    Two = '2',
+    Three = '3',
+    Four = '4',
+    R = 'R',
+};
+} // namespace key
 
 // GML's `value == n`: an empty value counts as 0, a text equals no number.
 inline bool holds(const game::Var& value, int32_t n)
@@ -71,6 +93,11 @@ struct ViewBox
     double height;
 };
 ViewBox view();
+// Element 0 of a view array (view_xview, view_object ...): view 0's value, to read or write.
+inline game::Var view0(const game::Value& array)
+{
+    return game::Var(array)[0];
+}
 double mouseX();
 double mouseY();
 // Whether the mouse lies strictly inside the box on all four edges.

@@ -1,10 +1,8 @@
 // The front end's scripts that stand in their least form until their issues build them: each
-// does what its callers rely on; those whose work lies elsewhere (the pause menu, fitting the
-// view) record their call in the log.
+// does what its callers rely on; those whose work lies elsewhere (the display menu, the mission
+// flow) record their call in the log.
 #include <utility>
 
-#include "app/rooms/room_builtins.h"
-#include "engine/core/log.h"
 #include "game/frontend/frontend.h"
 #include "gml/file_builtins.h"
 #include "gml/string_builtins.h"
@@ -79,13 +77,6 @@ void display_settings_load()
     fitWindowToChoice();
 }
 
-// Without the menu: records the call and raises the menu-open flag.
-void game_pause(Self, Self)
-{
-    recordLeastForm("game_pause");
-    setEach(obj::MenuController, var::menu_open, 1);
-}
-
 void keys_set_defaults()
 {
     constexpr int32_t kAlt = 18, kShift = 16, kRight = 39, kLeft = 37, kUp = 38, kDown = 40;
@@ -101,13 +92,6 @@ void keys_set_defaults()
 void mission_skip()
 {
     recordLeastForm("mission_skip");
-}
-
-// A plain room request: fitting the view to the chosen size is the front end's.
-void room_goto_scaled(const Value& room)
-{
-    Vudad::printMessage(Vudad::MessageInfo, "room_goto_scaled %d (least form)\n", room.to_int());
-    gml::room_goto(room.as_room());
 }
 
 } // namespace frontend

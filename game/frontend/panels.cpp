@@ -31,7 +31,6 @@ namespace colours = gml::GMLColourConstants;
 
 constexpr double kRowAlpha = 0.5;
 constexpr double kLabelAboveMiddle = 10.0;
-constexpr int32_t kLeftButton = 0;
 constexpr double kHotspotMargin = 10.0;
 // The rows' gap and the hotspot test's margin share the caller's variable 73.
 constexpr int32_t kRowGap = var::test_margin;

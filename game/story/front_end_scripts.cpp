@@ -11,10 +11,4 @@ void controls_swap_scheme()
     recordLeastForm("controls_swap_scheme");
 }
 
-// Without the menu: records the call.
-void game_resume()
-{
-    recordLeastForm("game_resume");
-}
-
 } // namespace story

@@ -63,7 +63,7 @@ void mission_start(Self self, const Value& room, const Value& name, const Value&
         global(glb::mission_list_name)[uint32_t(entry)] = self[var::mission_name];
         global(glb::mission_list_objective)[uint32_t(entry)] = self[var::mission_objective];
     }
-    setEach(obj::MenuController, var::mission_unrecorded, 1);
+    setEach(obj::MenuController, var::results_to_record, 1);
     game::entries().room_goto_scaled(self[var::mission_room].value());
 }
 
@@ -71,7 +71,7 @@ void mission_complete_leave(Self self)
 {
     const int32_t room = currentRoom();
     if (room == rm::Intro)
-        global(glb::intro_seconds) = std::floor(first(obj::MissionResults).real(var::level_seconds)) + 1;
+        global(glb::intro_seconds) = std::floor(first(obj::MissionResults).real(var::mission_seconds)) + 1;
     global(glb::main_objectives_complete) = 0;
     if (room != rm::Hub)
         gml::sound_play(game::sound(snd::MissionStart));

@@ -36,7 +36,7 @@ constexpr char16_t kBadgeSeparator[] = u", ";
 bool recording()
 {
     return gml::BuiltinGlobals::room.to_int() == rm::Results &&
-           equals(first(obj::MenuController)[var::mission_unrecorded], 1);
+           equals(first(obj::MenuController)[var::results_to_record], 1);
 }
 
 } // namespace

@@ -74,7 +74,7 @@ Value save_music_flag_set(Self self)
     // The pause menu deactivates every other instance; the controller must be in the snapshot.
     if (count(obj::MusicController) == 0) {
         gml::instance_activate_object(game::object(obj::MusicController));
-        game_resume();
+        game_resume(self);
     }
     const Value kept = gml::GMLVarHandle::from_real(first(obj::MusicController).real(var::track_changed));
     self[var::music_flag_kept] = kept;

@@ -22,9 +22,6 @@ void next_room_set(Self self, Self other, const Value& room);
 Value level_state_mark_played(Self self, Self other, const Value& state);
 Value level_state_unlock(Self self, Self other, const Value& state);
 
-// mission_levels.cpp: the end of a completed level, in its least form until the results screen.
-void mission_complete_leave(Self self);
-
 // phone_call.cpp: the between-mission phone.
 void phone_call_start(const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,
                       const Value& caption);
@@ -61,13 +58,13 @@ void home_caption_draw(Self self, Self other, const Value& x, const Value& text)
 
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();
-void game_resume();
 
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;
+using frontend::game_resume;
 using frontend::keys_set_defaults;
 using frontend::music_set_track;
 using frontend::music_state_file_delete;

@@ -43,6 +43,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, display_reset_defaults, ())                                                            \
     ROW(Frontend, void, display_settings_load, ())                                                             \
     ROW(Frontend, void, game_pause, (Self self, Self other))                                                   \
+    ROW(Frontend, void, game_resume, (Self self))                                                              \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
     ROW(Frontend, void, mission_skip, ())                                                                      \

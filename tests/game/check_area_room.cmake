@@ -10,6 +10,11 @@
 # area's level files are copied into the work folder as its "Levels"). The replay mode records the run with -log=, plays it back with -input= without a
 # state hash mismatch, and ends a copy with one hash edited with code 3. The area's archive is
 # test data: the game's modules run with the scenario probe beside them.
+# Optional: SOURCE/scenario/ROOM/folders.txt lists folders made in the work folder before the
+# run; with SOURCE/expected/ROOM_opened.txt a stand-in xdg-open first in PATH records its one
+# argument, and the scenario's records must be that file's lines ("<work>" the work folder's
+# real path), in order and nothing more; each line "<file> <text>" of
+# SOURCE/expected/ROOM_contains.txt asks that the file the run left hold the text.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -22,6 +27,20 @@ file(MAKE_DIRECTORY ${WORK_DIR} ${WORK_DIR}/Savegames ${WORK_DIR}/Replay)
 file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music ${AREA_DATA}/Levels)
 file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
      DESTINATION ${WORK_DIR})
+
+if(EXISTS ${SOURCE}/scenario/${ROOM}/folders.txt)
+  file(STRINGS ${SOURCE}/scenario/${ROOM}/folders.txt folders REGEX "^[^#]")
+  foreach(folder IN LISTS folders)
+    file(MAKE_DIRECTORY "${WORK_DIR}/${folder}")
+  endforeach()
+endif()
+# Nothing a run hands to the desktop opens: the stand-in only writes its argument down.
+if(EXISTS ${SOURCE}/expected/${ROOM}_opened.txt)
+  file(MAKE_DIRECTORY ${WORK_DIR}/opener)
+  file(WRITE ${WORK_DIR}/opener/xdg-open "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '${WORK_DIR}/opened.txt'\n")
+  file(CHMOD ${WORK_DIR}/opener/xdg-open PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(ENV{PATH} "${WORK_DIR}/opener:$ENV{PATH}")
+endif()
 
 # The screenshots the input log takes.
 file(STRINGS ${SOURCE}/scenario/${ROOM}/input.log shot_lines REGEX ":RenderFrame:")
@@ -89,4 +108,42 @@ if(EXISTS ${SOURCE}/expected/${ROOM}_files.txt)
       message(FATAL_ERROR "${ROOM}: ${CMAKE_MATCH_1} is not ${CMAKE_MATCH_2}:\n${left_bytes}\n${right_bytes}")
     endif()
   endforeach()
+endif()
+
+if(EXISTS ${SOURCE}/expected/${ROOM}_contains.txt)
+  file(STRINGS ${SOURCE}/expected/${ROOM}_contains.txt pairs REGEX "^[^#]")
+  foreach(pair IN LISTS pairs)
+    string(REGEX MATCH "^([^ ]+) (.+)$" found "${pair}")
+    if(NOT EXISTS "${WORK_DIR}/${CMAKE_MATCH_1}")
+      message(FATAL_ERROR "${ROOM}: the run left no ${CMAKE_MATCH_1}")
+    endif()
+    # The text's printable runs: a save is binary, which a string read would cut at its first 0.
+    set(file "${CMAKE_MATCH_1}")
+    set(text "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${text}")
+    file(STRINGS "${WORK_DIR}/${file}" held REGEX "${pattern}")
+    if(NOT held)
+      message(FATAL_ERROR "${ROOM}: ${file} does not hold \"${text}\"")
+    endif()
+  endforeach()
+endif()
+
+if(EXISTS ${SOURCE}/expected/${ROOM}_opened.txt AND NOT MODE STREQUAL "replay")
+  # The opener runs on its own: give it a moment to write.
+  foreach(wait RANGE 20)
+    if(EXISTS ${WORK_DIR}/opened.txt)
+      break()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
+  endforeach()
+  file(REAL_PATH ${WORK_DIR} work)
+  file(STRINGS ${SOURCE}/expected/${ROOM}_opened.txt expected_opened REGEX "^[^#]")
+  list(TRANSFORM expected_opened REPLACE "<work>" "${work}")
+  set(opened "")
+  if(EXISTS ${WORK_DIR}/opened.txt)
+    file(STRINGS ${WORK_DIR}/opened.txt opened)
+  endif()
+  if(NOT opened STREQUAL expected_opened)
+    message(FATAL_ERROR "${ROOM}: the desktop was handed \"${opened}\", not \"${expected_opened}\"")
+  endif()
 endif()

@@ -64,7 +64,7 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
         EXPECT_EQ(timesLogged("display_settings_load (least form)"), 0);
     } else {
         EXPECT_EQ(global(glb::workshop_item_id).as_string(), u"0");
-        EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(c.next) + " (least form)"), 1);
+        EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(c.next)), 1);
         EXPECT_EQ(timesLogged("progress_load (least form)"), 0);
     }
 }

@@ -1,3 +1,4 @@
+#include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "game/tables/game.h"
 #include "names/globals.h"
@@ -29,15 +30,17 @@ TEST_F(StoryWorld, TheResolutionChooserIsWindowedOnlyAfterAReset)
     EXPECT_EQ(value(obj::MenuController, var::display_reset).to_int(), 1);
     EXPECT_EQ(global(glb::full_screen).to_int(), 0);
     ASSERT_TRUE(enter(rm::ResolutionChooser));
-    EXPECT_EQ(timesLogged("game_pause (least form)"), 1);
+    EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
     EXPECT_EQ(value(obj::MenuController, var::menu_page).as_string(), u"Resolution");
     EXPECT_EQ(global(glb::full_screen).to_int(), 1);
     EXPECT_EQ(value(obj::MenuController, var::display_reset).to_int(), 0);
 
     global(glb::full_screen).assign_int(0);
+    setMenu(var::menu_open, 0);
+    gml::instance_activate_all();
     ASSERT_TRUE(enter(rm::Results));
     ASSERT_TRUE(enter(rm::ResolutionChooser));
-    EXPECT_EQ(timesLogged("game_pause (least form)"), 2);
+    EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
     EXPECT_EQ(global(glb::full_screen).to_int(), 0);
 }
 
@@ -90,10 +93,10 @@ TEST_F(StoryWorld, LeavingALevelPlayedInTheEditorGoesBackToTheEditorOrToTheMenu)
         global(glb::workshop_item_id).assign_string(c.item);
         global(glb::game_load_failed).assign_int(kNotLoaded);
         global(glb::menu_page).assign_string(u"");
-        const int toMenu = timesLogged("room_goto_scaled 39 (least form)");
+        const int toMenu = timesLogged("room_goto_scaled 39");
         game::entries().editor_return_from_play(game::Self());
         EXPECT_EQ(global(glb::game_load_failed).to_int(), c.loads ? 0 : kNotLoaded) << std::string(level.begin(), level.end());
-        EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)") - toMenu, c.toMenu ? 1 : 0);
+        EXPECT_EQ(timesLogged("room_goto_scaled 39") - toMenu, c.toMenu ? 1 : 0);
         EXPECT_EQ(global(glb::menu_page).as_string(), c.toMenu ? u"Level editor" : u"");
         if (c.toMenu) {
             EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
@@ -112,7 +115,7 @@ TEST_F(StoryWorld, TheHubKeepsARestartSnapshotUntilTheFirstMissionIsEntered)
         EXPECT_TRUE(exists(kRestart)) << arrival;
     }
     EXPECT_TRUE(exists("Savegames/Progress.vmk"));
-    EXPECT_EQ(timesLogged("game_pause (least form)"), 0);
+    EXPECT_NE(value(obj::MenuController, var::menu_open).to_int(), 1);
     EXPECT_EQ(value(obj::MusicController, var::music_track).to_int(), snd::TrackShop);
     EXPECT_EQ(value(obj::MessageBox, gml::builtin::visible).to_int(), 1);
     EXPECT_EQ(value(obj::Player, gml::builtin::visible).to_int(), 0);
@@ -126,16 +129,20 @@ TEST_F(StoryWorld, TheHubKeepsARestartSnapshotUntilTheFirstMissionIsEntered)
 }
 
 // After a display-mode change the hub opens the pause menu once for each menu controller.
-// A second, persistent controller goes with the placed one into the hub.
+// A second, persistent controller goes with the placed one into the hub: both take the open menu,
+// and the first one's pause leaves only itself active.
 TEST_F(StoryWorld, TheHubReopensThePauseMenuAfterADisplayChange)
 {
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_NE(gml::getOrCreateGMLObject(obj::MenuController)->createInstance(-1), nullptr);
     setMenu(var::display_reapply, 1);
     ASSERT_TRUE(enter(rm::Hub));
-    EXPECT_EQ(timesLogged("game_pause (least form)"), 2);
-    EXPECT_EQ(value(obj::MenuController, var::display_reapply).to_int(), 0);
-    EXPECT_EQ(value(obj::MenuController, var::menu_open).to_int(), 1);
+    gml::instance_activate_all();
+    ASSERT_EQ(count(obj::MenuController), 2);
+    for (gml::GMLObjectInstance* menu : gml::getOrCreateGMLObject(obj::MenuController)->GetInstanceList()) {
+        EXPECT_EQ(menu->instanceVar(var::display_reapply)->to_int(), 0);
+        EXPECT_EQ(menu->instanceVar(var::menu_open)->to_int(), 1);
+    }
 }
 
 TEST_F(StoryWorld, TheResultsRoomShowsTheMessageBoxAndHoldsThePlayer)

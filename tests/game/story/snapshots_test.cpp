@@ -82,11 +82,13 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
     story::game_state_save(caller, path);
     EXPECT_FALSE(exists("Savegames/Snap.vmk"));
 
+    // game_resume clears the caller's menu flag: it is left alone while the controller runs.
+    caller[var::menu_open] = 1;
     global(glb::controls_locked).assign_int(0);
     story::game_state_save(caller, path);
     EXPECT_EQ(savedNumber("Savegames/Snap.vmk", obj::MusicController, var::track_changed), 1);
     EXPECT_EQ(music.real(var::track_changed), 0);
-    EXPECT_EQ(timesLogged("game_resume (least form)"), 0);
+    EXPECT_EQ(caller.integer(var::menu_open), 1);
 
     // The pause menu deactivates every instance but its own.
     gml::instance_deactivate_all(caller.instance(), nullptr, true);
@@ -94,7 +96,7 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
     std::filesystem::remove("Savegames/Snap.vmk");
     story::game_state_save(caller, path);
     EXPECT_EQ(count(obj::MusicController), 1);
-    EXPECT_EQ(timesLogged("game_resume (least form)"), 1);
+    EXPECT_EQ(caller.integer(var::menu_open), 0);
     EXPECT_EQ(savedNumber("Savegames/Snap.vmk", obj::MusicController, var::track_changed), 1);
     EXPECT_EQ(music.real(var::track_changed), 0);
 }
@@ -145,7 +147,7 @@ TEST_F(StoryWorld, AbortingReturnsToTheHubByTheTryOutOrByTheHubSnapshot)
     story::missions_hub_return(player);
     EXPECT_EQ(global(glb::bullets).to_real(), 9);
     EXPECT_EQ(player.real(var::trial_run), 0);
-    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), 1);
+    EXPECT_EQ(timesLogged("room_goto_scaled 39"), 1);
     EXPECT_EQ(global(glb::game_load_failed).to_int(), kNotLoaded);
     EXPECT_TRUE(exists("Savegames/Settings.vmk"));
 
@@ -157,7 +159,7 @@ TEST_F(StoryWorld, AbortingReturnsToTheHubByTheTryOutOrByTheHubSnapshot)
     story::missions_hub_return(player);
     EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
     EXPECT_EQ(gml::BuiltinGlobals::game_load_request.as_string(), u".\\Savegames\\Missions.vmk");
-    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), 1);
+    EXPECT_EQ(timesLogged("room_goto_scaled 39"), 1);
 }
 
 // A load from the load menu counts in the statistics log only on a level's first visit while
@@ -216,12 +218,12 @@ TEST_F(StoryWorld, TheStartUpResumesAValidLatestAutosave)
     gml::game_save(u".\\Savegames\\Latest.vmk");
     make("Savegames/Manual save.vmk", "manual");
     global(glb::cash).assign_int(0);
-    const int roomChanges = timesLogged("room_goto_scaled 39 (least form)");
+    const int roomChanges = timesLogged("room_goto_scaled 39");
 
     story::progress_load(player);
     EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
     EXPECT_EQ(gml::BuiltinGlobals::game_load_request.as_string(), u".\\Savegames\\Latest.vmk");
-    EXPECT_EQ(timesLogged("room_goto_scaled 39 (least form)"), roomChanges);
+    EXPECT_EQ(timesLogged("room_goto_scaled 39"), roomChanges);
     EXPECT_EQ(global(glb::cash).to_int(), 0);
     EXPECT_TRUE(exists("Savegames/Manual save.vmk"));
 

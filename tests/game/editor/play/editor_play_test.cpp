@@ -68,7 +68,7 @@ struct EditorRoom : StoryWorld
                 event.function(editor().instance(), nullptr);
     }
     static void release(int key) { run(EventType::KeyRelease, key); }
-    int roomRestarts() const { return timesLogged("room_goto_scaled 102 (least form)"); }
+    int roomRestarts() const { return timesLogged("room_goto_scaled 102"); }
     static int played(int sound)
     {
         int times = 0;

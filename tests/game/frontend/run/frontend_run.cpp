@@ -3,6 +3,7 @@
 #include "app/drawing/drawing_builtins.h"
 #include "game/demo/demo_module.h"
 #include "gml/globals.h"
+#include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
 
 #include <utility>
@@ -141,6 +142,14 @@ void putMouse(double x, double y)
 {
     gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
     gml::BuiltinGlobals::mouse_y.assign_int(int32_t(y));
+}
+
+void asIfInRoom(int32_t room, const std::function<void()>& body)
+{
+    const int32_t current = gml::BuiltinGlobals::room.to_int();
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));
+    body();
+    gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(current));
 }
 
 void recordAllDraws(bool all)

@@ -77,6 +77,15 @@ inline game::Value text(const char16_t* value)
     return game::Value::from_cstring(value);
 }
 
+// The first MenuController: the one the Player's set-up made.
+inline game::Self controller()
+{
+    return game::first(obj::MenuController);
+}
+
+// The room built-in names another room for the length of the call, as in that room's code.
+void asIfInRoom(int32_t room, const std::function<void()>& body);
+
 // The mouse where the room's scripts read it, until the input is next read: put after a game
 // frame (or in a draw case), the next frame's draws see it.
 void putMouse(double x, double y);

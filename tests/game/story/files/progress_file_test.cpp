@@ -152,7 +152,7 @@ TEST_F(ProgressFile, TheLatestAutosaveResumesOnlyOnTheSameDisplayAndBuild)
     EXPECT_EQ(global(glb::game_load_failed).integer(), 1);
     EXPECT_FALSE(exists("Savegames\\Manual save.vmk"));
     EXPECT_EQ(global(glb::cash).real(), 1234);
-    EXPECT_EQ(logged("room_goto_scaled 39 (least form)\n"), 1);
+    EXPECT_EQ(logged("room_goto_scaled 39\n"), 1);
 
     // Another display: read, the latest autosave kept.
     global(glb::display_width) = 800.0;
@@ -165,7 +165,7 @@ TEST_F(ProgressFile, TheLatestAutosaveResumesOnlyOnTheSameDisplayAndBuild)
     fs::remove(fs::path("Settings") / "Resolution.txt");
     story::progress_load(caller);
     EXPECT_FALSE(exists(kLatest));
-    EXPECT_EQ(logged("room_goto_scaled 162 (least form)\n"), 1);
+    EXPECT_EQ(logged("room_goto_scaled 162\n"), 1);
 
     story::progress_erase(caller);
     EXPECT_FALSE(exists(kProgress));

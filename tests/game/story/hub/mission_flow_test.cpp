@@ -78,7 +78,7 @@ TEST_F(MissionFlow, LeavingALevelGoesToTheResultsOrTheRoomThatFollows)
         SCOPED_TRACE(c.what);
         // Read through the object: every instance holds the case's time.
         const Self results = make(obj::MissionResults, 0, 0);
-        game::setEach(obj::MissionResults, var::level_seconds, 44.6);
+        game::setEach(obj::MissionResults, var::mission_seconds, 44.6);
         global(glb::intro_seconds) = 0;
         global(glb::returned_from_trial) = c.tryOut;
         global(glb::act_three_choice) = c.choice;
@@ -121,7 +121,7 @@ TEST_F(MissionFlow, TheResultsLinesRecordTheRatingAndTheBadges)
         game::setEach(obj::MissionResults, var::results_text_indent, 50);
         game::setEach(obj::MissionResults, var::rating_line_y, 210);
         global(glb::mission_list_current) = 0;
-        game::setEach(obj::MenuController, var::mission_unrecorded, 1);
+        game::setEach(obj::MenuController, var::results_to_record, 1);
         const auto line = [&](double y, const char16_t* label) {
             game::entries().results_line_draw(results, Value::from_real(y), Value::from_cstring(label));
         };
@@ -139,11 +139,11 @@ TEST_F(MissionFlow, TheResultsLinesRecordTheRatingAndTheBadges)
         EXPECT_TRUE(global(glb::mission_list_badges)[0].text() == u"SWIFT, THOUGHTFUL");
 
         line(250, u"GHOST");
-        game::setEach(obj::MenuController, var::mission_unrecorded, 0);
+        game::setEach(obj::MenuController, var::results_to_record, 0);
         inRoom(rm::Results, [&] { line(250, u"GHOST"); });
         EXPECT_TRUE(global(glb::mission_list_badges)[0].text() == u"SWIFT, THOUGHTFUL");
 
-        game::setEach(obj::MenuController, var::mission_unrecorded, 1);
+        game::setEach(obj::MenuController, var::results_to_record, 1);
         global(glb::mission_list_current) = 1001;
         inRoom(rm::Results, [&] { line(250, u"GHOST"); });
         EXPECT_EQ(timesLogged("results_line_draw: mission list entry 1001 is outside 0..1000; nothing is written"), 1);

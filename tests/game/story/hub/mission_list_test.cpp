@@ -113,7 +113,7 @@ TEST_F(MissionList, TwelveRowsScrollTwoRowsAndReplayARow)
         EXPECT_TRUE(global(glb::mission_list_badges)[1].text() == u"SWIFT");
         EXPECT_TRUE(global(glb::mission_list_name)[2].text() == u"Mission 2");
         EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::ActOne1Brief)), 1);
-        EXPECT_EQ(game::first(obj::MenuController).integer(var::mission_unrecorded), 1);
+        EXPECT_EQ(game::first(obj::MenuController).integer(var::results_to_record), 1);
     }));
 }
 

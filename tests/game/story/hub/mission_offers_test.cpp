@@ -95,7 +95,7 @@ TEST_P(OfferAccepted, RecordsTheEntryAndStartsTheMission)
         EXPECT_TRUE(global(glb::mission_list_name)[at].text() == storyText(c.header));
         EXPECT_TRUE(global(glb::mission_list_objective)[at].text() == storyText(c.objective));
         EXPECT_EQ(global(glb::act_three_choice).integer(), c.choice);
-        EXPECT_EQ(game::first(obj::MenuController).integer(var::mission_unrecorded), 1);
+        EXPECT_EQ(game::first(obj::MenuController).integer(var::results_to_record), 1);
         EXPECT_EQ(gml::BuiltinGlobals::transition_kind.to_int(), 21);
         EXPECT_EQ(timesPlayed(snd::MenuClick), 1);
         EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(c.room)), 1);
@@ -223,7 +223,7 @@ TEST_F(MissionOffers, AHiddenOfferTakesNoClick)
             click();
         }
         if (frame == kAcceptClick + 5) {
-            EXPECT_EQ(game::first(obj::MenuController).integer(var::mission_unrecorded), 0);
+            EXPECT_EQ(game::first(obj::MenuController).integer(var::results_to_record), 0);
             EXPECT_EQ(timesLogged("room_goto_scaled"), 0);
             EXPECT_EQ(timesPlayed(snd::MenuClick), 0);
         }

@@ -1,0 +1,74 @@
+#include "tests/game/frontend/run/upper_stand_ins.h"
+
+#include <algorithm>
+
+#include "game/tables/game.h"
+#include "gml/string_builtins.h"
+
+namespace vtest {
+namespace {
+
+std::string narrow(const game::Value& value)
+{
+    const std::u16string wide = gml::string(value).as_string();
+    return std::string(wide.begin(), wide.end());
+}
+
+template <const char* Name> void recordSelf(game::Self)
+{
+    upperCalls().push_back(Name);
+}
+
+template <const char* Name> void recordPath(game::Self, const game::Value& path)
+{
+    upperCalls().push_back(std::string(Name) + " " + narrow(path));
+}
+
+constexpr char kSettingsSave[] = "settings_save";
+constexpr char kProgressSave[] = "progress_save";
+constexpr char kStatLogEnd[] = "stat_log_session_end";
+constexpr char kGameStateSave[] = "game_state_save";
+constexpr char kGameLoad[] = "game_load_logged";
+
+void laptop_objective_complete()
+{
+    upperCalls().push_back("laptop_objective_complete");
+}
+
+bool gadget_charge_user_owned()
+{
+    for (int32_t owned : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned}) {
+        if (game::global(owned).real() > 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void installUpperStandIns()
+{
+    game::Entries table = game::entries();
+    table.settings_save = recordSelf<kSettingsSave>;
+    table.progress_save = recordSelf<kProgressSave>;
+    table.stat_log_session_end = recordSelf<kStatLogEnd>;
+    table.game_state_save = recordPath<kGameStateSave>;
+    table.game_load_logged = recordPath<kGameLoad>;
+    table.laptop_objective_complete = laptop_objective_complete;
+    table.gadget_charge_user_owned = gadget_charge_user_owned;
+    game::installEntries(table);
+    upperCalls().clear();
+}
+
+std::vector<std::string>& upperCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+int upperCallCount(const std::string& line)
+{
+    return int(std::count(upperCalls().begin(), upperCalls().end(), line));
+}
+
+} // namespace vtest

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Stand-ins for the rows through which the front end reaches the modules a front-end run does not
+// install: the story's saves, settings, progress, stat log and loads, the devices' laptop
+// objective. Each records "<row>" or "<row> <argument>" in calls(); gadget_charge_user_owned
+// answers as the story's script does (1 while a charge gadget is owned).
+
+namespace vtest {
+
+// The installed table with those rows filled; call once the program runs.
+void installUpperStandIns();
+
+// Every recorded call since the stand-ins were installed, in order.
+std::vector<std::string>& upperCalls();
+// How many recorded calls equal the line.
+int upperCallCount(const std::string& line);
+
+} // namespace vtest
