@@ -19,8 +19,9 @@ namespace vtest {
 namespace {
 
 constexpr uint32_t kLeftButton = 11;
-// The boot room asks for the opening level, entered in frame 1; the hub is asked for after frame 2.
-constexpr int kBootFrames = 2;
+// The boot room asks for the opening level through the fade, which holds the level's steps for
+// 40 frames; the hub is asked for once it is over.
+constexpr int kBootFrames = 45;
 
 } // namespace
 
@@ -46,6 +47,8 @@ bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scen
         forgetDrawn();
         if (frame == kBootFrames) {
             m_log.emplace();
+            // Straight in: the fade the boot's room change left would hold the hub's steps.
+            gml::BuiltinGlobals::transition_kind.assign_int(0);
             goToRoom(rm::Hub);
             // A button goes down only once the pointer has been inside the window for a poll.
             Vudad::PFramework::injectMouseMove(1, 1);

@@ -14,7 +14,7 @@ namespace vtest {
 // The program over the story area's test data with the game's modules up to the story's: the boot
 // room (first in the order) makes a new game and goes into the opening level (the folder holds a
 // resolution file and the new-game marker), then the hub (room 39: view 1024 x 600 at the room's
-// corner, so the anchor is (512, 300)) is entered in game frame 3, its frame 1. Every
+// corner, so the anchor is (512, 300)) is entered without a fade, once the level's is over. Every
 // drawing is recorded. The mouse stands where the test puts it: it is put back after every frame,
 // so the next frame's draws, steps and mouse events see it.
 class HubRun : public PlayerRun

@@ -223,7 +223,7 @@ TEST_F(MissionOffers, AHiddenOfferTakesNoClick)
             click();
         }
         if (frame == kAcceptClick + 5) {
-            EXPECT_EQ(game::first(obj::MenuController).integer(var::results_to_record), 0);
+            EXPECT_TRUE(global(glb::mission_list_name)[0].text().empty());
             EXPECT_EQ(timesLogged("room_goto_scaled"), 0);
             EXPECT_EQ(timesPlayed(snd::MenuClick), 0);
         }
