@@ -1039,6 +1039,36 @@ constexpr Row kRoomLights[] = {
     {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},
 };
 
+// Room "doors": the probe asks hand scanner H to act at frame 5; its door D opens 30 steps on.
+// Alarm A, linked to vault door V by the probe, rings from frame 60 and is switched off at frame
+// 80: V opens, and closes 180 steps after the activation on the guard standing under it.
+constexpr Target kScanner{"HandScanner", obj::HandScanner};
+constexpr Target kAlarmA{"Alarm", obj::Alarm};
+constexpr Target kVault{"VaultDoor", obj::VaultDoor};
+constexpr Target kGuard{"Guard", obj::Guard};
+constexpr Field kSwitchOff[] = {instanceField("switch_off_request", var::switch_off_request)};
+constexpr Field kSpriteShown[] = {instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kVaultState[] = {instanceField("state", var::state), instanceField("image_index", builtin::image_index)};
+constexpr int32_t kVaultId = 92024;
+
+constexpr Row kRoomDoors[] = {
+    {2, 0, 1, Op::Call, kAlarmA, {}, 0, 0, -1, linkTo<kVaultId>},
+    {2, 0, 1, Op::Log, kAlarmA, kLinkTarget},
+    {5, 0, 1, Op::Set, kScanner, kRequest, 1},
+    {34, 38, 1, Op::Count, {"LockedDoor", obj::LockedDoor}},
+    {38, 0, 1, Op::Log, {"Door", obj::Door}, kSpriteShown},
+    {60, 0, 1, Op::Set, kAlarmA, kRequest, 1},
+    {62, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {80, 0, 1, Op::Set, kAlarmA, kSwitchOff, 1},
+    {82, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {82, 0, 1, Op::Log, kVault, kVaultState},
+    {110, 114, 1, Op::Log, kVault, kVaultState},
+    {258, 266, 1, Op::Log, kVault, kVaultState},
+    {258, 266, 1, Op::Count, kGuard},
+    {300, 0, 1, Op::Log, kVault, kVaultState},
+    {300, 0, 1, Op::Count, {"GuardBody", obj::GuardBody}},
+};
+
 // Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
 // marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
 // the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
@@ -1164,6 +1194,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::ActOne1Debrief, kRoomFirstDebriefing},
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
+    {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},

@@ -15,7 +15,6 @@
 #include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
-#include "gml/payloads.h"
 
 namespace game {
 namespace {
@@ -41,13 +40,6 @@ constexpr char16_t kDoorOpener[] = u"This door will open when ";
 constexpr char16_t kDoorOpenerEnd[] = u" is activated.";
 constexpr char16_t kDoorUnopened[] = u"This door has no incoming connection, so nothing will open it.";
 constexpr int32_t kDoors[] = {obj::Door, obj::DoorC, obj::DoorA, obj::DoorB};
-
-gml::GMLColor colourOf(const Var& colour)
-{
-    if (colour.kind() == GMLVarKind::Color)
-        return *colour.value().as_color();
-    return gml::GMLColor::fromInteger(colour.integer());
-}
 
 bool live(const Var& value)
 {
@@ -282,7 +274,7 @@ void lines(Self self)
 {
     if (dragSource() == self && gml::mouse_check_button(mouse::Left)) {
         draw_set_alpha(kDragAlpha);
-        const gml::GMLColor white = colourOf(Var(colours::c_white));
+        const gml::GMLColor white = colour_of(Var(colours::c_white));
         draw_line_width_color(self.real(builtin::x), self.real(builtin::y), BuiltinGlobals::mouse_x.to_real(),
                               BuiltinGlobals::mouse_y.to_real(), kDragWidth, white, white);
         return;
@@ -290,11 +282,11 @@ void lines(Self self)
     const Var target = self[var::link_target];
     if (is_linked_device(self, target.value()) != 1)
         return;
-    const gml::GMLColor tint = colourOf(self[var::symbol_colour]);
+    const gml::GMLColor tint = colour_of(self[var::symbol_colour]);
     if (devices_share_circuit(self, target.value()) == 0) {
         self[var::line_box_to] = circuit_box_of(self, target.value());
         drawLine(self, self[var::colour_box], var::link_sprite_from,
-                 colourOf(Var(colours::c_white)), target.instance());
+                 colour_of(Var(colours::c_white)), target.instance());
         drawLine(self, self[var::line_box_to], var::link_sprite_to, tint, target.instance());
     } else {
         self[var::line_box_shared] = shared_circuit_box(self, target.value());
@@ -313,14 +305,14 @@ void drawSymbol(Self self, const Value& symbol, int32_t frame, double alpha)
 {
     draw_sprite_ext(symbol.as_sprite(), frame, self.real(builtin::x), self.real(builtin::y),
                     self.real(builtin::image_xscale), self.real(builtin::image_yscale), self.real(var::draw_angle),
-                    colourOf(self[var::symbol_colour]), alpha);
+                    colour_of(self[var::symbol_colour]), alpha);
 }
 
 void drawRing(Self self, int32_t frame, double alpha)
 {
     if (self[var::companion].instance().real(builtin::visible) == 1)
         draw_sprite_ext(sprite(spr::CircuitRing).as_sprite(), frame, self.real(builtin::x), self.real(builtin::y), 1,
-                        1, 0, colourOf(Var(colours::c_white)), alpha);
+                        1, 0, colour_of(Var(colours::c_white)), alpha);
 }
 
 // Two circuits: A holds, fades into B, B holds, fades back, on the circuit-0 box's 62-step clock.
@@ -363,6 +355,13 @@ void symbol(Self self, const Value& sprite)
 }
 
 } // namespace
+
+gml::GMLColor colour_of(const Var& colour)
+{
+    if (colour.kind() == GMLVarKind::Color)
+        return *colour.value().as_color();
+    return gml::GMLColor::fromInteger(colour.integer());
+}
 
 void device_dedazirav_view(Self self, const Value& sprite)
 {

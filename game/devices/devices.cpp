@@ -19,7 +19,7 @@ GameModule devicesModule()
             .rank = Rank::Devices,
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
                         guardGunEvents(), noiseAreaEvents(), objectiveEvents(), pickupEvents(), objectivePointerEvents(),
-                        glassEvents()},
+                        glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

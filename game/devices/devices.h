@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "engine/platform/assertion.h"
 #include "game/tables/game.h"
+#include "gml/payloads.h"
 
 // The devices module: the linkable devices, their links and circuits, the level's structure and
 // the shared level scripts that characters and the modules above call directly. Scripts take the
@@ -54,6 +56,8 @@ void device_draw_dedazirav(Self self, const Value& symbol);
 // The Dedazirav view's part of it (device_view.cpp): depth, hover texts, reach, dragging and
 // dropping links with their costs, the link lines and the symbol.
 void device_dedazirav_view(Self self, const Value& symbol);
+// A colour variable as a blend colour: a colour value, or a number read as one.
+gml::GMLColor colour_of(const Var& colour);
 
 // Description hotspots (description_hotspot.cpp): the invisible hover area over an instance's
 // remembered box that carries its one-line description.
@@ -115,6 +119,26 @@ ObjectEventList pickupEvents();
 ObjectEventList objectivePointerEvents();
 // Windows, glass ceilings and shards (glass_pieces.cpp).
 ObjectEventList glassEvents();
+// Doors, their blockers and the Dedazirav mover (doors.cpp); the flying door panel
+// (door_panel.cpp).
+ObjectEventList doorEvents();
+ObjectEventList doorPanelEvents();
+// The alarm and the vault door with its slab (alarm_vault.cpp).
+ObjectEventList alarmVaultEvents();
+// The hand scanner and the link transmitter and receiver, wired at their creation
+// (prewired_devices.cpp).
+ObjectEventList prewiredDeviceEvents();
+
+// The row of a family's table whose key member is the object (an object of the family: the
+// caller's contract).
+template <class Kind, size_t N> const Kind& kind_row(const Kind (&kinds)[N], int32_t Kind::*key, int32_t object)
+{
+    for (const Kind& kind : kinds)
+        if (kind.*key == object)
+            return kind;
+    VUDAD_ASSERT_MSG(false, "an object of the family");
+    return kinds[0];
+}
 
 // The module record: the devices' event rows and the entry rows the module fills.
 GameModule devicesModule();

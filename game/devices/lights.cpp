@@ -11,7 +11,6 @@
 #include <array>
 
 #include "app/builtins.h"
-#include "engine/platform/assertion.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
 
@@ -57,15 +56,6 @@ constexpr LitFrameKind kLitFrameKinds[] = {
     {obj::LitFrameObject590, 1, 0, spr::Sprite690},
     {obj::InverseLitFrameObject, 0, 1, spr::Sprite319},
 };
-
-template <class Kind, size_t N> const Kind& kindOf(const Kind (&kinds)[N], int32_t object)
-{
-    for (const Kind& kind : kinds)
-        if (kind.object == object)
-            return kind;
-    VUDAD_ASSERT_MSG(false, "an object of the family");
-    return kinds[0];
-}
 
 bool empty(const Var& value)
 {
@@ -116,7 +106,7 @@ void light_create(Self self)
         self[var::light_on] = 0;
         self[builtin::sprite_index] = sprite(spr::Sprite221);
     }
-    const LightKind& kind = kindOf(kLightKinds, self.object());
+    const LightKind& kind = kind_row(kLightKinds, &LightKind::object, self.object());
     self[var::sprite_on] = sprite(kind.on);
     self[var::sprite_off] = sprite(kind.off);
     self[var::light_symbol] = sprite(kind.symbol);
@@ -281,13 +271,13 @@ void lit_zone_meets_switch(Self self, Self lightSwitch)
 
 void lit_frame_step(Self self)
 {
-    const LitFrameKind& kind = kindOf(kLitFrameKinds, self.object());
+    const LitFrameKind& kind = kind_row(kLitFrameKinds, &LitFrameKind::object, self.object());
     self[builtin::image_index] = inDarkZone(self) ? kind.frameInDark : kind.frameElsewhere;
 }
 
 void lit_frame_draw(Self self)
 {
-    draw_self_dedazirav_sprite(self, sprite(kindOf(kLitFrameKinds, self.object()).symbol));
+    draw_self_dedazirav_sprite(self, sprite(kind_row(kLitFrameKinds, &LitFrameKind::object, self.object()).symbol));
 }
 
 constexpr size_t kFixedRows = 17;

@@ -18,6 +18,12 @@ namespace vtest {
 class DevicesRun : public PlayerRun
 {
 protected:
+    // The door a LockedDoor placed there closes: opened, it shows an activation arrived.
+    static game::Self closedDoor(double x, double y)
+    {
+        return make(obj::LockedDoor, x, y)[var::owner].instance();
+    }
+
     // The frame by which the Steam stand-in has answered the start's statistics request.
     static constexpr int kReady = 5;
 

@@ -310,4 +310,43 @@ TEST_F(DevicesRun, ADragOutlivesAForcedCloseOfTheViewAndEndsAtTheNextReleaseInIt
     }));
 }
 
+// A hovered door tells what opens it: its incoming link, not what it activates.
+TEST_F(DevicesRun, AHoveredDoorNamesTheDeviceThatOpensIt)
+{
+    MouseMap mouse;
+    MessageLog log;
+    constexpr double kFloorY = 399, kOpened = 600, kUnopened = 760;
+    std::vector<Message> opened, unopened;
+    ASSERT_TRUE(run(22, [&](int frame) {
+        mouse.calibrate(frame);
+        if (frame == 1) {
+            installRecorder();
+            const Self lightSwitch = make(obj::LightSwitch, 500, 300);
+            const Self door = closedDoor(kOpened, kFloorY);
+            closedDoor(kUnopened, kFloorY);
+            lightSwitch[var::link_target] = door.id();
+            door[var::link_source] = lightSwitch.id();
+            view(2);
+        }
+        if (frame == MouseMap::kReady)
+            mouse.moveTo(kOpened, kFloorY - 8);
+        if (frame == 12)
+            log.since();
+        if (frame == 14) {
+            opened = log.since();
+            mouse.moveTo(kUnopened, kFloorY - 8);
+        }
+        if (frame == 20)
+            log.since();
+        if (frame == 22)
+            unopened = log.since();
+    }));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(narrow(opened.back().text), "This door will open when a lightswitch is activated.");
+    EXPECT_EQ(opened.back().steps, 60);
+    EXPECT_EQ(opened.back().priority, 90);
+    ASSERT_FALSE(unopened.empty());
+    EXPECT_EQ(narrow(unopened.back().text), "This door has no incoming connection, so nothing will open it.");
+}
+
 } // namespace

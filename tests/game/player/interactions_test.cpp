@@ -183,7 +183,8 @@ TEST_F(PlayerRun, ADoorBurstPlacesThePlayerBesideItKnocksTheDoorOffOnceAndEndsSt
             flewAt = frame;
             const Self flying = game::first(obj::ScriptedDoorScene);
             EXPECT_EQ(flying.integer(builtin::sprite_index), spr::FlyingDoorA);
-            EXPECT_EQ(flying.real(builtin::hspeed), 8);
+            // Thrown at 8, less the tenth its own first step on the floor takes.
+            EXPECT_DOUBLE_EQ(flying.real(builtin::hspeed), 7.9);
             EXPECT_EQ(flying.real(builtin::image_xscale), 1);
             EXPECT_GT(me.real(builtin::image_index), 8);
             EXPECT_FALSE(gml::instance_exists(door.handle()));

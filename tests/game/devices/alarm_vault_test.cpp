@@ -1,0 +1,235 @@
+// The alarm and the vault door made in room "wiring" on its floor (its top at y 400), right of
+// its devices. Their links go to doors, whose opening shows an activation arrived.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/objects/instance_builtins.h"
+#include "gml/globals.h"
+#include "tests/game/devices/devices_run.h"
+
+namespace {
+
+using game::Self;
+using game::Value;
+namespace builtin = gml::builtin;
+using vtest::DevicesRun;
+
+constexpr double kFloorY = 399;
+constexpr double kVaultX = 700;
+
+bool alive(Self instance)
+{
+    return gml::instance_exists(Value::from_instance(instance.instance()));
+}
+
+size_t heard(const std::vector<std::string>& sounds, const std::string& verb, int32_t sound)
+{
+    return size_t(std::count(sounds.begin(), sounds.end(), verb + " " + std::to_string(sound)));
+}
+
+std::u16string stateOf(Self vault)
+{
+    return vault.text(var::state);
+}
+
+TEST_F(DevicesRun, ARingingAlarmKeepsOneSoundEventAndPassesOnOnlyWhenSwitchedOff)
+{
+    Self alarm, silent, door, silentDoor;
+    ASSERT_TRUE(run(8, [&](int frame) {
+        if (frame == 1) {
+            alarm = make(obj::Alarm, 500, 380);
+            silent = make(obj::Alarm, 560, 380);
+            door = closedDoor(620, kFloorY);
+            silentDoor = closedDoor(680, kFloorY);
+            alarm[var::link_target] = door.id();
+            silent[var::link_target] = silentDoor.id();
+            EXPECT_EQ(alarm.text(var::device_noun), u"an alarm");
+            EXPECT_EQ(alarm[var::hotspot].instance().text(var::description_text),
+                      u"An alarm. When it goes off, the nearest guard comes to deactivate it.");
+            alarm[var::activate_request] = 1;
+        }
+        if (frame == 2) {
+            EXPECT_EQ(alarm[builtin::sprite_index].integer(), spr::AlarmRinging);
+            EXPECT_EQ(game::count(obj::SoundEvent), 1);
+            EXPECT_EQ(heard(sounds, "play", snd::AlarmRing), 1u);
+            // Ringing is no activation of its link.
+            EXPECT_EQ(door.real(var::door_open), 0);
+            alarm[var::activate_request] = 1;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(game::count(obj::SoundEvent), 1);
+            EXPECT_TRUE(alive(alarm[var::alarm_sound_event].instance()));
+            EXPECT_EQ(heard(sounds, "stop", snd::AlarmRing), 2u);
+            EXPECT_EQ(heard(sounds, "play", snd::AlarmRing), 2u);
+            // A guard switches the one off, the silent one is switched off all the same.
+            alarm[var::switch_off_request] = 1;
+            silent[var::switch_off_request] = 1;
+        }
+        if (frame == 5) {
+            EXPECT_EQ(alarm[builtin::sprite_index].integer(), spr::Sprite279);
+            EXPECT_EQ(game::count(obj::SoundEvent), 0);
+            EXPECT_EQ(alarm.real(var::switch_off_request), 0);
+            EXPECT_EQ(door.real(var::door_open), 1);
+            EXPECT_EQ(silentDoor.real(var::door_open), 1);
+        }
+    }));
+}
+
+// Activated closed, the vault door opens in 30 steps and passes the activation on; 180 steps
+// after the activation it closes.
+TEST_F(DevicesRun, AVaultDoorOpensPassesOnAndClosesThreeSecondsAfterItsActivation)
+{
+    Self vault, door;
+    int opened = 0, closing = 0, closed = 0;
+    ASSERT_TRUE(run(230, [&](int frame) {
+        if (frame == 1) {
+            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            door = closedDoor(kVaultX + 100, kFloorY);
+            vault[var::link_target] = door.id();
+            EXPECT_EQ(stateOf(vault), u"Closed");
+            EXPECT_EQ(vault[var::hotspot].instance().text(var::description_text),
+                      u"A vault door. Opens when activated, closes 3 seconds later.");
+            ASSERT_TRUE(alive(vault[var::vault_slab].instance()));
+            EXPECT_EQ(game::count(obj::VaultDoorGeometry), 1);
+            vault[var::activate_request] = 1;
+        }
+        if (frame == 2) {
+            EXPECT_EQ(stateOf(vault), u"Opening");
+            EXPECT_EQ(vault.real(builtin::image_speed), 0.4);
+            EXPECT_EQ(vault.alarm(0).integer(), 180);
+            EXPECT_EQ(heard(sounds, "play", snd::VaultDoorOpen), 1u);
+        }
+        if (frame > 1 && !opened && stateOf(vault) == u"Open")
+            opened = frame;
+        if (frame > 1 && !closing && stateOf(vault) == u"Closing")
+            closing = frame;
+        if (closing && !closed && stateOf(vault) == u"Closed")
+            closed = frame;
+        if (frame == opened) {
+            EXPECT_EQ(vault.real(builtin::image_index), 12);
+            EXPECT_EQ(vault.real(builtin::image_speed), 0);
+        }
+        if (opened && frame == opened + 1) {
+            EXPECT_EQ(door.real(var::door_open), 1);
+        }
+        if (frame == closing) {
+            EXPECT_EQ(heard(sounds, "play", snd::VaultDoorClose), 1u);
+        }
+        if (frame == closed) {
+            EXPECT_EQ(vault.real(builtin::image_index), 0);
+            EXPECT_EQ(vault.real(builtin::image_speed), 0);
+        }
+    }));
+    // Activated in frame 2's step: thirty steps of 0.4 add up to just under 12, so it is open
+    // in the 31st; the timer set in that step runs out 180 steps later.
+    EXPECT_EQ(opened, 32);
+    EXPECT_EQ(closing, 182);
+    EXPECT_GT(closed, closing);
+}
+
+// Re-activations re-arm the timer in every state, and the timer acts only on an open door.
+TEST_F(DevicesRun, AVaultDoorReactivatedKeepsItsStateAndALateTimerLeavesItClosed)
+{
+    Self vault;
+    ASSERT_TRUE(run(60, [&](int frame) {
+        if (frame == 1) {
+            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            vault[var::activate_request] = 1;
+        }
+        if (frame == 10) {
+            // Opening: the timer only.
+            vault.alarm(0) = 5;
+            vault[var::activate_request] = 1;
+        }
+        if (frame == 11) {
+            EXPECT_EQ(stateOf(vault), u"Opening");
+            EXPECT_EQ(vault.alarm(0).integer(), 180);
+        }
+        if (frame == 35) {
+            EXPECT_EQ(stateOf(vault), u"Open");
+            vault.alarm(0) = 1;
+        }
+        if (frame == 37) {
+            EXPECT_EQ(stateOf(vault), u"Closing");
+            // Closing: it closes all the same; its timer, re-armed, later finds it closed.
+            vault[var::activate_request] = 1;
+        }
+        if (frame == 38) {
+            EXPECT_EQ(vault.alarm(0).integer(), 180);
+        }
+        if (frame == 50) {
+            EXPECT_EQ(stateOf(vault), u"Closed");
+            vault.alarm(0) = 1;
+        }
+        if (frame == 52) {
+            EXPECT_EQ(stateOf(vault), u"Closed");
+            EXPECT_EQ(vault.real(builtin::image_speed), 0);
+            EXPECT_EQ(vault.real(builtin::image_index), 0);
+        }
+    }));
+}
+
+// The slab follows the door's frame; closing, it catches whoever is under it, with one sound a
+// closing: the player knocked down, a guard dead facing its way.
+TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileClosing)
+{
+    Self vault, slab, guard;
+    int32_t guardId = -1;
+    ASSERT_TRUE(run(12, [&](int frame) {
+        if (frame == 1) {
+            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            slab = vault[var::vault_slab].instance();
+        }
+        if (frame == 2) {
+            EXPECT_EQ(slab.real(builtin::y), kFloorY);
+            vault[builtin::image_index] = 12;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(slab.real(builtin::y), kFloorY - 44);
+            // The player and a guard facing left under it as it starts closing.
+            player()[builtin::x] = kVaultX - 10;
+            player()[var::facing] = -1;
+            guard = make(obj::Guard, kVaultX + 10, kFloorY);
+            guardId = guard.id();
+            guard[builtin::image_xscale] = -1;
+            guard[var::shot_effect_object] = obj::GuardBody;
+            guard[var::spr_shot_behind] = game::sprite(spr::Sprite206);
+            guard[var::spr_shot_front] = game::sprite(spr::PlayerStand);
+            vault[var::state] = u"Closing";
+            vault[builtin::image_speed] = 0.4;
+        }
+        if (frame == 5) {
+            EXPECT_EQ(heard(sounds, "play", snd::VaultDoorCatch), 1u);
+            EXPECT_FALSE(alive(guard));
+            const Self body = slab[var::slab_body].instance();
+            ASSERT_TRUE(body);
+            EXPECT_EQ(body.object(), obj::GuardBody);
+            EXPECT_EQ(body.real(builtin::image_xscale), -1);
+            EXPECT_EQ(body[builtin::sprite_index].integer(), spr::PlayerStand);
+            EXPECT_EQ(game::count(obj::PlayerBody), 1);
+            const Self playerBody = game::first(obj::PlayerBody);
+            EXPECT_EQ(playerBody.real(var::body_active), 0);
+            EXPECT_EQ(playerBody[builtin::sprite_index].integer(), spr::Sprite206);
+            EXPECT_EQ(playerBody.real(builtin::image_xscale), -1);
+            EXPECT_EQ(game::global(glb::controls_locked).real(), 1);
+            EXPECT_NE(guardId, -1);
+        }
+    }));
+}
+
+TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
+{
+    ASSERT_TRUE(run(2, [&](int frame) {
+        if (frame != 1)
+            return;
+        game::global(glb::editor_mode) = 1;
+        const Self vault = make(obj::VaultDoor, kVaultX, kFloorY);
+        EXPECT_EQ(vault[var::vault_slab].kind(), game::GMLVarKind::None);
+        EXPECT_EQ(game::count(obj::VaultDoorSlab), 0);
+        EXPECT_EQ(game::count(obj::VaultDoorGeometry), 0);
+    }));
+}
+
+} // namespace
