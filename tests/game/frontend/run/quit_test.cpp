@@ -120,8 +120,14 @@ TEST_F(QuitRun, TheCleanupSavesFreesTheSoundAndOpensOnlyTheLastExtraAskedFor)
         frontend::game_quit_cleanup(controller());
         EXPECT_EQ(controller().real(var::quit_extra), 3);
         EXPECT_EQ(opened(2).back(), fs::canonical("Extras/Prototype Pack").string());
+
+        // A save root a save brought back that leads out of the working folder opens nothing.
+        global(glb::save_root) = u"..\\";
+        global(glb::extras_soundtrack_request) = 1;
+        frontend::game_quit_cleanup(controller());
+        EXPECT_TRUE(logged(log, "Refused to open ..\\Extras\\Soundtrack\\\n"));
     }));
-    EXPECT_EQ(opened(2).size(), 2u);
+    EXPECT_EQ(opened(3).size(), 2u);
 }
 
 // The quit request of the step: a web link opens, a path the opener does not allow is refused and

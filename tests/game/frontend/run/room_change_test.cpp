@@ -61,14 +61,19 @@ TEST_F(RoomChangeRun, TheTargetsViewTakesTheChosenSizeAndTheScreenFollowsTheFull
 {
     addRooms({addedRoom(rm::FrontendF3Next), addedRoom(rm::Intro)});
     int stubLines = 0;
+    int32_t controllerId = -1;
     ASSERT_TRUE(run(3, [&](int frame) {
         if (frame == 3) {
             EXPECT_EQ(shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex(), rm::Intro);
+            // The controller is persistent, as the boot's is: it goes along into a room without one.
+            EXPECT_EQ(count(obj::MenuController), 1);
+            EXPECT_EQ(first(obj::MenuController).id(), controllerId);
             return;
         }
         if (frame != 2)
             return;
         LogCapture log;
+        controllerId = first(obj::MenuController).id();
         global(glb::view_follow_speed) = -1;
         ASSERT_EQ(global(glb::view_follow_divisor_x).real(), 2.2);
         display(1920, 1080, 1280, 720, 0);
