@@ -1018,6 +1018,8 @@ constexpr Field kDidudevora[] = {globalField("didudevora_owned", glb::didudevora
 constexpr Field kDragged[] = {globalField("dedazirav_drag_device", glb::dedazirav_drag_device)};
 constexpr Field kLightState[] = {instanceField("light_on", var::light_on),
                                  instanceField("sprite_index", builtin::sprite_index)};
+constexpr Field kUseTarget[] = {instanceField("interaction_target", var::interaction_target),
+                                instanceField("interaction_prompt", var::interaction_prompt)};
 constexpr Field kLinkEnds[] = {instanceField("link_target", var::link_target),
                                instanceField("link_source", var::link_source)};
 
@@ -1034,6 +1036,7 @@ constexpr Row kRoomLights[] = {
     {85, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
     {85, 0, 1, Op::Log, kLightL2, kLinkEnds},
     {100, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {105, 0, 1, Op::Log, kPlayer, kUseTarget},
     {130, 0, 1, Op::Log, kLightL1, kLightState},
     {130, 0, 1, Op::Count, {"LightingZone", obj::LightingZone}},
     {130, 0, 1, Op::Count, {"LightingZone57", obj::LightingZone57}},

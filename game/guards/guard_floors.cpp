@@ -94,11 +94,11 @@ void guard_stairwell_collision(Self self, Self stairwell)
     self[var::next_stair_down] = stairwell[var::stairwell_down];
     const double targetY = self.real(var::target_y), floorY = self.real(var::floor_y);
     if (gml::instance_exists(self[var::next_stair_down].value()) && targetY > floorY) {
-        enterStairwell(self, var::next_stair_down, u"Down");
+        enterStairwell(self, var::next_stair_down, state::Down);
         return;
     }
     if (gml::instance_exists(self[var::next_stair_up].value()) && targetY < floorY) {
-        enterStairwell(self, var::next_stair_up, u"Up");
+        enterStairwell(self, var::next_stair_up, state::Up);
         return;
     }
     if (!stateIs(self, guard_state::Moving))

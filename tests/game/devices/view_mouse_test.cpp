@@ -94,6 +94,20 @@ public:
     }
     static constexpr int kReady = 6;
 
+    // A drag along y from one x to another: pressed 2 frames after start, moved at 6, let go
+    // at 10.
+    void drag(int frame, int start, double fromX, double toX, double y) const
+    {
+        if (frame == start)
+            moveTo(fromX, y);
+        if (frame == start + 2)
+            Vudad::PFramework::injectMouseButton(kLeftButton, true);
+        if (frame == start + 6)
+            moveTo(toX, y);
+        if (frame == start + 10)
+            Vudad::PFramework::injectMouseButton(kLeftButton, false);
+    }
+
     void moveTo(double x, double y) const
     {
         Vudad::PFramework::injectMouseMove(int(kFirst + (x - m_x0) / m_scaleX + 0.5),
@@ -209,16 +223,7 @@ TEST_F(DevicesRun, ALinkAcrossCircuitsNeedsBothTappedCostsTheChargeAndUndoesWith
     MouseMap mouse;
     constexpr double kX = 200, kY = 150, kApart = 120;
     Self lightSwitch, former, remote;
-    const auto drag = [&](int frame, int start) {
-        if (frame == start)
-            mouse.moveTo(kX, kY);
-        if (frame == start + 2)
-            Vudad::PFramework::injectMouseButton(kLeftButton, true);
-        if (frame == start + 6)
-            mouse.moveTo(kX + 2 * kApart, kY);
-        if (frame == start + 10)
-            Vudad::PFramework::injectMouseButton(kLeftButton, false);
-    };
+    const auto drag = [&](int frame, int start) { mouse.drag(frame, start, kX, kX + 2 * kApart, kY); };
     ASSERT_TRUE(run(50, [&](int frame) {
         mouse.calibrate(frame);
         if (frame == 1) {
@@ -347,6 +352,77 @@ TEST_F(DevicesRun, AHoveredDoorNamesTheDeviceThatOpensIt)
     EXPECT_EQ(opened.back().priority, 90);
     ASSERT_FALSE(unopened.empty());
     EXPECT_EQ(narrow(unopened.back().text), "This door has no incoming connection, so nothing will open it.");
+}
+
+// A gun takes part in the view through its guard's draw; the guard's draw is the guards' own, so
+// the scenario draws the gun here, in each frame after the steps, as its guard would.
+void drawAsItsGuard(Self gun)
+{
+    game::device_draw_dedazirav(gun, game::sprite(spr::Sprite481));
+}
+
+// Linking to a gun needs the Dezedavi and costs its charge, which U gives back; without the
+// charge the drop makes nothing; without the Dezedavi a gun starts no drag.
+TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
+{
+    MouseMap mouse;
+    constexpr double kX = 200, kY = 150, kApart = 120;
+    Self lightSwitch, gun;
+    const auto drag = [&](int frame, int start, double fromX, double toX) {
+        mouse.drag(frame, start, fromX, toX, kY);
+    };
+    const std::string undoText = "You can press U to undo the last connection, and its cost.";
+    ASSERT_TRUE(run(66, [&](int frame) {
+        mouse.calibrate(frame);
+        if (frame == 1) {
+            installRecorder();
+            game::global(glb::dezedavi_owned) = 0;
+            game::global(glb::dezedavi_cost) = 1;
+            game::global(glb::gadget_charge) = 0.5;
+            lightSwitch = make(obj::LightSwitch, kX, kY);
+            gun = make(obj::GuardGun, kX + kApart, kY);
+            view(2);
+        }
+        if (frame >= 1)
+            drawAsItsGuard(gun);
+        // Without the Dezedavi the gun starts no drag.
+        drag(frame, MouseMap::kReady, kX + kApart, kX);
+        if (frame == 20) {
+            EXPECT_EQ(count(sounds, kDragLoop), 0u);
+            EXPECT_EQ(lightSwitch[var::link_source].kind(), game::GMLVarKind::None);
+            game::global(glb::dezedavi_owned) = 1;
+        }
+        // With it but half the cost: the drop onto the gun makes nothing and ends the drag.
+        drag(frame, 20, kX, kX + kApart);
+        if (frame == 34) {
+            EXPECT_EQ(count(sounds, kDragLoop), 1u);
+            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 0.5);
+            game::global(glb::gadget_charge) = 1;
+            messages().clear();
+        }
+        // With the charge: linked, the charge spent, the undo text shown.
+        drag(frame, 34, kX, kX + kApart);
+        if (frame == 48) {
+            EXPECT_EQ(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(gun.real(var::link_source), lightSwitch.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 0);
+            EXPECT_EQ(game::global(glb::link_undo_cost).real(), 1);
+            const auto shown = std::find_if(messages().begin(), messages().end(),
+                                            [&](const Message& message) { return narrow(message.text) == undoText; });
+            ASSERT_NE(shown, messages().end());
+            EXPECT_EQ(shown->steps, 300);
+            EXPECT_EQ(shown->priority, 3);
+            press(kKeyU, true);
+        }
+        if (frame == 52)
+            press(kKeyU, false);
+        if (frame == 56) {
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 1);
+            EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
+        }
+    }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A device's symbol in the Dedazirav view as it is drawn: on two circuits it shows the first
-// two circuits' frames in turn on circuit 0's box's clock, and the rings go with the companion.
+// two circuits' frames in turn on circuit 0's box's clock, and the rings go with the companion; a
+// door draws by its state.
 #include <map>
 #include <set>
 #include <vector>
@@ -112,6 +113,41 @@ TEST_F(DevicesRun, InColourBlindModeRingsShowForOneCircuitFromTheCompanionAndFor
     const auto rings = framesByClock(kTwo, spr::CircuitRing);
     ASSERT_FALSE(rings.empty());
     EXPECT_EQ(rings, symbols);
+}
+
+// A closed door draws nothing of its own outside the view (its blocker is its look) and its
+// closed symbol in it; a door placed alone, with the object's own picture, draws nothing open.
+TEST_F(DevicesRun, ADoorDrawsItsClosedSymbolOnlyInTheViewAndNothingWithItsOwnPicture)
+{
+    constexpr double kClosed = 300, kAlone = 360;
+    std::map<int, std::set<int32_t>> outside, inside;
+    drawn().clear();
+    ASSERT_TRUE(run(12, [&](int frame) {
+        if (frame == 1) {
+            gml::instance_create(kClosed, kY, game::object(obj::DoorFrameA).as_object());
+            gml::instance_create(kAlone, kY, game::object(obj::Door).as_object());
+            shell::installDrawObserver(&observe);
+        }
+        if (frame == 5) {
+            shell::installDrawObserver(nullptr);
+            for (const Drawn& call : drawn())
+                outside[int(call.x)].insert(call.sprite);
+            drawn().clear();
+            game::first(obj::MenuController)[var::view_mode] = 2;
+            shell::installDrawObserver(&observe);
+        }
+        if (frame == 10) {
+            shell::installDrawObserver(nullptr);
+            for (const Drawn& call : drawn())
+                inside[int(call.x)].insert(call.sprite);
+        }
+    }));
+    for (const int32_t sprite : {spr::Sprite695, spr::Sprite217, spr::Sprite219})
+        EXPECT_EQ(outside[int(kClosed)].count(sprite), 0u) << sprite;
+    EXPECT_EQ(inside[int(kClosed)].count(spr::Sprite217), 1u);
+    EXPECT_EQ(inside[int(kClosed)].count(spr::Sprite695), 0u);
+    for (const int32_t sprite : {spr::Sprite219, spr::Sprite220, spr::Sprite215})
+        EXPECT_EQ(inside[int(kAlone)].count(sprite) + outside[int(kAlone)].count(sprite), 0u) << sprite;
 }
 
 } // namespace
