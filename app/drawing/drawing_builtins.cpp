@@ -123,8 +123,16 @@ void draw_sprite(gml::ResourceHandle* sprite, int32_t subimg, double x, double y
 void draw_sprite_ext(gml::ResourceHandle* sprite, int32_t subimg, double x, double y, double xscale, double yscale,
                      double rot, const gml::GMLColor& col, double alpha)
 {
-    observeDraw({.kind = DrawCall::Kind::Sprite, .value = alpha, .x1 = x, .y1 = y, .index = sprite ? sprite->index : -1,
-                 .frame = subimg});
+    observeDraw({.kind = DrawCall::Kind::Sprite,
+                 .value = alpha,
+                 .x1 = x,
+                 .y1 = y,
+                 .index = sprite ? sprite->index : -1,
+                 .frame = subimg,
+                 .xscale = xscale,
+                 .yscale = yscale,
+                 .angle = rot,
+                 .blend = col.toInteger()});
     SpriteManager* manager = sprites();
     const LoadedSprite* loaded = loadedSprite(manager, sprite);
     SpriteQuad* quad = beginFrame(manager, loaded, subimg, x, y);
@@ -251,6 +259,7 @@ void draw_set_alpha(double alpha)
 
 void draw_line(double x1, double y1, double x2, double y2)
 {
+    observeDraw({.kind = DrawCall::Kind::Line, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2});
     if (ShapeDrawingManager* shapes = g_managers.m_shapes)
         shapes->DrawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                          static_cast<float>(y2), 1.0f, shapes->GetColor(), shapes->GetColor());

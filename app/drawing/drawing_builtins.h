@@ -33,8 +33,9 @@ const DrawingManagers& drawingManagers();
 
 // One call of a drawing or text built-in, as the game made it: the state setters (colour as its
 // GML colour number, alpha, font index or -1, alignments) and the draws (a rectangle's corners, a
-// text's place, separation and wrap width, a sprite's index, frame, place and alpha: 1 for
-// draw_sprite). Told before the managers are asked, whether they draw or not.
+// text's place, separation and wrap width, a sprite's index, frame, place, alpha, scales, angle and
+// blend colour: 1, 1, 1, 0 and white for draw_sprite; a line's ends). Told before the managers are
+// asked, whether they draw or not.
 struct DrawCall
 {
     enum class Kind
@@ -46,7 +47,8 @@ struct DrawCall
         VAlign,
         Rectangle,
         Text,
-        Sprite
+        Sprite,
+        Line
     };
     Kind kind;
     double value = 0.0; // Color, Alpha, Font, HAlign, VAlign; a sprite's alpha
@@ -58,6 +60,8 @@ struct DrawCall
     double separation = -1.0; // a text's; -1 the font's line height
     double wrapWidth = -1.0;  // a text's; -1 unwrapped
     std::u16string_view text = {};
+    double xscale = 1.0, yscale = 1.0, angle = 0.0; // a sprite's
+    int32_t blend = 0xFFFFFF;                       // a sprite's, as its GML colour number
 };
 // Tests record what the game drew through it. One observer at a time; null removes it.
 using DrawObserver = void (*)(const DrawCall& call);

@@ -637,6 +637,94 @@ constexpr Row kRoomP5[] = {
     {kP5FloorEnds, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, p5FloorEnds},
 };
 
+// Room P7: the left button end to end. With shift held the Player shoots test character B through
+// a window (then, with no bullets left, is told so) and aims at the wall piece over the gap; it
+// leaps from the left platform to the right one (the left button held 60 frames), then onto test
+// character A, and punches it ten times, one click each. Every frame the Player's place,
+// pose, speeds, the leap's speed and lift, the mouse and the view; the characters, the preview
+// dots, the shot's marks.
+constexpr int kP7Frames = 540;
+constexpr int kP7NoBullets = 60;
+constexpr Target kCharacterAP7{"TestCharacter", obj::TestCharacter, 0};
+constexpr Field kP7Player[] = {globalField("player_state", glb::player_state),
+                               instanceField("x", builtin::x),
+                               instanceField("y", builtin::y),
+                               instanceField("sprite_index", builtin::sprite_index),
+                               instanceField("image_index", builtin::image_index),
+                               instanceField("hspeed", builtin::hspeed),
+                               instanceField("vspeed", builtin::vspeed),
+                               instanceField("jump_speed", var::jump_speed),
+                               instanceField("jump_lift", var::jump_lift),
+                               instanceField("aim_end_x", var::aim_end_x),
+                               instanceField("aim_end_y", var::aim_end_y)};
+constexpr Field kP7View[] = {builtinField("view_xview[0]", Builtin::ViewX, 0),
+                             builtinField("view_yview[0]", Builtin::ViewY, 0),
+                             globalField("bullets", glb::bullets), globalField("kill_count", glb::kill_count)};
+constexpr Field kP7Character[] = {instanceField("state", var::state), instanceField("x", builtin::x), instanceField("on_feet", var::on_feet),
+                                  instanceField("punch_count", var::punch_count)};
+constexpr Field kP7MessageBox[] = {instanceField("message_text", var::message_text)};
+constexpr Field kP7Violence[] = {instanceField("violence", var::violence)};
+constexpr Field kBullets[] = {globalField("bullets", glb::bullets)};
+
+void setUpP7(Self player)
+{
+    using game::global;
+    global(glb::handgun_owned) = 1;
+    global(glb::bullets) = 2;
+    global(glb::jump_charge_time) = 1;
+    // The Player's level set-up (its alarm 1) ran before the probe's first step.
+    player[var::can_aim] = 1;
+    game::with(obj::MissionResults, [](Self results) {
+        results[var::police_response_time] = 30;
+        results[var::punch_limit] = 10;
+        results[var::knockout_violence] = 0.05;
+    });
+    game::with(obj::TestCharacter, [](Self c) {
+        c[var::state] = u"Guarding";
+        c[var::kind] = u"Guard";
+        c[var::on_feet] = 1;
+        c[var::knockdown_counted] = 0;
+        c[var::punch_count] = 0;
+        c[var::floor_y] = c[builtin::y];
+        c[var::spr_knocked] = game::sprite(spr::Sprite465);
+        c[var::spr_fall] = game::sprite(spr::Sprite464);
+        c[var::spr_pinned] = game::sprite(spr::GuardPinned);
+        c[var::knockout_effect_object] = obj::OneShotEffect554;
+        c[var::shot_effect_object] = obj::OneShotEffect554;
+    });
+}
+
+void logPoliceCountdown(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " MessageBox alarm[1]=" +
+            text(Value::from_real(game::first(obj::MessageBox).alarm(1).real())));
+}
+
+void logMouse(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " mouse=" +
+            text(Value::from_real(BuiltinGlobals::mouse_x.to_real())) + "," +
+            text(Value::from_real(BuiltinGlobals::mouse_y.to_real())));
+}
+
+constexpr Row kRoomP7[] = {
+    {1, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, setUpP7},
+    {1, kP7Frames, 1, Op::Log, kPlayer, kP7Player},
+    {1, kP7Frames, 1, Op::Log, kGlobals, kP7View},
+    {1, kP7Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logMouse},
+    {1, kP7Frames, 1, Op::Count, {"DrawHelper10", obj::DrawHelper10}},
+    {1, kP7Frames, 1, Op::Count, {"Window", obj::Window}},
+    {1, kP7Frames, 1, Op::Count, {"TestCharacter", obj::TestCharacter}},
+    {1, kP7Frames, 1, Op::Count, {"OneShotEffect554", obj::OneShotEffect554}},
+    {1, kP7Frames, 1, Op::Log, kCharacterAP7, kP7Character},
+    {1, kP7Frames, 1, Op::Log, {"MessageBox", obj::MessageBox}, kP7MessageBox},
+    {1, kP7Frames, 1, Op::Log, {"MissionResults", obj::MissionResults}, kP7Violence},
+    {1, kP7Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logPunchWindow},
+    {1, kP7Frames, 1, Op::Call, kPlayer, {}, 0, 0, -1, logPoliceCountdown},
+    {1, kP7Frames, 1, Op::Log, {"OneShotEffect554", obj::OneShotEffect554, 1}, kPlace},
+    {kP7NoBullets, 0, 1, Op::Set, kGlobals, kBullets, 0},
+};
+
 // Room "patrol": guard A dropped onto the floor and sent on patrol by the marker walks between
 // the wall and the floor's end; the Enforcer and the Pro stand guard facing left. Every frame A's
 // place, speed, facing and state, and at the end the least and greatest x it stood at.
@@ -1023,8 +1111,13 @@ constexpr Field kUseTarget[] = {instanceField("interaction_target", var::interac
 constexpr Field kLinkEnds[] = {instanceField("link_target", var::link_target),
                                instanceField("link_source", var::link_source)};
 
+constexpr Field kCanAct[] = {globalField("player_can_act", glb::player_can_act)};
+
+// The Dedazirav view is set without its look: the Player is kept from acting as the look would
+// (a release would leap otherwise), and acts again in the normal view.
 constexpr Row kRoomLights[] = {
     {1, 0, 1, Op::Set, kMenu, kViewMode, 2},
+    {1, 0, 1, Op::Set, kGlobals, kCanAct, 0},
     {1, 0, 1, Op::Set, kGlobals, kDidudevora, -1},
     {5, 0, 1, Op::Log, kLightL1, kLightState},
     {5, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
@@ -1036,6 +1129,7 @@ constexpr Row kRoomLights[] = {
     {85, 0, 1, Op::Log, kSwitchS1, kLinkEnds},
     {85, 0, 1, Op::Log, kLightL2, kLinkEnds},
     {100, 0, 1, Op::Set, kMenu, kViewMode, 1},
+    {100, 0, 1, Op::Set, kGlobals, kCanAct, 1},
     {105, 0, 1, Op::Log, kPlayer, kUseTarget},
     {130, 0, 1, Op::Log, kLightL1, kLightState},
     {130, 0, 1, Op::Count, {"LightingZone", obj::LightingZone}},
@@ -1190,6 +1284,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP4, kRoomP4},
     {rm::PlayerP4Window, kRoomP4Window},
     {rm::PlayerP5, kRoomP5},
+    {rm::PlayerP7, kRoomP7},
     {rm::Hub, kRoomHub},
     {rm::ActOne1Brief, kRoomFirstBriefing},
     {rm::ActOne1, kRoomFirstMission},

@@ -21,29 +21,19 @@ using movement::KeepLeft;
 using movement::KeepRight;
 using movement::stateIs;
 
-// The states a charge can start from: clinging to a surface or on a pinned guard.
-constexpr const char16_t* kChargeStates[] = {state::Down, state::Up, state::Left, state::Right, state::Pinned};
 // The shortest charge time; a charge of exactly this long shows the full crouch at once.
 constexpr double kShortestCharge = 0.01;
 
 bool chargeAllowed(Self self)
 {
-    bool surface = false;
-    for (const char16_t* state : kChargeStates)
-        surface = surface || stateIs(state);
-    return surface && global(glb::player_can_act).real() == 1 && self.real(builtin::hspeed) == 0 &&
+    return movement::onASurfaceOrPinned() && global(glb::player_can_act).real() == 1 && self.real(builtin::hspeed) == 0 &&
            self.real(builtin::gravity) == 0;
 }
 
 // The facing by the mouse, and the back edge that a turn must keep.
 movement::Keep faceTheMouse(Self self)
 {
-    if (gml::BuiltinGlobals::mouse_x.to_real() < self.real(builtin::x)) {
-        self[var::facing] = -1;
-        return KeepRight;
-    }
-    self[var::facing] = 1;
-    return KeepLeft;
+    return movement::faceTheMouse(self) == -1 ? KeepRight : KeepLeft;
 }
 
 void crouchOnTheFloor(Self self)
@@ -90,8 +80,7 @@ void jump_charge_start(Self self)
         controller[builtin::y] = self[builtin::y];
     });
     self[var::aim_start_distance] =
-        gml::point_distance(self.real(builtin::x), self.real(builtin::y), gml::BuiltinGlobals::mouse_x.to_real(),
-                            gml::BuiltinGlobals::mouse_y.to_real());
+        gml::point_distance(self.real(builtin::x), self.real(builtin::y), movement::mouseX(), movement::mouseY());
     self[var::leap_sound_pending] = 0;
     if (stateIs(state::Down) && self.integer(builtin::sprite_index) != spr::PlayerJumpAim)
         crouchOnTheFloor(self);

@@ -6,6 +6,7 @@
 #include "app/objects/instance_builtins.h"
 #include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
+#include "gml/globals.h"
 #include "gml/maths.h"
 
 #include <string>
@@ -13,6 +14,7 @@
 namespace game::movement {
 namespace {
 
+constexpr const char16_t* kSurfaceStates[] = {state::Down, state::Up, state::Left, state::Right, state::Pinned};
 constexpr int32_t kFootstepFrameA = 1;
 constexpr int32_t kFootstepFrameB = 5;
 // Each grip sound a third of the time: the first at 1/3, the second at half of the rest.
@@ -43,6 +45,30 @@ bool numeric(const Var& value)
 bool stateIs(const char16_t* value)
 {
     return global(glb::player_state).text() == value;
+}
+
+bool onASurfaceOrPinned()
+{
+    bool surface = false;
+    for (const char16_t* state : kSurfaceStates)
+        surface = surface || stateIs(state);
+    return surface;
+}
+
+double mouseX()
+{
+    return gml::BuiltinGlobals::mouse_x.to_real();
+}
+
+double mouseY()
+{
+    return gml::BuiltinGlobals::mouse_y.to_real();
+}
+
+double faceTheMouse(Self self)
+{
+    self[var::facing] = mouseX() < self.real(builtin::x) ? -1 : 1;
+    return self.real(var::facing);
 }
 
 bool secondIs(const char16_t* value)

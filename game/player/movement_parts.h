@@ -15,6 +15,14 @@ bool stateIs(const char16_t* value);
 bool secondIs(const char16_t* value);
 void setState(const char16_t* value);
 void setSecond(const char16_t* value);
+// Clinging to a floor, ceiling or wall, or on a pinned guard: where a leap can start.
+bool onASurfaceOrPinned();
+
+// The mouse in room coordinates.
+double mouseX();
+double mouseY();
+// facing := -1 with the mouse left of the instance, else 1; the new facing.
+double faceTheMouse(Self self);
 
 // A movement key held, by the global that holds its code. A global without a number (no boot
 // room ran, damaged settings) is no key: not held.

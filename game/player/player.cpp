@@ -14,7 +14,8 @@ void fillEntries(Entries& table)
 
 GameModule playerModule()
 {
-    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents(), playerSaveAlarmEvents(), playerKeyEvents()},
+    return {"player", Rank::Player, {playerObjectEvents(), playerBodyEvents(), playerSaveAlarmEvents(), playerKeyEvents(),
+             playerLeftButtonEvents(), playerLeftButtonAlarmEvents(), playerDrawEvents()},
             {}, fillEntries};
 }
 

@@ -170,6 +170,12 @@ void use_stairwell(Self self, const Value& direction);
 void jump_charge_start(Self self);
 void aim_mode_end(Self self);
 
+// The gun (shooting.cpp). The aim line from the player toward the mouse, ending on the first
+// pixel of an AimBlocker or room_width + room_height away, into aim_end_x|y; the shot along it
+// (or "No bullets.") as a press while aiming makes it.
+void player_aim_line(Self self);
+void player_shoot(Self self);
+
 // Step part 2 (interactions.cpp): locked controls, aiming, the Tackler's struggle, the interaction
 // target, noise makers, the elevator camera, the view's look, the stairwell's end, door bursts.
 void player_interaction_step(Self self, Self other);
@@ -210,6 +216,12 @@ ObjectEventList playerObjectEvents();
 // Its alarms 6, 7, 8 and 11 (autosaves.cpp) and its key commands (key_commands.cpp).
 ObjectEventList playerSaveAlarmEvents();
 ObjectEventList playerKeyEvents();
+// The global left button's press and release (left_button.cpp), the alarms around it: punch
+// window, charge sound, jump preview, shot cooldown (jump_preview.cpp), and the draw
+// (player_draw.cpp).
+ObjectEventList playerLeftButtonEvents();
+ObjectEventList playerLeftButtonAlarmEvents();
+ObjectEventList playerDrawEvents();
 
 // The module record: the player module's event rows and entry rows.
 GameModule playerModule();

@@ -215,6 +215,8 @@ size_t count(const std::vector<std::string>& sounds, const std::string& line)
 
 const std::string kDragLoop = "loop " + std::to_string(snd::LinkDragLoop);
 const std::string kDragStop = "stop " + std::to_string(snd::LinkDragLoop);
+// The drag's end stops its loop, and the Player's release of the left button stops it too.
+constexpr size_t kStopsAtARelease = 2;
 
 // With the Didudevora a link may cross circuits when both first circuits are tapped: it costs
 // the charge, says how to undo it, and the source's former target forgets it; U takes it back.
@@ -245,7 +247,7 @@ TEST_F(DevicesRun, ALinkAcrossCircuitsNeedsBothTappedCostsTheChargeAndUndoesWith
             EXPECT_EQ(lightSwitch.real(var::link_target), former.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 1);
             EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            EXPECT_EQ(count(sounds, kDragStop), kStopsAtARelease);
             EXPECT_TRUE(messages().empty() ||
                         narrow(messages().back().text) != "You can press U to undo the last connection, and its cost.");
             game::first(obj::CircuitBox110)[var::tapped] = 1;
@@ -310,7 +312,7 @@ TEST_F(DevicesRun, ADragOutlivesAForcedCloseOfTheViewAndEndsAtTheNextReleaseInIt
         if (frame == 24) {
             EXPECT_EQ(lightSwitch.real(var::link_target), light.id());
             EXPECT_EQ(count(sounds, kDragLoop), 1u);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            EXPECT_EQ(count(sounds, kDragStop), kStopsAtARelease);
         }
     }));
 }
@@ -396,7 +398,8 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
         drag(frame, 20, kX, kX + kApart);
         if (frame == 34) {
             EXPECT_EQ(count(sounds, kDragLoop), 1u);
-            EXPECT_EQ(count(sounds, kDragStop), 1u);
+            // The first release, which started no drag, stopped the loop once (the Player's).
+            EXPECT_EQ(count(sounds, kDragStop), 1u + kStopsAtARelease);
             EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 0.5);
             game::global(glb::gadget_charge) = 1;
@@ -421,6 +424,42 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
         if (frame == 56) {
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 1);
             EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
+        }
+    }));
+}
+
+// Across circuits, a link to a gun costs both the crossing and the gun.
+TEST_F(DevicesRun, ALinkAcrossCircuitsToAGunCostsTheCrossingAndTheGun)
+{
+    MouseMap mouse;
+    constexpr double kX = 200, kY = 150, kApart = 120;
+    Self lightSwitch, gun;
+    ASSERT_TRUE(run(36, [&](int frame) {
+        mouse.calibrate(frame);
+        if (frame == 1) {
+            game::global(glb::didudevora_owned) = 1;
+            game::global(glb::dezedavi_owned) = 1;
+            game::global(glb::cross_circuit_link_cost) = 1;
+            game::global(glb::dezedavi_cost) = 1;
+            game::global(glb::gadget_charge) = 1.5;
+            game::first(obj::CircuitBox110)[var::tapped] = 1;
+            lightSwitch = make(obj::LightSwitch, kX, kY);
+            make(obj::CircuitPlacer113, kX + kApart, kY);
+            gun = make(obj::GuardGun, kX + kApart, kY);
+            view(2);
+        }
+        drawAsItsGuard(gun);
+        mouse.drag(frame, MouseMap::kReady, kX, kX + kApart, kY);
+        if (frame == 20) {
+            EXPECT_NE(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 1.5);
+            game::global(glb::gadget_charge) = 2;
+        }
+        mouse.drag(frame, 20, kX, kX + kApart, kY);
+        if (frame == 34) {
+            EXPECT_EQ(lightSwitch.real(var::link_target), gun.id());
+            EXPECT_EQ(game::global(glb::gadget_charge).real(), 0);
+            EXPECT_EQ(game::global(glb::link_undo_cost).real(), 2);
         }
     }));
 }

@@ -106,7 +106,8 @@ TEST_F(DevicesRun, AMouseDragLinksTheDeviceNearestThePressToTheOneNearestTheRele
             EXPECT_EQ(b.real(var::link_source), a.id());
             EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
             EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play " + std::to_string(snd::Sound22)), 1);
-            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 1);
+            // The drop stops the drag loop, and so does the Player's release of the left button.
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 2);
             EXPECT_EQ(game::global(glb::link_undo_device).real(), a.id());
             Vudad::PFramework::injectMouseButton(kLeftButton, true);
             break;
@@ -157,7 +158,8 @@ TEST_F(DevicesRun, ADragWhoseSourceIsGoneEndsAtTheNextRelease)
             break;
         case 8:
             EXPECT_EQ(game::global(glb::dedazirav_drag_device).kind(), game::GMLVarKind::None);
-            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 1);
+            // The drag's end and the Player's release each stop the loop.
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "stop " + std::to_string(snd::LinkDragLoop)), 2);
             break;
         default:
             break;

@@ -216,9 +216,10 @@ TEST_F(PlayerRun, TheStruggleIsWonByAPunchPastTheTacklersLimitLessFourOrByAShotW
         int32_t escapeSprite; // -1: still struggling
     };
     const std::vector<Case> cases = {
-        {"a punch at the limit less four", kMouseLeft, 6, false, 1, {"play 14"}, -1},
-        {"a punch past it", kMouseLeft, 7, false, 1, {"play 120"}, spr::TackleEscapeByPunch}, // the pop-up
-        {"a punch at a beaten Tackler", kMouseLeft, 7, true, 1, {"play 14"}, -1},
+        // The left release also stops the drag and charge sounds.
+        {"a punch at the limit less four", kMouseLeft, 6, false, 1, {"stop 21", "stop 73", "play 14"}, -1},
+        {"a punch past it", kMouseLeft, 7, false, 1, {"stop 21", "stop 73", "play 120"}, spr::TackleEscapeByPunch}, // the pop-up
+        {"a punch at a beaten Tackler", kMouseLeft, 7, true, 1, {"stop 21", "stop 73", "play 14"}, -1},
         {"a shot", kMouseRight, 0, false, 1, {"play 10"}, spr::TackleEscapeByShot},
         {"no gun", kMouseRight, 0, false, 0, {}, -1},
     };
@@ -335,6 +336,8 @@ TEST_F(PlayerRun, AJumpAimAskedForTooEarlyStartsWhileTheButtonIsHeldAndEndsWhenI
             EXPECT_EQ(me.real(var::leap_aim_pending), 0);
             EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerJumpAim);
             EXPECT_EQ(game::global(glb::player_can_move).real(), 0);
+            // In the editor the release itself does nothing: the step's own stage ends the aim.
+            game::global(glb::editor_mode) = 1;
             EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseLeft, false));
         } else if (frame == 12) {
             // Let go without a leap: the resting pose back, control given back.

@@ -13,12 +13,14 @@
 #include "names/test_names.h"
 #include "tests/game/player/player_run.h"
 #include "tests/game/player/stand_ins.h"
+#include "tests/game/player/test_characters.h"
 
 namespace {
 
 using game::Self;
 using game::Value;
 namespace builtin = gml::builtin;
+using vtest::character;
 using vtest::PlayerRun;
 
 constexpr uint32_t kKeyD = 30;
@@ -27,22 +29,6 @@ constexpr int32_t kWallPiece = 70; // "Wall", 16 x 64 from its top-left corner
 Self place(int32_t object, double x, double y)
 {
     return Self::of(gml::instance_create(x, y, gml::ObjectPointerTable[object]));
-}
-
-Self character(int32_t object, double x, double y, const char16_t* kind = u"Guard")
-{
-    const Self c = place(object, x, y);
-    c[var::kind] = kind;
-    c[var::state] = u"Guarding";
-    c[var::on_feet] = 1;
-    c[var::knockdown_counted] = 0;
-    c[var::punch_count] = 0;
-    c[var::spr_pinned] = game::sprite(spr::GuardPinned);
-    c[var::spr_knocked] = game::sprite(spr::Sprite465);
-    c[var::spr_fall] = game::sprite(spr::Sprite464);
-    c[var::floor_y] = 599;
-    c[var::knockout_effect_object] = obj::OneShotEffect554;
-    return c;
 }
 
 void clearAll(int32_t object)

@@ -31,6 +31,12 @@ void message_box_show(const game::Value& message, const game::Value& steps, cons
     });
 }
 
+void text_box_above_instance(game::Self, const game::Value& instance, const game::Value& message)
+{
+    const std::u16string wide = message.as_string();
+    textBoxes().push_back(std::to_string(game::Self::of(instance).id()) + " " + std::string(wide.begin(), wide.end()));
+}
+
 } // namespace
 
 void installStandIns()
@@ -39,9 +45,11 @@ void installStandIns()
     table.guards_face_noise = guards_face_noise;
     table.message_box_show = message_box_show;
     table.guard_panic = guard_panic;
+    table.text_box_above_instance = text_box_above_instance;
     game::installEntries(table);
     noisesFaced().clear();
     panicked().clear();
+    textBoxes().clear();
 }
 
 std::vector<std::string>& noisesFaced()
@@ -54,6 +62,12 @@ std::vector<int32_t>& panicked()
 {
     static std::vector<int32_t> ids;
     return ids;
+}
+
+std::vector<std::string>& textBoxes()
+{
+    static std::vector<std::string> boxes;
+    return boxes;
 }
 
 } // namespace vtest

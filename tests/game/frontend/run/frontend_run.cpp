@@ -83,6 +83,8 @@ void observe(const shell::DrawCall& call)
                 .alpha = call.value,
                 .sprite = call.index});
         break;
+    case Kind::Line:
+        break;
     }
 }
 

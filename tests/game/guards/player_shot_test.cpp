@@ -1,0 +1,77 @@
+// The Player's shot at real guards in room "patrol": the body each guard kind leaves takes its
+// shot-from-behind look when the guard faced the Player's way, else its shot-from-the-front look;
+// a guard standing guard turns to the shot's noise first, so it is always shot from the front.
+#include <gtest/gtest.h>
+
+#include "app/objects/instance_builtins.h"
+#include "engine/framework/input_injection.h"
+#include "game/guards/guards.h"
+#include "gml/globals.h"
+#include "tests/game/player/player_run.h"
+
+namespace {
+
+using game::Self;
+namespace builtin = gml::builtin;
+using GuardsRun = vtest::PlayerRun;
+
+constexpr uint32_t kMouseRight = 13;
+constexpr int kPressed = 53;
+constexpr int32_t kCooldown = 10;
+
+TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
+{
+    struct Case
+    {
+        const char* what;
+        double guardFacing;
+        const char16_t* state;
+        double facingAtTheKill;
+        int32_t bodySprite;
+    };
+    // The mouse is up and left of the Player, which faces left; the room's own guards stand off the line.
+    const Case cases[] = {
+        {"facing away from the Player", -1, game::guard_state::Patrol, -1, spr::GuardShotBehind},
+        {"facing the Player", 1, game::guard_state::Patrol, 1, spr::GuardShotFront},
+        {"guarding, facing away", -1, game::guard_state::Guarding, 1, spr::GuardShotFront},
+    };
+    constexpr int kFirst = 10;
+    ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
+        const Self me = player();
+        if (frame == 1) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(100, 100));
+            game::global(glb::handgun_owned) = 1;
+            me[var::can_aim] = 1;
+            game::first(obj::MissionResults)[var::police_response_time] = 30;
+        }
+        if (frame == 2) {
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
+        }
+        if (frame < kFirst || frame - kFirst >= int(std::size(cases)))
+            return;
+        const Case& c = cases[frame - kFirst];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(game::first(obj::MenuController).real(var::view_mode), 3);
+        const double x = me.real(builtin::x), y = me.real(builtin::y);
+        const Self guard = Self::of(gml::instance_create(x - 100, y - 100, gml::ObjectPointerTable[obj::Guard]));
+        guard[builtin::y] = y - 100; // its create stood it on the floor
+        guard[builtin::image_xscale] = c.guardFacing;
+        guard[var::state] = c.state;
+        game::global(glb::bullets) = 1;
+        me.alarm(kCooldown) = -1;
+        me[var::facing] = -1; // turned to the mouse, as its draw turns it
+        gml::BuiltinGlobals::mouse_x.assign_real(x - 100);
+        gml::BuiltinGlobals::mouse_y.assign_real(y - 110);
+        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        EXPECT_FALSE(gml::instance_exists(guard.handle()));
+        const Self body = me[var::slab_body].instance(); // the shot's body
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body.object(), obj::GuardBody);
+        EXPECT_EQ(body.real(builtin::x), x - 100);
+        EXPECT_EQ(body.real(builtin::image_xscale), c.facingAtTheKill);
+        EXPECT_EQ(body.integer(builtin::sprite_index), c.bodySprite);
+        game::with(obj::GuardBody, [](Self b) { gml::instance_destroy(b.instance(), b.instance()); });
+    }));
+}
+
+} // namespace
