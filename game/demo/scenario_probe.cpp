@@ -766,6 +766,31 @@ constexpr Row kRoomPatrol[] = {
     {1, kPatrolFrames, 100, Op::Log, kEnforcer, kGuardStanding},
     {1, kPatrolFrames, 100, Op::Log, kPro, kGuardStanding},
 };
+// Room "sight": the Player walks toward guard A, which sees him once he comes within 512 pixels,
+// cocks its gun and shoots. A's accuracy is -100 at first (each shot misses and sharpens its aim by
+// 5) and 200 from kSightSureFrame on (the next shot knocks the Player down). Every frame: A's
+// state, gun and accuracy, the Player's x, the witnesses, the lock and the bodies; A's alarm 0.
+constexpr int kSightFrames = 400;
+constexpr int kSightSureFrame = 220;
+constexpr Field kAccuracy[] = {instanceField("accuracy", var::accuracy)};
+constexpr Field kGuardSight[] = {instanceField("state", var::state), instanceField("gun_state", var::gun_state),
+                                 instanceField("accuracy", var::accuracy)};
+constexpr Field kLocked[] = {globalField("controls_locked", glb::controls_locked)};
+void logReasoningAlarm(Self guard)
+{
+    logText(head(kGuardA) + " alarm[0]=" + text(Value::from_real(guard.alarm(0).real())));
+}
+constexpr Row kRoomSight[] = {
+    {1, 0, 1, Op::Set, kGuardA, kAccuracy, -100},
+    {kSightSureFrame, 0, 1, Op::Set, kGuardA, kAccuracy, 200},
+    {1, kSightFrames, 1, Op::Log, kGuardA, kGuardSight},
+    {1, kSightFrames, 1, Op::Call, kGuardA, {}, 0, 0, -1, logReasoningAlarm},
+    {1, kSightFrames, 1, Op::Log, kPlayer, kPlayerX},
+    {1, kSightFrames, 1, Op::Log, {"MissionResults", obj::MissionResults}, kWitnesses},
+    {1, kSightFrames, 1, Op::Log, kGlobals, kLocked},
+    {1, kSightFrames, 1, Op::Count, {"PlayerBody", obj::PlayerBody}},
+    {1, kSightFrames, 1, Op::Log, kGlobals, kCursor},
+};
 // Rooms "hearing" and "stairs": a noise made at (240, 380) in frame 30. Every frame the guards'
 // state, place, facing, reaction and target, the noises left and the mission's noise count; in
 // "stairs" G3's visibility and stairwell passage too.
@@ -1276,6 +1301,7 @@ struct ProbeRoom
 constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP1, kRoomP1},
     {rm::GuardsPatrol, kRoomPatrol},
+    {rm::GuardsSight, kRoomSight},
     {rm::GuardsHearing, kRoomHearing},
     {rm::GuardsStairs, kRoomStairs},
     {rm::FrontendM1, kRoomM1},

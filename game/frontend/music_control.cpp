@@ -183,7 +183,7 @@ void MusicTrackStep(Self self)
     setEach(obj::MenuController, var::menu_track_changed, 0);
     for (int32_t sound : {snd::AmbienceLoop1, snd::AmbienceLoop2, snd::PhoneRing})
         gml::sound_stop(game::sound(sound));
-    for (int32_t flag : {var::ambience_volume_first, var::ambience_volume_second, var::music_layers_spare,
+    for (int32_t flag : {var::ambience_volume_first, var::ambience_volume_second, var::alert_raised,
                          var::base_layer_on, var::dedazirav_layer_on})
         self[flag] = 0;
     if (Value::compare_equal_int(self[var::ambience_playing].value(), 1))
@@ -270,7 +270,7 @@ void ambience_loops_start()
 void music_reset(Self self)
 {
     for (int32_t flag : {var::ambience_volume_first, var::ambience_volume_second, var::base_layer_on,
-                         var::dedazirav_layer_on, var::music_layers_spare})
+                         var::dedazirav_layer_on, var::alert_raised})
         setEach(obj::MusicController, flag, 0);
     for (int32_t sound : {snd::AmbienceLoop1, snd::AmbienceLoop2, snd::PhoneRing})
         gml::sound_stop(game::sound(sound));

@@ -8,7 +8,8 @@
 //                walk_frame_px 5, their own text in the one hotspot (none in the editor)
 //   begin step   cursor_sprite := the plain cursor
 //   step         nothing in the editor; the hotspot follows; animation; a dead guard stops
-//                there; movement; the noise followed; facing; the Dedazirav depth; the stall
+//                there; movement; the seen-spot cursor; the noise followed; facing; the
+//                Dedazirav depth; the stall
 //   alarms 7, 11 the shared alarm body
 #include <span>
 #include <variant>
@@ -243,6 +244,12 @@ void turnAbout(Self guard)
     guard[builtin::image_xscale] = guard.real(builtin::image_xscale) == 1 ? -1.0 : 1.0;
 }
 
+Self lineHit(Self guard, double x1, double y1, double x2, double y2, int32_t object, bool precise)
+{
+    constexpr bool kNotMe = true;
+    return Self(gml::collision_line(guard.instance(), x1, y1, x2, y2, gml::ObjectPointerTable[object], precise, kNotMe));
+}
+
 void guard_create(Self self, Self)
 {
     assignAll(self, kBeforeAlarms);
@@ -291,8 +298,8 @@ void guard_begin_step(Self, Self)
 }
 
 // The step's order holds two exits: the editor leaves guards alone, and a dead guard only keeps
-// its hotspot and its animation. The seen-spot cursor, the pin prompt and the punch remarks join
-// the order with the pinning and sighting of guards.
+// its hotspot and its animation. The pin prompt and the punch remarks join the order with the
+// pinning of guards.
 void guard_step(Self self, Self)
 {
     if (editing())
@@ -302,6 +309,7 @@ void guard_step(Self self, Self)
     if (stateIs(self, guard_state::Dead))
         return;
     guard_movement(self);
+    guard_seen_spot_cursor(self);
     guard_follow_sound(self);
     guard_facing(self);
     guard_dedazirav_depth(self);

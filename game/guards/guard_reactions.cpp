@@ -10,6 +10,7 @@
 //                      at one pixel a step the way it faces; stall_x forgotten either way
 //   guards_face_noise  every "Guarding" guard within 64 pixels of the noise's height, nearer
 //                      than the radius, facing away and not a sniper turns about
+//   return to guarding stopped, "Guarding", its target its own place, patrol again in 90 steps
 #include "app/objects/instance_builtins.h"
 #include "game/guards/guards.h"
 #include "gml/maths.h"
@@ -23,6 +24,7 @@ constexpr double kPanicTurnsDone = 4;
 constexpr double kPanicTurnSteps = 15;
 constexpr double kPanicTurnSpread = 10;
 constexpr double kSameFloor = 64;
+constexpr int32_t kGuardingSteps = 90;
 
 bool lying(Self guard)
 {
@@ -88,6 +90,16 @@ void guard_back_to_patrol_alarm(Self self, Self)
         self[builtin::hspeed] = self[builtin::image_xscale];
     }
     self[var::stall_x] = -1.0;
+}
+
+void guard_return_to_guarding(Self self)
+{
+    self[builtin::hspeed] = 0;
+    self[var::state] = guard_state::Guarding;
+    self[var::target_kind] = u"None";
+    self[var::target_x] = self[builtin::x];
+    self[var::target_y] = self[var::floor_y];
+    self.alarm(guard_alarm::BackToPatrol) = kGuardingSteps;
 }
 
 void guards_face_noise(Self self, double x, double y, double radius)

@@ -4,7 +4,8 @@
 //                    steps; off its feet nothing more; "Fixing Gun" guards again (aim frame 0,
 //                    alarm 4 at 30); controls locked: stands "Guarding" on its own floor; a
 //                    pinned guard back up panics (not the boss); the reasoning while the player
-//                    can be noticed; a "Moving" guard (not the boss) walks; the reaction moves on
+//                    can be noticed, else the follow of a player slipped into a stairwell; a
+//                    "Moving" guard (not the boss) walks; the reaction moves on
 //   move to target   on the target's floor: arrived (a sound or position within 2 pixels, a light
 //                    switch touched, anything else at once) stops, faces the target, panics at a
 //                    sound and uses up the nearest noise (alarm 4 at 250); else blocked by a wall
@@ -187,13 +188,11 @@ void guard_reasoning_alarm(Self self, Self)
     }
     if (global(glb::player_present).real() == 1)
         guard_reason(self);
+    else
+        guard_follow_into_stairwell(self);
     if (stateIs(self, guard_state::Moving) && !kindIs(self, guard_kind::Boss))
         guard_move_to_target(self);
     guard_react(self);
 }
-
-// The reasoning proper (sight, shooting, following the player) is not built yet: a guard that
-// could notice the player goes on to walking and reacting as one that could not.
-void guard_reason(Self) {}
 
 } // namespace game

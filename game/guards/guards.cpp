@@ -1,5 +1,5 @@
-// The guards module's record: the events of the Guard and its kinds, the bodies and the patrol
-// marker in one ordered list, and the entry rows it fills.
+// The guards module's record: the events of the Guard and its kinds, the bodies and the markers
+// in one ordered list, and the entry rows it fills.
 #include "game/guards/guards.h"
 
 namespace game {
@@ -10,11 +10,13 @@ constexpr ObjectEvent kGuardEvents[] = {
     {obj::Guard, EventType::Step, EventSub::BeginStep, event<guard_begin_step>},
     {obj::Guard, EventType::Step, EventSub::NormalStep, event<guard_step>},
     {obj::Guard, EventType::Alarm, guard_alarm::Reasoning, event<guard_reasoning_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::Cocked, event<guard_cocked_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::PanicTurn, event<guard_panic_turn_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::ReactionStage, event<guard_reaction_stage_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::BackToPatrol, event<guard_back_to_patrol_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::LeaveStairwell, event<guard_leave_stairwell_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::SwitchWait, event<guard_shared_alarm>},
+    {obj::Guard, EventType::Alarm, guard_alarm::LookAbout, event<guard_look_about_alarm>},
     {obj::Guard, EventType::Alarm, guard_alarm::Countdown, event<guard_shared_alarm>},
     {obj::Guard, EventType::Collision, obj::Stairwell, event<guard_stairwell_collision>},
     {obj::Guard, EventType::Collision, obj::NoiseArea, event<guard_noise_area_collision>},
@@ -37,10 +39,14 @@ constexpr ObjectEvent kGuardEvents[] = {
     {obj::GuardBodyBoss, EventType::Step, EventSub::NormalStep, event<guard_body_step>},
     {obj::GuardBodyBoss, EventType::Draw, 0, event<guard_body_draw>},
     {obj::PatrolMarker, EventType::Step, EventSub::NormalStep, event<patrol_marker_step>},
+    {obj::HostileSightMarker, EventType::Create, 0, event<hostile_sight_marker_create>},
+    {obj::HostileSightMarker, EventType::Step, EventSub::NormalStep, event<hostile_sight_marker_step>},
 };
 
 void fillEntries(Entries& table)
 {
+    table.guard_fire_shot = guard_fire_shot;
+    table.guard_gun_start_fixing = guard_gun_start_fixing;
     table.guard_panic = guard_panic;
     table.guards_face_noise = guards_face_noise;
 }

@@ -36,6 +36,13 @@ inline constexpr char16_t Sniper[] = u"Sniper";
 inline constexpr char16_t Boss[] = u"Brannock";
 } // namespace guard_kind
 
+// The gun's hammer (gun_state).
+namespace gun_state {
+inline constexpr char16_t Uncocked[] = u"Uncocked";
+inline constexpr char16_t Cocking[] = u"Cocking";
+inline constexpr char16_t Cocked[] = u"Cocked";
+} // namespace gun_state
+
 // What a guard walks to (target_kind).
 namespace target_kind {
 inline constexpr char16_t None[] = u"None";
@@ -61,11 +68,13 @@ namespace guard_alarm {
 enum : int32_t
 {
     Reasoning = 0,
+    Cocked = 1,
     PanicTurn = 2,
     ReactionStage = 3,
     BackToPatrol = 4,
     LeaveStairwell = 5,
     SwitchWait = 7,
+    LookAbout = 10,
     Countdown = 11,
 };
 } // namespace guard_alarm
@@ -75,6 +84,9 @@ bool stateIs(Self guard, const char16_t* state);
 bool kindIs(Self guard, const char16_t* kind);
 // Turns the guard about: image_xscale -1 when it was 1, else 1.
 void turnAbout(Self guard);
+// The first instance of the object (its descendants too) that the segment meets, never the guard
+// itself: by bounding boxes, or precisely. An empty view when none.
+Self lineHit(Self guard, double x1, double y1, double x2, double y2, int32_t object, bool precise);
 
 // Panic and turning toward noises (guard_reactions.cpp).
 // An upright guard stops, aims and looks about: two turns, then it guards in place.
@@ -84,6 +96,23 @@ void guards_face_noise(Self self, double x, double y, double radius);
 void guard_panic_turn_alarm(Self self, Self other);
 void guard_back_to_patrol_alarm(Self self, Self other);
 
+// Stops the guard where it stands and clears its target: "Guarding", patrol again in 90 steps.
+void guard_return_to_guarding(Self self);
+
+// Seeing the Player (guard_reasoning.cpp): alarm 0's reasoning, and its follow of a Player who
+// slipped into a stairwell while out of the guards' notice.
+void guard_reason(Self self);
+void guard_follow_into_stairwell(Self self);
+void guard_cocked_alarm(Self self, Self other);
+
+// Shooting (guard_shooting.cpp): at the Player with a hit roll, or dry through the gun's link;
+// and the shot a gun set off through a link fires along the line to the target point.
+void guard_shoot_player(Self self);
+void guard_fire_shot(Self self, double x, double y);
+// Gun fixing (gun_fixing.cpp), run as the gun: both links used up, its owner fixing the gun.
+void guard_gun_start_fixing(Self self);
+void guard_look_about_alarm(Self self, Self other);
+
 // The alarm-0 pass, walking to a target and the noise reaction's stages (guard_targets.cpp).
 void guard_reasoning_alarm(Self self, Self other);
 void guard_reaction_stage_alarm(Self self, Self other);
@@ -92,8 +121,6 @@ void guard_reaction_stage_alarm(Self self, Self other);
 void guard_move_to_target(Self self);
 // Moves the noise reaction on a stage; a finished "Suspicious" one sets the guard "Moving".
 void guard_react(Self self);
-// The reasoning of a guard that may notice the player.
-void guard_reason(Self self);
 
 // Floor areas, noises and stairwells met, and the way out of a stairwell (guard_floors.cpp).
 void guard_noise_area_collision(Self self, Self area);
@@ -106,13 +133,15 @@ void guard_leave_stairwell_alarm(Self self, Self other);
 ObjectEventList soundEventEvents();
 void sound_pick_responder(Self self);
 
-// The step's actions (guard_movement.cpp, guard_animation.cpp).
+// The step's actions (guard_movement.cpp, guard_animation.cpp, seen_spot_cursor.cpp).
 void guard_movement(Self self);
 void guard_follow_sound(Self self);
 void guard_facing(Self self);
 void guard_dedazirav_depth(Self self);
 void guard_stall_check(Self self);
 void guard_animation(Self self);
+// The seen-spot cursor while the guard could see the point under the mouse.
+void guard_seen_spot_cursor(Self self);
 
 // Ledge falls, landings and glass breaking (guard_falls.cpp).
 void guard_land(Self self);
@@ -134,6 +163,8 @@ void guard_body_create(Self self, Self other);
 void guard_body_step(Self self, Self other);
 void guard_body_draw(Self self, Self other);
 void patrol_marker_step(Self self, Self other);
+void hostile_sight_marker_create(Self self, Self other);
+void hostile_sight_marker_step(Self self, Self other);
 
 // The module record: the guards module's event rows and the entry rows it fills.
 GameModule guardsModule();

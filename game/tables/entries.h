@@ -56,6 +56,8 @@ enum class Rank : uint8_t
     ROW(Frontend, Value, swear_filter, (Self self, const Value& text))                                         \
     ROW(Frontend, void, text_box_above_instance, (Self self, const Value& instance, const Value& text))        \
     /* game/guards */                                                                                          \
+    ROW(Guards, void, guard_fire_shot, (Self self, double x, double y))                                        \
+    ROW(Guards, void, guard_gun_start_fixing, (Self self))                                                     \
     ROW(Guards, void, guard_panic, (Self self))                                                                \
     ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \

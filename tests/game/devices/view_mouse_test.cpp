@@ -363,6 +363,15 @@ void drawAsItsGuard(Self gun)
     game::device_draw_dedazirav(gun, game::sprite(spr::Sprite481));
 }
 
+// A gun held by a guard placed below it: a gun whose guard is gone removes itself in its step.
+Self heldGun(double x, double y)
+{
+    constexpr double kBelow = 100;
+    const Self gun = Self::of(gml::instance_create(x, y, gml::ObjectPointerTable[obj::GuardGun]));
+    gun[var::gun_owner] = Self::of(gml::instance_create(x, y + kBelow, gml::ObjectPointerTable[obj::Guard]));
+    return gun;
+}
+
 // Linking to a gun needs the Dezedavi and costs its charge, which U gives back; without the
 // charge the drop makes nothing; without the Dezedavi a gun starts no drag.
 TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
@@ -382,7 +391,7 @@ TEST_F(DevicesRun, ALinkToAGunNeedsTheDezedaviAndItsChargeAndUndoesWithU)
             game::global(glb::dezedavi_cost) = 1;
             game::global(glb::gadget_charge) = 0.5;
             lightSwitch = make(obj::LightSwitch, kX, kY);
-            gun = make(obj::GuardGun, kX + kApart, kY);
+            gun = heldGun(kX + kApart, kY);
             view(2);
         }
         if (frame >= 1)
@@ -445,7 +454,7 @@ TEST_F(DevicesRun, ALinkAcrossCircuitsToAGunCostsTheCrossingAndTheGun)
             game::first(obj::CircuitBox110)[var::tapped] = 1;
             lightSwitch = make(obj::LightSwitch, kX, kY);
             make(obj::CircuitPlacer113, kX + kApart, kY);
-            gun = make(obj::GuardGun, kX + kApart, kY);
+            gun = heldGun(kX + kApart, kY);
             view(2);
         }
         drawAsItsGuard(gun);
