@@ -26,6 +26,9 @@ namespace {
 namespace builtin = game::builtin;
 namespace colours = gml::GMLColourConstants;
 
+// An offer's list place shares its variable (602) with the sight marker's drop below the Player.
+constexpr int32_t kListPlace = var::follow_dy;
+
 // MenuFrame's layout.
 constexpr double kPageLeftReach = 400.0;
 constexpr double kPageRightReach = 356.0;
@@ -149,7 +152,7 @@ void destroyEach(int32_t object)
 // Offers are placed from the anchor, so they all move by changing their list place.
 void shiftOffers(double by)
 {
-    game::with(obj::MissionOffer, [by](Self offer) { offer[var::list_place] = offer.real(var::list_place) + by; });
+    game::with(obj::MissionOffer, [by](Self offer) { offer[kListPlace] = offer.real(kListPlace) + by; });
 }
 
 void menu_frame_create(Self self)
@@ -188,7 +191,7 @@ void menu_frame_layout(Self self)
         }
         if (emptyText(self[var::first_offer]))
             self[var::first_offer] = offer[builtin::id];
-        offer[var::list_place] = -self.real(var::offers_top_reach) - kOffersTopMargin +
+        offer[kListPlace] = -self.real(var::offers_top_reach) - kOffersTopMargin +
                                  self.real(var::offers_laid_out) *
                                      (self.real(var::offer_height) + self.real(var::offer_gap));
         self[var::offers_laid_out] = self.real(var::offers_laid_out) + 1;

@@ -30,6 +30,9 @@ namespace {
 namespace builtin = game::builtin;
 namespace colours = gml::GMLColourConstants;
 
+// An offer's list place shares its variable (602) with the sight marker's drop below the Player.
+constexpr int32_t kListPlace = var::follow_dy;
+
 constexpr double kLineSeparation = 20.0;
 constexpr double kOffersTopMargin = 20.0;
 // The panel reaches 64 px left of the page area; its texts start 34 px in and 5 px down.
@@ -189,7 +192,7 @@ void offer_parent_create(Self self)
                          var::accept_bottom, var::requirement_left, var::requirement_right, var::requirement_top,
                          var::requirement_bottom})
         self[edge] = 0;
-    self[var::list_place] = -first(obj::MenuFrame).real(var::offers_top_reach) - kOffersTopMargin;
+    self[kListPlace] = -first(obj::MenuFrame).real(var::offers_top_reach) - kOffersTopMargin;
 }
 
 void offer_create(Self self)
@@ -228,7 +231,7 @@ void offer_parent_step(Self self, Self other)
         gml::sound_play(game::sound(snd::MessageClick));
         home_shop_open(self, other);
     }
-    self[builtin::y] = first(obj::MenuFrame).real(builtin::y) + self.real(var::list_place);
+    self[builtin::y] = first(obj::MenuFrame).real(builtin::y) + self.real(kListPlace);
 }
 
 // The offers with a requirement follow their gadgets: buying one in the shop brings the button.
