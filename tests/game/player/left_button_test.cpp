@@ -14,6 +14,7 @@
 #include "gml/globals.h"
 #include "gml/maths.h"
 #include "gml/payloads.h"
+#include "gml/steam_statistics.h"
 #include "names/test_names.h"
 #include "tests/game/player/player_run.h"
 #include "tests/game/player/stand_ins.h"
@@ -683,6 +684,20 @@ TEST_F(Aiming, AShotKillsTheFirstCharacterOnTheLineAndBreaksTheWindowsBeforeIt)
              runEvent(me, EventType::Mouse, kPressed);
              EXPECT_EQ(game::count(obj::Window), 1);
              EXPECT_EQ(shown.integer(builtin::sprite_index), spr::GuardPinned);
+         }},
+        {"the boss",
+         [&](Self me) {
+             game::global(glb::bullets) = 1;
+             const double x = me.real(builtin::x), y = me.real(builtin::y);
+             putMouse(x + 400, y);
+             const Self boss = place(obj::BossCharacter, 0, 0);
+             boss[var::boss_attacked] = 0;
+             victim = vtest::character(obj::TestCharacter, x + 200, y, u"Brannock");
+             runEvent(me, EventType::Mouse, kPressed);
+             EXPECT_FALSE(gml::instance_exists(victim.handle()));
+             EXPECT_EQ(boss.real(var::boss_attacked), 1);
+             EXPECT_EQ(gml::steam_get_achievement(Value::from_string(u"BrannockShot")).to_int(), 1);
+             gml::instance_destroy(boss.instance(), boss.instance());
          }},
         {"a character behind an AimBlocker", [&](Self me) {
              game::global(glb::bullets) = 1;
