@@ -944,8 +944,122 @@ void loadSnapshot(Self)
     gml::game_load(kSnapshot);
 }
 
+// The mission road from a new game (the story area's "mission" run): the hub's one offer, the
+// briefing with the entry the Accept wrote, the mission room marking its offer taken, the
+// results (the probe stands in for the results screen, which records the rating, adds the
+// upgrade point and the entry, and draws the Continue button), the debriefing, and the hub again.
+// A room entered through the fade runs its first step some frames after it was entered, so each
+// visit's reading and its move to the next room happen at the probe's first step there, once:
+// the probe's own variable 59 counts its steps.
+constexpr double kRatingLineY = 200;
+constexpr double kContinueLeft = 412, kContinueRight = 612, kContinueTop = 480, kContinueBottom = 540;
+constexpr int kRoadWindow = 120;
+constexpr Field kClickLatch[] = {instanceField("click_latch", var::click_latch)};
+
+void logFields(const Target& target, std::initializer_list<Field> fields)
+{
+    const Self instance = target.object >= 0 ? game::nth(target.object, target.n) : Self();
+    std::string line = head(target);
+    for (const Field& field : fields)
+        line += std::string(" ") + field.name + "=" + text(read(field, instance).value());
+    logText(line);
+}
+
+// The list's first entry and the entry count.
+void logFirstEntry()
+{
+    using game::global;
+    logText("PROBE " + std::to_string(roomFrame()) + " global mission_list_count=" +
+            text(global(glb::mission_list_count).value()) + " room[0]=" +
+            text(global(glb::mission_list_room)[0].value()) + " name[0]=" +
+            text(global(glb::mission_list_name)[0].value()) + " rating[0]=" +
+            text(global(glb::mission_list_rating)[0].value()));
+}
+
+// The offers the hub's layout kept.
+void onHubStep()
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " MissionOffer instance_number=" +
+            std::to_string(game::count(obj::MissionOffer)));
+    logFields({"MissionOffer", obj::MissionOffer},
+              {instanceField("object_index", builtin::object_index), instanceField("y", builtin::y)});
+}
+
+// The entry the Accept (or the list's Play) wrote; then on to the mission.
+void onBriefingStep()
+{
+    logFirstEntry();
+    logFields(kGlobals, {globalField("mission_list_current", glb::mission_list_current),
+                         globalField("mission_pay", glb::mission_pay)});
+    logFields(kMenu, {instanceField("results_to_record", var::results_to_record)});
+    game::entries().room_goto_scaled(game::room(rm::ActOne1));
+}
+
+void onMissionStep(Self probe)
+{
+    logFields(kGlobals, {globalField("level_state_act_one_1", glb::level_state_act_one_1),
+                         globalField("level_state_act_one_2", glb::level_state_act_one_2)});
+    game::entries().mission_complete_leave(probe);
+}
+
+// What the results screen does on its first draw while the mission is unrecorded: the rating line
+// through the story's script, then the upgrade point, the next entry and its blank.
+void onResultsStep()
+{
+    using game::global;
+    const Self results = Self::of(gml::instance_create(0, 0, gml::ObjectPointerTable[obj::MissionResults]));
+    results[var::rating_line_y] = kRatingLineY;
+    game::entries().results_line_draw(results, Value::from_real(kRatingLineY), Value::from_cstring(u"A"));
+    global(glb::upgrade_points) += 1;
+    global(glb::mission_list_count) += 1;
+    game::entries().mission_list_add_blank();
+    game::setEach(obj::MenuController, var::results_to_record, 0);
+    logFirstEntry();
+}
+
+void onDebriefingStep()
+{
+    game::entries().room_goto_scaled(game::room(rm::Hub));
+}
+
+// The action at the probe's first step in the room, then nothing.
+template <auto Action> void onFirstStep(Self probe)
+{
+    probe[var::loop_i] += 1;
+    if (probe.integer(var::loop_i) != 1)
+        return;
+    if constexpr (requires { Action(probe); })
+        Action(probe);
+    else
+        Action();
+}
+
+void continueButton(Self probe)
+{
+    game::entries().results_continue_button(probe, Value::from_real(kContinueLeft), Value::from_real(kContinueRight),
+                                            Value::from_real(kContinueTop), Value::from_real(kContinueBottom),
+                                            Value::from_cstring(u"Continue"));
+}
+
+constexpr Row kRoomFirstBriefing[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
+};
+constexpr Row kRoomFirstMission[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onMissionStep>},
+};
+constexpr Row kRoomFirstResults[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onResultsStep>},
+    {1, kRoadWindow * 4, 1, Op::Call, kProbe, {}, 0, 0, -1, continueButton},
+};
+constexpr Row kRoomFirstDebriefing[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onDebriefingStep>},
+};
+
 constexpr Row kRoomHub[] = {
     {1, 0, 1, Op::Log, kGlobals, kCampaign},
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onHubStep>},
+    // The menu controller's begin step frees the click every step; without one, the probe does.
+    {1, kRoadWindow, 1, Op::Set, kMenu, kClickLatch, 0},
     {kVolumeChanged, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.6},
     {kSnapshotSaved, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, saveSnapshot},
     {kSnapshotLoaded, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.9},
@@ -1266,6 +1380,10 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP5, kRoomP5},
     {rm::PlayerP7, kRoomP7},
     {rm::Hub, kRoomHub},
+    {rm::ActOne1Brief, kRoomFirstBriefing},
+    {rm::ActOne1, kRoomFirstMission},
+    {rm::Results, kRoomFirstResults},
+    {rm::ActOne1Debrief, kRoomFirstDebriefing},
     {rm::DevicesWiring, kRoomWiring},
     {rm::DevicesLights, kRoomLights},
     {rm::DevicesDoors, kRoomDoors},

@@ -386,10 +386,4 @@ const game::RoomCode kLevelRoomCodes[] = {
 };
 const game::RoomCodeList kLevelRoomCodeList = kLevelRoomCodes;
 
-// Without the results screen: records the call.
-void mission_complete_leave(Self)
-{
-    recordLeastForm("mission_complete_leave");
-}
-
 } // namespace story

@@ -1,19 +1,30 @@
-// The mission list's blank entry.
+// The mission list's entries: the blank one prepared at the next free index, and the bound every
+// write into the list keeps.
 
-#include "app/save/game_save.h"
+#include "engine/core/log.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
-#include "gml/globals.h"
 
 namespace story {
 
+bool listEntryWritable(int32_t entry, const char* script)
+{
+    if (entry >= 0 && entry <= kMostListEntries)
+        return true;
+    Vudad::printMessage(Vudad::MessageError, "%s: mission list entry %d is outside 0..%d; nothing is written\n",
+                        script, entry, kMostListEntries);
+    return false;
+}
+
 void mission_list_add_blank()
 {
-    const uint32_t entry = uint32_t(global(glb::mission_list_count).integer());
-    global(glb::mission_list_room)[entry] = game::room(rm::Hub);
+    const int32_t entry = global(glb::mission_list_count).integer();
+    if (!listEntryWritable(entry, "mission_list_add_blank"))
+        return;
+    global(glb::mission_list_room)[uint32_t(entry)] = game::room(rm::Hub);
     for (int32_t list : {glb::mission_list_name, glb::mission_list_objective, glb::mission_list_rating,
                          glb::mission_list_badges, glb::mission_list_time})
-        global(list)[entry] = std::u16string();
+        global(list)[uint32_t(entry)] = std::u16string();
 }
 
 } // namespace story

@@ -4,6 +4,7 @@
 #include "app/input/window_builtins.h"
 #include "app/save/game_save.h"
 #include "game/story/story.h"
+#include "game/story/story_module.h"
 #include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/string_builtins.h"
@@ -27,8 +28,6 @@ constexpr char16_t kResolutionName[] = u"Settings\\Resolution.txt";
 constexpr char16_t kLatestName[] = u"Savegames\\Latest.vmk";
 // Files of builds before this one lose the display settings.
 constexpr double kFirstBuildWithDisplaySettings = 92;
-// A cap on the entry count, far above a campaign's, so that a damaged count cannot run away.
-constexpr int kMostEntries = 1000;
 // The shot-deflecting gadget's upgrade levels are its tens; any other value above owned is owned.
 constexpr double kOwned = 1;
 constexpr int kUpgradeLevelStep = 10;
@@ -302,7 +301,7 @@ LinesCheck checkProgressLines(const std::vector<std::string>& lines)
     for (size_t line = 0; line < kHeadLines; ++line)
         if (!story_file::numberLine(lines[line]))
             return {int(line) + 1, "the line is no number"};
-    if (!story_file::wholeIn(lines[kCountLine - 1], 0, kMostEntries))
+    if (!story_file::wholeIn(lines[kCountLine - 1], 0, kMostListEntries))
         return {int(kCountLine), "the entry count is no whole number in 0..1000"};
     const int entries = int(number(lines[kCountLine - 1]));
     if (!story_file::wholeIn(lines[kCurrentLine - 1], 0, entries))

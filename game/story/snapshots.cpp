@@ -146,14 +146,6 @@ void player_equipment_to_globals(Self)
         global(number) = player[variable];
 }
 
-bool gadget_charge_user_owned()
-{
-    for (int32_t owned : {glb::zevizovore_owned, glb::zozezazedez_owned, glb::dezedavi_owned})
-        if (global(owned).real() > 0)
-            return true;
-    return false;
-}
-
 void player_equipment_from_globals(Self)
 {
     for (const auto& [variable, number] : kEquipment)

@@ -19,7 +19,5 @@ void missions_hub_return(Self self);
 void game_load_logged(Self self, const Value& path);
 void player_equipment_to_globals(Self self);
 void player_equipment_from_globals(Self self);
-// True when a gadget that uses charge is owned.
-bool gadget_charge_user_owned();
 
 } // namespace story

@@ -23,6 +23,9 @@ void fillEntries(game::Entries& table)
     table.progress_erase = progress_erase;
     table.progress_load = progress_load;
     table.progress_save = progress_save;
+    table.results_continue_button = results_continue_button;
+    table.results_line_draw = results_line_draw;
+    table.results_row_hover = results_row_hover;
     table.save_root_set = save_root_set;
     table.settings_load = settings_load;
     table.settings_save = settings_save;
@@ -38,7 +41,8 @@ game::GameModule storyModule()
 {
     return {.name = "story",
             .rank = game::Rank::Story,
-            .events = {kPhoneCallEventList},
+            .events = {kPhoneCallEventList, kHomeScreenEventList, kMissionOfferEventList,
+                       kMissionListEventList, kCreditsTextEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

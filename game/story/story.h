@@ -22,9 +22,6 @@ void next_room_set(Self self, Self other, const Value& room);
 Value level_state_mark_played(Self self, Self other, const Value& state);
 Value level_state_unlock(Self self, Self other, const Value& state);
 
-// mission_levels.cpp: the end of a completed level, in its least form until the results screen.
-void mission_complete_leave(Self self);
-
 // phone_call.cpp: the between-mission phone.
 void phone_call_start(const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,
                       const Value& caption);
@@ -32,6 +29,32 @@ void case_notes_set(const Value& text);
 
 // progress.cpp: the mission list's blank entry.
 void mission_list_add_blank();
+
+// mission_flow.cpp: the road of one mission.
+void mission_offer_select(Self self, const Value& objective);
+void mission_start(Self self, const Value& room, const Value& name, const Value& objective);
+void mission_complete_leave(Self self);
+bool gadget_charge_user_owned();
+
+// mission_list.cpp: the hub's table of the missions played.
+void MissionListDraw(Self self);
+int32_t mission_list_cell(Self self, const Value& left, const Value& right, const Value& text, const Value& header);
+
+// results_scripts.cpp: the results screen's lines, hover hints and leaving button; the one-step
+// hint of the message box, which the shop's items use too.
+void results_line_draw(Self self, const Value& y, const Value& label);
+void results_row_hover(Self self, const Value& top, const Value& bottom, const Value& explanation);
+void results_continue_button(Self self, const Value& left, const Value& right, const Value& top, const Value& bottom,
+                             const Value& label);
+void message_box_hint(const Value& owner, const Value& text);
+
+// home_screen.cpp: the hub's pages and the row of buttons under them.
+void home_pages_close(Self self, Self other);
+void home_shop_open(Self self, Self other);
+void home_button(Self self, Self other, const Value& x, const Value& label);
+void home_button_draw(Self self, Self other, const Value& left, const Value& top, const Value& width,
+                      const Value& height, const Value& label);
+void home_caption_draw(Self self, Self other, const Value& x, const Value& text);
 
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();

@@ -18,6 +18,13 @@ template <auto& Rows, auto Read, int Room> void rowCode(gml::GMLObjectInstance* 
 
 using game::recordLeastForm;
 
+// A cap on the mission list, far above a campaign's: the progress file refuses a longer one, the
+// list page draws no more rows, and no entry beyond it is written.
+constexpr int32_t kMostListEntries = 1000;
+// Whether the mission list's entry n may be written (0..1000). The entry numbers also come back
+// from snapshots, unchecked: one outside is logged in the script's name and not written.
+bool listEntryWritable(int32_t entry, const char* script); // progress.cpp
+
 // Room 16's code; the front rooms' list holds it.
 void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp
 
@@ -25,5 +32,9 @@ extern const game::RoomCodeList kLevelRoomCodeList; // mission_levels.cpp
 extern const game::RoomCodeList kCallRoomCodeList;  // calls.cpp
 extern const game::RoomCodeList kFrontRoomCodeList; // front_rooms.cpp
 extern const ObjectEventList kPhoneCallEventList;   // phone_call.cpp
+extern const ObjectEventList kHomeScreenEventList;  // home_screen.cpp
+extern const ObjectEventList kMissionOfferEventList; // mission_offers.cpp
+extern const ObjectEventList kMissionListEventList; // mission_list.cpp
+extern const ObjectEventList kCreditsTextEventList; // credits_text.cpp
 
 } // namespace story

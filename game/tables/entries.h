@@ -66,8 +66,8 @@ enum class Rank : uint8_t
     ROW(Story, bool, gadget_charge_user_owned, ())                                                             \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
     ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
-    ROW(Story, void, mission_list_add_blank, ())                                                               \
     ROW(Story, void, mission_complete_leave, (Self self))                                                      \
+    ROW(Story, void, mission_list_add_blank, ())                                                               \
     ROW(Story, void, missions_hub_return, (Self self))                                                         \
     ROW(Story, void, phone_call_start,                                                                         \
         (const Value& script, const Value& nextRoom, const Value& portrait, const Value& shortName,             \
@@ -77,6 +77,11 @@ enum class Rank : uint8_t
     ROW(Story, void, progress_erase, (Self self))                                                              \
     ROW(Story, void, progress_load, (Self self))                                                               \
     ROW(Story, void, progress_save, (Self self))                                                               \
+    ROW(Story, void, results_continue_button,                                                                  \
+        (Self self, const Value& left, const Value& right, const Value& top, const Value& bottom,                \
+         const Value& label))                                                                                  \
+    ROW(Story, void, results_line_draw, (Self self, const Value& y, const Value& label))                       \
+    ROW(Story, void, results_row_hover, (Self self, const Value& top, const Value& bottom, const Value& text)) \
     ROW(Story, void, save_root_set, (Self self))                                                               \
     ROW(Story, void, settings_load, (Self self))                                                               \
     ROW(Story, void, settings_save, (Self self))                                                               \

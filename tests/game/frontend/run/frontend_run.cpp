@@ -2,8 +2,6 @@
 
 #include "app/drawing/drawing_builtins.h"
 #include "game/demo/demo_module.h"
-#include "game/frontend/frontend.h"
-#include "game/player/player.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
@@ -106,12 +104,11 @@ const ObjectEvent kDrawHelperEvents[] = {
 
 } // namespace
 
-// The player's module, the front end's, and the probe with the draw helper beside it.
-std::vector<game::GameModule> areaModules()
+game::GameModule probeWithDrawHelper()
 {
     game::GameModule probe = demo::scenarioProbeModule();
     probe.events.push_back(kDrawHelperEvents);
-    return {game::playerModule(), frontend::frontendModule(), probe};
+    return probe;
 }
 
 bool FrontendRun::runDrawCases(const std::vector<DrawCase>& cases,

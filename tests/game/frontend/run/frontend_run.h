@@ -67,6 +67,10 @@ protected:
         const std::vector<DrawCase>& cases, const std::function<void(int frame)>& before = [](int) {});
 };
 
+// The scenario probe's module with the draw helper's event beside it, for a program's
+// areaModules().
+game::GameModule probeWithDrawHelper();
+
 // A text value of a literal.
 inline game::Value text(const char16_t* value)
 {

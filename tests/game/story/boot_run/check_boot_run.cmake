@@ -6,22 +6,8 @@
 # marker; a campaign under way reaches the hub with its progress, and its run recorded with -log=
 # plays back with -input= on the same files; a snapshot loaded in the hub takes the settings file's
 # options; a progress file ending early is refused and kept.
-include(${CMAKE_CURRENT_LIST_DIR}/../../../support/expect_in_order.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../../demo/replay_check.cmake)
-set(ENV{SDL_VIDEODRIVER} offscreen)
-set(ENV{ALSOFT_DRIVERS} null)
-unset(ENV{ASAN_OPTIONS})
-
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/fixtures)
-execute_process(COMMAND ${FIXTURES} ${WORK_DIR}/fixtures RESULT_VARIABLE made)
-if(NOT made EQUAL 0)
-  message(FATAL_ERROR "story-fixtures failed: ${made}")
-endif()
-set(fixtures ${WORK_DIR}/fixtures)
-set(WORK_DIR ${WORK_DIR}/run)
-file(COPY ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/Steam ${SOURCE}/scenario/campaign/run.txt
-     ${SOURCE}/scenario/campaign/input.log DESTINATION ${WORK_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
+prepare_story_run(campaign)
 
 # The boot room is entered while loading; the room it asks for, at the first game frame.
 run_vellmark(FIRST 0 -script=run.txt)
@@ -55,10 +41,7 @@ function(start_campaign)
 endfunction()
 start_campaign()
 run_vellmark(CAMPAIGN 0 -script=run.txt -log=campaign.log)
-file(READ ${WORK_DIR}/debug.log log)
-file(STRINGS ${SOURCE}/expected/campaign.txt lines REGEX "^[^#]")
-list(TRANSFORM lines APPEND "\n")
-expect_in_order(campaign "${log}" ${lines})
+expect_story_lines(campaign)
 # Byte for byte, but for lines 2 and 3 (the display the run measured): the fixture with the
 # saved display, its lines ended as the game ends them (CR LF; file(READ) drops the CR).
 file(READ ${WORK_DIR}/Savegames/Progress.vmk saved)
@@ -91,10 +74,7 @@ start_campaign()
 file(COPY_FILE ${fixtures}/settings_volume ${WORK_DIR}/Savegames/Settings.vmk)
 file(COPY ${SOURCE}/scenario/volume DESTINATION ${WORK_DIR})
 run_vellmark(VOLUME 0 -script=volume/run.txt)
-file(READ ${WORK_DIR}/debug.log log)
-file(STRINGS ${SOURCE}/expected/volume.txt lines REGEX "^[^#]")
-list(TRANSFORM lines APPEND "\n")
-expect_in_order(volume "${log}" ${lines})
+expect_story_lines(volume)
 
 # A progress file ending early is refused, put aside whole, and the hub starts from cash 0.
 file(COPY_FILE ${fixtures}/progress_early_end ${WORK_DIR}/Savegames/Progress.vmk)
