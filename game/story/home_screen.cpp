@@ -26,14 +26,10 @@ namespace {
 namespace builtin = game::builtin;
 namespace colours = gml::GMLColourConstants;
 
-// An offer's list place shares its variable (602) with the sight marker's drop below the Player.
-constexpr int32_t kListPlace = var::follow_dy;
-
 // MenuFrame's layout.
 constexpr double kPageLeftReach = 400.0;
 constexpr double kPageRightReach = 356.0;
 constexpr double kOffersTopReach = 240.0;
-constexpr double kOffersTopMargin = 20.0;
 constexpr double kOfferHeight = 128.0;
 constexpr double kOfferGap = 20.0;
 constexpr double kOffersBottomReach = 300.0;

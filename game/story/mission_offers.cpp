@@ -30,11 +30,7 @@ namespace {
 namespace builtin = game::builtin;
 namespace colours = gml::GMLColourConstants;
 
-// An offer's list place shares its variable (602) with the sight marker's drop below the Player.
-constexpr int32_t kListPlace = var::follow_dy;
-
 constexpr double kLineSeparation = 20.0;
-constexpr double kOffersTopMargin = 20.0;
 // The panel reaches 64 px left of the page area; its texts start 34 px in and 5 px down.
 constexpr double kPanelBeyondPage = 64.0;
 constexpr double kTextBeyondPage = 34.0;

@@ -25,6 +25,11 @@ constexpr int32_t kMostListEntries = 1000;
 // from snapshots, unchecked: one outside is logged in the script's name and not written.
 bool listEntryWritable(int32_t entry, const char* script); // progress.cpp
 
+// An offer's list place shares its variable (602) with the sight marker's drop below the Player;
+// the first offer's place lies this far below the top of MenuFrame's offer area.
+constexpr int32_t kListPlace = var::follow_dy;
+constexpr double kOffersTopMargin = 20.0;
+
 // Room 16's code; the front rooms' list holds it.
 void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp
 
