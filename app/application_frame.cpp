@@ -142,6 +142,7 @@ Vudad::PResult Application::renderGameFrame()
 
     if (!(m_transitionRenderer->IsActive() && m_transitionRenderer->HasNewImage())) {
         const double elapsed = getElapsedTime();
+        m_surfaceManager->TakeCarriedTarget();
         for (int32_t view = 0; view < 8; ++view) {
             const bool drawn = view == 0 || (isTrue(gml::BuiltinGlobals::view_enabled) &&
                                              gml::BuiltinGlobals::view_visible.element(view).to_int() != 0);
@@ -175,6 +176,7 @@ Vudad::PResult Application::renderGameFrame()
         viewsDrawn = mark();
         m_roomManager->SetView(0);
     }
+    m_surfaceManager->CarryTargetOver();
     const int64_t updated = mark();
     m_screenCamera.updateViewMatrices();
     PopRenderTarget();
@@ -413,6 +415,9 @@ void Application::PopRenderTarget()
     VUDAD_ASSERT_MSG(m_renderTargets.size() > 1, "the back buffer's entry is never popped");
     Vudad::PRendering::PRenderer& renderer = getRenderer();
     RenderTargetEntry& entry = m_renderTargets.back();
+    // A target left before anything was drawn into or cleared on it never ended the scene of the
+    // target below, which stays applied (a surface set and reset at once, or carried over).
+    const bool belowEnded = entry.m_applied || entry.m_clearPending;
     if (entry.m_applied) {
         endScene();
     } else if (entry.m_clearPending) {
@@ -426,7 +431,8 @@ void Application::PopRenderTarget()
         renderer.endScene();
     }
     m_renderTargets.pop_back();
-    m_renderTargets.back().m_applied = 0;
+    if (belowEnded)
+        m_renderTargets.back().m_applied = 0;
     FlushPendingUnmaps();
     PopViewport();
 }

@@ -240,6 +240,23 @@ void SurfaceManager::ResetTarget()
     m_currentSurface = -1;
 }
 
+void SurfaceManager::CarryTargetOver()
+{
+    if (m_currentSurface < 0)
+        return;
+    const int32_t carried = m_currentSurface;
+    ResetTarget();
+    m_carriedSurface = carried;
+}
+
+void SurfaceManager::TakeCarriedTarget()
+{
+    const int32_t carried = m_carriedSurface;
+    m_carriedSurface = -1;
+    if (carried >= 0)
+        SetTarget(carried);
+}
+
 void SurfaceManager::prepareSegment(uint32_t index)
 {
     if (m_segmentBuffersRequested[index])

@@ -69,6 +69,11 @@ public:
     // index outside 0..31 or of a free slot.
     void SetTarget(int32_t index);
     void ResetTarget(); // back to the target before; nothing when no surface is the target
+    // A surface still the target when a frame's update ends stays the target of the next frame's
+    // drawing, as GML keeps it: at the end it is taken off (the frame composes on its own
+    // target), at the next frame's drawing it is set again, unless it was reset meanwhile.
+    void CarryTargetOver();
+    void TakeCarriedTarget();
     // Each frame: counts the released surfaces down, freeing those that run out.
     void Tick();
     void ResetDrawIndex() { m_drawIndex = 0; }
@@ -103,6 +108,7 @@ private:
     uint32_t m_drawIndex = 0;
     bool m_segmentWrapLogged = false;
     int32_t m_currentSurface = -1;
+    int32_t m_carriedSurface = -1;
 };
 
 } // namespace shell

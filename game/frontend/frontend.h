@@ -3,6 +3,9 @@
 #include "game/frontend/music.h"
 #include "game/tables/game.h"
 
+#include <span>
+#include <string>
+
 // The front end's scripts that other modules call, grouped by file (the sound and music ones in
 // music.h). The modules above call them directly; the ones below through the entry rows this
 // module fills.
@@ -75,9 +78,46 @@ void room_goto_scaled(const Value& room);
 // save_manager.cpp: the load-game list's events.
 extern const ObjectEventList kSaveManagerEventList;
 
-// least_forms.cpp: scripts in their least form until their issues build them.
+// display_settings.cpp: the display choice tried, cancelled, kept and backed up, its defaults and
+// the resolution file; self the MenuController (or the chooser drawing the rows).
+void display_choice_try(Self self);
+void display_choice_cancel(Self self);
+void display_settings_backup();
+void display_settings_save(Self self);
+void display_page_close(Self self);
 void display_reset_defaults();
 void display_settings_load();
+// What the reader takes of the resolution file's lines (at most four; a missing or wordy line
+// reads as 0): usable when width and height both lie in kLeastDisplaySize..kMostDisplaySize.
+constexpr double kLeastDisplaySize = 320;
+constexpr double kMostDisplaySize = 16384;
+struct DisplayFileValues
+{
+    double width = 0;
+    double height = 0;
+    double fullScreen = 0;
+    double verticalSync = 0;
+    bool hasVerticalSync = false;
+    bool usable = false;
+};
+DisplayFileValues resolutionFileValues(std::span<const std::u16string> lines);
+
+// resolution_page.cpp: the display rows on self's layout cursor and the menu's "Resolution" page.
+void resolution_row_draw(Self self, const Value& width, const Value& height);
+void resolution_native_row_draw(Self self);
+void resolution_safe_mode_row_draw(Self self);
+void resolution_page_draw(Self self);
+
+// display_choosers.cpp: the number-key choosers' events and the one-line self-destroying body
+// they share with other objects' events.
+extern const ObjectEventList kDisplayChooserEventList;
+void instance_self_destroy(Self self);
+
+// screen_surface.cpp, mission_results.cpp: their objects' events.
+extern const ObjectEventList kScreenSurfaceEventList;
+extern const ObjectEventList kMissionResultsEventList;
+
+// least_forms.cpp: scripts in their least form until their issues build them.
 void keys_set_defaults();
 void mission_skip();
 

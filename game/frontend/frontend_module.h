@@ -46,6 +46,20 @@ enum : int32_t
 };
 } // namespace key
 
+// The display modes the resolution rows offer, in their order; DisplayModeMenu sets a group
+// apart from the one before it.
+struct DisplayMode
+{
+    int32_t width;
+    int32_t height;
+    bool groupStart;
+};
+inline constexpr DisplayMode kDisplayModes[] = {
+    {1024, 600, true},   {1024, 768, false},  {1152, 864, true},   {1280, 720, true},   {1280, 800, false},
+    {1280, 960, false},  {1280, 1024, false}, {1360, 768, true},   {1366, 768, false},  {1440, 900, true},
+    {1600, 900, true},   {1680, 1050, false}, {1920, 1080, true},  {1920, 1200, false},
+};
+
 // GML's `value == n`: an empty value counts as 0, a text equals no number.
 inline bool holds(const game::Var& value, int32_t n)
 {

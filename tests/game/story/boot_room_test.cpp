@@ -18,6 +18,7 @@ using vtest::StoryWorld;
 
 constexpr char kProgress[] = "Savegames/Progress.vmk";
 constexpr char kResolution[] = "Settings/Resolution.txt";
+constexpr char kResolutionText[] = "1280\r\n720\r\n0\r\n0";
 constexpr char kMarker[] = "Settings/SkipResolution.txt";
 constexpr char kMusicState[] = "Settings/Music.vmk";
 
@@ -28,7 +29,8 @@ struct BootCase
     const char* name;
     std::vector<const char*> files;
     int32_t next; // the room requested; -1 none (the progress loader decides)
-    const char* called; // the least form that records its call
+    const char* called; // a line the way in logs; null for none
+    int32_t chosenWidth; // the display width the way in chose; 0 for none
     std::vector<const char*> kept;
     std::vector<const char*> gone;
 };
@@ -46,13 +48,18 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
 {
     const BootCase& c = GetParam();
     for (const char* file : c.files)
-        make(file);
+        make(file, file == std::string(kResolution) ? kResolutionText : "1\n");
     make(kMusicState);
 
     ASSERT_TRUE(enter(rm::Boot));
     for (const char* folder : {"Savegames", "Settings", "Levels", "Levels/Autosaves"})
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
-    EXPECT_EQ(timesLogged(c.called), 1);
+    if (c.called) {
+        EXPECT_EQ(timesLogged(c.called), 1);
+    }
+    if (c.chosenWidth != 0) {
+        EXPECT_EQ(global(glb::chosen_width).to_int(), c.chosenWidth);
+    }
     for (const char* file : c.kept)
         EXPECT_TRUE(exists(file)) << file;
     for (const char* file : c.gone)
@@ -60,8 +67,7 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
     EXPECT_FALSE(exists(kMusicState));
     if (c.next < 0) {
         EXPECT_EQ(global(glb::workshop_item_id).type(), GMLVarKind::None);
-        EXPECT_EQ(timesLogged("display_reset_defaults (least form)"), 0);
-        EXPECT_EQ(timesLogged("display_settings_load (least form)"), 0);
+        EXPECT_EQ(global(glb::chosen_width).type(), GMLVarKind::None) << "the display is the loader's";
     } else {
         EXPECT_EQ(global(glb::workshop_item_id).as_string(), u"0");
         EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(c.next)), 1);
@@ -71,15 +77,13 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
 
 INSTANTIATE_TEST_SUITE_P(
     Folders, BootFolder,
-    testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, "display_reset_defaults (least form)", {}, {}},
-                    BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, "display_settings_load (least form)",
-                             {kResolution}, {kMarker}},
-                    BootCase{"ResolutionOnly", {kResolution}, rm::ResolutionChooser,
-                             "display_reset_defaults (least form)", {}, {kResolution}},
+    testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, nullptr, 1024, {}, {}},
+                    BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, nullptr, 1280, {kResolution}, {kMarker}},
+                    BootCase{"ResolutionOnly", {kResolution}, rm::ResolutionChooser, nullptr, 1024, {}, {kResolution}},
                     // A progress file of one line is refused and put aside; the hub follows.
                     BootCase{"Progress", {kProgress, kResolution, kMarker}, -1,
                              "progress_load: .\\Savegames\\Progress.vmk refused at line 2: the head has fewer than 29 lines",
-                             {kResolution, kMarker, "Savegames/Progress.vmk.refused"}, {kProgress}}),
+                             0, {kResolution, kMarker, "Savegames/Progress.vmk.refused"}, {kProgress}}),
     [](const testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)
@@ -155,20 +159,20 @@ TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)
 
 namespace {
 
-// The resolution file is the player's to break: each line that holds a number is taken, any other
-// line or one the file lacks leaves its setting, and a missing file resets the display.
-TEST_F(StoryWorld, AResolutionFileIsReadAsFarAsItGoes)
+// The resolution file is the player's to break: a size no window can have (a missing line or a
+// word reads as 0) gives the defaults, as a missing file does.
+TEST_F(StoryWorld, AResolutionFileWithoutAUsableSizeGivesTheDefaults)
 {
     struct Case
     {
         const char* file; // null: none
-        int32_t width, height, windowed;
+        int32_t width, height, full;
     };
     const Case cases[] = {
         {"800\n480\n1\n1\n", 800, 480, 1},
-        {"800\n", 800, 600, 0},
+        {"800\n", 1024, 600, 0},
         {"wide\n\n\xff\xfe\n", 1024, 600, 0},
-        {" 640\nx\n1\n", 640, 600, 1},
+        {" 640\nx\n1\n", 1024, 600, 0},
         {"", 1024, 600, 0},
         {nullptr, 1024, 600, 0},
     };
@@ -178,15 +182,14 @@ TEST_F(StoryWorld, AResolutionFileIsReadAsFarAsItGoes)
         std::filesystem::remove("Settings/Resolution.txt");
         if (c.file)
             make("Settings/Resolution.txt", c.file);
-        global(glb::chosen_width).assign_int(1024);
-        global(glb::chosen_height).assign_int(600);
-        global(glb::full_screen).assign_int(0);
+        global(glb::chosen_width).assign_int(1600);
+        global(glb::chosen_height).assign_int(900);
+        global(glb::full_screen).assign_int(1);
         story::display_settings_load();
         EXPECT_EQ(global(glb::chosen_width).to_int(), c.width);
         EXPECT_EQ(global(glb::chosen_height).to_int(), c.height);
-        EXPECT_EQ(global(glb::full_screen).to_int(), c.windowed);
-        EXPECT_EQ(global(glb::screen_width).to_int(),
-                  c.windowed ? c.width : global(glb::display_width).to_int());
+        EXPECT_EQ(global(glb::full_screen).to_int(), c.full);
+        EXPECT_EQ(global(glb::screen_width).to_int(), c.full ? c.width : global(glb::display_width).to_int());
     }
 }
 

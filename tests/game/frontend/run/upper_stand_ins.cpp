@@ -29,6 +29,24 @@ constexpr char kProgressSave[] = "progress_save";
 constexpr char kStatLogEnd[] = "stat_log_session_end";
 constexpr char kGameStateSave[] = "game_state_save";
 constexpr char kGameLoad[] = "game_load_logged";
+constexpr char kProgressLoad[] = "progress_load";
+
+void mission_list_add_blank()
+{
+    upperCalls().push_back("mission_list_add_blank");
+}
+
+void results_line_draw(game::Self, const game::Value& y, const game::Value& label)
+{
+    upperCalls().push_back("results_line_draw " + narrow(y) + " " + narrow(label));
+}
+
+void results_continue_button(game::Self, const game::Value& left, const game::Value& right, const game::Value& top,
+                             const game::Value& bottom, const game::Value& label)
+{
+    upperCalls().push_back("results_continue_button " + narrow(left) + " " + narrow(right) + " " + narrow(top) + " " +
+                           narrow(bottom) + " " + narrow(label));
+}
 
 void laptop_objective_complete()
 {
@@ -56,6 +74,10 @@ void installUpperStandIns()
     table.game_load_logged = recordPath<kGameLoad>;
     table.laptop_objective_complete = laptop_objective_complete;
     table.gadget_charge_user_owned = gadget_charge_user_owned;
+    table.progress_load = recordSelf<kProgressLoad>;
+    table.mission_list_add_blank = mission_list_add_blank;
+    table.results_line_draw = results_line_draw;
+    table.results_continue_button = results_continue_button;
     game::installEntries(table);
     upperCalls().clear();
 }

@@ -5,8 +5,9 @@
 
 // Stand-ins for the rows through which the front end reaches the modules a front-end run does not
 // install: the story's saves, settings, progress, stat log and loads, the devices' laptop
-// objective. Each records "<row>" or "<row> <argument>" in calls(); gadget_charge_user_owned
-// answers as the story's script does (1 while a charge gadget is owned).
+// objective, the results screen's lines, list entry and Continue button. Each records "<row>" or
+// "<row> <arguments>" in calls(); gadget_charge_user_owned answers as the story's script does (1
+// while a charge gadget is owned).
 
 namespace vtest {
 

@@ -87,12 +87,15 @@ TEST_F(ProgressFile, ValuesComeBackAsTheRulesSay)
 TEST_F(ProgressFile, AnOldBuildLosesTheDisplaySettings)
 {
     newGame();
-    make(kResolution, "1");
+    make(kResolution, "1600\r\n900\r\n1\r\n1");
     make(kProgress, lines(ProgressLines::newGame().withHead(1, "91").lines));
+    global(glb::chosen_width) = 1280;
     story::progress_load(caller);
     EXPECT_FALSE(exists(kResolution));
-    EXPECT_EQ(logged("display_reset_defaults (least form)\n"), 1);
-    EXPECT_EQ(logged("display_settings_load (least form)\n"), 0);
+    EXPECT_EQ(global(glb::chosen_width).integer(), 1024);
+    EXPECT_EQ(global(glb::chosen_height).integer(), 600);
+    EXPECT_EQ(global(glb::full_screen).integer(), 0);
+    EXPECT_EQ(global(glb::vertical_sync).integer(), 0);
 }
 
 TEST_F(ProgressFile, ADamagedFileIsRefusedPutAsideAndChangesNothing)
