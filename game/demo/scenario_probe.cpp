@@ -946,13 +946,11 @@ void loadSnapshot(Self)
 
 // The mission road from a new game (the story area's "mission" run): the hub's one offer, the
 // briefing with the entry the Accept wrote, the mission room marking its offer taken, the
-// results (the probe stands in for the results screen, which records the rating, adds the
-// upgrade point and the entry, and draws the Continue button), the debriefing, and the hub again.
+// results (the results screen records the rating, the upgrade point and the entry on its first
+// drawn frame and offers Continue), the debriefing, and the hub again.
 // A room entered through the fade runs its first step some frames after it was entered, so each
 // visit's reading and its move to the next room happen at the probe's first step there, once:
 // the probe's own variable 59 counts its steps.
-constexpr double kRatingLineY = 200;
-constexpr double kContinueLeft = 412, kContinueRight = 612, kContinueTop = 480, kContinueBottom = 540;
 constexpr int kRoadWindow = 120;
 constexpr Field kClickLatch[] = {instanceField("click_latch", var::click_latch)};
 
@@ -1002,18 +1000,12 @@ void onMissionStep(Self probe)
     game::entries().mission_complete_leave(probe);
 }
 
-// What the results screen does on its first draw while the mission is unrecorded: the rating line
-// through the story's script, then the upgrade point, the next entry and its blank.
-void onResultsStep()
+// The entry once the results screen has recorded it (its first drawn frame, after the fade).
+void onResultsRecorded(Self probe)
 {
-    using game::global;
-    const Self results = Self::of(gml::instance_create(0, 0, gml::ObjectPointerTable[obj::MissionResults]));
-    results[var::rating_line_y] = kRatingLineY;
-    game::entries().results_line_draw(results, Value::from_real(kRatingLineY), Value::from_cstring(u"A"));
-    global(glb::upgrade_points) += 1;
-    global(glb::mission_list_count) += 1;
-    game::entries().mission_list_add_blank();
-    game::setEach(obj::MenuController, var::results_to_record, 0);
+    if (probe.integer(var::loop_i) != 0 || !game::equal(game::first(obj::MenuController)[var::results_to_record].value(), Value::from_int(0)))
+        return;
+    probe[var::loop_i] = 1;
     logFirstEntry();
 }
 
@@ -1034,13 +1026,6 @@ template <auto Action> void onFirstStep(Self probe)
         Action();
 }
 
-void continueButton(Self probe)
-{
-    game::entries().results_continue_button(probe, Value::from_real(kContinueLeft), Value::from_real(kContinueRight),
-                                            Value::from_real(kContinueTop), Value::from_real(kContinueBottom),
-                                            Value::from_cstring(u"Continue"));
-}
-
 constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
@@ -1048,8 +1033,7 @@ constexpr Row kRoomFirstMission[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onMissionStep>},
 };
 constexpr Row kRoomFirstResults[] = {
-    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onResultsStep>},
-    {1, kRoadWindow * 4, 1, Op::Call, kProbe, {}, 0, 0, -1, continueButton},
+    {1, kRoadWindow * 4, 1, Op::Call, kProbe, {}, 0, 0, -1, onResultsRecorded},
 };
 constexpr Row kRoomFirstDebriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onDebriefingStep>},

@@ -6,7 +6,8 @@
 # recorded with -log= plays back with -input= on the same files.
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 prepare_story_run(mission)
-# The rooms' 1024 x 600 ports fit the window.
+# The window starts at 720p; the resolution file, read as the progress loads, makes it the rooms'
+# 1024 x 600 ports.
 set(RESOLUTION 720p)
 
 # A new game's progress file and a windowed display of the views' size.
@@ -14,7 +15,7 @@ function(start_new_game)
   file(REMOVE_RECURSE ${WORK_DIR}/Savegames ${WORK_DIR}/Settings)
   file(MAKE_DIRECTORY ${WORK_DIR}/Savegames ${WORK_DIR}/Settings)
   file(COPY_FILE ${fixtures}/progress_new_game ${WORK_DIR}/Savegames/Progress.vmk)
-  file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n1\n0\n")
+  file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n0\n0\n")
 endfunction()
 start_new_game()
 run_vellmark(MISSION 0 -script=run.txt -log=mission.log)
