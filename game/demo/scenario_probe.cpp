@@ -921,6 +921,48 @@ constexpr Row kRoomF3[] = {
     {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
 };
 
+// Room F5 (no hub in the area): the first visit opens the resolution page as F1 does from a
+// level's pause menu, on a 1920 x 1080 display, windowed at 1024 x 600, with this room to come
+// back to; back from the chooser, the level's results are set (two guards, one killed, 125 s of
+// a 25 s par, a first play paying 500 on 1000) and the results room entered.
+void onF5FirstStep(Self)
+{
+    using game::global;
+    constexpr int kDisplayWidth = 1920, kDisplayHeight = 1080, kChosenWidth = 1024, kChosenHeight = 600;
+    constexpr int kGuards = 2, kSeconds = 125, kPar = 25, kPay = 500, kCash = 1000;
+    if (!global(glb::frontend5_road).truthy()) {
+        global(glb::frontend5_road) = 1;
+        global(glb::display_width) = kDisplayWidth;
+        global(glb::display_height) = kDisplayHeight;
+        global(glb::chosen_width) = kChosenWidth;
+        global(glb::chosen_height) = kChosenHeight;
+        global(glb::full_screen) = 0;
+        global(glb::vertical_sync) = 0;
+        global(glb::chooser_exit_room) = game::room(rm::FrontendF5);
+        global(glb::menu_page) = u"Resolution";
+        frontend::display_settings_backup();
+        game::entries().room_goto_scaled(game::room(rm::ResolutionChooser));
+        return;
+    }
+    global(glb::frontend5_road) = 2;
+    game::with(obj::MissionResults, [&](Self results) {
+        results[var::violence_guards] = kGuards;
+        results[var::witness_guards] = kGuards;
+        results[var::violence] = 1;
+        results[var::mission_seconds] = kSeconds;
+        results[var::police_response_time] = kPar;
+        results[var::optional_objective] = u"None";
+        results.alarm(1) = -1; // the clock stops here: the fade must not add a second
+    });
+    game::setEach(obj::MenuController, var::first_play, 1);
+    game::setEach(obj::MenuController, var::results_to_record, 1);
+    global(glb::mission_pay) = kPay;
+    global(glb::cash) = kCash;
+    global(glb::mission_list_current) = 0;
+    global(glb::mission_list_count) = 0;
+    game::entries().room_goto_scaled(game::room(rm::Results));
+}
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -952,6 +994,7 @@ void loadSnapshot(Self)
 // visit's reading and its move to the next room happen at the probe's first step there, once:
 // the probe's own variable 59 counts its steps.
 constexpr int kRoadWindow = 120;
+constexpr int kMostListEntry = 1000;
 constexpr Field kClickLatch[] = {instanceField("click_latch", var::click_latch)};
 
 void logFields(const Target& target, std::initializer_list<Field> fields)
@@ -1007,6 +1050,10 @@ void onResultsRecorded(Self probe)
         return;
     probe[var::loop_i] = 1;
     logFirstEntry();
+    using game::global;
+    const uint32_t entry = uint32_t(std::clamp(global(glb::mission_list_current).integer(), 0, kMostListEntry));
+    logText("PROBE " + std::to_string(roomFrame()) + " global cash=" + text(global(glb::cash).value()) +
+            " mission_list_time[current]=" + text(global(glb::mission_list_time)[entry].value()));
 }
 
 void onDebriefingStep()
@@ -1026,6 +1073,9 @@ template <auto Action> void onFirstStep(Self probe)
         Action();
 }
 
+constexpr Row kRoomF5[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onF5FirstStep>},
+};
 constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
@@ -1374,6 +1424,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesMission, kRoomMission},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
+    {rm::FrontendF5, kRoomF5},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 
