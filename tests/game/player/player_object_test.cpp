@@ -9,6 +9,7 @@
 
 #include "game/player/player.h"
 #include "app/input/input_builtins.h"
+#include "app/objects/instance_builtins.h"
 #include "gml/deferred_destroys.h"
 #include "gml/maths.h"
 #include "gml/globals.h"
@@ -226,6 +227,7 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
         {kNarrowRoom, 20, 599, levelColour, -140, 0},      {rm::Results, 20, 599, levelColour, any, any},
     };
     int32_t placedResults = -1;
+    int32_t resultsBefore = -1;
     constexpr int kFramesPerCase = 3;
     const int frames = int(std::size(cases)) * kFramesPerCase;
     ASSERT_TRUE(run(frames, [&](int frame) {
@@ -255,10 +257,16 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
             EXPECT_EQ(Var(gml::BuiltinGlobals::view_hspeed)[0].real(), c.viewHSpeed);
             gml::destroyInstance(another.handle());
         }
-        EXPECT_EQ(game::count(obj::MissionResults), 1);
+        // MissionResults is persistent: in the results room the one the last level made stays
+        // beside the one placed there, neither replaced.
         if (c.room == rm::Results) {
-            EXPECT_EQ(game::first(obj::MissionResults).id(), placedResults);
+            EXPECT_EQ(game::count(obj::MissionResults), 2);
+            EXPECT_TRUE(gml::instance_exists(game::Value::from_int(placedResults)));
+            EXPECT_EQ(game::first(obj::MissionResults).id(), resultsBefore);
+        } else {
+            EXPECT_EQ(game::count(obj::MissionResults), 1);
         }
+        resultsBefore = game::first(obj::MissionResults).id();
         EXPECT_DOUBLE_EQ(me.real(var::punch_click_steps), 19.98);
     }));
 }
