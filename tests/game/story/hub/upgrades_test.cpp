@@ -118,7 +118,8 @@ TEST_F(Upgrades, ANewGamesPointMovesOntoAnUpgradeAndBack)
 }
 
 // A release counts within 15 px of the plus button's centre on both axes, not at 16; at the top
-// level plus is drawn but takes nothing, at level 0 minus is neither drawn nor taken.
+// level plus is drawn but takes nothing, at level 0 minus is neither drawn nor taken; a hidden
+// page's buttons take nothing.
 TEST_F(Upgrades, AReleaseCountsWithinFifteenPixelsOfAButton)
 {
     struct Reach
@@ -159,6 +160,13 @@ TEST_F(Upgrades, AReleaseCountsWithinFifteenPixelsOfAButton)
                           EXPECT_DOUBLE_EQ(level(obj::UpgradeChargeTime), 0);
                           EXPECT_DOUBLE_EQ(global(glb::upgrade_points).real(), 1);
                           EXPECT_TRUE(spritesAtRow(spr::Sprite786, 1).empty());
+                          // Another page shown: plus keeps the place of its last draw.
+                          game::setEach(obj::UpgradeScreen, builtin::visible, 0);
+                          clickAt(plusX(5), y);
+                      }});
+    stages.push_back({frame + 15, "a hidden page takes no click", [] {
+                          EXPECT_DOUBLE_EQ(level(obj::UpgradeChargeTime), 0);
+                          EXPECT_DOUBLE_EQ(global(glb::upgrade_points).real(), 1);
                       }});
     ASSERT_TRUE(runStages(obj::UpgradeScreen, stages));
 }
