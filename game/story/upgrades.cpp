@@ -107,9 +107,14 @@ struct Upgrade
     const char16_t* achievement;
 };
 
+// Jump strength per level, landing speed per level, shot deflection per level.
+constexpr double kStrengthPerLevel = 30;
+constexpr double kLandingPerLevel = 5;
+constexpr double kDeflectionPerLevel = 10;
+
 double strengthScale()
 {
-    return 30;
+    return kStrengthPerLevel;
 }
 double chargeTimeScale()
 {
@@ -121,7 +126,7 @@ double capacityScale()
 }
 double landingScale()
 {
-    return 5;
+    return kLandingPerLevel;
 }
 double levelScale()
 {
@@ -129,7 +134,7 @@ double levelScale()
 }
 double vodivarudoScale()
 {
-    return 10;
+    return kDeflectionPerLevel;
 }
 
 constexpr Upgrade kUpgrades[] = {
