@@ -8,22 +8,23 @@
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/bmp_probes.cmake)
 prepare_story_run(shop)
-# The rooms' 1024 x 600 ports fit the window.
+# The window starts at 720p; the resolution file, read as the progress loads, makes it the rooms'
+# 1024 x 600 ports.
 set(RESOLUTION 720p)
 
 function(start_shopping)
   file(REMOVE_RECURSE ${WORK_DIR}/Savegames ${WORK_DIR}/Settings ${WORK_DIR}/Missions.vmk)
   file(MAKE_DIRECTORY ${WORK_DIR}/Savegames ${WORK_DIR}/Settings)
   file(COPY_FILE ${fixtures}/progress_shop ${WORK_DIR}/Savegames/Progress.vmk)
-  file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n1\n0\n")
+  file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n0\n0\n")
 endfunction()
 start_shopping()
 run_vellmark(SHOP 0 -script=run.txt -log=shop.log)
 expect_story_lines(shop)
-# The shop page's screenshot, the hub's view one to one.
+# The shop page's screenshot, the 1024 x 600 window: the hub's view one to one.
 file(STRINGS ${SOURCE}/expected/shop_probes.txt probes REGEX "^[^#]")
 list(TRANSFORM probes REPLACE "^shop.bmp ([0-9]+) ([0-9]+) ([0-9a-f]+)$" "\\1,\\2,\\3")
-expect_bmp_probes(${WORK_DIR}/shop.bmp 1280 720 "${probes}")
+expect_bmp_probes(${WORK_DIR}/shop.bmp 1024 600 "${probes}")
 if(NOT EXISTS ${WORK_DIR}/Missions.vmk)
   message(FATAL_ERROR "the try-out left no Missions.vmk in the working folder:\n${log}")
 endif()
