@@ -93,26 +93,6 @@ void competeForZone(Self self, Self zone)
         zone[var::zone_claimer] = self;
 }
 
-} // namespace
-
-void guard_start_press(Self self, Self device)
-{
-    self[builtin::hspeed] = 0;
-    self[var::state] = guard_state::Switching;
-    self.alarm(guard_alarm::SwitchWait) = kPressSteps;
-    self[builtin::sprite_index] = self[var::spr_switch];
-    self[builtin::image_index] = 0;
-    self[builtin::x] = device.real(builtin::x) + self.real(builtin::image_xscale) * kPressStandOff;
-    self[builtin::image_speed] = kPressAnimation;
-}
-
-bool guard_press_due(Self self)
-{
-    return self.alarm(guard_alarm::SwitchWait).real() == 0;
-}
-
-namespace {
-
 // Out of presses, the guard walks away to the right, but only from the zone it switched and on
 // its own floor.
 void giveUp(Self self, Self lightSwitch)
@@ -131,6 +111,22 @@ void giveUp(Self self, Self lightSwitch)
 }
 
 } // namespace
+
+void guard_start_press(Self self, Self device)
+{
+    self[builtin::hspeed] = 0;
+    self[var::state] = guard_state::Switching;
+    self.alarm(guard_alarm::SwitchWait) = kPressSteps;
+    self[builtin::sprite_index] = self[var::spr_switch];
+    self[builtin::image_index] = 0;
+    self[builtin::x] = device.real(builtin::x) + self.real(builtin::image_xscale) * kPressStandOff;
+    self[builtin::image_speed] = kPressAnimation;
+}
+
+bool guard_press_due(Self self)
+{
+    return self.alarm(guard_alarm::SwitchWait).real() == 0;
+}
 
 void guard_dark_zone_collision(Self self, Self zone)
 {
