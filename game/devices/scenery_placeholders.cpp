@@ -174,11 +174,15 @@ void takeBackgrounds(Self self, const Member& member)
     self[var::second_background] = background(member.second);
 }
 
-// A background the archive lacks is no tile; the placeholder goes all the same.
+// The runtime's sprite_width and sprite_height are the sprite's own size: the placeholder's
+// scale is applied here, so a scaled one takes a larger part of its background, not a stretched
+// one. What tile_add answers is not needed: the placeholder goes either way.
 void addTile(Self self, int32_t backgroundVariable, double depth)
 {
-    tile_add(self[backgroundVariable].value().as_background(), 0, 0, self.real(builtin::sprite_width),
-             self.real(builtin::sprite_height), self.real(builtin::x), self.real(builtin::y), depth);
+    tile_add(self[backgroundVariable].value().as_background(), 0, 0,
+             self.real(builtin::sprite_width) * self.real(builtin::image_xscale),
+             self.real(builtin::sprite_height) * self.real(builtin::image_yscale), self.real(builtin::x),
+             self.real(builtin::y), depth);
 }
 
 void becomeTiles(Self self, const TileDepths& depths)
