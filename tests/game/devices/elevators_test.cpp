@@ -428,4 +428,38 @@ TEST_F(Elevators, ACarWhoseTargetDoorsWentStopsWhereItIs)
     }));
 }
 
+// A walker at doors the car is away from is offered the call; the up key let go calls the car,
+// which sets off for those doors.
+TEST_F(Elevators, AWalkersUpKeyAtIdleDoorsCallsTheCar)
+{
+    std::vector<Self> doors;
+    Self car;
+    std::u16string prompt;
+    ASSERT_TRUE(runThen(kReady + 12, [&](int frame) {
+        if (frame == kReady) {
+            doors = column(2);
+            game::first(obj::Player)[builtin::x] = kShaftX;
+        }
+        if (frame == kReady + 1) {
+            car = game::first(obj::ElevatorCar);
+            car[builtin::y] = kFloorYs[1];
+            car[var::car_floor] = 2;
+            doors[0][builtin::image_index] = 0;
+            doors[1][builtin::image_index] = 2;
+        }
+        if (frame == kReady + 3) {
+            prompt = game::first(obj::Player).text(var::interaction_prompt);
+            press(kKeyUp, true);
+        }
+        if (frame == kReady + 5)
+            press(kKeyUp, false);
+    }, [&] {
+        EXPECT_EQ(prompt, u"W: Call");
+        EXPECT_EQ(heard(sounds, "play", snd::ElevatorDoorsUse), 1u);
+        EXPECT_EQ(doors[0].real(builtin::image_index), 1);
+        EXPECT_EQ(carState(car), u"True");
+        EXPECT_EQ(car.integer(var::car_floor), 1);
+    }));
+}
+
 } // namespace
