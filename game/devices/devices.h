@@ -120,7 +120,7 @@ ObjectEventList sceneryEvents();
 ObjectEventList elevatorEvents();
 // Scenery placeholders, turned into tiles, and the scenery prop (scenery_placeholders.cpp).
 ObjectEventList sceneryPlaceholderEvents();
-// Motion and sound detectors (sensors.cpp).
+// Motion and sound detectors and the noise maker (sensors.cpp).
 ObjectEventList sensorEvents();
 // Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).
 ObjectEventList levelActingDeviceEvents();
