@@ -56,11 +56,9 @@ void home_button_draw(Self self, Self other, const Value& left, const Value& top
                       const Value& height, const Value& label);
 void home_caption_draw(Self self, Self other, const Value& x, const Value& text);
 
-// front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
-void controls_swap_scheme();
-
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
+using frontend::controls_swap_scheme;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;
