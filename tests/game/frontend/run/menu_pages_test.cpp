@@ -362,6 +362,72 @@ TEST_F(MenuPagesRun, TheOptionsAndControlsPagesRows)
     EXPECT_TRUE(steps.finished());
 }
 
+// The commentary row comes first only while the introduction's first clip is installed, 45 high;
+// switching it off forgets the commentator, on again sets it back.
+TEST_F(MenuPagesRun, TheCommentaryRowShowsWhileItsClipIsInstalled)
+{
+    MenuSteps steps;
+    steps.then(now([] {
+             paused();
+             page(u"Options");
+             EXPECT_EQ(textsOf(drawPage(rm::FrontendF1, 0, 0)).front(), u"Customise keyboard controls");
+             fs::create_directories("Extras/Commentary");
+             std::ofstream("Extras/Commentary/IntroCommentatorA.ogg") << "clip";
+             global(glb::commentary_on) = 1;
+             const std::vector<Drawn> drawn = drawPage(rm::FrontendF1, 0, 0);
+             const Drawn row = rowOf(drawn, u"Developer commentary: On");
+             EXPECT_EQ(row.y1, 25);
+             EXPECT_EQ(row.y2, 70);
+             EXPECT_EQ(rowOf(drawn, u"Customise keyboard controls").y1, 76);
+             EXPECT_EQ(rowOf(drawn, u"Customise keyboard controls").y2, 111);
+             global(glb::commentary_character) = 5;
+         }))
+        .then(afterClick([] {
+            drawPage(rm::FrontendF1, 400, 40);
+            EXPECT_EQ(global(glb::commentary_on).real(), 0);
+            EXPECT_EQ(global(glb::commentary_character).kind(), game::GMLVarKind::None);
+        }))
+        .then(afterClick([] {
+            drawPage(rm::FrontendF1, 400, 40);
+            EXPECT_EQ(global(glb::commentary_on).real(), 1);
+            frontend::game_resume(controller());
+        }));
+    ASSERT_TRUE(run(30, [&](int) { steps(); }));
+    EXPECT_TRUE(steps.finished());
+}
+
+// "Load savegame" resumes and offers the saves at the controller; the editor's way back leaves
+// editing for the hub.
+TEST_F(MenuPagesRun, LoadingOffersTheSavesAndTheEditorGoesBackToTheHub)
+{
+    std::optional<LogCapture> log;
+    MenuSteps steps;
+    steps.then(now([&] {
+             log.emplace();
+             paused();
+             page(u"Main");
+         }))
+        .then(afterClick([] {
+            drawPage(rm::FrontendF1, kMainX, overMainRow(2));
+            EXPECT_EQ(controller().real(var::menu_open), 0);
+            ASSERT_EQ(count(obj::SaveManager), 1);
+            EXPECT_EQ(game::first(obj::SaveManager).real(gml::builtin::x), controller().real(gml::builtin::x));
+            paused();
+            page(u"Main");
+            global(glb::editor_mode) = 1;
+        }))
+        .then(afterClick([&] {
+            drawPage(rm::Editor, kMainX, overMainRow(5));
+            EXPECT_EQ(global(glb::editor_mode).real(), 0);
+            EXPECT_EQ(shownPage(), u"Main");
+            EXPECT_TRUE(log->contains(Vudad::MessageInfo, "room_goto_scaled 39\n"));
+            frontend::game_resume(controller());
+        }));
+    steps.then(now([&] { log.reset(); }));
+    ASSERT_TRUE(run(30, [&](int) { steps(); }));
+    EXPECT_TRUE(steps.finished());
+}
+
 // A custom mission from the "Level editor" page: the game resumed, a new level's globals, the
 // editor room; the Workshop row only with Steam.
 TEST_F(MenuPagesRun, TheLevelEditorPageStartsANewLevelAndListsTheLevels)
