@@ -1003,6 +1003,16 @@ void onF5FirstStep(Self)
     global(glb::mission_list_count) = 0;
     game::entries().room_goto_scaled(game::room(rm::Results));
 }
+// Room F4: the pause menu's pages driven by the input log. The probe is deactivated while the
+// game is paused, so its lines tell the state each time the game resumes: the keys after the
+// rebinding on the "Controls" page, then the music volume the slider left.
+constexpr Field kF4Keys[] = {globalField("key_right", glb::key_right), globalField("key_left", glb::key_left),
+                             globalField("music_volume", glb::music_volume)};
+constexpr Field kF4Menu[] = {instanceField("menu_open", var::menu_open)};
+constexpr Row kRoomF4[] = {
+    {10, 190, 1, Op::Log, kGlobals, kF4Keys},
+    {10, 190, 1, Op::Log, kMenuController, kF4Menu},
+};
 
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
@@ -1642,6 +1652,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
     {rm::FrontendF5, kRoomF5},
+    {rm::FrontendF4, kRoomF4},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 

@@ -41,7 +41,6 @@ constexpr int32_t kNoKills = -1;
 constexpr int32_t kMenuClosed = 0;
 constexpr int32_t kMenuOpen = 1;
 constexpr char16_t kMainPage[] = u"Main";
-constexpr char16_t kResolutionPage[] = u"Resolution";
 constexpr char16_t kTitleRow[] = u"Choose a resolution!";
 constexpr char16_t kTryRow[] = u"Try it! (Esc cancels)";
 constexpr char16_t kPanHint[] = u"Use the mouse to pan in Dedazirav mode.";
@@ -221,7 +220,7 @@ void menu_controller_step(Self self)
 }
 
 // The open menu: the world paused whatever opened it, a black view with the backdrop, then the
-// e-mail of a hacked laptop or the page of global 132 (each page drawn by its own script).
+// e-mail of a hacked laptop or the page of global 132.
 void menu_open_draw(Self self)
 {
     if (count(obj::Player) > 0)
@@ -232,8 +231,8 @@ void menu_open_draw(Self self)
                 self.real(var::view_centre_y));
     if (self.text(var::laptop_email) != u"")
         laptop_email_page(self);
-    else if (equal(global(glb::menu_page).value(), Value::from_cstring(kResolutionPage)))
-        resolution_page_draw(self);
+    else
+        menu_page_draw(self);
 }
 
 void menu_draw(Self self)
