@@ -8,8 +8,8 @@
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
 # the table sources read, for tests that read them too. The area's own levels/<name>.txt become
-# the level files OUT/Levels/<name>.lvl beside the archive. FONT_AREAS lend their font pictures
-# alone.
+# the level files OUT/Levels/<name>.lvl beside the archive, its content/Scripts the conversation
+# scripts OUT/Scripts. FONT_AREAS lend their font pictures alone.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
@@ -149,4 +149,7 @@ foreach(level IN LISTS levels)
   file(MAKE_DIRECTORY ${folder})
   run_data_kit(${DATA_TOOL} "level;${own}/levels/${level};${OUT}/Levels/${file}")
 endforeach()
+if(EXISTS ${own}/content/Scripts)
+  file(COPY ${own}/content/Scripts DESTINATION ${OUT})
+endif()
 run_data_kit(${DATA_TOOL} "atlas;Area;${OUT}/data;${OUT}/images" "pack;--test;${OUT}/data;${OUT}/Vellmark.wad")

@@ -41,15 +41,20 @@ HubRun::HubRun()
 
 bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario)
 {
+    return runRoom(rm::Hub, hubFrames, scenario);
+}
+
+bool HubRun::runRoom(int32_t room, int roomFrames, const std::function<void(int roomFrame)>& scenario)
+{
     recordAllDraws(true);
-    const bool ran = run(hubFrames + kBootFrames, [&](int frame) {
+    const bool ran = run(roomFrames + kBootFrames, [&](int frame) {
         m_drawn = everythingDrawn();
         forgetDrawn();
         if (frame == kBootFrames) {
             m_log.emplace();
             // Straight in: the fade the boot's room change left would hold the hub's steps.
             gml::BuiltinGlobals::transition_kind.assign_int(0);
-            goToRoom(rm::Hub);
+            goToRoom(room);
             // A button goes down only once the pointer has been inside the window for a poll.
             Vudad::PFramework::injectMouseMove(1, 1);
         }

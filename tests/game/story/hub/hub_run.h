@@ -28,6 +28,8 @@ protected:
     // Runs the hub for that many frames; `scenario(n)` after hub frame n (the boot's frame is
     // frame 0, when the test may set the campaign's globals for the hub to read on entry).
     bool runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario);
+    // The same with another room of the story area in the hub's place.
+    bool runRoom(int32_t room, int roomFrames, const std::function<void(int roomFrame)>& scenario);
 
     void mouseAt(double x, double y);
     // A click (press, then release a frame later) at the mouse's place, starting after this frame:
