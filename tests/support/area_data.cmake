@@ -3,7 +3,8 @@
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, fonts
 # (fonts/<name>.txt, a font record naming <name>), sounds, music files and Steam achievements;
 # only the last (the area's own) gives its rooms, the tables named "room_*" (with ROOM only
-# "room_<ROOM>", so that room is the first in the order).
+# "room_<ROOM>", so that room is the first in the order; "<a>+<b>" takes room_<a> and room_<b>, in
+# that order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
@@ -30,7 +31,10 @@ foreach(area IN LISTS AREAS)
     list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
   elseif(ROOM)
     list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
-    list(APPEND area_tables ${area}/tables/room_${ROOM}.txt)
+    string(REPLACE "+" ";" room_tables "${ROOM}")
+    foreach(room_table IN LISTS room_tables)
+      list(APPEND area_tables ${area}/tables/room_${room_table}.txt)
+    endforeach()
   endif()
   list(APPEND tables ${area_tables})
   file(GLOB area_pictures ${area}/backgrounds/*.txt)
