@@ -91,6 +91,8 @@ TEST_F(Conversation, ScriptsStartAsTheirFirstLinesSay)
     const Case cases[] = {
         {"said at once, ended at once", joined({"Them:", "hi", "4", "END SCENE"}), {u"hi"}, 65, {}, 4, 1},
         {"CR LF reads as LF", joined({"Them:", "hi", "4", "END SCENE"}, "\r\n"), {u"hi"}, 65, {}, 4, 1},
+        {"each line passes the swear filter", joined({"Them:", "Shit happens", "4", "END SCENE"}),
+         {u"\\#\\#\\#\\# happens"}, 65, {}, 4, 1},
         {"150 characters wait 115 steps", joined({"Them:", "hi", "4", "Them:", longText, "7", "END SCENE"}),
          {u"hi"}, 115, {}, 7, 0},
         {"an empty text waits 50", joined({"Them:", "hi", "4", "Them:", "", "7", "END SCENE"}), {u"hi"}, 50, {}, 7, 0},
@@ -112,6 +114,7 @@ TEST_F(Conversation, ScriptsStartAsTheirFirstLinesSay)
     ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
+        global(glb::option_swearing) = 0;
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             writeScript("case.vmc", c.bytes);
