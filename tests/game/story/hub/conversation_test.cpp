@@ -111,7 +111,7 @@ TEST_F(Conversation, ScriptsStartAsTheirFirstLinesSay)
          "LoadConversationScript: case.vmc refused: its line 1 is not \"Them:\""},
         {"an empty file", "", {}, kAlarmOff, {}, 0, 0, "LoadConversationScript: case.vmc refused"},
     };
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         global(glb::option_swearing) = 0;
@@ -152,7 +152,7 @@ TEST_F(Conversation, OnlyAPlainScriptNameOpens)
         {u"ca\tse.vmc", "refused: the name holds a control character"},
         {u"missing.vmc", nullptr},
     };
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         // Each refused name would find a script where it points.
@@ -185,7 +185,7 @@ TEST_F(Conversation, AReplyChoiceOffersWhatIsLeftThenGoesOnAfterIt)
     writeScript("example.vmc", joined({"Them:", "greeting", "4", "Me:", "question", "15", "remark", "18", "", "",
                                         "After:", "Them:", "farewell", "21", "Them:", "answer", "4", "Them:",
                                         "reaction", "4", "END SCENE"}));
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         const Self screen = call(u"example.vmc");
@@ -219,7 +219,7 @@ TEST_F(Conversation, AnOptionLeadingBackToItsChoiceIsGoneThere)
 {
     writeScript("loop.vmc", joined({"Them:", "hi", "4", "Me:", "again", "4", "leave", "12", "", "", "", "Them:",
                                      "bye", "15", "END SCENE"}));
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         const Self screen = call(u"loop.vmc");
@@ -250,7 +250,7 @@ TEST_F(Conversation, TheUnseenDebriefingBecomesTheSeenOneOnlyWhenBothFlagsAreSet
         {u"ActPolice5DebriefUnseen.vmc", 0, 1, u"ActPolice5DebriefUnseen.vmc"},
         {u"ActPolice4Debrief.vmc", 1, 1, u"ActPolice4Debrief.vmc"},
     };
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         for (const Case& c : cases) {

@@ -39,15 +39,10 @@ HubRun::HubRun()
     std::ofstream("Settings/SkipResolution.txt") << "1\n";
 }
 
-bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario)
-{
-    return runRoom(rm::Hub, hubFrames, scenario);
-}
-
-bool HubRun::runRoom(int32_t room, int roomFrames, const std::function<void(int roomFrame)>& scenario)
+bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario, int32_t room)
 {
     recordAllDraws(true);
-    const bool ran = run(roomFrames + kBootFrames, [&](int frame) {
+    const bool ran = run(hubFrames + kBootFrames, [&](int frame) {
         m_drawn = everythingDrawn();
         forgetDrawn();
         if (frame == kBootFrames) {
@@ -79,8 +74,13 @@ void HubRun::mouseAt(double x, double y)
 
 void HubRun::click()
 {
+    holdButton(2);
+}
+
+void HubRun::holdButton(int frames)
+{
     Vudad::PFramework::injectMouseButton(kLeftButton, true);
-    m_clickFrames = 2;
+    m_clickFrames = frames;
 }
 
 void HubRun::pressKey(int32_t key)

@@ -75,7 +75,7 @@ protected:
 // case notes button; then the notes on hover and a hovered option's grey.
 TEST_F(PhoneCallScreen, TheScreenIsLaidOutAroundItsCentre)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 4, [&](int frame) {
+    ASSERT_TRUE(runCall(4, [&](int frame) {
         if (frame == 1) {
             call(kTwoOptions, rm::ActOne1Brief);
             story::case_notes_set(Value::from_cstring(u"notes"));
@@ -147,7 +147,7 @@ TEST_F(PhoneCallScreen, TheScreenIsLaidOutAroundItsCentre)
 // " has disconnected" once its pause is over.
 TEST_F(PhoneCallScreen, TheStatusShowsTypingThenTheDisconnect)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 125, [&](int frame) {
+    ASSERT_TRUE(runCall(125, [&](int frame) {
         if (frame == 1)
             call("Them:\nhi\n4\nThem:\nho\n7\nEND SCENE\n", rm::Hub);
         if (frame == 2) {
@@ -190,7 +190,7 @@ TEST_F(PhoneCallScreen, TheReplyKeysChooseOnlyWhileAReplyIsAwaited)
     size_t next = 0;
     int pressedAt = -1, lag = -1, checkAt = -1;
     double alarmBeforeTheStep = -2;
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 240, [&](int frame) {
+    ASSERT_TRUE(runCall(240, [&](int frame) {
         const Self call = screen();
         if (frame == 1)
             PhoneCallScreen::call(script, rm::Hub);
@@ -246,7 +246,7 @@ TEST_F(PhoneCallScreen, TheReplyKeysChooseOnlyWhileAReplyIsAwaited)
 // top, down only while the last reaches its bottom.
 TEST_F(PhoneCallScreen, TheWheelScrollsOnlyWhileTheLogReachesPastTheChat)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 2, [&](int frame) {
+    ASSERT_TRUE(runCall(2, [&](int frame) {
         if (frame == 1)
             call(kTwoOptions, rm::Hub);
         if (frame != 2)
@@ -280,7 +280,7 @@ TEST_F(PhoneCallScreen, WhileTheCallerTypesTheNewestLineEndsAboveTheChatsBottom)
     for (int n = 2; n <= 12; ++n)
         script += "Them:\nline " + std::to_string(n) + "\n" + std::to_string(3 * n + 1) + "\n";
     script += "END SCENE\n";
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 3, [&](int frame) {
+    ASSERT_TRUE(runCall(3, [&](int frame) {
         if (frame == 1) {
             const Self screen = call(script.c_str(), rm::Hub);
             for (int n = 2; n <= 11; ++n)
@@ -303,7 +303,7 @@ TEST_F(PhoneCallScreen, WhileTheCallerTypesTheNewestLineEndsAboveTheChatsBottom)
 // The call button: "Start mission" plays the mission sound and leaves for the next room.
 TEST_F(PhoneCallScreen, TheCallButtonLeavesForTheNextRoom)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, 8, [&](int frame) {
+    ASSERT_TRUE(runCall(8, [&](int frame) {
         if (frame == 1) {
             call(kTwoOptions, rm::ActOne1Brief);
             mouseAt(kX + 250, kY + 140);

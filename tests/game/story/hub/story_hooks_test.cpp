@@ -81,7 +81,7 @@ protected:
 // going on at line 23's number, "CoverUp"; the flag of the fifth debriefing untouched.
 TEST_F(StoryHooks, AnUnseenPlayerHearsTheCoverUpInsteadOfLine18)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         global(glb::story_camera_saw_player_53) = 0;
@@ -103,7 +103,7 @@ TEST_F(StoryHooks, AnUnseenPlayerHearsTheCoverUpInsteadOfLine18)
 // A player the camera of room 53 saw hears line 18 and sets the flag; line 26 awards "CoverUp".
 TEST_F(StoryHooks, ASeenPlayerHearsLine18AndSetsTheFlag)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         global(glb::story_camera_saw_player_53) = 1;
@@ -134,7 +134,7 @@ TEST_F(StoryHooks, TheFifthDebriefingRewardsACleanRecordOnly)
         bool rewarded;
     };
     const Case cases[] = {{1, 1, 1, false}, {1, 1, 2, false}, {0, 1, 3, false}, {0, 1, 2, true}};
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         for (const Case& c : cases) {
@@ -159,7 +159,7 @@ TEST_F(StoryHooks, TheFifthDebriefingRewardsACleanRecordOnly)
 // every caller line of the rival's offer (the opening line is said by the screen, not reached).
 TEST_F(StoryHooks, TheDebriefingsAwardTheirChoicesAndSetTheirFlags)
 {
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         global(glb::story_corp_debrief_line) = 0;
@@ -208,7 +208,7 @@ TEST_F(StoryHooks, TheEpilogueRecordsTheStoryAndTheChoices)
     };
     const int32_t choiceVariables[] = {var::epilogue_c0, var::epilogue_c1, var::epilogue_c2,
                                        var::epilogue_c3, var::epilogue_c4, var::epilogue_c5};
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         for (const Case& c : cases) {
@@ -243,7 +243,7 @@ TEST_F(StoryHooks, TheEpiloguesEndPublishesTheLinkAndQuits)
 {
     // Nothing is opened: no opener on the path.
     setenv("PATH", std::filesystem::current_path().c_str(), 1);
-    ASSERT_TRUE(runRoom(rm::StoryCalls, kCallFrame, [&](int frame) {
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
             return;
         global(glb::kill_count) = 3;
