@@ -822,6 +822,45 @@ constexpr Row kRoomStairs[] = {
     {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
     {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, {"StairwellArrival", obj::StairwellArrival}},
 };
+// Room "lights" of the guards: guards A (150) and B (300) in a dark zone over x 0-383 with switches
+// S1 (60) and S2 (380). Every frame both guards' state, place, speed and presses and the zone's
+// claimer; from kLightsViewFrame the gun upgrade owned and the Dedazirav view on, for the
+// screenshot of the marks and guns.
+constexpr int kLightsFrames = 330;
+constexpr int kLightsViewFrame = 300;
+constexpr Target kLightsGuardB{"Guard", obj::Guard, 1};
+constexpr Field kGuardAtSwitch[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+                                    instanceField("hspeed", builtin::hspeed),
+                                    instanceField("switch_presses_left", var::switch_presses_left),
+                                    instanceField("max_speed", var::max_speed)};
+constexpr Field kClaimer[] = {instanceField("zone_claimer", var::zone_claimer)};
+constexpr Field kGunsLinkable[] = {globalField("dezedavi_owned", glb::dezedavi_owned)};
+constexpr Row kRoomGuardsLights[] = {
+    {1, kLightsFrames, 1, Op::Log, kGuardA, kGuardAtSwitch},
+    {1, kLightsFrames, 1, Op::Log, kLightsGuardB, kGuardAtSwitch},
+    {1, kLightsFrames, 1, Op::Log, {"LightingZone", obj::LightingZone}, kClaimer},
+    {kLightsViewFrame, 0, 1, Op::Set, kGlobals, kGunsLinkable, 1},
+    {kLightsViewFrame, 0, 1, Op::Set, kMenuController, kViewMode, 2},
+};
+// Room "sniper": the MessageBox's police alarm set to 2 steps in frame 10 brings the sniper 20 px
+// right of and 5 px above the LevelExit at (560, 399). Every frame from 10 its place, state and
+// pose.
+constexpr int kSniperAlarmFrame = 10;
+constexpr int kSniperFrames = 60;
+constexpr int32_t kPoliceAlarm = 1;
+constexpr Field kSniperWalk[] = {instanceField("x", builtin::x), instanceField("y", builtin::y),
+                                 instanceField("state", var::state), instanceField("hspeed", builtin::hspeed),
+                                 instanceField("sprite_index", builtin::sprite_index),
+                                 instanceField("image_index", builtin::image_index)};
+void policeInTwoSteps(Self box)
+{
+    box.alarm(kPoliceAlarm) = 2;
+}
+constexpr Row kRoomGuardsSniper[] = {
+    {kSniperAlarmFrame, 0, 1, Op::Call, {"MessageBox", obj::MessageBox}, {}, 0, 0, -1, policeInTwoSteps},
+    {kSniperAlarmFrame, kSniperFrames, 1, Op::Count, {"PoliceSniper", obj::PoliceSniper}},
+    {kSniperAlarmFrame, kSniperFrames, 1, Op::Log, {"PoliceSniper", obj::PoliceSniper}, kSniperWalk},
+};
 // Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
 // (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
 // puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
@@ -1256,6 +1295,51 @@ constexpr Row kRoomDoors[] = {
     {300, 0, 1, Op::Count, {"GuardBody", obj::GuardBody}},
 };
 
+// Room "lift": the first doors' set-up makes the car at the shaft on floor 1, where the Player
+// stands: its prompt is the car's "W: Get in". The input log lets W go (the Player boards in
+// frame 23), presses it again (floor 2 called in frame 41: the doors close, the car travels 130
+// pixels up, opens and carries the rider there) and holds D (the rider steps out in frame 241).
+// The placeholder has become tiles and the column spawner its column.
+constexpr Target kCar{"ElevatorCar", obj::ElevatorCar};
+constexpr Target kFloor2Area{"NoiseArea", obj::NoiseArea, 1};
+constexpr Field kCarState[] = {instanceField("car_state", var::car_state), instanceField("car_floor", var::car_floor),
+                               instanceField("x", builtin::x), instanceField("y", builtin::y),
+                               instanceField("visible", builtin::visible)};
+constexpr Field kFloorNumber[] = {instanceField("floor_number", var::floor_number),
+                                  instanceField("image_index", builtin::image_index)};
+constexpr Field kPrompt[] = {instanceField("interaction_prompt", var::interaction_prompt)};
+constexpr Field kRider[] = {globalField("player_state", glb::player_state), instanceField("x", builtin::x),
+                            instanceField("y", builtin::y), instanceField("depth", builtin::depth),
+                            instanceField("sprite_index", builtin::sprite_index),
+                            instanceField("visible", builtin::visible),
+                            globalField("player_can_move", glb::player_can_move)};
+constexpr Field kAreaHeard[] = {instanceField("reaction", var::reaction), instanceField("area_noise_x", var::area_noise_x),
+                                instanceField("area_noise_y", var::area_noise_y)};
+constexpr Field kColumnY[] = {instanceField("y", builtin::y)};
+
+constexpr Row kRoomLift[] = {
+    {2, 0, 1, Op::Count, {"Object230", obj::Object230}},
+    {2, 0, 1, Op::Count, {"ColumnSpawner", obj::ColumnSpawner}},
+    {2, 0, 1, Op::Log, {"AnimatedScenery244", obj::AnimatedScenery244}, kColumnY},
+    {2, 0, 1, Op::Log, {"AnimatedScenery244", obj::AnimatedScenery244, 1}, kColumnY},
+    {3, 0, 1, Op::Log, {"ElevatorDoors36", obj::ElevatorDoors36}, kFloorNumber},
+    {3, 0, 1, Op::Log, {"ElevatorDoors48", obj::ElevatorDoors48}, kFloorNumber},
+    {3, 0, 1, Op::Log, {"ElevatorDoors47", obj::ElevatorDoors47}, kFloorNumber},
+    {3, 0, 1, Op::Log, kCar, kCarState},
+    {10, 0, 1, Op::Log, kPlayer, kPrompt},
+    {23, 24, 1, Op::Log, kPlayer, kRider},
+    {41, 42, 1, Op::Log, kCar, kCarState},
+    {69, 70, 1, Op::Log, kCar, kCarState},
+    {70, 0, 1, Op::Log, kPlayer, kRider},
+    {193, 194, 1, Op::Log, kCar, kCarState},
+    {193, 194, 1, Op::Log, kFloor2Area, kAreaHeard},
+    {194, 0, 1, Op::Log, kPlayer, kRider},
+    {221, 222, 1, Op::Log, kCar, kCarState},
+    {222, 0, 1, Op::Log, kPlayer, kRider},
+    {224, 0, 1, Op::Log, kPlayer, kPrompt},
+    {241, 242, 1, Op::Log, kPlayer, kRider},
+};
+
 // Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
 // marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
 // the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
@@ -1529,6 +1613,8 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::GuardsSight, kRoomSight},
     {rm::GuardsHearing, kRoomHearing},
     {rm::GuardsStairs, kRoomStairs},
+    {rm::GuardsLights, kRoomGuardsLights},
+    {rm::GuardsSniper, kRoomGuardsSniper},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},
@@ -1547,6 +1633,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
     {rm::DevicesSensors, kRoomSensors},
+    {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
