@@ -1185,6 +1185,36 @@ constexpr Row kRoomHub[] = {
     {kVolumeChanged, kSnapshotLoaded + 3, 1, Op::Log, kGlobals, kMusicVolume},
 };
 
+// The story's call runs: room 127 (the second police debriefing) for a player no camera saw, and
+// the epilogue 105 after 3 kills and 1 knock-out, each first in its archive. The globals are set
+// when the probe stands in for the boot room, before the room's code opens the call. Every line
+// the chat says is logged once, as it joins the log: its speaker and text (the probe's own
+// variable 300 counts those logged).
+constexpr int kCallWindow = 1200;
+void enterTheUnseenDebriefing()
+{
+    game::global(glb::story_camera_saw_player_53) = 0;
+}
+void enterTheEpilogue()
+{
+    constexpr int32_t kKills = 3, kKnockOuts = 1;
+    game::global(glb::kill_count) = kKills;
+    game::global(glb::knockout_count) = kKnockOuts;
+}
+void logNewChatLines(Self probe)
+{
+    const Self screen = game::first(obj::PhoneCallScreen);
+    for (int32_t i = probe.integer(var::chat_next) + 1; i < screen.integer(var::chat_next); ++i) {
+        logText("PROBE " + std::to_string(roomFrame()) + " PhoneCallScreen[0] speaker=" +
+                text(screen[var::chat_speakers][uint32_t(i)].value()) +
+                " text=" + text(screen[var::chat_texts][uint32_t(i)].value()));
+        probe[var::chat_next] = i;
+    }
+}
+constexpr Row kRoomCall[] = {
+    {1, kCallWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logNewChatLines},
+};
+
 // Room "wiring": test devices A, B and C (on circuits 0 and 1, 0, and 2 and 4), an attacher pair
 // linking A to B, the Player. By frame 3 A links to B; the companions show their circuits. At
 // frame 150 B is linked to C and A asked to act: all three act in that frame. At frame 170 B is
@@ -1654,6 +1684,8 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::FrontendF5, kRoomF5},
     {rm::FrontendF4, kRoomF4},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
+    {rm::ActPolice2Debrief, kRoomCall, enterTheUnseenDebriefing},
+    {rm::Epilogue, kRoomCall, enterTheEpilogue},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the

@@ -125,10 +125,10 @@ void mode_menu_draw(Self self)
     self[var::row_height] = kRowHeight;
     self[kRowGapVariable] = kRowGap;
     setFont(fnt::Font3);
-    self[var::group_gap] = kGroupGap;
+    self[var::line_gap] = kGroupGap;
     for (const DisplayMode& mode : kDisplayModes) {
         if (mode.groupStart && &mode != &kDisplayModes[0])
-            self[var::list_cursor] = self.real(var::list_cursor) + self.real(var::group_gap);
+            self[var::list_cursor] = self.real(var::list_cursor) + self.real(var::line_gap);
         resolution_row_draw(self, Value::from_int(mode.width), Value::from_int(mode.height));
     }
 }

@@ -3,13 +3,14 @@
 # Makes the test data of a game area: every folder of AREAS gives its tables, pictures, fonts
 # (fonts/<name>.txt, a font record naming <name>), sounds, music files and Steam achievements;
 # only the last (the area's own) gives its rooms, the tables named "room_*" (with ROOM only
-# "room_<ROOM>", so that room is the first in the order).
+# "room_<ROOM>", so that room is the first in the order; "<a>+<b>" takes room_<a> and room_<b>, in
+# that order).
 # A sprite's picture is made from its table record: its size and frames, one flat colour chosen by
 # its name (or given after the record, with a darker front column). Out come OUT/Vellmark.wad
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
 # the table sources read, for tests that read them too. The area's own levels/<name>.txt become
-# the level files OUT/Levels/<name>.lvl beside the archive. FONT_AREAS lend their font pictures
-# alone.
+# the level files OUT/Levels/<name>.lvl beside the archive, its content/Scripts the conversation
+# scripts OUT/Scripts. FONT_AREAS lend their font pictures alone.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
@@ -30,7 +31,10 @@ foreach(area IN LISTS AREAS)
     list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
   elseif(ROOM)
     list(FILTER area_tables EXCLUDE REGEX "/room_[^/]*$")
-    list(APPEND area_tables ${area}/tables/room_${ROOM}.txt)
+    string(REPLACE "+" ";" room_tables "${ROOM}")
+    foreach(room_table IN LISTS room_tables)
+      list(APPEND area_tables ${area}/tables/room_${room_table}.txt)
+    endforeach()
   endif()
   list(APPEND tables ${area_tables})
   file(GLOB area_pictures ${area}/backgrounds/*.txt)
@@ -149,4 +153,7 @@ foreach(level IN LISTS levels)
   file(MAKE_DIRECTORY ${folder})
   run_data_kit(${DATA_TOOL} "level;${own}/levels/${level};${OUT}/Levels/${file}")
 endforeach()
+if(EXISTS ${own}/content/Scripts)
+  file(COPY ${own}/content/Scripts DESTINATION ${OUT})
+endif()
 run_data_kit(${DATA_TOOL} "atlas;Area;${OUT}/data;${OUT}/images" "pack;--test;${OUT}/data;${OUT}/Vellmark.wad")

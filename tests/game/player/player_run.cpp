@@ -78,7 +78,8 @@ PlayerRun::PlayerRun() : m_previous(fs::current_path())
     const fs::path built = VELLMARK_PLAYER_DATA;
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
-        if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || entry.path().extension() == ".wav")
+        if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || name == "Scripts" ||
+            entry.path().extension() == ".wav")
             fs::copy(entry.path(), m_folder.path() / entry.path().filename(), fs::copy_options::recursive);
     }
     std::vector<std::string> sources;

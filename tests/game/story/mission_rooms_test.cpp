@@ -157,7 +157,9 @@ TEST_F(StoryWorld, CallsLabelTheirButtonAndCaptionTheirCaller)
     EXPECT_EQ(value(obj::PhoneCallScreen, var::caption).as_string(),
               u"Client identity encrypted##Optional Objective:#Minimal violence");
     EXPECT_EQ(value(obj::PhoneCallScreen, var::caller_short_name).as_string(), u"Client");
-    EXPECT_EQ(value(obj::PhoneCallScreen, var::case_notes).type(), GMLVarKind::None);
+    // No notes: the screen's own empty text stands.
+    EXPECT_EQ(value(obj::PhoneCallScreen, var::case_notes).type(), GMLVarKind::String);
+    EXPECT_EQ(value(obj::PhoneCallScreen, var::case_notes).as_string(), u"");
     EXPECT_EQ(value(obj::Player, var::call_script).as_string(), u"ActPolice1Brief.vmc");
     ASSERT_TRUE(enter(rm::Epilogue));
     EXPECT_EQ(value(obj::PhoneCallScreen, var::close_label).as_string(), u"Cancel post");

@@ -1,6 +1,6 @@
 # prepare_story_run(<scenario>), with PROGRAM, FIXTURES, AREA_DATA, SOURCE and WORK_DIR as the
 # story's run checks take them: the story's fixtures made in WORK_DIR/fixtures (`fixtures`), the
-# area's archive, its Steam folder and the scenario's run.txt and input.log copied into
+# area's archive, its Steam and Scripts folders and the scenario's run.txt and input.log copied into
 # WORK_DIR/run, which becomes WORK_DIR; the program runs headless.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../demo/replay_check.cmake)
@@ -17,7 +17,7 @@ macro(prepare_story_run scenario)
   endif()
   set(fixtures ${WORK_DIR}/fixtures)
   set(WORK_DIR ${WORK_DIR}/run)
-  file(COPY ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/Steam ${SOURCE}/scenario/${scenario}/run.txt
+  file(COPY ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/Steam ${AREA_DATA}/Scripts ${SOURCE}/scenario/${scenario}/run.txt
        ${SOURCE}/scenario/${scenario}/input.log DESTINATION ${WORK_DIR})
 endmacro()
 

@@ -29,6 +29,11 @@ protected:
     // frame 0, when the test may set the campaign's globals for the hub to read on entry). Another
     // hub-like room of the area may stand in for the hub.
     bool runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario, int32_t room = rm::Hub);
+    // The same in the call tests' room (a 1024 x 600 view like the call rooms', no room code).
+    bool runCall(int frames, const std::function<void(int frame)>& scenario)
+    {
+        return runHub(frames, scenario, rm::StoryCalls);
+    }
 
     void mouseAt(double x, double y);
     // A click (press, then release a frame later) at the mouse's place, starting after this frame:
