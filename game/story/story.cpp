@@ -43,7 +43,9 @@ game::GameModule storyModule()
             .rank = game::Rank::Story,
             .events = {kPhoneCallEventList, kHomeScreenEventList, kMissionOfferEventList,
                        kMissionListEventList, kCreditsTextEventList, kShopScreenEventList, kShopItemEventList,
-                       kUpgradeEventList},
+                       kUpgradeEventList, kTimedTransitionEventList, kCreditsRollEventList,
+                       kOneShotEffectEventList, kObjectivePickupEventList,
+                       kCommentaryEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -44,6 +44,11 @@ extern const ObjectEventList kCreditsTextEventList; // credits_text.cpp
 extern const ObjectEventList kShopScreenEventList;  // shop_screen.cpp
 extern const ObjectEventList kShopItemEventList;    // shop_items.cpp
 extern const ObjectEventList kUpgradeEventList;     // upgrades.cpp
+extern const ObjectEventList kTimedTransitionEventList; // timed_transition.cpp
+extern const ObjectEventList kCreditsRollEventList;      // credits_roll.cpp
+extern const ObjectEventList kOneShotEffectEventList;    // one_shot_effect.cpp
+extern const ObjectEventList kObjectivePickupEventList;  // objective_pickups.cpp
+extern const ObjectEventList kCommentaryEventList;       // commentary.cpp
 
 // ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.
 void shop_screen_create(game::Self self); // shop_screen.cpp
