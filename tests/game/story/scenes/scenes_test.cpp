@@ -2,15 +2,18 @@
 // sprites added: the conversations' queue, the overheard call's ending, the prop's throw, the
 // double's hand-over with no floor, the time-skip card's end and the opening's trigger.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "app/objects/instance_builtins.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
 #include "game/tables/texts/story_texts.h"
+#include "names/test_names.h"
 #include "gml/globals.h"
-#include "tests/game/player/player_run.h"
+#include "tests/game/frontend/run/frontend_run.h"
 #include "tools/data_kit/data_source.h"
 
 namespace {
@@ -37,6 +40,7 @@ constexpr Record kObjects[] = {
     {obj::EavesdropController, -1, spr::Sprite210},     {obj::EavesdropZone, -1, spr::Sprite49},
     {obj::TimeSkipTitle, -1, spr::Sprite49},            {obj::ControlPrompt, -1, -1},
     {obj::StaticProp, -1, spr::Sprite49},               {obj::MessageBox, -1, -1},
+    {obj::FrontendDrawCase, -1, -1},
 };
 struct Frames
 {
@@ -50,13 +54,13 @@ constexpr Frames kSprites[] = {{spr::Sprite546, 24}, {spr::Sprite548, 26}, {spr:
                                {spr::Sprite210, 1},  {spr::Sprite49, 1},   {spr::Sprite50, 1}};
 constexpr int32_t kSpriteSide = 32;
 
-class ScenesRun : public vtest::PlayerRun
+template <class Run> class WithScenes : public Run
 {
 protected:
     void SetUp() override
     {
-        vtest::PlayerRun::SetUp();
-        changeData([](Vellmark::DataKit::DataSet& data) {
+        Run::SetUp();
+        this->changeData([](Vellmark::DataKit::DataSet& data) {
             for (const Record& record : kObjects) {
                 std::erase_if(data.m_objects, [&](const auto& o) { return o.m_index == record.object; });
                 data.m_objects.push_back({.m_index = record.object, .m_sprite = record.sprite,
@@ -72,10 +76,19 @@ protected:
             }
         });
     }
-
-    static std::u16string line(Self conversation, uint32_t n) { return conversation[story::kLines][n].text(); }
-    static std::u16string text(int32_t key) { return game::storyText(key); }
 };
+using ScenesRun = WithScenes<vtest::PlayerRun>;
+using ScenesDrawRun = WithScenes<vtest::FrontendRun>;
+
+std::u16string line(Self conversation, uint32_t n)
+{
+    return conversation[story::kLines][n].text();
+}
+
+std::u16string text(int32_t key)
+{
+    return game::storyText(key);
+}
 
 // The label reading queues its four lines for the Player; advancing an empty queue only marks
 // it advanced; a second conversation alive takes the new lines at the first one's count.
@@ -248,6 +261,91 @@ TEST_F(ScenesRun, TheCardsTouchLeavesForTheStorySceneOnce)
         runEvent(card, EventType::Alarm, 3);
         EXPECT_EQ(BuiltinGlobals::transition_kind.to_int(), 21);
     }));
+}
+
+// The speech box over its speaker: measured at 300 wide plus 10 each way, left of the speaker's x
+// by half the width, 20 above its box plus the height, raised to 30 inside the view's left and
+// top edges (never held in at the right or bottom), a 10-pixel black margin at 0.65, the text white
+// in font 5; nothing while the controls are off, the speaker is gone or the conversation is idle.
+TEST_F(ScenesDrawRun, TheSpeechBoxStandsOverItsSpeakerAndKeepsInsideTheViewsTopLeft)
+{
+    struct Case
+    {
+        const char* name;
+        double speakerX, speakerY;
+        bool controlsOff = false;
+        bool speakerGone = false;
+        int active = 1;
+        bool drawn = true;
+    };
+    const Case cases[] = {
+        {"in the open", 300, 300},
+        {"at the view's top left", 5, 10},
+        {"past the view's bottom right", 2000, 2000},
+        {"controls off", 300, 300, true, false, 1, false},
+        {"speaker gone", 300, 300, false, true, 1, false},
+        {"idle", 300, 300, false, false, 0, false},
+    };
+    constexpr double kSpriteTop = kSpriteSide - 1;
+    std::vector<DrawCase> draws;
+    for (const Case& c : cases) {
+        draws.push_back({c.name,
+                         [c](Self) {
+                             game::global(glb::controls_locked) = c.controlsOff ? 1 : 0;
+                             const Self speaker = make(obj::EavesdropController, c.speakerX, c.speakerY);
+                             const Self conversation = make(obj::SceneConversation, 0, 0);
+                             story::scene_say(game::Value::from_cstring(text(txt::TrouserLabelLine1).c_str()),
+                                              game::object(obj::EavesdropController));
+                             conversation[story::kActive] = c.active;
+                             if (c.speakerGone)
+                                 gml::instance_destroy(speaker.instance(), nullptr);
+                             runEvent(conversation, EventType::Draw, 0);
+                         },
+                         [c, kSpriteTop](Self, const std::vector<vtest::Drawn>& drawn, const vtest::DrawState&,
+                                         const vtest::DrawState&) {
+                             const auto box = std::find_if(drawn.begin(), drawn.end(), [](const vtest::Drawn& d) {
+                                 return d.kind == vtest::Drawn::Kind::Rectangle;
+                             });
+                             const auto words = std::find_if(drawn.begin(), drawn.end(), [](const vtest::Drawn& d) {
+                                 return d.kind == vtest::Drawn::Kind::Text && d.font == fnt::Font5;
+                             });
+                             if (!c.drawn) {
+                                 EXPECT_EQ(box, drawn.end());
+                                 EXPECT_EQ(words, drawn.end());
+                             } else {
+                                 ASSERT_NE(box, drawn.end());
+                                 ASSERT_NE(words, drawn.end());
+                                 // The box's right and bottom edges are the text's plus the measured
+                                 // size (the area has no font pictures: an empty measure, the
+                                 // margins alone).
+                                 const double w = box->x2 - words->x1, h = box->y2 - words->y1;
+                                 EXPECT_EQ(w, 10);
+                                 EXPECT_EQ(h, 10);
+                                 const double viewX = game::Var(BuiltinGlobals::view_xview)[0].real();
+                                 const double viewY = game::Var(BuiltinGlobals::view_yview)[0].real();
+                                 const double left = std::max(c.speakerX - std::floor(w / 2 + 0.5), viewX + 30);
+                                 const double top = std::max(c.speakerY - kSpriteTop - 20 - h, viewY + 30);
+                                 EXPECT_EQ(words->x1, std::floor(left + 0.5));
+                                 EXPECT_EQ(words->y1, std::floor(top + 0.5));
+                                 EXPECT_EQ(words->text, text(txt::TrouserLabelLine1));
+                                 EXPECT_EQ(words->wrapWidth, 300);
+                                 EXPECT_EQ(words->separation, -1);
+                                 EXPECT_EQ(words->color, 0xffffff);
+                                 EXPECT_FALSE(box->outline);
+                                 EXPECT_EQ(box->color, 0);
+                                 EXPECT_DOUBLE_EQ(box->alpha, 0.65);
+                                 EXPECT_EQ(box->x1, words->x1 - 10);
+                                 EXPECT_EQ(box->y1, words->y1 - 10);
+                             }
+                             game::with(obj::SceneConversation, [](Self each) {
+                                 gml::instance_destroy(each.instance(), nullptr);
+                             });
+                             game::with(obj::EavesdropController, [](Self each) {
+                                 gml::instance_destroy(each.instance(), nullptr);
+                             });
+                         }});
+    }
+    ASSERT_TRUE(runDrawCases(draws));
 }
 
 } // namespace
