@@ -66,6 +66,10 @@ protected:
                 data.m_objects.push_back({.m_index = record.object, .m_sprite = record.sprite,
                                           .m_parent = record.parent, .m_collision = 1});
             }
+            for (int32_t card = obj::MissionTitleCard; card <= obj::MissionTitleCardActCorp5; ++card) {
+                std::erase_if(data.m_objects, [&](const auto& o) { return o.m_index == card; });
+                data.m_objects.push_back({.m_index = card});
+            }
             for (const Frames& sprite : kSprites) {
                 std::erase_if(data.m_sprites, [&](const auto& s) { return s.m_index == sprite.sprite; });
                 data.m_sprites.push_back({.m_index = sprite.sprite, .m_width = kSpriteSide, .m_height = kSpriteSide,
@@ -343,6 +347,48 @@ TEST_F(ScenesDrawRun, TheSpeechBoxStandsOverItsSpeakerAndKeepsInsideTheViewsTopL
                              game::with(obj::EavesdropController, [](Self each) {
                                  gml::instance_destroy(each.instance(), nullptr);
                              });
+                         }});
+    }
+    ASSERT_TRUE(runDrawCases(draws));
+}
+
+// The thirteen mission title cards: each its own text, white in font 1, laid out as a text box
+// measured at 600 wide plus global 118, 10 px in from the box's left edge.
+TEST_F(ScenesDrawRun, EachTitleCardDrawsItsMissionsName)
+{
+    struct Card
+    {
+        int32_t object;
+        const char16_t* text;
+    };
+    const Card cards[] = {
+        {obj::MissionTitleCard, u"Mission:   ActOne2"},          {obj::MissionTitleCardActOne3, u"Mission:   ActOne3"},
+        {obj::MissionTitleCardActOne4, u"Mission:   ActOne4"},   {obj::MissionTitleCardActOne5, u"Mission:   ActOne5"},
+        {obj::MissionTitleCardActTwo1, u"Mission:   ActTwo1"},   {obj::MissionTitleCardActTwo2, u"Mission:   ActTwo2"},
+        {obj::MissionTitleCardActTwo3, u"Mission:   ActTwo3"},   {obj::MissionTitleCardActTwo4, u"Mission:   ActTwo4"},
+        {obj::MissionTitleCardActCorp1, u"Mission:   ActCorp1"}, {obj::MissionTitleCardActCorp2, u"Mission:   ActCorp2"},
+        {obj::MissionTitleCardActCorp3, u"Mission:   ActCorp3"}, {obj::MissionTitleCardActCorp4, u"Mission:   ActCorp4"},
+        {obj::MissionTitleCardActCorp5, u"Mission:   ActCorp5"},
+    };
+    static constexpr double kCardX = 401, kCardY = 300, kMargin = 36;
+    std::vector<DrawCase> draws;
+    for (const Card& card : cards) {
+        draws.push_back({std::to_string(card.object),
+                         [card](Self) {
+                             game::global(glb::text_box_margin) = kMargin;
+                             runEvent(make(card.object, kCardX, kCardY), EventType::Draw, 0);
+                         },
+                         [card](Self, const std::vector<vtest::Drawn>& drawn, const vtest::DrawState&,
+                                const vtest::DrawState&) {
+                             ASSERT_EQ(drawn.size(), 1u);
+                             const vtest::Drawn& words = drawn.front();
+                             EXPECT_EQ(words.text, card.text);
+                             EXPECT_EQ(words.font, fnt::Font1);
+                             EXPECT_EQ(words.color, 0xffffff);
+                             // No font pictures in this area: the measured width is the margin alone.
+                             EXPECT_EQ(words.x1, std::floor(kCardX - kMargin / 2) + 10);
+                             EXPECT_EQ(words.y1, kCardY);
+                             EXPECT_EQ(words.wrapWidth, game::global(glb::text_wrap_width).real());
                          }});
     }
     ASSERT_TRUE(runDrawCases(draws));
