@@ -67,11 +67,9 @@ void upgrade_text_draw(Self self, const Value& x, const Value& y, const Value& t
 void scene_say(const Value& text, const Value& speaker);
 void scene_advance(Self self);
 
-// front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
-void controls_swap_scheme();
-
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
+using frontend::controls_swap_scheme;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;
