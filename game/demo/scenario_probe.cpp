@@ -1159,6 +1159,97 @@ constexpr Row kRoomTrial[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<leaveTrial>},
 };
 
+// The story's scenes (rooms "opening" and "eavesdrop"): each watch logged as "SCENE <name>
+// <value>" whenever its value changed (the last kept in the probe's variable 77, one element per
+// watch), so that the lines do not hang on frame counts.
+struct Watch
+{
+    const char* name;
+    std::string (*read)();
+};
+
+// The newest conversation: the lines of a later one also land in the earlier ones' queues.
+std::string shownConversation()
+{
+    const Self conversation = game::nth(obj::SceneConversation, game::count(obj::SceneConversation) - 1);
+    if (!conversation)
+        return "none";
+    return std::to_string(conversation.object()) + " " + text(conversation[var::script_lines][0].value());
+}
+
+std::string fieldsOf(int32_t object, std::initializer_list<std::pair<const char*, int32_t>> fields)
+{
+    const Self instance = game::first(object);
+    if (!instance)
+        return "none";
+    std::string line;
+    for (const auto& [name, variable] : fields)
+        line += std::string(line.empty() ? "" : " ") + name + "=" + text(instance[variable].value());
+    return line;
+}
+
+constexpr Watch kSceneWatches[] = {
+    {"line", shownConversation},
+    {"player",
+     [] {
+         return "state=" + text(game::global(glb::player_state).value()) +
+                " " + fieldsOf(obj::Player, {{"visible", builtin::visible}, {"sprite", builtin::sprite_index}});
+     }},
+    {"prompts", [] { return std::to_string(game::count(obj::ControlPrompt)); }},
+    {"trigger", [] { return fieldsOf(obj::MissionStartTrigger, {{"sprite", builtin::sprite_index},
+                                                                 {"image_speed", builtin::image_speed}}); }},
+    {"double", [] { return fieldsOf(obj::OpeningSequence, {{"sprite", builtin::sprite_index},
+                                                           {"hspeed", builtin::hspeed},
+                                                           {"gravity", builtin::gravity}}); }},
+    {"controller", [] { return fieldsOf(obj::DoorSceneController, {{"sprite", builtin::sprite_index},
+                                                                   {"hspeed", builtin::hspeed},
+                                                                   {"xscale", builtin::image_xscale}}); }},
+    {"prop", [] { return fieldsOf(obj::StaticProp, {{"sprite", builtin::sprite_index}}); }},
+    {"door", [] { return fieldsOf(obj::DoorA, {{"open", var::door_open}}); }},
+    {"windows", [] { return std::to_string(game::count(obj::Window)); }},
+    {"animated", [] { return fieldsOf(obj::AnimatedProp, {{"sprite", builtin::sprite_index},
+                                                          {"hspeed", builtin::hspeed}}); }},
+    {"listener", [] { return fieldsOf(obj::EavesdropController, {{"sprite", builtin::sprite_index},
+                                                                 {"seen", var::conversation_seen}}); }},
+    {"zones", [] { return std::to_string(game::count(obj::EavesdropZone)); }},
+};
+
+void logScenesWhenChanged(Self probe)
+{
+    for (uint32_t n = 0; n < std::size(kSceneWatches); ++n) {
+        const std::string line = std::string("SCENE ") + kSceneWatches[n].name + " " + kSceneWatches[n].read();
+        if (text(probe[var::message_text][n].value()) == line)
+            continue;
+        probe[var::message_text][n] = gml::widenLatin1(line);
+        logText(line);
+    }
+}
+
+// Room "opening": the Player put on the door trigger once the door scene has played, then on the
+// time-skip card once the animated prop has left.
+constexpr int kSceneWindow = 2400;
+constexpr int kOnDoorTrigger = 900;
+constexpr int kOnCard = 1900;
+constexpr Field kPlayerPlace[] = {instanceField("x", builtin::x)};
+// The opening level's time the card shows, as a completed opening level leaves it.
+constexpr Field kIntroSeconds[] = {globalField("intro_seconds", glb::intro_seconds)};
+constexpr double kIntroTime = 45;
+constexpr double kDoorTriggerX = 200;
+constexpr double kCardX = 100;
+constexpr Row kRoomOpening[] = {
+    {1, 0, 1, Op::Set, kGlobals, kIntroSeconds, kIntroTime},
+    {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logScenesWhenChanged},
+    {kOnDoorTrigger, 0, 1, Op::Set, kPlayer, kPlayerPlace, kDoorTriggerX},
+    {kOnCard, 0, 1, Op::Set, kPlayer, kPlayerPlace, kCardX},
+};
+// Room "eavesdrop": the Player put on the zone.
+constexpr int kOnZone = 30;
+constexpr double kZoneX = 300;
+constexpr Row kRoomEavesdrop[] = {
+    {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logScenesWhenChanged},
+    {kOnZone, 0, 1, Op::Set, kPlayer, kPlayerPlace, kZoneX},
+};
+
 constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
@@ -1678,6 +1769,8 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
     {rm::DevicesSensors, kRoomSensors},
+    {rm::StoryOpening, kRoomOpening},
+    {rm::StoryEavesdrop, kRoomEavesdrop},
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},

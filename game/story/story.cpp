@@ -1,5 +1,5 @@
 // The story module's record: its room codes (the boot, the front rooms, every mission, trial, call
-// and scene room), the phone-call screen's events, and the entry rows it owns.
+// and scene room), the events of its screens and scenes, and the entry rows it owns.
 #include "game/story/story.h"
 
 #include "game/story/story_module.h"
@@ -45,7 +45,10 @@ game::GameModule storyModule()
                        kMissionListEventList, kCreditsTextEventList, kShopScreenEventList, kShopItemEventList,
                        kUpgradeEventList, kTimedTransitionEventList, kCreditsRollEventList,
                        kOneShotEffectEventList, kObjectivePickupEventList,
-                       kCommentaryEventList},
+                       kCommentaryEventList,
+                       kSceneConversationEventList, kOpeningSequenceEventList,
+                       kDoorSceneEventList, kAnimatedPropEventList, kEavesdropSceneEventList, kTimeSkipTitleEventList,
+                       kMissionTitleCardEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -62,6 +62,11 @@ void shop_item_hover(Self self, const Value& hint);
 // upgrades.cpp: an upgrade item's text block, centred and wrapped.
 void upgrade_text_draw(Self self, const Value& x, const Value& y, const Value& text, const Value& colour);
 
+// scene_conversations.cpp: a line added to the scene conversations' queue (through the object's
+// variables: every live one receives it) and the head line of self's removed.
+void scene_say(const Value& text, const Value& speaker);
+void scene_advance(Self self);
+
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
 using frontend::controls_swap_scheme;

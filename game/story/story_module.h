@@ -2,6 +2,8 @@
 
 #include "game/tables/game.h"
 
+#include <string>
+
 // The parts of the story module that its files share and its record gathers.
 
 namespace story {
@@ -33,6 +35,31 @@ constexpr double kOffersTopMargin = 20.0;
 // Room 16's code; the front rooms' list holds it.
 void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp
 
+// A scene conversation's queue and flags, which the scenes' other objects read: the lines (element 0
+// shown, ended by the first empty one), their speakers, the count and the active flag.
+constexpr int32_t kLines = var::script_lines;
+constexpr int32_t kSpeakers = var::chat_speakers;
+constexpr int32_t kLineCount = var::line_count;
+constexpr int32_t kActive = var::conversation_start;
+// MissionStartTrigger's start request, which the label reading's end sets.
+constexpr int32_t kStartRequest = var::document_done;
+// Whether the instance shows the sprite; the scenes' states are their sprites.
+inline bool showsSprite(game::Self self, int32_t sprite)
+{
+    return game::equal(self[game::builtin::sprite_index].value(), game::sprite(sprite));
+}
+// Whether the animation has played past its last frame (the scenes' strict end test).
+inline bool animationPlayed(game::Self self)
+{
+    return self.real(game::builtin::image_index) > self.real(game::builtin::image_number) - 1;
+}
+// move_contact_solid's direction and distance when the scenes settle something onto the floor.
+constexpr double kStraightDown = 270;
+constexpr double kAnyDistance = -1;
+
+// The line a conversation shows ("" when it is empty or gone).
+std::u16string shownLine(game::Self conversation); // scene_conversations.cpp
+
 extern const game::RoomCodeList kLevelRoomCodeList; // mission_levels.cpp
 extern const game::RoomCodeList kCallRoomCodeList;  // calls.cpp
 extern const game::RoomCodeList kFrontRoomCodeList; // front_rooms.cpp
@@ -49,6 +76,13 @@ extern const ObjectEventList kCreditsRollEventList;      // credits_roll.cpp
 extern const ObjectEventList kOneShotEffectEventList;    // one_shot_effect.cpp
 extern const ObjectEventList kObjectivePickupEventList;  // objective_pickups.cpp
 extern const ObjectEventList kCommentaryEventList;       // commentary.cpp
+extern const ObjectEventList kSceneConversationEventList; // scene_conversations.cpp
+extern const ObjectEventList kOpeningSequenceEventList;   // opening_sequence.cpp
+extern const ObjectEventList kDoorSceneEventList;         // door_scene.cpp
+extern const ObjectEventList kAnimatedPropEventList;      // animated_prop.cpp
+extern const ObjectEventList kEavesdropSceneEventList;    // eavesdrop_scene.cpp
+extern const ObjectEventList kTimeSkipTitleEventList;     // time_skip_title.cpp
+extern const ObjectEventList kMissionTitleCardEventList;  // mission_title_cards.cpp
 
 // ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.
 void shop_screen_create(game::Self self); // shop_screen.cpp
