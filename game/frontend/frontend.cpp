@@ -27,7 +27,8 @@ game::GameModule frontendModule()
 {
     return {.name = "frontend",
             .rank = game::Rank::Frontend,
-            .events = {kMessageBoxEventList, kMusicControllerEventList, kMenuControllerEventList, kSaveManagerEventList},
+            .events = {kMessageBoxEventList, kMusicControllerEventList, kMenuControllerEventList, kSaveManagerEventList,
+                       kControlPromptEventList, kTutorialHintEventList, kHelpSignEventList},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -75,6 +75,17 @@ void room_goto_scaled(const Value& room);
 // save_manager.cpp: the load-game list's events.
 extern const ObjectEventList kSaveManagerEventList;
 
+// control_prompts.cpp: the move and climb prompts (ControlPrompt 466 and 468).
+extern const ObjectEventList kControlPromptEventList;
+
+// tutorial_hints.cpp: TutorialHint and its lessons, and the two triggers that act on them.
+extern const ObjectEventList kTutorialHintEventList;
+
+// help_signs.cpp: the HelpScreen signs, the prototype notice and ScreenTimer. The body that only
+// destroys its instance, shared by every event that does nothing else.
+extern const ObjectEventList kHelpSignEventList;
+void shared_destroy_body(Self self);
+
 // least_forms.cpp: scripts in their least form until their issues build them.
 void display_reset_defaults();
 void display_settings_load();
