@@ -233,6 +233,27 @@ TEST_F(TutorialHintRun, TheDoorHintsEndWhenNoLockedDoorStandsAtThem)
     ASSERT_TRUE(runSteps(steps));
 }
 
+// 522, 524 and 525 end once the Player reaches them; placed away from it they stay.
+TEST_F(TutorialHintRun, TheGadgetHintsEndWhenThePlayerReachesThem)
+{
+    for (const int32_t object : {obj::TutorialHintGun, obj::TutorialHintZozezazedez, obj::TutorialHintZevizovore}) {
+        const auto hint = std::make_shared<Self>();
+        steps.push_back([hint, object] { *hint = farAway(object); });
+        idle(steps, 3);
+        steps.push_back([hint] {
+            EXPECT_EQ(alarm0(*hint), -1);
+            const Self player = first(obj::Player);
+            (*hint)[builtin::x] = player.real(builtin::x) - kHintSize / 2;
+            (*hint)[builtin::y] = player.real(builtin::y) - kHintSize;
+        });
+        steps.push_back([hint] {
+            EXPECT_EQ(alarm0(*hint), 30);
+            destroy(*hint);
+        });
+    }
+    ASSERT_TRUE(runSteps(steps));
+}
+
 TEST_F(TutorialHintRun, TheGuardHintsFollowHowManyGuardsThereAre)
 {
     Self byCount, shootOnSight, first, second;
