@@ -323,6 +323,39 @@ TEST_F(TutorialHintRun, TheProfessionalsAndEnforcersHintsShowOncePerCampaign)
     ASSERT_TRUE(runSteps(steps));
 }
 
+// A level placing both, entered twice in a campaign: the hints show the first time only.
+TEST_F(TutorialHintRun, ASecondStartOfALevelShowsNoOncePerCampaignHint)
+{
+    namespace kit = Vellmark::DataKit;
+    kit::Room level{.m_index = rm::FrontendF3Next, .m_width = 640, .m_height = 480, .m_speed = 60};
+    level.m_instances = {{.m_id = 100901, .m_object = obj::TutorialHintProfessionals, .m_x = 100, .m_y = 100},
+                         {.m_id = 100902, .m_object = obj::TutorialHintEnforcers, .m_x = 200, .m_y = 100}};
+    addRooms({level});
+    struct Visit
+    {
+        int frame;
+        int32_t room;
+    };
+    std::vector<std::pair<int, int>> counts;
+    ASSERT_TRUE(run(12, [&](int frame) {
+        if (frame == 1) {
+            global(glb::hint_professionals_shown) = 0;
+            global(glb::hint_enforcers_shown) = 0;
+        }
+        for (const Visit visit : {Visit{1, rm::FrontendF3Next}, Visit{4, rm::FrontendF1}, Visit{7, rm::FrontendF3Next}}) {
+            if (frame == visit.frame)
+                goToRoom(visit.room);
+        }
+        if (frame == 2 || frame == 8)
+            counts.emplace_back(count(obj::TutorialHintProfessionals), count(obj::TutorialHintEnforcers));
+        if (frame == 8) {
+            EXPECT_EQ(global(glb::hint_professionals_shown).integer(), 1);
+            EXPECT_EQ(global(glb::hint_enforcers_shown).integer(), 1);
+        }
+    }));
+    EXPECT_EQ(counts, (std::vector<std::pair<int, int>>{{1, 1}, {0, 0}}));
+}
+
 TEST_F(TutorialHintRun, ThePoliceHintWaitsForTheGunHintAndEndsOnceTheNearestLaptopIsHacked)
 {
     Self police, gun, laptop;
