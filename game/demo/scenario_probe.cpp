@@ -21,6 +21,7 @@
 #include "game/demo/demo_trace.h"
 #include "game/devices/devices.h"
 #include "game/frontend/frontend.h"
+#include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/file_builtins.h"
@@ -1267,6 +1268,99 @@ constexpr Row kRoomMission[] = {
     {1, 350, 1, Op::Log, kMessageBox, kMessage},
 };
 
+// Room "sensors": guard G patrols past motion detector M, which links itself to door D (the
+// locked door's owner) and, the step after G crosses its x, fires and toggles D. The input log holds
+// S down 50 steps: the Player places a noise maker and lets S go standing at it, which leaves it
+// waiting. The probe starts silent alarm SA's countdown (MessageBox 729 = 1200), then puts the
+// Player in camera C's field: C rings alarm A, whose noise sets off sound detector S, which opens
+// trapdoor T. A is switched off, and last power socket P, linked to the noise maker, sets it off:
+// its noise opens T again.
+constexpr Target kMotionM{"MotionDetector", obj::MotionDetector};
+constexpr Target kDoorD{"Door", obj::Door};
+constexpr Target kCameraC{"SecurityCamera", obj::SecurityCamera};
+constexpr Target kSoundS{"SoundDetector", obj::SoundDetector};
+constexpr Target kSilentSA{"SilentAlarm", obj::SilentAlarm};
+constexpr Target kSocketP{"PowerSocket", obj::PowerSocket};
+constexpr Target kShock{"ShockEffect", obj::ShockEffect};
+constexpr Field kOwner[] = {instanceField("owner", var::owner)};
+constexpr Field kPlayerPrompt[] = {instanceField("interaction_prompt", var::interaction_prompt)};
+constexpr Field kCrossing[] = {instanceField("x", builtin::x), instanceField("hspeed", builtin::hspeed)};
+constexpr Field kDoorState[] = {instanceField("door_open", var::door_open)};
+constexpr Field kResponse[] = {instanceField("police_response_steps", var::police_response_steps)};
+constexpr int32_t kTrapdoorId = 83050;
+constexpr double kResponseSteps = 1200;
+constexpr double kPatrolSpeed = 1;
+
+void setUpSensors(Self)
+{
+    using game::global;
+    global(glb::ruduzezer_owned) = 1;
+    global(glb::noise_maker_cost) = 0.5;
+    global(glb::gadget_charge) = 1;
+    global(glb::charge_capacity) = 1;
+    global(glb::zevizovore_owned) = -1;
+}
+
+// What a PatrolMarker beside it would do (the editor's palette holds the marker's record).
+void sendOnPatrol(Self guard)
+{
+    guard[var::state] = game::guard_state::Patrol;
+    guard[builtin::hspeed] = kPatrolSpeed;
+}
+
+void linkToNoiseMaker(Self device)
+{
+    device[var::link_target] = game::first(obj::NoiseMaker).id();
+}
+
+constexpr Row kRoomSensors[] = {
+    {1, 0, 1, Op::Call, kPlayer, {}, 0, 0, -1, setUpSensors},
+    {1, 0, 1, Op::Call, kGuard, {}, 0, 0, -1, sendOnPatrol},
+    {1, 0, 1, Op::Call, kSoundS, {}, 0, 0, -1, linkTo<kTrapdoorId>},
+    {1, 0, 1, Op::Log, {"LockedDoor", obj::LockedDoor}, kOwner},
+    {4, 5, 1, Op::Log, kMotionM, kLinkTarget},
+    // G crosses M's x going right, and back going left.
+    {21, 24, 1, Op::Log, kGuard, kCrossing},
+    {21, 24, 1, Op::Log, kMotionM, kFrame},
+    {21, 24, 1, Op::Log, kDoorD, kDoorState},
+    {304, 308, 1, Op::Log, kGuard, kCrossing},
+    {304, 308, 1, Op::Log, kMotionM, kFrame},
+    {304, 308, 1, Op::Log, kDoorD, kDoorState},
+    // The silent alarm's countdown.
+    {9, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, logPoliceCountdown},
+    {10, 0, 1, Op::Set, kMessageBox, kResponse, kResponseSteps},
+    {10, 0, 1, Op::Set, kSilentSA, kRequest, 1},
+    {11, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, logPoliceCountdown},
+    {11, 0, 1, Op::Log, kSilentSA, kSpriteShown},
+    // The noise maker placed, and still there after S is let go.
+    {60, 61, 1, Op::Count, kNoiseMaker},
+    {61, 0, 1, Op::Log, kGlobals, kCharge},
+    {100, 0, 1, Op::Count, kNoiseMaker},
+    {100, 0, 1, Op::Log, kPlayer, kPlayerPrompt},
+    // Seen by C: A rings, its noise sets S off, S opens T; out of sight again.
+    {300, 0, 1, Op::Set, kPlayer, kPlayerX, 1000},
+    {300, 302, 1, Op::Log, kCameraC, kFrame},
+    {300, 302, 1, Op::Log, kSoundS, kFrame},
+    {300, 302, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {300, 302, 1, Op::Count, {"TrapdoorFloor", obj::TrapdoorFloor}},
+    {320, 0, 1, Op::Set, kPlayer, kPlayerX, 1200},
+    {321, 0, 1, Op::Log, kCameraC, kFrame},
+    {400, 0, 1, Op::Set, kAlarmA, kSwitchOff, 1},
+    {402, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {481, 483, 1, Op::Count, {"TrapdoorFloor", obj::TrapdoorFloor}},
+    // P sets the noise maker off.
+    {500, 0, 1, Op::Call, kSocketP, {}, 0, 0, -1, linkToNoiseMaker},
+    {500, 0, 1, Op::Set, kSocketP, kRequest, 1},
+    {501, 0, 1, Op::Count, kNoiseMaker},
+    {501, 0, 1, Op::Count, {"NoiseMakerRemains", obj::NoiseMakerRemains}},
+    {501, 0, 1, Op::Count, {"GlassShard", obj::GlassShard}},
+    {501, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
+    {501, 0, 1, Op::Log, kShock, kPlace},
+    {503, 0, 1, Op::Count, {"TrapdoorFloor", obj::TrapdoorFloor}},
+    {505, 506, 1, Op::Count, kShock},
+    {700, 0, 1, Op::Call, kMessageBox, {}, 0, 0, -1, logPoliceCountdown},
+};
+
 // The editor room: a new level from the template, F5, test play with Enter (the level played in
 // the room: the player at the marker, the zone and elevator items made into their play pieces, no
 // editor), Enter on the player back to the editor from its snapshot. Then the mouse: a normal floor
@@ -1421,6 +1515,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesLights, kRoomLights},
     {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
+    {rm::DevicesSensors, kRoomSensors},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
     {rm::FrontendH1, kRoomH1},

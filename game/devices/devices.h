@@ -116,7 +116,7 @@ ObjectEventList lightEvents();
 ObjectEventList noiseAreaEvents();
 // Animated scenery, spawners and props hidden in dark zones (scenery.cpp).
 ObjectEventList sceneryEvents();
-// Motion and sound detectors (sensors.cpp).
+// Motion and sound detectors and the noise maker (sensors.cpp).
 ObjectEventList sensorEvents();
 // Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).
 ObjectEventList levelActingDeviceEvents();

@@ -1,4 +1,4 @@
-// The sensing devices.
+// The sensing devices and the noise maker.
 //   MotionDetector  fires (on the next step) when the character nearest to it on both steps has
 //                   crossed its x while overlapping it vertically on either step; five steps after
 //                   its creation it links itself to the nearest door on its circuits close by,
@@ -6,9 +6,12 @@
 //   SoundDetector   three steps after its creation finds its noise area and the areas above and
 //                   below; fires once per noisy stretch of its own area (any noise) or of those
 //                   (only "Suspicious"), its lamp lit until 60 steps after the last noisy step
+//   NoiseMaker      activated: a noise, sound 29, fifteen shards thrown up, its remains left
+//                   behind, gone; it passes nothing on
 #include "app/builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "game/devices/devices.h"
+#include "game/player/player.h"
 #include "gml/globals.h"
 
 namespace game {
@@ -34,6 +37,17 @@ constexpr int32_t kFindAreasAlarm = 1;
 constexpr int32_t kFindAreasSteps = 3;
 constexpr char16_t kLoud[] = u"Suspicious";
 constexpr const char16_t* kHeardHere[] = {kLoud, u"Small", u"Tiny"};
+
+constexpr char16_t kNoiseMakerPrompt[] = u"Hold W: Pick up";
+constexpr char16_t kNoiseMakerStepText[] = u"Link something to this, then activate it to make a loud noise.";
+constexpr double kNoiseMakerImageSpeed = 0.3;
+constexpr double kNoiseRise = 5;
+constexpr int32_t kShardCount = 15;
+constexpr double kShardRise = 16;
+constexpr double kShardSideSpeed = 2;
+constexpr double kShardSideSpread = 4;
+constexpr double kShardUpSpeed = -2;
+constexpr double kShardUpSpread = 8;
 
 constexpr int32_t kLampOff = 0;
 constexpr int32_t kLampOn = 1;
@@ -219,6 +233,41 @@ void sound_detector_draw(Self self)
     device_draw_dedazirav(self, sprite(spr::Sprite785));
 }
 
+void noise_maker_create(Self self)
+{
+    DeviceInit(self);
+    self[builtin::image_speed] = kNoiseMakerImageSpeed;
+    bbox_remember(self);
+}
+
+void noise_maker_go_off(Self self)
+{
+    const double x = self.real(builtin::x), y = self.real(builtin::y);
+    gml::instance_create(x, y - kNoiseRise, object(obj::SoundEvent).as_object());
+    gml::sound_play(sound(snd::GlassBreak));
+    for (int32_t n = 0; n < kShardCount; ++n) {
+        const Self shard = Self::of(gml::instance_create(x, y - kShardRise, object(obj::GlassShard).as_object()));
+        shard[builtin::hspeed] = kShardSideSpeed - gml::random(kShardSideSpread);
+        shard[builtin::vspeed] = kShardUpSpeed - gml::random(kShardUpSpread);
+    }
+    gml::instance_create(x, y, object(obj::NoiseMakerRemains).as_object());
+    gml::instance_destroy(self.instance(), self.instance());
+    self[var::activate_request] = 0;
+}
+
+void noise_maker_step(Self self)
+{
+    if (self.real(var::activate_request) == 1)
+        noise_maker_go_off(self);
+    interaction_target_claim(self, kNoiseMakerPrompt);
+    description_step_noop(self, Value::from_cstring(kNoiseMakerStepText), Value::none());
+}
+
+void noise_maker_draw(Self self)
+{
+    device_draw_dedazirav(self, sprite(spr::Sprite575));
+}
+
 constexpr ObjectEvent kSensorEvents[] = {
     {obj::MotionDetector, EventType::Create, 0, event<motion_detector_create>},
     {obj::MotionDetector, EventType::Alarm, kFindDoorAlarm, event<motion_detector_find_door>},
@@ -229,6 +278,9 @@ constexpr ObjectEvent kSensorEvents[] = {
     {obj::SoundDetector, EventType::Step, EventSub::NormalStep, event<sound_detector_step>},
     {obj::SoundDetector, EventType::Alarm, kLampAlarm, event<sound_detector_lamp_alarm>},
     {obj::SoundDetector, EventType::Draw, 0, event<sound_detector_draw>},
+    {obj::NoiseMaker, EventType::Create, 0, event<noise_maker_create>},
+    {obj::NoiseMaker, EventType::Step, EventSub::NormalStep, event<noise_maker_step>},
+    {obj::NoiseMaker, EventType::Draw, 0, event<noise_maker_draw>},
 };
 
 } // namespace

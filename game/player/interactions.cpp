@@ -10,7 +10,7 @@
 //   7-8           the step's flags; the nearest open elevator doors at hand
 //   9 target      up or down let go: a stairwell (on a floor, normal view) leads down first, then
 //                 up, when a stairwell lies that way; other targets are asked to act (light
-//                 switches and terminals only from a floor)
+//                 switches and terminals only from a floor, a noise maker never)
 //   10-11         noise makers: one placed after 31 steps of down, none more until it is let go;
 //                 after 31 steps of up the nearest overlapping one is taken back, every step
 //   12-14         the camera on a moving elevator, the view's look, the stairwell passage's end
@@ -217,13 +217,15 @@ void useTarget(Self self)
     const bool down = released(glb::key_down);
     if (!(up || down) || !is(glb::player_can_move, 1))
         return;
+    // A noise maker is never asked to act: its keys place it and take it back (stages 10-11), and
+    // the down key let go after placing it would set it off at once. It goes off through a link.
     if (stateIs(state::Down) && viewMode() == view_look::Normal && inSet(kStairwells, kind)) {
         if (down && linkExists(target, var::stairwell_down))
             enterStairwell(self, target, state::Down);
         else if (up && linkExists(target, var::stairwell_up))
             enterStairwell(self, target, state::Up);
         self[var::used_stairwell] = 1;
-    } else if (!inSet(kFloorOnlyDevices, kind) || stateIs(state::Down)) {
+    } else if (kind != obj::NoiseMaker && (!inSet(kFloorOnlyDevices, kind) || stateIs(state::Down))) {
         target[var::activate_request] = 1;
     }
 }

@@ -3,11 +3,13 @@
 // into a camera's field by hand.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "app/objects/instance_builtins.h"
 #include "gml/globals.h"
 #include "tests/game/devices/devices_run.h"
+#include "tools/data_kit/data_source.h"
 
 namespace {
 
@@ -145,6 +147,50 @@ TEST_F(CameraRun, ASightingIsEdgeTriggered)
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(game::global(glb::story_camera_saw_player_53).real(), 0);
     EXPECT_EQ(game::global(glb::story_camera_saw_player_84).real(), 0);
+}
+
+// A sighting in two of the story's mission rooms is remembered for the story, each in its own
+// global; anywhere else it is not.
+TEST_F(DevicesRun, ASightingInTheStorysTwoCameraRoomsSetsThatRoomsFlag)
+{
+    struct Case
+    {
+        int32_t room;
+        double sawIn53;
+        double sawIn84;
+    };
+    const Case cases[] = {{rm::ActOne5, 1, 0}, {rm::ActPolice5, 0, 1}, {rm::ActOne4, 0, 0}};
+    std::vector<Vellmark::DataKit::Room> rooms;
+    for (const Case& c : cases) {
+        Vellmark::DataKit::Room room{.m_index = c.room, .m_width = 1280, .m_height = 480, .m_speed = 60};
+        const int32_t firstId = 100000 + c.room * 100;
+        room.m_instances = {{.m_id = firstId, .m_object = obj::NormalFloor, .m_x = 640, .m_y = 400},
+                            {.m_id = firstId + 1, .m_object = obj::Player, .m_x = 700, .m_y = 399}};
+        rooms.push_back(room);
+    }
+    addRooms(rooms);
+    constexpr int kFramesPerRoom = 5;
+    ASSERT_TRUE(run(int(std::size(cases)) * kFramesPerRoom, [&](int frame) {
+        const Case& c = cases[size_t((frame - 1) / kFramesPerRoom)];
+        switch ((frame - 1) % kFramesPerRoom) {
+        case 0:
+            goToRoom(c.room);
+            break;
+        case 2:
+            ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), c.room);
+            game::global(glb::story_camera_saw_player_53) = 0;
+            game::global(glb::story_camera_saw_player_84) = 0;
+            make(obj::SecurityCamera, kCameraX, kCameraY);
+            break;
+        case 3:
+            EXPECT_EQ(game::first(obj::SecurityCamera).real(var::camera_alert), 1) << c.room;
+            EXPECT_EQ(game::global(glb::story_camera_saw_player_53).real(), c.sawIn53) << c.room;
+            EXPECT_EQ(game::global(glb::story_camera_saw_player_84).real(), c.sawIn84) << c.room;
+            break;
+        default:
+            break;
+        }
+    }));
 }
 
 TEST_F(CameraRun, AnInvisiblePlayerIsNotSeen)

@@ -1,4 +1,4 @@
-// The motion and sound detectors made in room "wiring" on its floor (its top at
+// The motion and sound detectors and the noise maker made in room "wiring" on its floor (its top at
 // y 400), right of its devices; test characters walk past, noise areas are set by hand.
 #include <gtest/gtest.h>
 
@@ -271,6 +271,44 @@ TEST_F(DevicesRun, ASoundDetectorOutsideEveryAreaReactsOnlyToRequests)
             EXPECT_EQ(detector.real(builtin::image_index), 0);
         }
     }));
+}
+
+TEST_F(DevicesRun, ANoiseMakerActivatedThroughALinkGoesOffOnceAndPassesNothingOn)
+{
+    Self maker, door;
+    size_t shards = 0;
+    ASSERT_TRUE(run(8, [&](int frame) {
+        if (frame == kStart) {
+            maker = make(obj::NoiseMaker, kDetectorX, kFloorY);
+            door = closedDoor(700, kFloorY);
+            maker[var::link_target] = door.handle();
+            maker[var::activate_request] = 1;
+        }
+        if (frame == kStart + 1) {
+            shards = size_t(game::count(obj::GlassShard));
+            EXPECT_EQ(game::count(obj::SoundEvent), 1);
+            const Self noise = game::first(obj::SoundEvent);
+            EXPECT_EQ(noise.real(builtin::y), kFloorY - 5);
+            const Self remains = game::first(obj::NoiseMakerRemains);
+            EXPECT_EQ(remains.real(builtin::x), kDetectorX);
+            EXPECT_EQ(remains.real(builtin::y), kFloorY);
+            for (int32_t n = 0; n < game::count(obj::GlassShard); ++n) {
+                const Self shard = game::nth(obj::GlassShard, n);
+                EXPECT_LE(shard.real(builtin::vspeed), -2);
+                EXPECT_GT(shard.real(builtin::vspeed), -10);
+                EXPECT_LE(std::abs(shard.real(builtin::hspeed)), 2);
+            }
+        }
+        if (frame == 7) {
+            EXPECT_FALSE(vtest::alive(maker));
+            EXPECT_EQ(game::count(obj::NoiseMaker), 0);
+            EXPECT_EQ(game::count(obj::NoiseMakerRemains), 1);
+            EXPECT_EQ(game::count(obj::SoundEvent), 1);
+            EXPECT_EQ(door.real(var::door_open), 0);
+        }
+    }));
+    EXPECT_EQ(shards, 15u);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play " + std::to_string(snd::GlassBreak)), 1);
 }
 
 } // namespace

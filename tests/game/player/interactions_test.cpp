@@ -87,6 +87,37 @@ TEST_F(PlayerRun, ANoiseMakerIsPlacedOnceAfterThirtyOneStepsAndTakenBackTheSameW
     }));
 }
 
+// A noise maker at the Player's feet claims the use target, yet letting either key go there never
+// sets it off: its keys place it and take it back.
+TEST_F(PlayerRun, UpOrDownLetGoAtANoiseMakerLeavesItWaiting)
+{
+    const uint32_t keys[] = {kKeyW, kKeyS};
+    constexpr int kFramesPerKey = 10;
+    Self maker;
+    ASSERT_TRUE(run(int(std::size(keys)) * kFramesPerKey + 1, [&](int frame) {
+        const Self me = player();
+        if (frame == 1)
+            maker = make(obj::NoiseMaker, me.real(builtin::x), me.real(builtin::bbox_bottom));
+        const uint32_t key = keys[size_t((frame - 1) / kFramesPerKey) % std::size(keys)];
+        switch ((frame - 1) % kFramesPerKey) {
+        case 1:
+            press(key, true);
+            break;
+        case 4:
+            ASSERT_EQ(me[var::interaction_target].instance(), maker) << key;
+            press(key, false);
+            break;
+        case 8:
+            EXPECT_TRUE(gml::instance_exists(maker.handle())) << key;
+            EXPECT_EQ(maker.real(var::activate_request), 0) << key;
+            EXPECT_EQ(game::count(obj::SoundEvent), 0) << key;
+            break;
+        default:
+            break;
+        }
+    }));
+}
+
 TEST_F(PlayerRun, UpAndDownAtAStairwellGoDownFirstAndOnlyWhereAStairwellLiesThatWay)
 {
     struct Case
