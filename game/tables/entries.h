@@ -46,7 +46,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, game_resume, (Self self))                                                              \
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
-    ROW(Frontend, void, mission_skip, ())                                                                      \
+    ROW(Frontend, void, mission_skip, (Self self))                                                             \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \
@@ -91,7 +91,8 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     /* game/editor */                                                                                          \
     ROW(Editor, void, editor_autosave_counter_reset, ())                                                       \
-    ROW(Editor, void, editor_return_from_play, (Self self))
+    ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
+    ROW(Editor, void, level_browser_draw, (Self self))
 
 // The rows by name, in the table's order.
 enum class EntryRow : uint16_t
