@@ -285,6 +285,7 @@ void draw_rectangle(double x1, double y1, double x2, double y2, bool outline)
 void draw_roundrect(double x1, double y1, double x2, double y2, bool outline)
 {
     gml::logStubLine("draw_roundrect");
+    observeDraw({.kind = DrawCall::Kind::Rectangle, .x1 = x1, .y1 = y1, .x2 = x2, .y2 = y2, .outline = outline});
     drawRectangle(x1, y1, x2, y2, outline);
 }
 

@@ -107,7 +107,7 @@ void draw_line_width_color(double x1, double y1, double x2, double y2, double w,
 // Both corners included, in either order: from (10, 10) to (10, 10) is one pixel. Outlined: four
 // strips one pixel wide inside that rectangle, top, left, right, bottom.
 void draw_rectangle(double x1, double y1, double x2, double y2, bool outline);
-// Logs itself as a stub and draws the rectangle with square corners.
+// Logs itself as a stub and draws the rectangle with square corners (observers hear a rectangle).
 void draw_roundrect(double x1, double y1, double x2, double y2, bool outline);
 // Filled, whatever outline says.
 void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3, bool outline);

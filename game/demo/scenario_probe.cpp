@@ -894,6 +894,39 @@ constexpr Row kRoomF1[] = {
     {250, 0, 1, Op::Log, kSniper, kPlace},
 };
 
+// Room H1: the hints, prompts and signs. Every frame: the Player's place, state and prompt, how
+// many move and climb prompts, jump and falls hints and ScreenTimers there are, the falls hint's
+// show and fade, the jump hint's alarm and the climb prompt's show; the input log walks the
+// Player over the falls hint and leaps it at the wall.
+constexpr int kH1Frames = 480;
+constexpr Field kH1Player[] = {instanceField("x", builtin::x), instanceField("y", builtin::y),
+                               globalField("player_state", glb::player_state),
+                               instanceField("interaction_prompt", var::interaction_prompt)};
+constexpr Field kShownAndFading[] = {instanceField("visible", builtin::visible),
+                                     instanceField("fade_alpha", var::fade_alpha)};
+constexpr Field kVisible[] = {instanceField("visible", builtin::visible)};
+constexpr Target kFallsHint{"TutorialHintFalls", obj::TutorialHintFalls};
+constexpr Target kJumpHint{"TutorialHint91", obj::TutorialHint91};
+constexpr Target kClimbPrompt{"ControlPrompt468", obj::ControlPrompt468};
+template <const Target& Hint> void logFadeAlarm(Self hint)
+{
+    if (hint)
+        logText(head(Hint) + " alarm[0]=" + text(Value::from_real(hint.alarm(0).real())));
+}
+constexpr Row kRoomH1[] = {
+    {1, kH1Frames, 1, Op::Log, kPlayer, kH1Player},
+    {1, kH1Frames, 1, Op::Count, {"ControlPrompt", obj::ControlPrompt}},
+    {1, kH1Frames, 1, Op::Count, kClimbPrompt},
+    {1, kH1Frames, 1, Op::Count, kJumpHint},
+    {1, kH1Frames, 1, Op::Count, kFallsHint},
+    {1, kH1Frames, 1, Op::Count, {"ScreenTimer", obj::ScreenTimer}},
+    {1, kH1Frames, 1, Op::Log, kFallsHint, kShownAndFading},
+    {1, kH1Frames, 1, Op::Log, kJumpHint, kShownAndFading},
+    {1, kH1Frames, 1, Op::Call, kFallsHint, {}, 0, 0, -1, logFadeAlarm<kFallsHint>},
+    {1, kH1Frames, 1, Op::Call, kJumpHint, {}, 0, 0, -1, logFadeAlarm<kJumpHint>},
+    {1, kH1Frames, 1, Op::Log, kClimbPrompt, kVisible},
+};
+
 // Room M1: the music. At frame 1 the settings the boot would have made (music volume 0.4, the
 // state file); at frame 5 the ambience loops and track Zevizedur; the Dedazirav view from frame
 // 60 to 120; the state file's lines at frames 10 and 202 (the input log's M restarts the sound
@@ -1774,6 +1807,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
+    {rm::FrontendH1, kRoomH1},
     {rm::FrontendF5, kRoomF5},
     {rm::FrontendF4, kRoomF4},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},

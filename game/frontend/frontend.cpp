@@ -28,7 +28,8 @@ game::GameModule frontendModule()
     return {.name = "frontend",
             .rank = game::Rank::Frontend,
             .events = {kMessageBoxEventList, kMusicControllerEventList, kMenuControllerEventList, kSaveManagerEventList,
-                       kDisplayChooserEventList, kScreenSurfaceEventList, kMissionResultsEventList},
+                       kDisplayChooserEventList, kScreenSurfaceEventList, kMissionResultsEventList,
+                       kControlPromptEventList, kTutorialHintEventList, kHelpSignEventList},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -97,6 +97,15 @@ void PauseHelpPage(Self self);
 void menu_page_draw(Self self);
 void mission_skip(Self self);
 
+// control_prompts.cpp: the move and climb prompts (ControlPrompt 466 and 468).
+extern const ObjectEventList kControlPromptEventList;
+
+// tutorial_hints.cpp: TutorialHint and its lessons, and the two triggers that act on them.
+extern const ObjectEventList kTutorialHintEventList;
+
+// help_signs.cpp: the HelpScreen signs, the prototype notice and ScreenTimer.
+extern const ObjectEventList kHelpSignEventList;
+
 // display_settings.cpp: the display choice tried, cancelled, kept and backed up, its defaults and
 // the resolution file; self the MenuController (or the chooser drawing the rows).
 void display_choice_try(Self self);

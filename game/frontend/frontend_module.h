@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/assertion.h"
 #include "game/tables/game.h"
 #include "gml/payloads.h"
 
@@ -28,6 +29,8 @@ constexpr int32_t kAimingView = 3;
 constexpr int32_t kAchievementCooldownAlarm = 2;
 // The mouse's left button as the input built-ins number it.
 constexpr int32_t kLeftButton = 0;
+// The mouse event of a left-button release anywhere.
+constexpr int32_t kGlobalLeftReleased = 56;
 
 // The keys the front end reads, by virtual-key code.
 namespace key {
@@ -67,6 +70,18 @@ inline constexpr DisplayMode kDisplayModes[] = {
     {1280, 960, false},  {1280, 1024, false}, {1360, 768, true},   {1366, 768, false},  {1440, 900, true},
     {1600, 900, true},   {1680, 1050, false}, {1920, 1080, true},  {1920, 1200, false},
 };
+
+// The row of a family's table that belongs to the object: only the family's objects run the
+// events that look their row up.
+template <class Row, size_t N> const Row& rowOfObject(const Row (&rows)[N], int32_t object)
+{
+    for (const Row& row : rows) {
+        if (row.object == object)
+            return row;
+    }
+    VUDAD_ASSERT_MSG(false, "an object without a row in its family's table");
+    return rows[0];
+}
 
 // GML's `value == n`: an empty value counts as 0, a text equals no number.
 inline bool holds(const game::Var& value, int32_t n)

@@ -1,11 +1,13 @@
 #include "tests/game/frontend/run/frontend_run.h"
 
 #include "app/drawing/drawing_builtins.h"
+#include "app/objects/instance_builtins.h"
 #include "game/demo/demo_module.h"
 #include "gml/globals.h"
 #include "gml/resource_handles.h"
 #include "gml/value_builtins.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vtest {
@@ -140,6 +142,23 @@ bool FrontendRun::runDrawCases(const std::vector<DrawCase>& cases,
     return ran;
 }
 
+bool FrontendRun::runSteps(const std::vector<std::function<void()>>& steps)
+{
+    recordAllDraws(true);
+    int first = -1;
+    const bool ran = run(600, [&](int frame) {
+        if (first < 0 && game::count(obj::MessageBox) > 0)
+            first = frame;
+        const int step = first < 0 ? -1 : frame - first;
+        if (step >= 0 && step < int(steps.size()))
+            steps[size_t(step)]();
+        forgetDrawn();
+    });
+    recordAllDraws(false);
+    EXPECT_GE(first, 0) << "no MessageBox";
+    return ran;
+}
+
 void putMouse(double x, double y)
 {
     gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
@@ -168,6 +187,38 @@ const std::vector<Drawn>& everythingDrawn()
 void forgetDrawn()
 {
     g_recorder.all.clear();
+}
+
+game::Self create(int32_t object, double x, double y)
+{
+    return game::Self::of(gml::instance_create(x, y, game::object(object).as_object()));
+}
+
+bool alive(game::Self instance)
+{
+    return gml::instance_exists(instance.handle());
+}
+
+void stepInState(const char16_t* state, game::Self instance)
+{
+    const std::u16string before = game::global(glb::player_state).text();
+    game::global(glb::player_state) = state;
+    PlayerRun::runEvent(instance, EventType::Step, EventSub::NormalStep);
+    game::global(glb::player_state) = before;
+}
+
+bool drewText(const std::u16string& shown)
+{
+    return std::any_of(g_recorder.all.begin(), g_recorder.all.end(),
+                       [&](const Drawn& d) { return d.kind == Drawn::Kind::Text && d.text == shown; });
+}
+
+const Drawn* drewSprite(int32_t sprite)
+{
+    const auto found = std::find_if(g_recorder.all.begin(), g_recorder.all.end(), [&](const Drawn& d) {
+        return d.kind == Drawn::Kind::Sprite && d.sprite == sprite;
+    });
+    return found == g_recorder.all.end() ? nullptr : &*found;
 }
 
 } // namespace vtest

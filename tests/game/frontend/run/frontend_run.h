@@ -65,7 +65,13 @@ protected:
     // them all. `before(frame)` runs after every game frame first (for the mouse, keys, globals).
     bool runDrawCases(
         const std::vector<DrawCase>& cases, const std::function<void(int frame)>& before = [](int) {});
+    // Steps one a frame from the frame the MessageBox appeared in, every draw recorded: step k runs
+    // after that frame + k and sees what its frame drew (the draw of a frame precedes its step).
+    bool runSteps(const std::vector<std::function<void()>>& steps);
 };
+
+// Frames from F1's first for its Player to land on the floor, as idle steps before a case.
+constexpr size_t kLandingFrames = 60;
 
 // The scenario probe's module with the draw helper's event beside it, for a program's
 // areaModules().
@@ -93,5 +99,15 @@ void putMouse(double x, double y);
 void recordAllDraws(bool all);
 const std::vector<Drawn>& everythingDrawn();
 void forgetDrawn();
+// A new instance of the object at (x, y), its create event run.
+game::Self create(int32_t object, double x, double y);
+// Whether the instance is still in the room (a destroyed one's view may still read as existing).
+bool alive(game::Self instance);
+// The instance's step run while the Player's state (global player_state) reads so: the Player's
+// own step sets the state each frame from its contact. The state is put back after it.
+void stepInState(const char16_t* state, game::Self instance);
+// Whether everything drawn since it was last forgotten holds the text, or the sprite (the first).
+bool drewText(const std::u16string& shown);
+const Drawn* drewSprite(int32_t sprite);
 
 } // namespace vtest

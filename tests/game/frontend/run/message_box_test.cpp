@@ -31,52 +31,13 @@ int32_t colorNumber(const Value& colour)
     return frontend::colorOf(colour).toInteger();
 }
 
-Self create(int32_t object, double x, double y)
-{
-    return Self::of(gml::instance_create(x, y, game::object(object).as_object()));
-}
-
 void destroyAll(int32_t object)
 {
     game::with(object, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
 }
 
-// Whether the MessageBox drew the text, or the sprite, in the frame just run.
-bool drewText(const std::u16string& shown)
-{
-    const std::vector<Drawn>& drawn = everythingDrawn();
-    return std::any_of(drawn.begin(), drawn.end(),
-                       [&](const Drawn& d) { return d.kind == Kind::Text && d.text == shown; });
-}
-const Drawn* drewSprite(int32_t sprite)
-{
-    const std::vector<Drawn>& drawn = everythingDrawn();
-    const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
-        return d.kind == Kind::Sprite && d.sprite == sprite;
-    });
-    return found == drawn.end() ? nullptr : &*found;
-}
-
 class MessageBoxRun : public FrontendRun
 {
-protected:
-    // The steps after the frame the MessageBox appeared in, one a frame.
-    bool runSteps(const std::vector<std::function<void()>>& steps)
-    {
-        recordAllDraws(true);
-        int first = -1;
-        const bool ran = run(600, [&](int frame) {
-            if (first < 0 && game::count(obj::MessageBox) > 0)
-                first = frame;
-            const int step = first < 0 ? -1 : frame - first;
-            if (step >= 0 && step < int(steps.size()))
-                steps[size_t(step)]();
-            forgetDrawn();
-        });
-        recordAllDraws(false);
-        EXPECT_GE(first, 0) << "no MessageBox";
-        return ran;
-    }
 };
 
 TEST_F(MessageBoxRun, MessagesCountDownAndTheLastOneWins)
@@ -295,6 +256,8 @@ TEST_F(MessageBoxRun, ANewPromptTargetFadesInAgain)
     });
     steps.push_back([&] {
         EXPECT_NEAR(box().real(var::tip_fade), 2.0 / 30, 1e-12);
+        // The move prompt claims the target again while it touches the Player: it goes first.
+        gml::instance_destroy(first(obj::ControlPrompt).instance(), nullptr);
         target(obj::ControlPrompt468);
     });
     steps.push_back([] {
