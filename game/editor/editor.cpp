@@ -55,6 +55,7 @@ void fillEntries(game::Entries& table)
 {
     table.editor_return_from_play = editor_return_from_play;
     table.editor_autosave_counter_reset = editor_autosave_counter_reset;
+    table.level_browser_draw = level_browser_draw;
 }
 
 const game::RoomCode kEditorRoomCodes[] = {

@@ -91,7 +91,8 @@ enum class Rank : uint8_t
     ROW(Story, void, stat_log_session_start, (Self self))                                                      \
     /* game/editor */                                                                                          \
     ROW(Editor, void, editor_autosave_counter_reset, ())                                                       \
-    ROW(Editor, void, editor_return_from_play, (Self self))
+    ROW(Editor, void, editor_return_from_play, (Self self))                                                    \
+    ROW(Editor, void, level_browser_draw, (Self self))
 
 // The rows by name, in the table's order.
 enum class EntryRow : uint16_t
