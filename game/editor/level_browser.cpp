@@ -187,7 +187,8 @@ int32_t level_browser_workshop_entry(Self self, const std::u16string& title, int
     int32_t result = kNothing;
     if (frontend::menu_button(self, Value::from_string(title)) == 1)
         result = kOpen;
-    const Value rowColour = self[var::panel_color].value();
+    // The title button's colour (grey or black) is the row's hover state, given back at the end.
+    const bool titleHovered = hovered(self);
     const double below = self.real(var::list_cursor);
     const double rowBottom = self.real(var::row_bottom);
     if (squareButton(self, rowTop, rowBottom, spr::Sprite838, kViewHint))
@@ -197,7 +198,7 @@ int32_t level_browser_workshop_entry(Self self, const std::u16string& title, int
     self[var::list_left] = left;
     self[var::list_right] = right;
     self[var::row_height] = self[var::saved_row_height];
-    self[var::panel_color] = rowColour;
+    self[var::panel_color] = titleHovered ? colours::c_gray : colours::c_black;
     self[var::list_cursor] = below;
     return result;
 }
@@ -277,7 +278,7 @@ void level_browser_draw(Self self)
         name.erase(name.size() - std::min(name.size(), kExtensionLength));
         entry = name;
         const double top = self.real(var::list_cursor);
-        if (top > self.real(var::band_bottom))
+        if (listedName(name) && top > self.real(var::band_bottom))
             self[var::list_overflow] = 1;
         if (!listedName(name)) {
             // Not listed, and takes no room.
