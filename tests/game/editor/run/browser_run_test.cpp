@@ -18,18 +18,21 @@
 #include "game/tables/entries.h"
 #include "gml/globals.h"
 #include "tests/game/player/player_run.h"
+#include "tests/game/editor/run/workshop_store.h"
 #include "tests/support/file_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using game::Self;
+using vtest::globalText;
+using vtest::standInCalls;
 using vtest::PlayerRun;
 
 constexpr uint32_t kLeftButtonValue = 11;
 constexpr uint32_t kEngineKeyDelete = 99; // the game's key 46
-constexpr uint64_t kLocalUser = 76561197960265729ull;
-constexpr uint64_t kOtherUser = 76561197960265730ull;
+constexpr uint64_t kLocalUser = vtest::kStandInUser;
+constexpr uint64_t kOtherUser = vtest::kStandInOtherUser;
 constexpr double kLeft = 300, kRight = 700, kTop = 100;
 const std::string kSubscriptions = "Levels/Workshop/1/Subscriptions/";
 
@@ -46,30 +49,13 @@ bool drew(const std::u16string& text)
     return std::find(g_texts.begin(), g_texts.end(), text) != g_texts.end();
 }
 
-std::string globalText(int32_t index)
-{
-    const std::u16string value = game::global(index).text();
-    return std::string(value.begin(), value.end());
-}
-
-void seedItem(uint64_t item, uint64_t owner, const std::string& title, const std::string& bytes, bool subscribed)
-{
-    const fs::path folder = "Steam/workshop/" + std::to_string(item);
-    fs::create_directories(folder);
-    std::ofstream(folder / "item.txt", std::ios::binary)
-        << "owner " << owner << "\ntitle " << title << "\nauthor Ada\nfile " << title << ".lvl\n";
-    std::ofstream(folder / (title + ".lvl"), std::ios::binary) << bytes;
-    if (subscribed)
-        std::ofstream("Steam/workshop/subscriptions.txt", std::ios::app) << item << "\n";
-}
-
 struct BrowserRun : PlayerRun
 {
     BrowserRun()
     {
-        seedItem(1001, kLocalUser, "Mine", "1\r\n", false);
-        seedItem(1002, kOtherUser, "Theirs", "1\r\n0\r\n1\r\n2\r\n", true);
-        seedItem(1003, kOtherUser, "Other", "1\r\n", false);
+        vtest::seedWorkshopItem(1001, kLocalUser, "Mine", "1\r\n", false);
+        vtest::seedWorkshopItem(1002, kOtherUser, "Theirs", "1\r\n0\r\n1\r\n2\r\n", true);
+        vtest::seedWorkshopItem(1003, kOtherUser, "Other", "1\r\n", false);
     }
     // The controller the browser runs as, made at the first call.
     static Self controller()
@@ -242,15 +228,6 @@ TEST_F(BrowserRun, TheWorkshopTabsListTheItemsWhoseDetailsAreKnown)
         }
     }));
     shell::installDrawObserver(nullptr);
-}
-
-std::vector<std::string> standInCalls(const std::string& name)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : Vudad::Platform::steamStandInCallLog())
-        if (call.starts_with(name))
-            found.push_back(call);
-    return found;
 }
 
 // A subscribed entry's title opens it to play (1130 0) under its folder.

@@ -20,18 +20,21 @@
 #include "game/editor/editor_scripts.h"
 #include "gml/globals.h"
 #include "tests/game/player/player_run.h"
+#include "tests/game/editor/run/workshop_store.h"
 #include "tests/support/file_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using game::Self;
+using vtest::globalText;
+using vtest::standInCalls;
 using vtest::PlayerRun;
 
 constexpr uint32_t kLeftButtonValue = 11;
 constexpr uint32_t kDeleteKey = 46;
-constexpr uint64_t kLocalUser = 76561197960265729ull;
-constexpr uint64_t kOtherUser = 76561197960265730ull;
+constexpr uint64_t kLocalUser = vtest::kStandInUser;
+constexpr uint64_t kOtherUser = vtest::kStandInOtherUser;
 
 struct Drawn
 {
@@ -69,33 +72,6 @@ bool drewRect(double left, double top, double right, double bottom, bool outline
         return d.kind == shell::DrawCall::Kind::Rectangle && d.x1 == left && d.y1 == top && d.x2 == right &&
                d.y2 == bottom && d.outline == outline && d.alpha == alpha;
     });
-}
-
-std::string globalText(int32_t index)
-{
-    const std::u16string value = game::global(index).text();
-    return std::string(value.begin(), value.end());
-}
-
-std::vector<std::string> standInCalls(const std::string& name)
-{
-    std::vector<std::string> found;
-    for (const std::string& call : Vudad::Platform::steamStandInCallLog())
-        if (call.starts_with(name))
-            found.push_back(call);
-    return found;
-}
-
-// An item in the stand-in's store, written as files before the program starts.
-void seedItem(uint64_t item, uint64_t owner, const std::string& title, const std::string& bytes, bool subscribed)
-{
-    const fs::path folder = "Steam/workshop/" + std::to_string(item);
-    fs::create_directories(folder);
-    std::ofstream(folder / "item.txt", std::ios::binary)
-        << "owner " << owner << "\ntitle " << title << "\nauthor Ada\nfile " << title << ".lvl\n";
-    std::ofstream(folder / (title + ".lvl"), std::ios::binary) << bytes;
-    if (subscribed)
-        std::ofstream("Steam/workshop/subscriptions.txt", std::ios::app) << item << "\n";
 }
 
 struct WorkshopRun : PlayerRun
@@ -206,8 +182,8 @@ TEST_F(WorkshopRun, APublishGoesFromTheButtonThroughTheWaitScreenToTheNewItem)
 // Workshop" only after a change. Without Steam none.
 TEST_F(WorkshopRun, TheButtonFollowsTheItemAndTheRateButtonOnlyOpensThePage)
 {
-    seedItem(1001, kLocalUser, "Mine", "1\r\n", false);
-    seedItem(1002, kOtherUser, "Theirs", "1\r\n", true);
+    vtest::seedWorkshopItem(1001, kLocalUser, "Mine", "1\r\n", false);
+    vtest::seedWorkshopItem(1002, kOtherUser, "Theirs", "1\r\n", true);
     shell::installDrawObserver(recordDraw);
     ASSERT_TRUE(run(14, [&](int frame) {
         clickAt(frame, {6, 9});
