@@ -24,6 +24,7 @@
 #include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
+#include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/steam_statistics.h"
@@ -1042,6 +1043,37 @@ void continueButton(Self probe)
                                             Value::from_cstring(u"Continue"));
 }
 
+// The shop's road (the story area's "shop" run): the cash, the points, two gadgets, the jump
+// strength, the RESOLVER's price label and the try-out mark, logged whenever one of them changed
+// (the last line kept in the probe's variable 77), so that the lines do not hang on frame counts.
+// The try-out room is left at the probe's first step there, as its menu would leave it.
+constexpr int kShopWindow = 600;
+void logShopWhenChanged(Self probe)
+{
+    using game::global;
+    const std::string line =
+        "SHOP cash=" + text(global(glb::cash).value()) + " upgrade_points=" + text(global(glb::upgrade_points).value()) +
+        " dedazirav_owned=" + text(global(glb::dedazirav_owned).value()) +
+        " zozezazedez_owned=" + text(global(glb::zozezazedez_owned).value()) +
+        " leap_speed_per_second=" + text(global(glb::leap_speed_per_second).value()) +
+        " resolver_label=" + text(game::first(obj::ShopItemResolver)[var::price_label].value()) +
+        " trial_run=" + text(game::first(obj::Player)[var::trial_run].value());
+    if (text(probe[var::message_text].value()) == line)
+        return;
+    probe[var::message_text] = gml::widenLatin1(line);
+    logText(line);
+}
+
+void leaveTrial(Self probe)
+{
+    game::entries().missions_hub_return(probe);
+}
+
+constexpr Row kRoomTrial[] = {
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logShopWhenChanged},
+    {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<leaveTrial>},
+};
+
 constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
@@ -1059,6 +1091,7 @@ constexpr Row kRoomFirstDebriefing[] = {
 constexpr Row kRoomHub[] = {
     {1, 0, 1, Op::Log, kGlobals, kCampaign},
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onHubStep>},
+    {1, kShopWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logShopWhenChanged},
     // The menu controller's begin step frees the click every step; without one, the probe does.
     {1, kRoadWindow, 1, Op::Set, kMenu, kClickLatch, 0},
     {kVolumeChanged, 0, 1, Op::Set, kGlobals, kMusicVolume, 0.6},
@@ -1474,6 +1507,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::PlayerP5, kRoomP5},
     {rm::PlayerP7, kRoomP7},
     {rm::Hub, kRoomHub},
+    {rm::TrialZozezazedezLaptop, kRoomTrial},
     {rm::ActOne1Brief, kRoomFirstBriefing},
     {rm::ActOne1, kRoomFirstMission},
     {rm::Results, kRoomFirstResults},

@@ -42,7 +42,8 @@ game::GameModule storyModule()
     return {.name = "story",
             .rank = game::Rank::Story,
             .events = {kPhoneCallEventList, kHomeScreenEventList, kMissionOfferEventList,
-                       kMissionListEventList, kCreditsTextEventList},
+                       kMissionListEventList, kCreditsTextEventList, kShopScreenEventList, kShopItemEventList,
+                       kUpgradeEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -56,6 +56,12 @@ void home_button_draw(Self self, Self other, const Value& left, const Value& top
                       const Value& height, const Value& label);
 void home_caption_draw(Self self, Self other, const Value& x, const Value& text);
 
+// shop_screen.cpp: the hint of the shop item under the mouse.
+void shop_item_hover(Self self, const Value& hint);
+
+// upgrades.cpp: an upgrade item's text block, centred and wrapped.
+void upgrade_text_draw(Self self, const Value& x, const Value& y, const Value& text, const Value& colour);
+
 // front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
 void controls_swap_scheme();
 

@@ -41,5 +41,12 @@ extern const ObjectEventList kHomeScreenEventList;  // home_screen.cpp
 extern const ObjectEventList kMissionOfferEventList; // mission_offers.cpp
 extern const ObjectEventList kMissionListEventList; // mission_list.cpp
 extern const ObjectEventList kCreditsTextEventList; // credits_text.cpp
+extern const ObjectEventList kShopScreenEventList;  // shop_screen.cpp
+extern const ObjectEventList kShopItemEventList;    // shop_items.cpp
+extern const ObjectEventList kUpgradeEventList;     // upgrades.cpp
+
+// ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.
+void shop_screen_create(game::Self self); // shop_screen.cpp
+void shop_screen_step(game::Self self);
 
 } // namespace story

@@ -39,7 +39,7 @@ HubRun::HubRun()
     std::ofstream("Settings/SkipResolution.txt") << "1\n";
 }
 
-bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario)
+bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario, int32_t room)
 {
     recordAllDraws(true);
     const bool ran = run(hubFrames + kBootFrames, [&](int frame) {
@@ -49,7 +49,7 @@ bool HubRun::runHub(int hubFrames, const std::function<void(int hubFrame)>& scen
             m_log.emplace();
             // Straight in: the fade the boot's room change left would hold the hub's steps.
             gml::BuiltinGlobals::transition_kind.assign_int(0);
-            goToRoom(rm::Hub);
+            goToRoom(room);
             // A button goes down only once the pointer has been inside the window for a poll.
             Vudad::PFramework::injectMouseMove(1, 1);
         }
@@ -74,8 +74,13 @@ void HubRun::mouseAt(double x, double y)
 
 void HubRun::click()
 {
+    holdButton(2);
+}
+
+void HubRun::holdButton(int frames)
+{
     Vudad::PFramework::injectMouseButton(kLeftButton, true);
-    m_clickFrames = 2;
+    m_clickFrames = frames;
 }
 
 void HubRun::pressKey(int32_t key)

@@ -26,14 +26,17 @@ protected:
     static constexpr double kY = 300;
 
     // Runs the hub for that many frames; `scenario(n)` after hub frame n (the boot's frame is
-    // frame 0, when the test may set the campaign's globals for the hub to read on entry).
-    bool runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario);
+    // frame 0, when the test may set the campaign's globals for the hub to read on entry). Another
+    // hub-like room of the area may stand in for the hub.
+    bool runHub(int hubFrames, const std::function<void(int hubFrame)>& scenario, int32_t room = rm::Hub);
 
     void mouseAt(double x, double y);
     // A click (press, then release a frame later) at the mouse's place, starting after this frame:
     // the release is seen two frames after the call.
     void click();
     void pressKey(int32_t key);
+    // The left button goes down now and up once `frames` frames are over (a click is 2).
+    void holdButton(int frames);
 
 public:
     // What the last hub frame drew, and the texts among it.
