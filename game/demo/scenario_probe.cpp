@@ -823,6 +823,45 @@ constexpr Row kRoomStairs[] = {
     {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, kSoundEvent},
     {kHearingNoiseFrame - 1, kHearingFrames, 1, Op::Count, {"StairwellArrival", obj::StairwellArrival}},
 };
+// Room "lights" of the guards: guards A (150) and B (300) in a dark zone over x 0-383 with switches
+// S1 (60) and S2 (380). Every frame both guards' state, place, speed and presses and the zone's
+// claimer; from kLightsViewFrame the gun upgrade owned and the Dedazirav view on, for the
+// screenshot of the marks and guns.
+constexpr int kLightsFrames = 330;
+constexpr int kLightsViewFrame = 300;
+constexpr Target kLightsGuardB{"Guard", obj::Guard, 1};
+constexpr Field kGuardAtSwitch[] = {instanceField("state", var::state), instanceField("x", builtin::x),
+                                    instanceField("hspeed", builtin::hspeed),
+                                    instanceField("switch_presses_left", var::switch_presses_left),
+                                    instanceField("max_speed", var::max_speed)};
+constexpr Field kClaimer[] = {instanceField("zone_claimer", var::zone_claimer)};
+constexpr Field kGunsLinkable[] = {globalField("dezedavi_owned", glb::dezedavi_owned)};
+constexpr Row kRoomGuardsLights[] = {
+    {1, kLightsFrames, 1, Op::Log, kGuardA, kGuardAtSwitch},
+    {1, kLightsFrames, 1, Op::Log, kLightsGuardB, kGuardAtSwitch},
+    {1, kLightsFrames, 1, Op::Log, {"LightingZone", obj::LightingZone}, kClaimer},
+    {kLightsViewFrame, 0, 1, Op::Set, kGlobals, kGunsLinkable, 1},
+    {kLightsViewFrame, 0, 1, Op::Set, kMenuController, kViewMode, 2},
+};
+// Room "sniper": the MessageBox's police alarm set to 2 steps in frame 10 brings the sniper 20 px
+// right of and 5 px above the LevelExit at (560, 399). Every frame from 10 its place, state and
+// pose.
+constexpr int kSniperAlarmFrame = 10;
+constexpr int kSniperFrames = 60;
+constexpr int32_t kPoliceAlarm = 1;
+constexpr Field kSniperWalk[] = {instanceField("x", builtin::x), instanceField("y", builtin::y),
+                                 instanceField("state", var::state), instanceField("hspeed", builtin::hspeed),
+                                 instanceField("sprite_index", builtin::sprite_index),
+                                 instanceField("image_index", builtin::image_index)};
+void policeInTwoSteps(Self box)
+{
+    box.alarm(kPoliceAlarm) = 2;
+}
+constexpr Row kRoomGuardsSniper[] = {
+    {kSniperAlarmFrame, 0, 1, Op::Call, {"MessageBox", obj::MessageBox}, {}, 0, 0, -1, policeInTwoSteps},
+    {kSniperAlarmFrame, kSniperFrames, 1, Op::Count, {"PoliceSniper", obj::PoliceSniper}},
+    {kSniperAlarmFrame, kSniperFrames, 1, Op::Log, {"PoliceSniper", obj::PoliceSniper}, kSniperWalk},
+};
 // Room F1: the front end's overlay over a floor, the Player, a test block and a LevelExit at
 // (900, 500). The probe makes the block's description hotspot (the devices' scripts) at frame 1,
 // puts "Hello" up for 60 steps at frame 10 and starts the police countdown (150 steps) at frame
@@ -1524,6 +1563,8 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::GuardsSight, kRoomSight},
     {rm::GuardsHearing, kRoomHearing},
     {rm::GuardsStairs, kRoomStairs},
+    {rm::GuardsLights, kRoomGuardsLights},
+    {rm::GuardsSniper, kRoomGuardsSniper},
     {rm::FrontendM1, kRoomM1},
     {rm::PlayerP3, kRoomP3},
     {rm::PlayerP6, kRoomP6},

@@ -24,11 +24,6 @@ constexpr double kExitDoorImageSpeed = 0.3;
 // One count before the create's alarm 11 (armed at 5) runs out.
 constexpr int32_t kLearnFloorCount = 1;
 
-bool idle(Self self)
-{
-    return global(glb::editor_mode).real() == 1 || stateIs(self, guard_state::Dead);
-}
-
 bool reactionIs(Self instance, const char16_t* reaction)
 {
     return instance.text(var::reaction) == reaction;
@@ -47,9 +42,14 @@ void enterStairwell(Self self, int32_t link, const char16_t* direction)
 
 } // namespace
 
+bool collisionsIdle(Self self)
+{
+    return global(glb::editor_mode).real() == 1 || stateIs(self, guard_state::Dead);
+}
+
 void guard_noise_area_collision(Self self, Self area)
 {
-    if (idle(self))
+    if (collisionsIdle(self))
         return;
     self[var::noise_area] = area;
     if (self.alarm(guard_alarm::Countdown).integer() == kLearnFloorCount) {
@@ -67,7 +67,7 @@ void guard_noise_area_collision(Self self, Self area)
 
 void guard_sound_collision(Self self, Self noise)
 {
-    if (idle(self))
+    if (collisionsIdle(self))
         return;
     const bool moving = stateIs(self, guard_state::Moving);
     if (moving && self.text(var::target_kind) == target_kind::Sound) {
@@ -81,7 +81,7 @@ void guard_sound_collision(Self self, Self noise)
 
 void guard_stairwell_collision(Self self, Self stairwell)
 {
-    if (idle(self))
+    if (collisionsIdle(self))
         return;
     if (self.real(var::in_stairwell) == 1 && self.real(builtin::visible) == 1) {
         self[var::in_stairwell] = 0;

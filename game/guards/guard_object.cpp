@@ -7,9 +7,9 @@
 //                (Enforcer) and 166 (Pro): kind, their sprites and body objects, the Enforcer's
 //                walk_frame_px 5, their own text in the one hotspot (none in the editor)
 //   begin step   cursor_sprite := the plain cursor
-//   step         nothing in the editor; the hotspot follows; animation; a dead guard stops
-//                there; movement; the seen-spot cursor; the noise followed; facing; the
-//                Dedazirav depth; the stall
+//   step         nothing in the editor; the punch remarks (the hotspot follows); animation; a
+//                dead guard stops there; movement; the seen-spot cursor; the noise followed;
+//                facing; the pin prompt; the Dedazirav depth; the stall
 //   alarms 7, 11 the shared alarm body
 #include <span>
 #include <variant>
@@ -298,13 +298,12 @@ void guard_begin_step(Self, Self)
 }
 
 // The step's order holds two exits: the editor leaves guards alone, and a dead guard only keeps
-// its hotspot and its animation. The pin prompt and the punch remarks join the order with the
-// pinning of guards.
+// its hotspot, its remarks and its animation.
 void guard_step(Self self, Self)
 {
     if (editing())
         return;
-    description_hotspot_follow(self);
+    guard_punch_remarks(self);
     guard_animation(self);
     if (stateIs(self, guard_state::Dead))
         return;
@@ -312,6 +311,7 @@ void guard_step(Self self, Self)
     guard_seen_spot_cursor(self);
     guard_follow_sound(self);
     guard_facing(self);
+    guard_pinned_prompt(self);
     guard_dedazirav_depth(self);
     guard_stall_check(self);
 }

@@ -18,6 +18,7 @@ inline constexpr char16_t Moving[] = u"Moving";
 inline constexpr char16_t Panic[] = u"Panic";
 inline constexpr char16_t EyesOnHostile[] = u"Eyes on hostile";
 inline constexpr char16_t Switching[] = u"Switching";
+inline constexpr char16_t Scanning[] = u"Scanning";
 inline constexpr char16_t FixingGun[] = u"Fixing Gun";
 inline constexpr char16_t Stagger[] = u"Stagger";
 inline constexpr char16_t Falling[] = u"Falling";
@@ -73,7 +74,10 @@ enum : int32_t
     ReactionStage = 3,
     BackToPatrol = 4,
     LeaveStairwell = 5,
+    ToLightSwitch = 6,
     SwitchWait = 7,
+    ScanDone = 8,
+    ScanFailed = 9,
     LookAbout = 10,
     Countdown = 11,
 };
@@ -123,17 +127,39 @@ void guard_move_to_target(Self self);
 void guard_react(Self self);
 
 // Floor areas, noises and stairwells met, and the way out of a stairwell (guard_floors.cpp).
+// Whether the guard's collisions with devices and areas do nothing: in the editor, or dead.
+bool collisionsIdle(Self self);
 void guard_noise_area_collision(Self self, Self area);
 void guard_sound_collision(Self self, Self noise);
 void guard_stairwell_collision(Self self, Self stairwell);
 void guard_leave_stairwell_alarm(Self self, Self other);
+
+// Lights (guard_lights.cpp): the dark and lit zones and the switches touched, the walk to the
+// switch; a press on a switch or an alarm: beside it, "Switching" until alarm 7 runs out.
+void guard_dark_zone_collision(Self self, Self zone);
+void guard_lit_zone_collision(Self self, Self zone);
+void guard_light_switch_collision(Self self, Self lightSwitch);
+void guard_to_light_switch_alarm(Self self, Self other);
+void guard_start_press(Self self, Self device);
+// Alarm 7 has just run out (it reads 0 until the next countdown).
+bool guard_press_due(Self self);
+
+// The alarm and the hand scanner (guard_devices.cpp): switching off a ringing alarm, scanning
+// through to a door, and the scan's alarms.
+void guard_alarm_collision(Self self, Self alarm);
+void guard_hand_scanner_collision(Self self, Self scanner);
+void guard_scan_done_alarm(Self self, Self other);
+void guard_scan_failed_alarm(Self self, Self other);
 
 // Hearing (hearing.cpp): the SoundEvent's events, and its choice between the responder so far
 // and the guard in its scan_instance (the noise's floor first, then the nearer).
 ObjectEventList soundEventEvents();
 void sound_pick_responder(Self self);
 
-// The step's actions (guard_movement.cpp, guard_animation.cpp, seen_spot_cursor.cpp).
+// The step's actions (guard_movement.cpp, guard_animation.cpp, seen_spot_cursor.cpp, and the
+// pin's two in pin_prompt.cpp).
+void guard_punch_remarks(Self self);
+void guard_pinned_prompt(Self self);
 void guard_movement(Self self);
 void guard_follow_sound(Self self);
 void guard_facing(Self self);
@@ -158,6 +184,8 @@ void pro_guard_create(Self self, Self other);
 void pro_guard_facing_left_create(Self self, Self other);
 void guard_begin_step(Self self, Self other);
 void guard_step(Self self, Self other);
+// The guard, its Dedazirav mark and its gun (guard_draw.cpp).
+void guard_draw(Self self, Self other);
 void guard_shared_alarm(Self self, Self other);
 void guard_body_create(Self self, Self other);
 void guard_body_step(Self self, Self other);
@@ -165,6 +193,12 @@ void guard_body_draw(Self self, Self other);
 void patrol_marker_step(Self self, Self other);
 void hostile_sight_marker_create(Self self, Self other);
 void hostile_sight_marker_step(Self self, Self other);
+// The police sniper (police_sniper.cpp) and the aiming arm on the Player (player_follower.cpp).
+void police_sniper_create(Self self, Self other);
+void police_sniper_step(Self self, Self other);
+void player_follower_create(Self self, Self other);
+void player_follower_begin_step(Self self, Self other);
+void player_follower_step(Self self, Self other);
 
 // The module record: the guards module's event rows and the entry rows it fills.
 GameModule guardsModule();
