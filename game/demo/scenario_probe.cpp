@@ -1266,6 +1266,51 @@ constexpr Row kRoomDoors[] = {
     {300, 0, 1, Op::Count, {"GuardBody", obj::GuardBody}},
 };
 
+// Room "lift": the first doors' set-up makes the car at the shaft on floor 1, where the Player
+// stands: its prompt is the car's "W: Get in". The input log lets W go (the Player boards in
+// frame 23), presses it again (floor 2 called in frame 41: the doors close, the car travels 130
+// pixels up, opens and carries the rider there) and holds D (the rider steps out in frame 241).
+// The placeholder has become tiles and the column spawner its column.
+constexpr Target kCar{"ElevatorCar", obj::ElevatorCar};
+constexpr Target kFloor2Area{"NoiseArea", obj::NoiseArea, 1};
+constexpr Field kCarState[] = {instanceField("car_state", var::car_state), instanceField("car_floor", var::car_floor),
+                               instanceField("x", builtin::x), instanceField("y", builtin::y),
+                               instanceField("visible", builtin::visible)};
+constexpr Field kFloorNumber[] = {instanceField("floor_number", var::floor_number),
+                                  instanceField("image_index", builtin::image_index)};
+constexpr Field kPrompt[] = {instanceField("interaction_prompt", var::interaction_prompt)};
+constexpr Field kRider[] = {globalField("player_state", glb::player_state), instanceField("x", builtin::x),
+                            instanceField("y", builtin::y), instanceField("depth", builtin::depth),
+                            instanceField("sprite_index", builtin::sprite_index),
+                            instanceField("visible", builtin::visible),
+                            globalField("player_can_move", glb::player_can_move)};
+constexpr Field kAreaHeard[] = {instanceField("reaction", var::reaction), instanceField("area_noise_x", var::area_noise_x),
+                                instanceField("area_noise_y", var::area_noise_y)};
+constexpr Field kColumnY[] = {instanceField("y", builtin::y)};
+
+constexpr Row kRoomLift[] = {
+    {2, 0, 1, Op::Count, {"Object230", obj::Object230}},
+    {2, 0, 1, Op::Count, {"ColumnSpawner", obj::ColumnSpawner}},
+    {2, 0, 1, Op::Log, {"AnimatedScenery244", obj::AnimatedScenery244}, kColumnY},
+    {2, 0, 1, Op::Log, {"AnimatedScenery244", obj::AnimatedScenery244, 1}, kColumnY},
+    {3, 0, 1, Op::Log, {"ElevatorDoors36", obj::ElevatorDoors36}, kFloorNumber},
+    {3, 0, 1, Op::Log, {"ElevatorDoors48", obj::ElevatorDoors48}, kFloorNumber},
+    {3, 0, 1, Op::Log, {"ElevatorDoors47", obj::ElevatorDoors47}, kFloorNumber},
+    {3, 0, 1, Op::Log, kCar, kCarState},
+    {10, 0, 1, Op::Log, kPlayer, kPrompt},
+    {23, 24, 1, Op::Log, kPlayer, kRider},
+    {41, 42, 1, Op::Log, kCar, kCarState},
+    {69, 70, 1, Op::Log, kCar, kCarState},
+    {70, 0, 1, Op::Log, kPlayer, kRider},
+    {193, 194, 1, Op::Log, kCar, kCarState},
+    {193, 194, 1, Op::Log, kFloor2Area, kAreaHeard},
+    {194, 0, 1, Op::Log, kPlayer, kRider},
+    {221, 222, 1, Op::Log, kCar, kCarState},
+    {222, 0, 1, Op::Log, kPlayer, kRider},
+    {224, 0, 1, Op::Log, kPlayer, kPrompt},
+    {241, 242, 1, Op::Log, kPlayer, kRider},
+};
+
 // Room "mission": a battery, terminals T1 and T2, the level exit. The probe turns the objectives'
 // marks on, gives the Player 0.9 of a charge of 1 and the outline its margin; the input log walks
 // the Player over the battery to T1 and hacks it while T2's arrow stands at the view's right edge;
@@ -1583,6 +1628,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesDoors, kRoomDoors},
     {rm::DevicesMission, kRoomMission},
     {rm::DevicesSensors, kRoomSensors},
+    {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},

@@ -20,7 +20,8 @@ GameModule devicesModule()
             .events = {deviceModelEvents(), circuitEvents(), descriptionHotspotEvents(), levelGeometryEvents(), stairwellEvents(), lightEvents(),
                         guardGunEvents(), noiseAreaEvents(), sensorEvents(), levelActingDeviceEvents(), cameraEvents(),
                         objectiveEvents(), pickupEvents(), objectivePointerEvents(),
-                        glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents(), sceneryEvents()},
+                        glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents(), sceneryEvents(),
+                        elevatorEvents(), sceneryPlaceholderEvents()},
             .roomCodes = {},
             .fillEntries = fillEntries};
 }

@@ -116,6 +116,10 @@ ObjectEventList lightEvents();
 ObjectEventList noiseAreaEvents();
 // Animated scenery, spawners and props hidden in dark zones (scenery.cpp).
 ObjectEventList sceneryEvents();
+// Elevator doors, cars, their parts and shafts (elevators.cpp).
+ObjectEventList elevatorEvents();
+// Scenery placeholders, turned into tiles, and the scenery prop (scenery_placeholders.cpp).
+ObjectEventList sceneryPlaceholderEvents();
 // Motion and sound detectors and the noise maker (sensors.cpp).
 ObjectEventList sensorEvents();
 // Power sockets, the Zevizovore prompt, silent alarms and trapdoors (level_acting_devices.cpp).

@@ -8,15 +8,22 @@
 //               that no longer exists
 //   step        the prompt "<up key>: Up##<down key>: Down" claimed as the player's target,
 //               whether or not a link lies that way
+//   draw        its symbol in the Dedazirav view (the second looks 441 to 445 their own)
+// EditorStairwell (610, 627, 658): no kind, so it links one step after creation, when the whole
+// level exists: to the one its tall probe meets 160 pixels below (else 240), and 160 above (else
+// 232); then it takes the look of the level's door frames.
+// StairColumnDecor: a column piece that draws the stairs up to the piece 240 pixels below it.
 // StairwellArrival: the door at the end of a passage; when its animation ends the character it
 // carries shows again (a Player whose controls are off stays hidden) and the door goes.
 #include <cmath>
 
+#include "app/builtins.h"
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "gml/deferred_destroys.h"
+#include "gml/resource_handles.h"
 
 namespace game {
 namespace {
@@ -82,6 +89,85 @@ void stairwell_step(Self self, Self)
     interaction_target_claim(self, prompt);
 }
 
+void stairwell_draw(Self self)
+{
+    draw_self_dedazirav_sprite(self, sprite(spr::Sprite235));
+}
+
+void second_look_draw(Self self)
+{
+    draw_self_dedazirav_sprite(self, sprite(spr::Sprite527));
+}
+
+// Probe distances of the editor stairwell, nearer first: a level's floors lie 160 or 240 pixels
+// apart (232 upwards).
+constexpr double kProbesBelow[] = {160, 240};
+constexpr double kProbesAbove[] = {-160, -232};
+constexpr int32_t kEditorLinkAlarm = 0;
+constexpr double kColumnStep = 240;
+
+// The level's door frames choose the look: the first kind present, else the plain stairwell.
+struct EditorLook
+{
+    int32_t doorFrame;
+    int32_t sprite;
+};
+
+constexpr EditorLook kEditorLooks[] = {{obj::DoorFrameA, spr::Sprite699}, {obj::DoorFrameC, spr::Sprite526}};
+
+Value probe(Self self, int32_t object, double dy)
+{
+    return gml::instance_place(self.handle(), self.real(builtin::x), self.real(builtin::y) + dy, game::object(object));
+}
+
+template <size_t N> Value probeNearerFirst(Self self, const double (&distances)[N])
+{
+    for (double dy : distances)
+        if (const Value found = probe(self, obj::EditorStairwell, dy); found.type() != GMLVarKind::None)
+            return found;
+    return Value::none();
+}
+
+void editor_stairwell_create(Self self, Self other)
+{
+    stairwell_create(self, other);
+    self.alarm(kEditorLinkAlarm) = 1;
+}
+
+void editor_stairwell_link_alarm(Self self)
+{
+    self[builtin::sprite_index] = sprite(spr::Sprite705);
+    self[var::stairwell_down] = probeNearerFirst(self, kProbesBelow);
+    self[var::stairwell_up] = probeNearerFirst(self, kProbesAbove);
+    self[builtin::sprite_index] = sprite(spr::Sprite22);
+    for (const EditorLook& look : kEditorLooks) {
+        if (count(look.doorFrame) > 0) {
+            self[builtin::sprite_index] = sprite(look.sprite);
+            break;
+        }
+    }
+}
+
+void column_decor_create(Self self)
+{
+    self.alarm(kEditorLinkAlarm) = 1;
+    self[var::decor_below] = Value::none();
+}
+
+void column_decor_step(Self self)
+{
+    self[builtin::sprite_index] = sprite(spr::Sprite705);
+    self[var::decor_below] = probe(self, obj::StairColumnDecor, kColumnStep);
+    self[builtin::sprite_index] = sprite(spr::Sprite22);
+}
+
+void column_decor_draw(Self self)
+{
+    if (const Self below = self[var::decor_below].instance())
+        draw_sprite(gml::GetSpriteHandle(spr::Sprite706), 0, below.real(builtin::x), below.real(builtin::y));
+    draw_sprite(self[builtin::sprite_index].value().as_sprite(), 0, self.real(builtin::x), self.real(builtin::y));
+}
+
 void arrival_create(Self self, Self)
 {
     self[var::effect_owner] = Value::none();
@@ -112,6 +198,17 @@ constexpr ObjectEvent kStairwellEvents[] = {
     floorCreate<4>(),
     floorCreate<5>(),
     floorCreate<6>(),
+    {obj::Stairwell, EventType::Draw, 0, event<stairwell_draw>},
+    {obj::StairwellFloor1Alt, EventType::Draw, 0, event<second_look_draw>},
+    {obj::StairwellFloor2Alt, EventType::Draw, 0, event<second_look_draw>},
+    {obj::StairwellFloor3Alt, EventType::Draw, 0, event<second_look_draw>},
+    {obj::StairwellFloor4Alt, EventType::Draw, 0, event<second_look_draw>},
+    {obj::StairwellFloor5Alt, EventType::Draw, 0, event<second_look_draw>},
+    {obj::EditorStairwell, EventType::Create, 0, event<editor_stairwell_create>},
+    {obj::EditorStairwell, EventType::Alarm, kEditorLinkAlarm, event<editor_stairwell_link_alarm>},
+    {obj::StairColumnDecor, EventType::Create, 0, event<column_decor_create>},
+    {obj::StairColumnDecor, EventType::Step, EventSub::NormalStep, event<column_decor_step>},
+    {obj::StairColumnDecor, EventType::Draw, 0, event<column_decor_draw>},
     {obj::StairwellArrival, EventType::Create, 0, event<arrival_create>},
     {obj::StairwellArrival, EventType::Other, EventSub::AnimationEnd, event<arrival_animation_end>},
 };
