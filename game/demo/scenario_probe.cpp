@@ -963,6 +963,17 @@ constexpr Row kRoomF3[] = {
     {220, 0, 1, Op::Set, kGlobals, kSoundtrackAsked, 1},
 };
 
+// Room F4: the pause menu's pages driven by the input log. The probe is deactivated while the
+// game is paused, so its lines tell the state each time the game resumes: the keys after the
+// rebinding on the "Controls" page, then the music volume the slider left.
+constexpr Field kF4Keys[] = {globalField("key_right", glb::key_right), globalField("key_left", glb::key_left),
+                             globalField("music_volume", glb::music_volume)};
+constexpr Field kF4Menu[] = {instanceField("menu_open", var::menu_open)};
+constexpr Row kRoomF4[] = {
+    {10, 190, 1, Op::Log, kGlobals, kF4Keys},
+    {10, 190, 1, Op::Log, kMenuController, kF4Menu},
+};
+
 // The story's hub, entered from the boot room: the campaign the progress file brought.
 constexpr Field kCampaign[] = {globalField("cash", glb::cash), globalField("mission_list_count", glb::mission_list_count),
                                globalField("vodivarudo_owned", glb::vodivarudo_owned),
@@ -1631,6 +1642,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
+    {rm::FrontendF4, kRoomF4},
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
 };
 

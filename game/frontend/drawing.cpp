@@ -1,5 +1,5 @@
 // What the front end's drawing scripts share: the text form of a value, the measures of wrapped
-// text, the drawing state, view 0 and the mouse.
+// text, the drawing state, the room, view 0 and the mouse.
 #include "app/builtins.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/globals.h"
@@ -70,6 +70,11 @@ void drawWrapped(double x, double y, const std::u16string& text, const TextMeasu
 void fillRectangle(double x1, double y1, double x2, double y2)
 {
     draw_rectangle(x1, y1, x2, y2, false);
+}
+
+bool isRoom(int32_t room)
+{
+    return BuiltinGlobals::room.to_int() == room;
 }
 
 ViewBox view()

@@ -75,10 +75,28 @@ void room_goto_scaled(const Value& room);
 // save_manager.cpp: the load-game list's events.
 extern const ObjectEventList kSaveManagerEventList;
 
+// option_rows.cpp: the rows that change options, volumes and keys on the caller's row layout,
+// and the key bindings' schemes.
+void music_volume_slider(Self self);
+void sound_volume_slider(Self self);
+// 1 when the row took this step's click; the caller flips the option.
+int32_t option_toggle(Self self, const Value& label, const Value& value);
+// The row's key after this step: the one given, or the key released over the row.
+Value key_binding_line(Self self, const Value& label, const Value& key);
+void controls_swap_scheme();
+void keys_set_defaults();
+
+// pause_help_page.cpp: the main pause page's help panel and the hub's extras, self the controller.
+void PauseHelpPage(Self self);
+
+// menu_pages.cpp: the page of global 132 while the menu is open, self the controller; skipping
+// the current mission.
+void menu_page_draw(Self self);
+void mission_skip(Self self);
+
 // least_forms.cpp: scripts in their least form until their issues build them.
 void display_reset_defaults();
+void display_settings_backup();
 void display_settings_load();
-void keys_set_defaults();
-void mission_skip();
 
 } // namespace frontend

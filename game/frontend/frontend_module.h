@@ -3,6 +3,7 @@
 #include "game/tables/game.h"
 #include "gml/payloads.h"
 
+#include <span>
 #include <string>
 
 // What the front end's files share beside the scripts others call: GML's comparisons and text
@@ -37,12 +38,19 @@ enum : int32_t
     Alt = 18,
     Escape = 27,
     Space = 32,
+    LeftArrow = 37,
+    UpArrow = 38,
+    RightArrow = 39,
+    DownArrow = 40,
     Delete = 46,
     One = '1',
     Two = '2',
     Three = '3',
     Four = '4',
     R = 'R',
+    F1 = 112,
+    // Any key, where the input built-ins take it.
+    Any = 999,
 };
 } // namespace key
 
@@ -54,6 +62,18 @@ inline bool holds(const game::Var& value, int32_t n)
 
 // GML's `valueToString`: the text a value shows as ("" for the empty value and the empty text).
 std::u16string shown(const game::Value& value);
+
+// Whether the room being run is that room.
+bool isRoom(int32_t room);
+
+// The key bindings in the order the "Controls" page shows them, which is also the order in which
+// a rebinding looks for the action that held the new key.
+struct KeyBinding
+{
+    const char16_t* label;
+    int32_t global;
+};
+std::span<const KeyBinding> keyBindings();
 
 // The line separation (global 71), wrap width (global 83) and box margin (global 118) of every
 // wrapped text. Only the Player's creation assigns them: while one is empty the Player's value

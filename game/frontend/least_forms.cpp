@@ -1,8 +1,6 @@
 // The front end's scripts that stand in their least form until their issues build them: each
-// does what its callers rely on; those whose work lies elsewhere (the display menu, the mission
-// flow) record their call in the log.
-#include <utility>
-
+// does what its callers rely on; those whose work lies elsewhere (the display menu) record their
+// call in the log.
 #include "game/frontend/frontend.h"
 #include "gml/file_builtins.h"
 #include "gml/string_builtins.h"
@@ -77,21 +75,10 @@ void display_settings_load()
     fitWindowToChoice();
 }
 
-void keys_set_defaults()
+// Without the resolution page: records the call.
+void display_settings_backup()
 {
-    constexpr int32_t kAlt = 18, kShift = 16, kRight = 39, kLeft = 37, kUp = 38, kDown = 40;
-    constexpr std::pair<int32_t, int32_t> kBindings[] = {
-        {glb::key_dedazirav, kAlt},   {glb::key_aim, kShift},        {glb::key_right, 'D'},    {glb::key_left, 'A'},
-        {glb::key_up, 'W'},           {glb::key_down, 'S'},          {glb::key_pan_right, kRight},
-        {glb::key_pan_left, kLeft},   {glb::key_pan_up, kUp},        {glb::key_pan_down, kDown}};
-    for (const auto& [key, code] : kBindings)
-        global(key) = code;
-}
-
-// Without the mission flow: records the call.
-void mission_skip()
-{
-    recordLeastForm("mission_skip");
+    recordLeastForm("display_settings_backup");
 }
 
 } // namespace frontend

@@ -220,7 +220,7 @@ void menu_controller_step(Self self)
 }
 
 // The open menu: the world paused whatever opened it, a black view with the backdrop, then the
-// e-mail of a hacked laptop or the page of global 132 (the pages are drawn by their own scripts).
+// e-mail of a hacked laptop or the page of global 132.
 void menu_open_draw(Self self)
 {
     if (count(obj::Player) > 0)
@@ -231,6 +231,8 @@ void menu_open_draw(Self self)
                 self.real(var::view_centre_y));
     if (self.text(var::laptop_email) != u"")
         laptop_email_page(self);
+    else
+        menu_page_draw(self);
 }
 
 void menu_draw(Self self)

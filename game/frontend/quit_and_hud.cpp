@@ -83,11 +83,6 @@ constexpr double kBulletStep = 20.0;
 constexpr double kBulletsDown = 27.0;
 constexpr char16_t kBulletsLabel[] = u"Bullets: ";
 
-bool isRoom(int32_t room)
-{
-    return BuiltinGlobals::room.to_int() == room;
-}
-
 void coverView(double alpha)
 {
     const ViewBox seen = view();

@@ -107,9 +107,9 @@ void undoLink(Self)
     entries().link_undo_forget();
 }
 
-void skipMission(Self)
+void skipMission(Self self)
 {
-    entries().mission_skip();
+    entries().mission_skip(self);
 }
 
 void grantGadgets(Self)

@@ -62,11 +62,9 @@ void shop_item_hover(Self self, const Value& hint);
 // upgrades.cpp: an upgrade item's text block, centred and wrapped.
 void upgrade_text_draw(Self self, const Value& x, const Value& y, const Value& text, const Value& colour);
 
-// front_end_scripts.cpp: the front end's scripts that only the story calls, in their least form.
-void controls_swap_scheme();
-
 // The front end's scripts the story calls.
 using frontend::ambience_loops_start;
+using frontend::controls_swap_scheme;
 using frontend::display_reset_defaults;
 using frontend::display_settings_load;
 using frontend::game_pause;

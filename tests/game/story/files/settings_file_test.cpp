@@ -14,7 +14,9 @@ constexpr char kSettings[] = "Savegames\\Settings.vmk";
 const std::string kNewGame = "0\r\nW, A, S, D\r\n0\r\n0\r\n0\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0.4\r\n1\r\n182\r\n1\r\nEND\r\n";
 
 using SettingsFile = FilesWorld;
-constexpr char kSwap[] = "controls_swap_scheme (least form)\n";
+// The settings swap the key scheme when theirs differs: the arrows then move right.
+constexpr double kLetterRight = 'D';
+constexpr double kArrowRight = 39;
 
 TEST_F(SettingsFile, ANewGameWritesItsOptionsTheSameTwiceAndReadsThemBack)
 {
@@ -28,7 +30,7 @@ TEST_F(SettingsFile, ANewGameWritesItsOptionsTheSameTwiceAndReadsThemBack)
     story::settings_load(caller);
     EXPECT_EQ(global(glb::music_volume).real(), 0.4);
     EXPECT_EQ(global(glb::movement_scheme_name).text(), u"W, A, S, D");
-    EXPECT_EQ(logged(kSwap), 0);
+    EXPECT_EQ(global(glb::key_right).real(), kLetterRight);
     story::settings_save(caller);
     EXPECT_EQ(contents(kSettings), kNewGame);
 }
@@ -64,11 +66,10 @@ TEST_F(SettingsFile, LinesApplyByTheWritersBuildAndTheSchemeInUse)
         newGame();
         global(glb::sound_volume) = 0.75;
         make(kSettings, lines(c.file));
-        const int before = logged(kSwap);
         story::settings_load(caller);
         EXPECT_EQ(global(glb::sound_volume).real(), c.soundVolume);
         EXPECT_EQ(global(glb::option_colour_blind).real(), c.colourBlind);
-        EXPECT_EQ(logged(kSwap) - before, c.swaps);
+        EXPECT_EQ(global(glb::key_right).real(), c.swaps == 1 ? kArrowRight : kLetterRight);
     }
 }
 
