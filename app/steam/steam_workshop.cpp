@@ -1,69 +1,118 @@
 #include "app/steam/steam_workshop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
 #include <sstream>
 
+#include "app/steam/workshop_builtins.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
-#include "engine/platform/file.h"
-#include "engine/platform/steam/steam_api.h"
+#include "gml/globals.h"
+#include "names/globals.h"
 
 namespace shell {
 
-// A receiver of one call's result; delivered results wait for ReleaseFinishedCalls.
-class SteamWorkshop::PendingCall : public CCallbackBase
-{
-public:
-    explicit PendingCall(uint64_t call) : m_call(call) {}
-    ~PendingCall() override
-    {
-        if (!m_finished)
-            SteamAPI_UnregisterCallResult(this, m_call);
-    }
-    bool IsFinished() const { return m_finished; }
-
-protected:
-    uint64_t m_call;
-    bool m_finished = false;
-};
-
-template <typename Result> class SteamWorkshop::CallResult final : public PendingCall
-{
-public:
-    using Handler = void (SteamWorkshop::*)(const Result&);
-    CallResult(uint64_t call, SteamWorkshop* owner, Handler handler) : PendingCall(call), m_owner(owner), m_handler(handler)
-    {
-        SteamAPI_RegisterCallResult(this, call);
-    }
-    void Run(void* parameter) override
-    {
-        m_finished = true;
-        (m_owner->*m_handler)(*static_cast<const Result*>(parameter));
-    }
-
-private:
-    SteamWorkshop* m_owner;
-    Handler m_handler;
-};
+namespace fs = std::filesystem;
 
 namespace {
 
 SteamWorkshop* g_steamWorkshop = nullptr;
 
+constexpr uint32_t kDetailsAnyAge = static_cast<uint32_t>(-1);
+constexpr uint32_t kDownloadPriority = 0;
+constexpr int kReadWhole = 0;
+constexpr uint32_t kVisibilityPrivate = 2;
+constexpr uint32_t kFileTypeCommunity = 0;
+// No level file is larger (the level reader refuses them), so a bigger download is refused before
+// anything is allocated for it.
+constexpr int32_t kMaxDownloadBytes = 1 << 20;
+constexpr char kLevelExtension[] = ".lvl";
+constexpr char kOwnFolder[] = "/My/";
+constexpr char kSubscribedFolder[] = "/Subscriptions/";
+constexpr char kItemPage[] = "/sharedfiles/filedetails/?id=";
+
+bool succeeded(EResult result, bool ioFailure)
+{
+    return !ioFailure && result == k_EResultOK;
+}
+
+std::string itemFile(const char* folder, uint64_t item)
+{
+    return workshopUserFolder() + folder + uint64ToText(item) + kLevelExtension;
+}
+
+// Writes the bytes beside the file and renames them over it: a failed write keeps the old copy.
+bool replaceFile(const std::string& path, const std::vector<char>& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) {
+            file.close();
+            std::error_code error;
+            fs::rename(temporary, path, error);
+            if (!error)
+                return true;
+        }
+    }
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+}
+
 } // namespace
 
+struct SteamWorkshop::DetailsRequest
+{
+    uint64_t m_item;
+    CCallResult<SteamWorkshop, RemoteStorageGetPublishedFileDetailsResult_t> m_result;
+};
+
+struct SteamWorkshop::DownloadRequest
+{
+    uint64_t m_item;
+    CCallResult<SteamWorkshop, RemoteStorageDownloadUGCResult_t> m_result;
+    UGCHandle_t m_content;
+};
+
+// One of the two enumerations: its folder, how to ask for a page, and the ids of the pages so far.
+struct SteamWorkshop::Enumeration
+{
+    const char* m_folder;
+    std::function<void(uint32_t start)> m_askFrom;
+    std::vector<uint64_t> m_items;
+};
+
 SteamWorkshop::SteamWorkshop()
+    : m_itemSubscribed(this, &SteamWorkshop::OnItemSubscribed),
+      m_itemUnsubscribed(this, &SteamWorkshop::OnItemUnsubscribed),
+      m_personaChanged(this, &SteamWorkshop::OnPersonaChanged),
+      m_overlayActivated(this, &SteamWorkshop::OnOverlayActivated)
 {
     VUDAD_ASSERT(!g_steamWorkshop);
     g_steamWorkshop = this;
-    const std::string account = "Workshop\\" + GetAccountIdText();
-    for (const std::string& folder : {std::string("Workshop"), account, account + "\\My", account + "\\Subscriptions"})
-        Vudad::Platform::createFolder(folder);
-    const uint32_t count = SteamUGC()->GetNumSubscribedItems();
-    std::vector<uint64_t> subscribed(count);
-    subscribed.resize(SteamUGC()->GetSubscribedItems(subscribed.data(), count));
-    for (uint64_t item : subscribed)
-        requestDetails(item);
-    expect(SteamRemoteStorage()->EnumerateUserPublishedFiles(0), &SteamWorkshop::onOwnItems);
+    const std::string user = workshopUserFolder();
+    for (const std::string& folder : {std::string("Levels"), std::string("Levels/Workshop"), user, user + "/My",
+                                      user + "/Subscriptions"}) {
+        std::error_code existing;
+        fs::create_directory(folder, existing);
+    }
+    m_subscribed.reset(new Enumeration{kSubscribedFolder, [this](uint32_t start) {
+                                           m_subscribedEnumeration.Set(
+                                               SteamRemoteStorage()->EnumerateUserSubscribedFiles(start), this,
+                                               &SteamWorkshop::OnSubscribedFilesEnumerated);
+                                       }, {}});
+    m_published.reset(new Enumeration{kOwnFolder, [this](uint32_t start) {
+                                          m_publishedEnumeration.Set(
+                                              SteamRemoteStorage()->EnumerateUserPublishedFiles(start), this,
+                                              &SteamWorkshop::OnPublishedFilesEnumerated);
+                                      }, {}});
+    m_subscribed->m_askFrom(0);
+    m_published->m_askFrom(0);
 }
 
 SteamWorkshop::~SteamWorkshop()
@@ -78,58 +127,34 @@ SteamWorkshop* SteamWorkshop::GetInstance()
 
 void SteamWorkshop::ReleaseFinishedCalls()
 {
-    std::erase_if(m_calls, [](const std::unique_ptr<PendingCall>& call) { return call->IsFinished(); });
+    std::erase_if(m_detailsRequests, [](const auto& request) { return !request->m_result.IsActive(); });
+    std::erase_if(m_downloads, [](const auto& request) { return !request->m_result.IsActive(); });
 }
 
 const char* SteamWorkshop::GetItemTitle(uint64_t item) const
 {
-    const auto details = m_items.find(item);
-    return details == m_items.end() ? nullptr : details->second.m_title.c_str();
+    const auto details = m_details.find(item);
+    return details == m_details.end() ? nullptr : details->second->m_rgchTitle;
 }
 
-const char* SteamWorkshop::GetItemAuthor(uint64_t item) const
+const char* SteamWorkshop::GetItemAuthorName(uint64_t item) const
 {
-    const auto details = m_items.find(item);
-    if (details == m_items.end())
+    const auto details = m_details.find(item);
+    if (details == m_details.end())
         return nullptr;
-    const char* name = SteamFriends()->GetFriendPersonaName(CSteamID(details->second.m_owner));
-    return name && name[0] ? name : nullptr;
+    return SteamFriends()->GetFriendPersonaName(CSteamID(details->second->m_ulSteamIDOwner));
 }
 
 bool SteamWorkshop::IsOwnItem(uint64_t item) const
 {
-    const auto details = m_items.find(item);
-    return details != m_items.end() && details->second.m_owner == SteamUser()->GetSteamID().ConvertToUint64();
+    const auto details = m_details.find(item);
+    return details != m_details.end() &&
+           details->second->m_ulSteamIDOwner == SteamUser()->GetSteamID().ConvertToUint64();
 }
 
-std::string SteamWorkshop::GetAccountIdText() const
+SteamAPICall_t SteamWorkshop::Unsubscribe(uint64_t item)
 {
-    return std::to_string(SteamUser()->GetSteamID().GetAccountID());
-}
-
-void SteamWorkshop::Unsubscribe(uint64_t item)
-{
-    expect(SteamRemoteStorage()->UnsubscribePublishedFile(item), &SteamWorkshop::onUnsubscribed);
-}
-
-bool SteamWorkshop::UpdateItem(const char* fileName, const char* title, const char* description, const void* file,
-                               uint32_t fileSize, const void* preview, uint32_t previewSize, uint64_t item)
-{
-    std::string previewName;
-    if (!writeRemoteFiles(fileName, file, fileSize, preview, previewSize, previewName))
-        return false;
-    ISteamRemoteStorage* storage = SteamRemoteStorage();
-    const PublishedFileUpdateHandle_t update = storage->CreatePublishedFileUpdateRequest(item);
-    if (update == k_PublishedFileUpdateHandleInvalid)
-        return false;
-    storage->UpdatePublishedFileFile(update, fileName);
-    if (!previewName.empty())
-        storage->UpdatePublishedFilePreviewFile(update, previewName.c_str());
-    storage->UpdatePublishedFileTitle(update, title);
-    storage->UpdatePublishedFileDescription(update, description);
-    const SteamAPICall_t call = storage->CommitPublishedFileUpdate(update);
-    expect(call, &SteamWorkshop::onUpdated);
-    return call != k_uAPICallInvalid;
+    return SteamRemoteStorage()->UnsubscribePublishedFile(item);
 }
 
 bool SteamWorkshop::PublishItem(const char* fileName, const char* title, const char* description, const void* file,
@@ -138,10 +163,34 @@ bool SteamWorkshop::PublishItem(const char* fileName, const char* title, const c
     std::string previewName;
     if (!writeRemoteFiles(fileName, file, fileSize, preview, previewSize, previewName))
         return false;
-    const SteamAPICall_t call =
-        SteamRemoteStorage()->PublishWorkshopFile(fileName, previewName.c_str(), title, description);
-    expect(call, &SteamWorkshop::onPublished);
-    return call != k_uAPICallInvalid;
+    const SteamAPICall_t call = SteamRemoteStorage()->PublishWorkshopFile(
+        fileName, previewName.empty() ? nullptr : previewName.c_str(), gml::workshopSettings().m_applicationId, title,
+        description, kVisibilityPrivate, nullptr, kFileTypeCommunity);
+    if (call == k_uAPICallInvalid)
+        return false;
+    m_publishResult.Set(call, this, &SteamWorkshop::OnPublishResult);
+    return true;
+}
+
+bool SteamWorkshop::UpdateItem(const char* fileName, const char* title, const char*, const void* file,
+                               uint32_t fileSize, const void* preview, uint32_t previewSize, uint64_t item)
+{
+    std::string previewName;
+    if (!writeRemoteFiles(fileName, file, fileSize, preview, previewSize, previewName))
+        return false;
+    ISteamRemoteStorage* storage = SteamRemoteStorage();
+    const PublishedFileUpdateHandle_t update = storage->CreatePublishedFileUpdateRequest(item);
+    storage->UpdatePublishedFileFile(update, fileName);
+    storage->UpdatePublishedFileTitle(update, title);
+    if (!previewName.empty())
+        storage->UpdatePublishedFilePreviewFile(update, previewName.c_str());
+    // Without a call no result would ever end the publish in progress: the caller shows the
+    // failure instead.
+    const SteamAPICall_t call = storage->CommitPublishedFileUpdate(update);
+    if (call == k_uAPICallInvalid)
+        return false;
+    m_updateResult.Set(call, this, &SteamWorkshop::OnUpdateResult);
+    return true;
 }
 
 bool SteamWorkshop::writeRemoteFiles(const char* fileName, const void* file, uint32_t fileSize, const void* preview,
@@ -156,58 +205,198 @@ bool SteamWorkshop::writeRemoteFiles(const char* fileName, const void* file, uin
     return storage->FileWrite(previewName.c_str(), preview, static_cast<int32_t>(previewSize));
 }
 
-void SteamWorkshop::requestDetails(uint64_t item)
+std::string SteamWorkshop::GetLocalItemPath(uint64_t item) const
 {
-    expect(SteamUGC()->RequestUGCDetails(item, 0), &SteamWorkshop::onDetails);
+    if (!m_details.count(item))
+        return {};
+    return itemFile(IsOwnItem(item) ? kOwnFolder : kSubscribedFolder, item);
 }
 
-template <typename Result> void SteamWorkshop::expect(uint64_t call, void (SteamWorkshop::*handler)(const Result&))
+bool SteamWorkshop::HasLocalFile(uint64_t item) const
 {
-    if (call != k_uAPICallInvalid)
-        m_calls.push_back(std::make_unique<CallResult<Result>>(call, this, handler));
+    return m_details.count(item) && std::ifstream(GetLocalItemPath(item), std::ios::binary).is_open();
 }
 
-void SteamWorkshop::onDetails(const SteamUGCRequestUGCDetailsResult_t& result)
+bool SteamWorkshop::IsLocalFileCurrent(uint64_t item) const
 {
-    const SteamUGCDetails_t& details = result.m_details;
-    if (details.m_eResult == k_EResultOK)
-        m_items[details.m_nPublishedFileId] = {details.m_rgchTitle, details.m_ulSteamIDOwner};
-    else
-        m_items.erase(details.m_nPublishedFileId);
+    const auto details = m_details.find(item);
+    if (details == m_details.end())
+        return false;
+    std::error_code error;
+    const fs::file_time_type written = fs::last_write_time(GetLocalItemPath(item), error);
+    if (error)
+        return false;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch());
+    return seconds.count() >= static_cast<int64_t>(details->second->m_rtimeUpdated);
 }
 
-void SteamWorkshop::onOwnItems(const RemoteStorageEnumerateUserPublishedFilesResult_t& result)
+void SteamWorkshop::RequestItemDetails(uint64_t item)
 {
-    if (result.m_eResult != k_EResultOK)
+    auto request = std::make_unique<DetailsRequest>();
+    request->m_item = item;
+    request->m_result.Set(SteamRemoteStorage()->GetPublishedFileDetails(item, kDetailsAnyAge), this,
+                          &SteamWorkshop::OnItemDetails);
+    m_detailsRequests.push_back(std::move(request));
+}
+
+void SteamWorkshop::DownloadItem(uint64_t item)
+{
+    const auto details = m_details.find(item);
+    if (details == m_details.end())
         return;
-    for (int32_t index = 0; index < result.m_nResultsReturned; ++index)
-        requestDetails(result.m_rgPublishedFileId[index]);
-    const int32_t seen = static_cast<int32_t>(m_ownItemsSeen += result.m_nResultsReturned);
-    if (result.m_nResultsReturned > 0 && seen < result.m_nTotalResultCount)
-        expect(SteamRemoteStorage()->EnumerateUserPublishedFiles(static_cast<uint32_t>(seen)), &SteamWorkshop::onOwnItems);
+    auto request = std::make_unique<DownloadRequest>();
+    request->m_item = item;
+    request->m_content = details->second->m_hFile;
+    request->m_result.Set(SteamRemoteStorage()->UGCDownload(request->m_content, kDownloadPriority), this,
+                          &SteamWorkshop::OnDownloadResult);
+    m_downloads.push_back(std::move(request));
 }
 
-void SteamWorkshop::onPublished(const RemoteStoragePublishFileResult_t& result)
+void SteamWorkshop::OnItemSubscribed(RemoteStoragePublishedFileSubscribed_t* callback)
 {
-    if (result.m_eResult == k_EResultOK)
-        requestDetails(result.m_nPublishedFileId);
-    else
-        Vudad::printMessage(Vudad::MessageWarning, "Workshop: publishing failed with result %d\n", result.m_eResult);
+    RequestItemDetails(callback->m_nPublishedFileId);
 }
 
-void SteamWorkshop::onUpdated(const RemoteStorageUpdatePublishedFileResult_t& result)
+void SteamWorkshop::OnItemUnsubscribed(RemoteStoragePublishedFileUnsubscribed_t* callback)
 {
-    if (result.m_eResult == k_EResultOK)
-        requestDetails(result.m_nPublishedFileId);
-    else
-        Vudad::printMessage(Vudad::MessageWarning, "Workshop: the update of item %llu failed with result %d\n",
-                            static_cast<unsigned long long>(result.m_nPublishedFileId), result.m_eResult);
+    std::error_code missing;
+    fs::remove(itemFile(kSubscribedFolder, callback->m_nPublishedFileId), missing);
 }
 
-void SteamWorkshop::onUnsubscribed(const RemoteStorageUnsubscribePublishedFileResult_t& result)
+void SteamWorkshop::OnPersonaChanged(PersonaStateChange_t*) {}
+
+void SteamWorkshop::OnOverlayActivated(GameOverlayActivated_t*) {}
+
+void SteamWorkshop::OnSubscribedFilesEnumerated(RemoteStorageEnumerateUserSubscribedFilesResult_t* page,
+                                                bool ioFailure)
 {
-    if (result.m_eResult == k_EResultOK && !IsOwnItem(result.m_nPublishedFileId))
-        m_items.erase(result.m_nPublishedFileId);
+    takePage(*m_subscribed, *page, ioFailure);
+}
+
+void SteamWorkshop::OnPublishedFilesEnumerated(RemoteStorageEnumerateUserPublishedFilesResult_t* page, bool ioFailure)
+{
+    takePage(*m_published, *page, ioFailure);
+}
+
+template <typename Page> void SteamWorkshop::takePage(Enumeration& enumeration, const Page& page, bool ioFailure)
+{
+    // A copy is deleted only when every page has told which items remain: a failed page keeps
+    // them all.
+    if (!succeeded(page.m_eResult, ioFailure)) {
+        Vudad::printMessage(Vudad::MessageWarning,
+                            "Workshop: listing the items of %s%s failed (result %d); their local copies are kept\n",
+                            workshopUserFolder().c_str(), enumeration.m_folder,
+                            ioFailure ? 0 : static_cast<int>(page.m_eResult));
+        return;
+    }
+    const int32_t returned = std::clamp<int32_t>(page.m_nResultsReturned, 0, k_unEnumeratePublishedFilesMaxResults);
+    for (int32_t index = 0; index < returned; ++index) {
+        enumeration.m_items.push_back(page.m_rgPublishedFileId[index]);
+        RequestItemDetails(page.m_rgPublishedFileId[index]);
+    }
+    if (returned > 0 && enumeration.m_items.size() < static_cast<size_t>(std::max(page.m_nTotalResultCount, 0))) {
+        enumeration.m_askFrom(static_cast<uint32_t>(enumeration.m_items.size()));
+        return;
+    }
+    std::set<std::string> kept;
+    for (uint64_t item : enumeration.m_items)
+        kept.insert(uint64ToText(item) + kLevelExtension);
+    const fs::path folder = workshopUserFolder() + enumeration.m_folder;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(kLevelExtension) && !kept.count(name)) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
+}
+
+void SteamWorkshop::OnPublishResult(RemoteStoragePublishFileResult_t* result, bool ioFailure)
+{
+    endPublish(result->m_eResult, result->m_nPublishedFileId, ioFailure, true);
+}
+
+void SteamWorkshop::OnUpdateResult(RemoteStorageUpdatePublishedFileResult_t* result, bool ioFailure)
+{
+    endPublish(result->m_eResult, result->m_nPublishedFileId, ioFailure, false);
+}
+
+void SteamWorkshop::endPublish(EResult result, uint64_t item, bool ioFailure, bool newItem)
+{
+    if (succeeded(result, ioFailure)) {
+        RequestItemDetails(item);
+        const std::string id = uint64ToText(item);
+        SteamFriends()->ActivateGameOverlayToWebPage((gml::workshopSettings().m_communitySite + kItemPage + id).c_str());
+        if (newItem)
+            gml::globalVar(glb::workshop_item_id)->assign_string(std::u16string(id.begin(), id.end()));
+    } else {
+        Vudad::printMessage(Vudad::MessageWarning, "Workshop: %s of item %s failed (result %d)\n",
+                            newItem ? "the publish" : "the update", uint64ToText(item).c_str(),
+                            ioFailure ? 0 : static_cast<int>(result));
+    }
+    gml::globalVar(glb::workshop_publish_busy)->assign_int(0);
+}
+
+void SteamWorkshop::OnItemDetails(RemoteStorageGetPublishedFileDetailsResult_t* details, bool ioFailure)
+{
+    if (!succeeded(details->m_eResult, ioFailure))
+        return;
+    const uint64_t item = details->m_nPublishedFileId;
+    auto stored = std::make_unique<RemoteStorageGetPublishedFileDetailsResult_t>(*details);
+    stored->m_rgchTitle[sizeof(stored->m_rgchTitle) - 1] = '\0';
+    auto& known = m_details[item];
+    if (!known)
+        SteamFriends()->RequestUserInformation(CSteamID(stored->m_ulSteamIDOwner), true);
+    known = std::move(stored);
+    if (!HasLocalFile(item) || !IsLocalFileCurrent(item))
+        DownloadItem(item);
+}
+
+void SteamWorkshop::OnDownloadResult(RemoteStorageDownloadUGCResult_t* result, bool ioFailure)
+{
+    if (!succeeded(result->m_eResult, ioFailure))
+        return;
+    const UGCHandle_t content = result->m_hFile;
+    if (result->m_nSizeInBytes < 0 || result->m_nSizeInBytes > kMaxDownloadBytes) {
+        Vudad::printMessage(Vudad::MessageWarning,
+                            "Workshop: refused the download of content %llu: %d bytes is no level file's size\n",
+                            static_cast<unsigned long long>(content), result->m_nSizeInBytes);
+        return;
+    }
+    std::vector<char> bytes(static_cast<size_t>(result->m_nSizeInBytes));
+    const int32_t read = SteamRemoteStorage()->UGCRead(content, bytes.data(), result->m_nSizeInBytes, 0, kReadWhole);
+    bytes.resize(static_cast<size_t>(std::clamp(read, 0, result->m_nSizeInBytes)));
+    // Every download of that content ends here, this one among them: nothing of this handler's
+    // request is used after its erasure.
+    for (auto request = m_downloads.begin(); request != m_downloads.end();) {
+        if ((*request)->m_content != content) {
+            ++request;
+            continue;
+        }
+        const std::string path = GetLocalItemPath((*request)->m_item);
+        if (!replaceFile(path, bytes))
+            Vudad::printMessage(Vudad::MessageWarning, "Workshop: cannot write the copy %s; the old one is kept\n",
+                                path.c_str());
+        (*request)->m_result.Cancel();
+        request = m_downloads.erase(request);
+    }
+}
+
+std::string steamAccountIdText()
+{
+    return std::to_string(SteamUser()->GetSteamID().GetAccountID());
+}
+
+std::string uint64ToText(uint64_t value)
+{
+    return std::to_string(value);
+}
+
+std::string workshopUserFolder()
+{
+    return "Levels/Workshop/" + steamAccountIdText();
 }
 
 uint64_t parseUInt64(std::string_view text)

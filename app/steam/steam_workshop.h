@@ -1,31 +1,32 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct SteamUGCRequestUGCDetailsResult_t;
-struct RemoteStorageEnumerateUserPublishedFilesResult_t;
-struct RemoteStoragePublishFileResult_t;
-struct RemoteStorageUpdatePublishedFileResult_t;
-struct RemoteStorageUnsubscribePublishedFileResult_t;
+#include "engine/platform/steam/steam_api.h"
 
 namespace shell {
 
-// The Workshop client of the level editor, over the Steam client's remote storage and user
-// content. Made by the loading thread once the Steam client has started and deleted before it
-// stops; every other call is the main thread's. It keeps the details (title, owner) of the items
-// the user is subscribed to or published, asked for at its construction and again whenever one
-// of its publishes, updates or unsubscriptions finishes; they arrive with the Steam callbacks.
+// The Workshop service of the level editor, over the Steam client's remote storage. Made by the
+// loading thread once the Steam client has started and deleted before it stops; every other call
+// is the main thread's (the built-ins, and the handlers inside SteamAPI_RunCallbacks).
+//
+// It keeps the local copies of the user's own items ("Levels/Workshop/<account>/My/<id>.lvl") and
+// of the subscribed ones (".../Subscriptions/<id>.lvl") up to date, and remembers the details of
+// every item it heard of: the map never shrinks, so an item's title stays known after an
+// unsubscription.
 class SteamWorkshop
 {
 public:
-    // Asks for the subscribed and own items and makes the level folders
-    // "Workshop\<account>\My" and "Workshop\<account>\Subscriptions".
+    // Makes the level folders and asks for both enumerations.
     SteamWorkshop();
+    // No handler runs after it: the pending requests go first, then the call results, the
+    // details, and last the callbacks.
     ~SteamWorkshop();
     SteamWorkshop(const SteamWorkshop&) = delete;
     SteamWorkshop& operator=(const SteamWorkshop&) = delete;
@@ -33,53 +34,88 @@ public:
     // The one that exists, or null.
     static SteamWorkshop* GetInstance();
 
-    // Frees the receivers of call results that have been delivered.
+    // Frees the details requests and downloads whose results have been delivered (or that were
+    // never armed); those still waiting stay.
     void ReleaseFinishedCalls();
 
     // Null when the item's details are not known.
     const char* GetItemTitle(uint64_t item) const;
-    // The persona name of the item's owner; null when the details are not known or the client
-    // cannot name the owner.
-    const char* GetItemAuthor(uint64_t item) const;
+    // The persona name of the item's owner as the client gives it; null when the details are not
+    // known.
+    const char* GetItemAuthorName(uint64_t item) const;
+    // Details known and owned by the current user.
     bool IsOwnItem(uint64_t item) const;
-    // The decimal text of the low 32 bits of the user's Steam id.
-    std::string GetAccountIdText() const;
-    // The result is not waited for; once it arrives, another user's item is forgotten.
-    void Unsubscribe(uint64_t item);
+    // The result is not waited for; the unsubscribed callback removes the local copy.
+    SteamAPICall_t Unsubscribe(uint64_t item);
     // Writes the file and, when there are preview bytes, its preview (file name + ".png") to the
-    // remote storage, then asks to update the item, or to publish a new one. False when a write
-    // or the request fails.
-    bool UpdateItem(const char* fileName, const char* title, const char* description, const void* file,
-                    uint32_t fileSize, const void* preview, uint32_t previewSize, uint64_t item);
+    // remote storage, then publishes a new item. False when a write fails or the call cannot be
+    // issued; nothing is armed then.
     bool PublishItem(const char* fileName, const char* title, const char* description, const void* file,
                      uint32_t fileSize, const void* preview, uint32_t previewSize);
+    // The same writes, then an update of the item's file, title and preview (the description is
+    // kept). False when a write fails or the commit yields no call.
+    bool UpdateItem(const char* fileName, const char* title, const char* description, const void* file,
+                    uint32_t fileSize, const void* preview, uint32_t previewSize, uint64_t item);
+
+    // The local copy of an item with known details ("" without).
+    std::string GetLocalItemPath(uint64_t item) const;
+    bool HasLocalFile(uint64_t item) const;
+    // The copy was written no earlier than the item's last update.
+    bool IsLocalFileCurrent(uint64_t item) const;
+    // Asks for the item's details (known or not); a download follows when the copy is missing or
+    // older.
+    void RequestItemDetails(uint64_t item);
+    // Fetches the item's content into its local copy; nothing without known details.
+    void DownloadItem(uint64_t item);
 
 private:
-    class PendingCall;
-    template <typename Result> class CallResult;
+    struct DetailsRequest;
+    struct DownloadRequest;
+    struct Enumeration;
 
-    struct ItemDetails
-    {
-        std::string m_title;
-        uint64_t m_owner;
-    };
+    void OnItemSubscribed(RemoteStoragePublishedFileSubscribed_t* callback);
+    void OnItemUnsubscribed(RemoteStoragePublishedFileUnsubscribed_t* callback);
+    void OnPersonaChanged(PersonaStateChange_t* callback);
+    void OnOverlayActivated(GameOverlayActivated_t* callback);
+    void OnSubscribedFilesEnumerated(RemoteStorageEnumerateUserSubscribedFilesResult_t* page, bool ioFailure);
+    void OnPublishedFilesEnumerated(RemoteStorageEnumerateUserPublishedFilesResult_t* page, bool ioFailure);
+    void OnPublishResult(RemoteStoragePublishFileResult_t* result, bool ioFailure);
+    void OnUpdateResult(RemoteStorageUpdatePublishedFileResult_t* result, bool ioFailure);
+    void OnItemDetails(RemoteStorageGetPublishedFileDetailsResult_t* details, bool ioFailure);
+    void OnDownloadResult(RemoteStorageDownloadUGCResult_t* result, bool ioFailure);
 
-    // Writes the file and its preview; the preview's remote name, "" without one.
+    // One page of an enumeration: its ids are gathered, the next page asked for; after the last
+    // page the details of all are asked for and the folder is cleaned up.
+    template <typename Page> void takePage(Enumeration& enumeration, const Page& page, bool ioFailure);
+    // Ends a publish or an update: on success the item's details, the overlay on its page, and
+    // (publish) global 58; global 57 := 0 in every case.
+    void endPublish(EResult result, uint64_t item, bool ioFailure, bool newItem);
+    // Writes the level and its preview to the remote storage; the preview's remote name, "" without.
     bool writeRemoteFiles(const char* fileName, const void* file, uint32_t fileSize, const void* preview,
                           uint32_t previewSize, std::string& previewName);
-    void requestDetails(uint64_t item);
-    template <typename Result> void expect(uint64_t call, void (SteamWorkshop::*handler)(const Result&));
 
-    void onDetails(const SteamUGCRequestUGCDetailsResult_t& result);
-    void onOwnItems(const RemoteStorageEnumerateUserPublishedFilesResult_t& result);
-    void onPublished(const RemoteStoragePublishFileResult_t& result);
-    void onUpdated(const RemoteStorageUpdatePublishedFileResult_t& result);
-    void onUnsubscribed(const RemoteStorageUnsubscribePublishedFileResult_t& result);
-
-    std::map<uint64_t, ItemDetails> m_items;
-    std::vector<std::unique_ptr<PendingCall>> m_calls;
-    int64_t m_ownItemsSeen = 0; // of the enumeration of own items, which comes in pages
+    // Members in this order: the destructor undoes them backwards.
+    CCallback<SteamWorkshop, RemoteStoragePublishedFileSubscribed_t> m_itemSubscribed;
+    CCallback<SteamWorkshop, RemoteStoragePublishedFileUnsubscribed_t> m_itemUnsubscribed;
+    CCallback<SteamWorkshop, PersonaStateChange_t> m_personaChanged;
+    CCallback<SteamWorkshop, GameOverlayActivated_t> m_overlayActivated;
+    std::map<uint64_t, std::unique_ptr<RemoteStorageGetPublishedFileDetailsResult_t>> m_details;
+    CCallResult<SteamWorkshop, RemoteStorageEnumerateUserSubscribedFilesResult_t> m_subscribedEnumeration;
+    CCallResult<SteamWorkshop, RemoteStorageEnumerateUserPublishedFilesResult_t> m_publishedEnumeration;
+    CCallResult<SteamWorkshop, RemoteStoragePublishFileResult_t> m_publishResult;
+    CCallResult<SteamWorkshop, RemoteStorageUpdatePublishedFileResult_t> m_updateResult;
+    std::unique_ptr<Enumeration> m_subscribed;
+    std::unique_ptr<Enumeration> m_published;
+    std::list<std::unique_ptr<DetailsRequest>> m_detailsRequests;
+    std::list<std::unique_ptr<DownloadRequest>> m_downloads;
 };
+
+// The decimal text of the low 32 bits of the current user's Steam id: the account that names the
+// user's Workshop folder.
+std::string steamAccountIdText();
+std::string uint64ToText(uint64_t value);
+// "Levels/Workshop/" + the account.
+std::string workshopUserFolder();
 
 // An 8-bit decimal text read as the stream reads it: digits from its start, so "12abc" is 12;
 // empty text, or text that starts with no number, gives 0.

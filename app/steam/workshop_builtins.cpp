@@ -114,8 +114,8 @@ GMLVarHandle workshop_get_item_title_and_author(const GMLVarHandle& id)
     uint64_t item = 0;
     SteamWorkshop* workshop = workshopItem(id, &item);
     const char* title = workshop ? workshop->GetItemTitle(item) : nullptr;
-    const char* author = title ? workshop->GetItemAuthor(item) : nullptr;
-    if (!author)
+    const char* author = title ? workshop->GetItemAuthorName(item) : nullptr;
+    if (!author || !author[0])
         return GMLVarHandle::from_string(kWorkshopError);
     return GMLVarHandle::from_string(widenLatin1(std::string(title) + " (by " + author + ")"));
 }
@@ -123,7 +123,7 @@ GMLVarHandle workshop_get_item_title_and_author(const GMLVarHandle& id)
 GMLVarHandle steam_get_user_account_id()
 {
     SteamWorkshop* workshop = SteamWorkshop::GetInstance();
-    return GMLVarHandle::from_string(workshop ? widenLatin1(workshop->GetAccountIdText()) : std::u16string());
+    return GMLVarHandle::from_string(workshop ? widenLatin1(steamAccountIdText()) : std::u16string());
 }
 
 void workshop_open_overlay(const GMLVarHandle& id)

@@ -17,6 +17,7 @@
 #include "app/save/game_save.h"
 #include "app/sound/sound_builtins.h"
 #include "engine/core/log.h"
+#include "engine/platform/steam/steam_stand_in.h"
 #include "game/demo/demo_module.h"
 #include "game/demo/demo_trace.h"
 #include "game/devices/devices.h"
@@ -1725,6 +1726,24 @@ void openLab(Self)
     game::entries().room_goto_scaled(game::room(rm::Editor));
 }
 
+// The Workshop after the editor's publish: the item the level became, the publish in progress and
+// whether the Workshop service took the request.
+constexpr Field kPublish[] = {globalField("workshop_item_id", glb::workshop_item_id),
+                              globalField("workshop_publish_busy", glb::workshop_publish_busy),
+                              globalField("workshop_publish_result", glb::workshop_publish_result)};
+constexpr Field kLevelChanged[] = {instanceField("level_changed", var::level_changed)};
+constexpr int kEditorChanged = 495;
+constexpr int kEditorPublished = 510;
+constexpr int kEditorWriteFails = 512;
+constexpr int kEditorPublishFailed = 525;
+constexpr int kEditorFailureClicked = 540;
+
+// A stand-in action: the next remote file write of the Steam client fails.
+void failTheNextRemoteWrite(Self)
+{
+    Vudad::Platform::steamStandInInjectFailure("FileWrite");
+}
+
 // The probe's one line per palette entry of kIconEntries.
 void logIcons(Self editor)
 {
@@ -1766,6 +1785,12 @@ constexpr Row kRoomEditor[] = {
     {kEditorReopens, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, openLab},
     {kEditorLabLooked, 0, 1, Op::Log, kEditor, kEditorLevel},
     {kEditorLabLooked, 0, 1, Op::Count, {"Ground", obj::Ground}},
+    {kEditorChanged, 0, 1, Op::Set, kEditor, kLevelChanged, 1},
+    {kEditorPublished, 0, 1, Op::Log, kGlobals, kPublish},
+    {kEditorWriteFails, 0, 1, Op::Call, kEditor, {}, 0, 0, -1, failTheNextRemoteWrite},
+    {kEditorWriteFails, 0, 1, Op::Set, kEditor, kLevelChanged, 1},
+    {kEditorPublishFailed, 0, 1, Op::Log, kGlobals, kPublish},
+    {kEditorFailureClicked, 0, 1, Op::Log, kGlobals, kPublish},
 };
 
 struct ProbeRoom

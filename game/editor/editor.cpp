@@ -51,18 +51,11 @@ void editor_return_from_play(Self)
     story::room_goto_scaled(game::room(rm::Hub));
 }
 
-// The level list of the menu's level-editor page, in its least form until the level browser is
-// built: it records the call.
-void level_browser_draw(Self)
-{
-    game::recordLeastForm("level_browser_draw");
-}
-
 void fillEntries(game::Entries& table)
 {
     table.editor_return_from_play = editor_return_from_play;
-    table.level_browser_draw = level_browser_draw;
     table.editor_autosave_counter_reset = editor_autosave_counter_reset;
+    table.level_browser_draw = level_browser_draw;
 }
 
 const game::RoomCode kEditorRoomCodes[] = {

@@ -136,23 +136,6 @@ void buttonBox(Self self, double left, const Label& size)
     self[var::box_bottom] = self.real(var::box_top) + size.height + kButtonPadding;
 }
 
-// Black, or white under the pointer (which marks the interface as hovered); the press this frame.
-bool hoverColour(Self self)
-{
-    const bool hovered = pressedIn(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right),
-                                   self.real(var::box_bottom));
-    frontend::setColor(hovered ? colours::c_white : colours::c_black);
-    if (hovered)
-        self[var::pointer_over_ui] = 1;
-    return hovered && gml::mouse_check_button_pressed(kLeftButton);
-}
-
-void boxPanel(Self self)
-{
-    draw_set_alpha(kPanelAlpha);
-    frontend::fillRectangle(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right),
-                            self.real(var::box_bottom));
-}
 
 void buttonLabel(Self self, const char16_t* label)
 {
@@ -165,12 +148,12 @@ void editor_save_button(Self self, const char16_t* label)
     const Label size = measured(label);
     buttonBox(self, self.real(var::name_box_left), size);
     self[kControlsHeight] += size.height + 2 * kButtonPadding;
-    const bool pressed = hoverColour(self);
+    const bool pressed = boxHoverColour(self);
     if (pressed)
         editor_confirm_name(self);
     boxPanel(self);
     draw_set_alpha(self.real(var::save_indicator));
-    outline(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right), self.real(var::box_bottom));
+    boxOutline(self);
     buttonLabel(self, label);
     draw_set_alpha(1);
 }
@@ -178,13 +161,13 @@ void editor_save_button(Self self, const char16_t* label)
 void editor_play_button(Self self, const char16_t* label)
 {
     buttonBox(self, self.real(var::box_right) + kGap, measured(label));
-    if (hoverColour(self)) {
+    if (boxHoverColour(self)) {
         TestPlayLevel(self);
         gml::sound_play(game::sound(snd::MenuClick));
     }
     boxPanel(self);
     draw_set_alpha(1);
-    outline(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right), self.real(var::box_bottom));
+    boxOutline(self);
     buttonLabel(self, label);
 }
 
@@ -208,7 +191,7 @@ void editor_category_tab(Self self, const frontend::ViewBox& seen, const Tab& ta
     self[var::box_bottom] = self.real(var::box_top) + size.height + kTabPaddings * padding;
     self[var::tabs_bottom] = self[var::box_bottom];
     self[var::tab_left] = self.real(var::box_right) + kTabPaddings * padding;
-    if (hoverColour(self))
+    if (boxHoverColour(self))
         self[var::palette_first] = first;
     if (pressedIn(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right),
                   self.real(var::box_bottom)))
@@ -230,11 +213,36 @@ void draw_instance_outline(const Self& instance, double margin)
 
 } // namespace
 
+bool boxHoverColour(Self self)
+{
+    const bool hovered = pressedIn(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right),
+                                   self.real(var::box_bottom));
+    frontend::setColor(hovered ? colours::c_white : colours::c_black);
+    if (hovered)
+        self[var::pointer_over_ui] = 1;
+    return hovered && gml::mouse_check_button_pressed(kLeftButton);
+}
+
+void boxPanel(Self self)
+{
+    draw_set_alpha(kPanelAlpha);
+    frontend::fillRectangle(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right),
+                            self.real(var::box_bottom));
+}
+
+void boxOutline(Self self)
+{
+    outline(self.real(var::box_left), self.real(var::box_top), self.real(var::box_right), self.real(var::box_bottom));
+}
+
 void level_editor_draw(Self self)
 {
-    // The publish step of a Workshop publish is drawn by the Workshop screens, not built yet.
-    if (!global(glb::editor_mode).truthy() || global(glb::workshop_publish_busy).real() == 1)
+    if (!global(glb::editor_mode).truthy())
         return;
+    if (global(glb::workshop_publish_busy).real() == 1) {
+        workshop_publish_step(self);
+        return;
+    }
     const frontend::ViewBox seen = frontend::view();
     self[var::pointer_over_ui] = 0;
     self[var::test_margin] = kGap;
@@ -251,10 +259,8 @@ void level_editor_draw(Self self)
     draw_text(left + kNameTextInsetX, top + kNameTextInsetY, self.text(var::name_shown));
     editor_save_button(self, u"Save (F5)");
     editor_play_button(self, u"Play (Enter)");
-    // The Workshop buttons take the row below; until they are built the row keeps the Play box's
-    // height.
     if (global(glb::steam_available).real() == 1)
-        self[kControlsHeight] += self.real(var::box_bottom) - self.real(var::box_top) + kGap;
+        workshop_buttons(self);
     self[var::tab_left] = tabsLeft(self);
     self[var::tab_row] = 0;
     for (const Tab& tab : kTabs)

@@ -28,6 +28,21 @@ inline constexpr int32_t kControlsHeight = var::draw_dy;
 void BuildEditorPalette(Self self);
 void editor_palette_draw(Self self);
 
+// The box of the interface's buttons (61 left, 62 top, 70 right, 64 bottom): black, or white
+// under the pointer (which sets 303); whether the left button was pressed in it this frame.
+bool boxHoverColour(Self self);
+// The box filled at alpha 0.2 in the current colour; its outline.
+void boxPanel(Self self);
+void boxOutline(Self self);
+
+// The Workshop row below Save and Play while the Steam client is present, and the publish step
+// with its screens while a publish is under way (workshop_screens.cpp).
+void workshop_buttons(Self self);
+void workshop_publish_step(Self self);
+
+// The level list of the menu's level-editor page, run as the MenuController (level_browser.cpp).
+void level_browser_draw(Self self);
+
 // The draw event (editor_interface.cpp) and the global mouse events (mouse_editing.cpp).
 void level_editor_draw(Self self);
 void level_editor_left_pressed(Self self);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -28,6 +29,7 @@ struct QueuedAnswer
     int m_callbackId;
     SteamAPICall_t m_call; // k_uAPICallInvalid for a callback
     Producer m_produce;
+    bool m_ioFailure;
 };
 
 struct QueuedWarning
@@ -54,6 +56,7 @@ struct StandIn
     SteamAPIWarningMessageHook_t m_warningHook = nullptr;
     std::vector<std::string> m_callLog;
     std::map<std::string, int> m_failures;
+    std::map<std::string, int> m_ioFailures;
     SteamAPICall_t m_nextCall = 1;
     std::string m_folder;
 };
@@ -65,6 +68,21 @@ StandIn& standIn()
 }
 
 std::atomic<bool> g_started{false};
+
+// Set by a call with an I/O failure injected, taken by the call result that call queues (on the
+// same thread).
+thread_local bool t_nextResultFails = false;
+
+// Takes one of the injected failures of that name, if any.
+bool takeFailure(std::map<std::string, int>& failures, const char* name)
+{
+    const auto failure = failures.find(name);
+    if (failure == failures.end())
+        return false;
+    if (--failure->second == 0)
+        failures.erase(failure);
+    return true;
+}
 
 // The crash report's storage is fixed in size and filled before any crash, so the signal handler
 // neither allocates nor formats through the C library.
@@ -124,18 +142,16 @@ bool beginCall(const char* name, const std::string& arguments)
         return false;
     std::lock_guard<std::mutex> lock(standIn().m_lock);
     standIn().m_callLog.push_back(arguments.empty() ? std::string(name) : std::string(name) + " " + arguments);
-    const auto failure = standIn().m_failures.find(name);
-    if (failure == standIn().m_failures.end())
-        return true;
-    if (--failure->second == 0)
-        standIn().m_failures.erase(failure);
-    return false;
+    if (takeFailure(standIn().m_failures, name))
+        return false;
+    t_nextResultFails = takeFailure(standIn().m_ioFailures, name);
+    return true;
 }
 
 void queueCallback(int callbackId, Producer produce)
 {
     std::lock_guard<std::mutex> lock(standIn().m_lock);
-    standIn().m_answers.push_back({callbackId, k_uAPICallInvalid, std::move(produce)});
+    standIn().m_answers.push_back({callbackId, k_uAPICallInvalid, std::move(produce), false});
 }
 
 SteamAPICall_t queueCallResult(int callbackId, Producer produce)
@@ -144,7 +160,7 @@ SteamAPICall_t queueCallResult(int callbackId, Producer produce)
         return k_uAPICallInvalid;
     std::lock_guard<std::mutex> lock(standIn().m_lock);
     const SteamAPICall_t call = standIn().m_nextCall++;
-    standIn().m_answers.push_back({callbackId, call, std::move(produce)});
+    standIn().m_answers.push_back({callbackId, call, std::move(produce), std::exchange(t_nextResultFails, false)});
     return call;
 }
 
@@ -199,6 +215,8 @@ void SteamAPI_RunCallbacks()
     }
     for (QueuedAnswer& answer : answers) {
         std::vector<uint8_t> record = answer.m_produce();
+        if (answer.m_ioFailure)
+            std::fill(record.begin(), record.end(), uint8_t{0});
         if (answer.m_call == k_uAPICallInvalid) {
             for (const auto& [receiver, id] : receivers) {
                 if (id == answer.m_callbackId)
@@ -221,7 +239,7 @@ void SteamAPI_RunCallbacks()
             }
         }
         if (receiver)
-            receiver->Run(record.data());
+            receiver->RunResult(record.data(), answer.m_ioFailure);
     }
 }
 
@@ -233,6 +251,7 @@ void SteamAPI_Shutdown()
     standIn().m_answers.clear();
     standIn().m_warnings.clear();
     standIn().m_failures.clear();
+    standIn().m_ioFailures.clear();
     standIn().m_warningHook = nullptr;
     Vudad::Platform::SteamStandIn::resetStatistics();
     Vudad::Platform::SteamStandIn::resetWorkshop();
@@ -363,6 +382,14 @@ void steamStandInInjectFailure(const char* call, int count)
         return;
     std::lock_guard<std::mutex> lock(standIn().m_lock);
     standIn().m_failures[call] += count;
+}
+
+void steamStandInInjectIoFailure(const char* call, int count)
+{
+    if (!call || count <= 0)
+        return;
+    std::lock_guard<std::mutex> lock(standIn().m_lock);
+    standIn().m_ioFailures[call] += count;
 }
 
 } // namespace Vudad::Platform

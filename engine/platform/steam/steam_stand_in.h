@@ -24,6 +24,20 @@ std::vector<std::string> steamStandInCallLog();
 // nothing done. Failures still to come are dropped by SteamAPI_Shutdown.
 void steamStandInInjectFailure(const char* call, int count = 1);
 
+// The next count calls of that name go ahead, but their results arrive as I/O failures (the
+// failure flag set, the record zeroed) and change nothing.
+void steamStandInInjectIoFailure(const char* call, int count = 1);
+
+// What the overlay does for the user: subscribes to an existing item, or unsubscribes; the
+// client's callback (subscribed, unsubscribed) follows. False for an unknown item, or when the
+// subscriptions cannot be written; nothing outside Init..Shutdown.
+bool steamStandInSubscribe(uint64_t item);
+bool steamStandInUnsubscribe(uint64_t item);
+
+// The item's author changed it: its file holds the bytes, with a new content handle and the
+// current time as its update time. False for an unknown item or a failed write.
+bool steamStandInTouchItem(uint64_t item, const std::string& content);
+
 // An item of the Workshop as another user published it, with its title, its author's name ("" for
 // an author the client cannot name) and whether the local user is subscribed to it. False when
 // the item exists already or cannot be written; nothing outside Init..Shutdown.

@@ -15,7 +15,8 @@ namespace Vudad::Platform::SteamStandIn {
 bool started();
 
 // Records the call in the log and answers whether it may go ahead: false outside Init..Shutdown
-// (nothing recorded) and for a call with a failure injected.
+// (nothing recorded) and for a call with a failure injected. A call with an I/O failure injected
+// goes ahead; the next call result it queues arrives as an I/O failure.
 bool beginCall(const char* name, const std::string& arguments = {});
 
 // The bytes of an answer record, made when the answer is delivered (so a request changes the

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,9 +19,11 @@
 
 // The Workshop as a local folder, the user's remote storage and the overlay. An item is the
 // folder "Steam/workshop/<id>": its record "item.txt" (lines of a key, a blank and an escaped
-// value: owner, title, author, description, file, preview) and copies of its remote file and
-// preview under their escaped names. Items are read from disk at every call, so a restart of the
-// stand-in finds them as they were.
+// value: owner, title, author, description, file, preview, content, updated) and copies of its
+// remote file and preview under their escaped names. Items are read from disk at every call, so a
+// restart of the stand-in finds them as they were, and tests seed the store as files. The content
+// handle names one version of the item's file (id x 1000 + 1 when the record has none); updated
+// is the time of the last change in seconds since 1970 (0 when the record has none).
 
 namespace {
 
@@ -28,6 +31,9 @@ using namespace Vudad::Platform::SteamStandIn;
 namespace fs = std::filesystem;
 
 constexpr PublishedFileId_t kFirstItemId = 1000;
+constexpr UGCHandle_t kVersionsPerItem = 1000;
+constexpr AppId_t kStandInAppId = 480;
+constexpr int32_t kPersonaNameChanged = 1;
 
 struct ItemRecord
 {
@@ -37,6 +43,8 @@ struct ItemRecord
     std::string m_description;
     std::string m_file;
     std::string m_preview;
+    UGCHandle_t m_content = 0;
+    uint32_t m_updated = 0;
 };
 
 struct PendingUpdate
@@ -88,6 +96,7 @@ std::optional<ItemRecord> readItem(PublishedFileId_t item)
                                                         {"description", &record.m_description},
                                                         {"file", &record.m_file},
                                                         {"preview", &record.m_preview}};
+    record.m_content = item * kVersionsPerItem + 1;
     std::string line;
     while (std::getline(file, line)) {
         const size_t blank = line.find(' ');
@@ -95,6 +104,10 @@ std::optional<ItemRecord> readItem(PublishedFileId_t item)
         const std::string value = blank == std::string::npos ? std::string() : unescapeName(line.substr(blank + 1));
         if (key == "owner")
             record.m_owner = std::strtoull(value.c_str(), nullptr, 10);
+        else if (key == "content")
+            record.m_content = std::strtoull(value.c_str(), nullptr, 10);
+        else if (key == "updated")
+            record.m_updated = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         else if (const auto text = texts.find(key); text != texts.end())
             *text->second = value;
     }
@@ -109,8 +122,21 @@ bool writeItem(PublishedFileId_t item, const ItemRecord& record)
     const auto escape = Vudad::Platform::steamStandInEscapeName;
     file << "owner " << record.m_owner << "\ntitle " << escape(record.m_title) << "\nauthor "
          << escape(record.m_author) << "\ndescription " << escape(record.m_description) << "\nfile "
-         << escape(record.m_file) << "\npreview " << escape(record.m_preview) << "\n";
+         << escape(record.m_file) << "\npreview " << escape(record.m_preview) << "\ncontent " << record.m_content
+         << "\nupdated " << record.m_updated << "\n";
     return static_cast<bool>(file.flush());
+}
+
+uint32_t now()
+{
+    return static_cast<uint32_t>(std::time(nullptr));
+}
+
+// A changed item: the next version of its content, changed now.
+void markChanged(PublishedFileId_t item, ItemRecord& record)
+{
+    record.m_content = std::max(record.m_content, item * kVersionsPerItem) + 1;
+    record.m_updated = now();
 }
 
 // The ids of the items in the folder, in order.
@@ -156,6 +182,50 @@ bool copyRemoteFile(PublishedFileId_t item, const std::string& name)
     fs::copy_file(remotePath(name), itemFolder(item) / Vudad::Platform::steamStandInEscapeName(name),
                   fs::copy_options::overwrite_existing, error);
     return !error;
+}
+
+// The item whose file has that content handle, with its id.
+std::optional<std::pair<PublishedFileId_t, ItemRecord>> itemOfContent(UGCHandle_t content)
+{
+    for (PublishedFileId_t item : itemIds()) {
+        std::optional<ItemRecord> record = readItem(item);
+        if (record && record->m_content == content && !record->m_file.empty())
+            return std::make_pair(item, std::move(*record));
+    }
+    return std::nullopt;
+}
+
+fs::path itemFilePath(PublishedFileId_t item, const ItemRecord& record)
+{
+    return itemFolder(item) / Vudad::Platform::steamStandInEscapeName(record.m_file);
+}
+
+// The user's items as pages of at most 50 from start: the total and the page's ids.
+template <typename Page> Page pageOf(const std::vector<PublishedFileId_t>& items, uint32_t start)
+{
+    Page page{};
+    page.m_eResult = k_EResultOK;
+    page.m_nTotalResultCount = static_cast<int32_t>(items.size());
+    for (size_t position = start; position < items.size() && page.m_nResultsReturned < k_unEnumeratePublishedFilesMaxResults;
+         ++position)
+        page.m_rgPublishedFileId[page.m_nResultsReturned++] = items[position];
+    return page;
+}
+
+// Queues the client's callback for a change of the user's subscriptions.
+template <typename Callback> void queueSubscriptionCallback(PublishedFileId_t item)
+{
+    queueCallback(Callback::k_iCallback, [item] { return recordBytes(Callback{item, kStandInAppId}); });
+}
+
+bool changeSubscription(PublishedFileId_t item, bool subscribed)
+{
+    std::set<PublishedFileId_t> subscriptions = readSubscriptions();
+    if (subscribed)
+        subscriptions.insert(item);
+    else
+        subscriptions.erase(item);
+    return writeSubscriptions(subscriptions);
 }
 
 bool remoteFileExists(const std::string& name)
@@ -235,11 +305,36 @@ bool steamStandInAddItem(uint64_t item, uint64_t owner, const char* title, const
     record.m_author = optionalText(author);
     if (!writeItem(item, record))
         return false;
-    if (!subscribed)
-        return true;
-    std::set<PublishedFileId_t> subscriptions = readSubscriptions();
-    subscriptions.insert(item);
-    return writeSubscriptions(subscriptions);
+    return !subscribed || changeSubscription(item, true);
+}
+
+bool steamStandInSubscribe(uint64_t item)
+{
+    if (!SteamStandIn::started() || !readItem(item) || !changeSubscription(item, true))
+        return false;
+    queueSubscriptionCallback<RemoteStoragePublishedFileSubscribed_t>(item);
+    return true;
+}
+
+bool steamStandInUnsubscribe(uint64_t item)
+{
+    if (!SteamStandIn::started() || !readItem(item) || !changeSubscription(item, false))
+        return false;
+    queueSubscriptionCallback<RemoteStoragePublishedFileUnsubscribed_t>(item);
+    return true;
+}
+
+bool steamStandInTouchItem(uint64_t item, const std::string& content)
+{
+    std::optional<ItemRecord> record = SteamStandIn::started() ? readItem(item) : std::nullopt;
+    if (!record)
+        return false;
+    if (record->m_file.empty())
+        record->m_file = std::to_string(item) + ".lvl";
+    markChanged(item, *record);
+    std::ofstream file(itemFilePath(item, *record), std::ios::binary | std::ios::trunc);
+    file << content;
+    return file.flush() && writeItem(item, *record);
 }
 
 } // namespace Vudad::Platform
@@ -264,6 +359,15 @@ const char* ISteamFriends::GetFriendPersonaName(CSteamID user)
     return name.c_str();
 }
 
+bool ISteamFriends::RequestUserInformation(CSteamID user, bool nameOnly)
+{
+    const uint64_t id = user.ConvertToUint64();
+    if (!beginCall("RequestUserInformation", std::to_string(id) + " " + (nameOnly ? "1" : "0")))
+        return false;
+    queueCallback(PersonaStateChange_t::k_iCallback, [id] { return recordBytes(PersonaStateChange_t{id, kPersonaNameChanged}); });
+    return true;
+}
+
 void ISteamFriends::ActivateGameOverlayToWebPage(const char* url)
 {
     const std::string address = optionalText(url);
@@ -284,8 +388,9 @@ bool ISteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t 
     return static_cast<bool>(out.flush());
 }
 
-SteamAPICall_t ISteamRemoteStorage::PublishWorkshopFile(const char* file, const char* preview, const char* title,
-                                                        const char* description)
+SteamAPICall_t ISteamRemoteStorage::PublishWorkshopFile(const char* file, const char* preview, AppId_t consumerApp,
+                                                        const char* title, const char* description, uint32_t visibility,
+                                                        const void*, uint32_t fileType)
 {
     ItemRecord record;
     record.m_owner = kLocalUserId;
@@ -294,16 +399,19 @@ SteamAPICall_t ISteamRemoteStorage::PublishWorkshopFile(const char* file, const 
     record.m_preview = optionalText(preview);
     record.m_title = optionalText(title);
     record.m_description = optionalText(description);
-    if (!beginCall("PublishWorkshopFile", record.m_file + " " + record.m_preview + " " + record.m_title))
+    if (!beginCall("PublishWorkshopFile", record.m_file + " " + record.m_preview + " " + std::to_string(consumerApp) +
+                                              " " + record.m_title + " " + std::to_string(visibility) + " " +
+                                              std::to_string(fileType)))
         return k_uAPICallInvalid;
-    return queueCallResult(RemoteStoragePublishFileResult_t::k_iCallback, [record] {
-        RemoteStoragePublishFileResult_t result{k_EResultFileNotFound, 0};
+    return queueCallResult(RemoteStoragePublishFileResult_t::k_iCallback, [record]() mutable {
+        RemoteStoragePublishFileResult_t result{k_EResultFileNotFound, 0, false};
         if (remoteFileExists(record.m_file) && (record.m_preview.empty() || remoteFileExists(record.m_preview))) {
             const std::vector<PublishedFileId_t> ids = itemIds();
             const PublishedFileId_t item = std::max(kFirstItemId, ids.empty() ? 0 : ids.back()) + 1;
+            markChanged(item, record);
             const bool written = writeItem(item, record) && copyRemoteFile(item, record.m_file) &&
                                  copyRemoteFile(item, record.m_preview);
-            result = {written ? k_EResultOK : k_EResultFail, written ? item : 0};
+            result = {written ? k_EResultOK : k_EResultFail, written ? item : 0, false};
         }
         return recordBytes(result);
     });
@@ -385,11 +493,12 @@ SteamAPICall_t ISteamRemoteStorage::CommitPublishedFileUpdate(PublishedFileUpdat
             record->m_preview = pending.m_preview.value_or(record->m_preview);
             record->m_title = pending.m_title.value_or(record->m_title);
             record->m_description = pending.m_description.value_or(record->m_description);
+            markChanged(pending.m_item, *record);
             if (!writeItem(pending.m_item, *record) || !copyRemoteFile(pending.m_item, record->m_file) ||
                 !copyRemoteFile(pending.m_item, record->m_preview))
                 result = k_EResultFail;
         }
-        return recordBytes(RemoteStorageUpdatePublishedFileResult_t{result, pending.m_item});
+        return recordBytes(RemoteStorageUpdatePublishedFileResult_t{result, pending.m_item, false});
     });
 }
 
@@ -398,19 +507,91 @@ SteamAPICall_t ISteamRemoteStorage::EnumerateUserPublishedFiles(uint32_t start)
     if (!beginCall("EnumerateUserPublishedFiles", std::to_string(start)))
         return k_uAPICallInvalid;
     return queueCallResult(RemoteStorageEnumerateUserPublishedFilesResult_t::k_iCallback, [start] {
-        RemoteStorageEnumerateUserPublishedFilesResult_t result{};
-        result.m_eResult = k_EResultOK;
+        std::vector<PublishedFileId_t> own;
         for (PublishedFileId_t item : itemIds()) {
             const std::optional<ItemRecord> record = readItem(item);
-            if (!record || record->m_owner != kLocalUserId)
-                continue;
-            const int32_t position = result.m_nTotalResultCount++;
-            if (position >= static_cast<int64_t>(start) &&
-                result.m_nResultsReturned < k_unEnumeratePublishedFilesMaxResults)
-                result.m_rgPublishedFileId[result.m_nResultsReturned++] = item;
+            if (record && record->m_owner == kLocalUserId)
+                own.push_back(item);
         }
-        return recordBytes(result);
+        return recordBytes(pageOf<RemoteStorageEnumerateUserPublishedFilesResult_t>(own, start));
     });
+}
+
+SteamAPICall_t ISteamRemoteStorage::EnumerateUserSubscribedFiles(uint32_t start)
+{
+    if (!beginCall("EnumerateUserSubscribedFiles", std::to_string(start)))
+        return k_uAPICallInvalid;
+    return queueCallResult(RemoteStorageEnumerateUserSubscribedFilesResult_t::k_iCallback, [start] {
+        const std::set<PublishedFileId_t> subscribed = readSubscriptions();
+        return recordBytes(pageOf<RemoteStorageEnumerateUserSubscribedFilesResult_t>(
+            std::vector<PublishedFileId_t>(subscribed.begin(), subscribed.end()), start));
+    });
+}
+
+SteamAPICall_t ISteamRemoteStorage::GetPublishedFileDetails(PublishedFileId_t item, uint32_t maxSecondsOld)
+{
+    if (!beginCall("GetPublishedFileDetails", std::to_string(item) + " " + std::to_string(static_cast<int32_t>(maxSecondsOld))))
+        return k_uAPICallInvalid;
+    return queueCallResult(RemoteStorageGetPublishedFileDetailsResult_t::k_iCallback, [item] {
+        auto details = std::make_unique<RemoteStorageGetPublishedFileDetailsResult_t>();
+        *details = {};
+        details->m_nPublishedFileId = item;
+        details->m_eResult = k_EResultFileNotFound;
+        if (const std::optional<ItemRecord> record = readItem(item)) {
+            details->m_eResult = k_EResultOK;
+            details->m_nCreatorAppID = details->m_nConsumerAppID = kStandInAppId;
+            details->m_ulSteamIDOwner = record->m_owner;
+            details->m_hFile = record->m_content;
+            details->m_hPreviewFile = k_UGCHandleInvalid;
+            details->m_rtimeCreated = details->m_rtimeUpdated = record->m_updated;
+            copyText(details->m_rgchTitle, sizeof(details->m_rgchTitle), record->m_title);
+            copyText(details->m_rgchDescription, sizeof(details->m_rgchDescription), record->m_description);
+            copyText(details->m_pchFileName, sizeof(details->m_pchFileName), record->m_file);
+            std::error_code error;
+            const auto size = fs::file_size(itemFilePath(item, *record), error);
+            details->m_nFileSize = error ? 0 : static_cast<int32_t>(std::min<uintmax_t>(size, INT32_MAX));
+        }
+        return recordBytes(*details);
+    });
+}
+
+SteamAPICall_t ISteamRemoteStorage::UGCDownload(UGCHandle_t content, uint32_t priority)
+{
+    if (!beginCall("UGCDownload", std::to_string(content) + " " + std::to_string(priority)))
+        return k_uAPICallInvalid;
+    return queueCallResult(RemoteStorageDownloadUGCResult_t::k_iCallback, [content] {
+        auto result = std::make_unique<RemoteStorageDownloadUGCResult_t>();
+        *result = {};
+        result->m_eResult = k_EResultFileNotFound;
+        result->m_hFile = content;
+        if (const auto found = itemOfContent(content)) {
+            std::error_code error;
+            const auto size = fs::file_size(itemFilePath(found->first, found->second), error);
+            if (!error) {
+                result->m_eResult = k_EResultOK;
+                result->m_nAppID = kStandInAppId;
+                result->m_nSizeInBytes = static_cast<int32_t>(std::min<uintmax_t>(size, INT32_MAX));
+                result->m_ulSteamIDOwner = found->second.m_owner;
+                copyText(result->m_pchFileName, sizeof(result->m_pchFileName), found->second.m_file);
+            }
+        }
+        return recordBytes(*result);
+    });
+}
+
+int32_t ISteamRemoteStorage::UGCRead(UGCHandle_t content, void* data, int32_t size, uint32_t offset, int action)
+{
+    if (!beginCall("UGCRead", std::to_string(content) + " " + std::to_string(size) + " " + std::to_string(offset) + " " +
+                                  std::to_string(action)) ||
+        !data || size <= 0)
+        return 0;
+    const auto found = itemOfContent(content);
+    if (!found)
+        return 0;
+    std::ifstream file(itemFilePath(found->first, found->second), std::ios::binary);
+    file.seekg(offset);
+    file.read(static_cast<char*>(data), size);
+    return static_cast<int32_t>(file.gcount());
 }
 
 SteamAPICall_t ISteamRemoteStorage::UnsubscribePublishedFile(PublishedFileId_t item)
@@ -418,9 +599,10 @@ SteamAPICall_t ISteamRemoteStorage::UnsubscribePublishedFile(PublishedFileId_t i
     if (!beginCall("UnsubscribePublishedFile", std::to_string(item)))
         return k_uAPICallInvalid;
     return queueCallResult(RemoteStorageUnsubscribePublishedFileResult_t::k_iCallback, [item] {
-        std::set<PublishedFileId_t> subscriptions = readSubscriptions();
-        subscriptions.erase(item);
-        const EResult result = writeSubscriptions(subscriptions) ? k_EResultOK : k_EResultFail;
+        const bool wasSubscribed = readSubscriptions().count(item) != 0;
+        const EResult result = changeSubscription(item, false) ? k_EResultOK : k_EResultFail;
+        if (result == k_EResultOK && wasSubscribed)
+            queueSubscriptionCallback<RemoteStoragePublishedFileUnsubscribed_t>(item);
         return recordBytes(RemoteStorageUnsubscribePublishedFileResult_t{result, item});
     });
 }
@@ -443,25 +625,4 @@ uint32_t ISteamUGC::GetSubscribedItems(PublishedFileId_t* items, uint32_t count)
         items[written++] = item;
     }
     return written;
-}
-
-SteamAPICall_t ISteamUGC::RequestUGCDetails(PublishedFileId_t item, uint32_t maxAgeSeconds)
-{
-    if (!beginCall("RequestUGCDetails", std::to_string(item) + " " + std::to_string(maxAgeSeconds)))
-        return k_uAPICallInvalid;
-    return queueCallResult(SteamUGCRequestUGCDetailsResult_t::k_iCallback, [item] {
-        auto result = std::make_unique<SteamUGCRequestUGCDetailsResult_t>();
-        *result = {};
-        SteamUGCDetails_t& details = result->m_details;
-        details.m_nPublishedFileId = item;
-        details.m_eResult = k_EResultFileNotFound;
-        if (const std::optional<ItemRecord> record = readItem(item)) {
-            details.m_eResult = k_EResultOK;
-            details.m_ulSteamIDOwner = record->m_owner;
-            copyText(details.m_rgchTitle, sizeof(details.m_rgchTitle), record->m_title);
-            copyText(details.m_rgchDescription, sizeof(details.m_rgchDescription), record->m_description);
-            copyText(details.m_pchFileName, sizeof(details.m_pchFileName), record->m_file);
-        }
-        return recordBytes(*result);
-    });
 }

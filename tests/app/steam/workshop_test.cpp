@@ -97,10 +97,10 @@ protected:
         fs::current_path(m_previous);
     }
 
-    // Two frames of callbacks: enough for an answer that asks again.
+    // Frames of callbacks enough for an enumeration, its details and their downloads.
     void deliver()
     {
-        for (int frame = 0; frame < 2; ++frame) {
+        for (int frame = 0; frame < 4; ++frame) {
             SteamAPI_RunCallbacks();
             m_workshop->ReleaseFinishedCalls();
         }
@@ -166,17 +166,20 @@ TEST_F(Workshop, KnownItemsGiveTitleAuthorAndOwnershipAndAnythingElseIsAnError)
     EXPECT_TRUE(shell::isWorkshopItemText("18446744073709551615"));
 }
 
-TEST_F(Workshop, AnUnsubscriptionTakesEffectAtTheNextCallbacks)
+TEST_F(Workshop, AnUnsubscriptionTakesEffectAtTheNextCallbacksAndTheTitleStaysKnown)
 {
+    // Item 5 has no file of its own in the store: its copy is written here.
+    const std::string copy = "Levels/Workshop/1/Subscriptions/5.lvl";
+    std::ofstream(copy) << "L";
     workshop_unsubscribe(nullptr, nullptr, text(u"5abc"));
     workshop_unsubscribe(nullptr, nullptr, text(u"5"));
     EXPECT_EQ(SteamUGC()->GetNumSubscribedItems(), 2u);
-    EXPECT_EQ(textOf(workshop_get_item_title(text(u"5"))), u"T");
     deliver();
     PublishedFileId_t items[4] = {};
     ASSERT_EQ(SteamUGC()->GetSubscribedItems(items, 4), 1u);
     EXPECT_EQ(items[0], 6u);
-    EXPECT_EQ(textOf(workshop_get_item_title(text(u"5"))), u"WORKSHOP_ERROR");
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(textOf(workshop_get_item_title(text(u"5"))), u"T");
 }
 
 TEST_F(Workshop, TheOverlayOpensTheBrowseOrTheDetailsPageOfAnItemAndNothingForOtherText)
@@ -252,6 +255,9 @@ TEST_F(Workshop, WithoutAFrameImageOrRoomForItsPngTheLevelIsPublishedWithoutAPre
     workshopSettings().m_captureFrame = failingCapture;
     ASSERT_EQ(publish(u"level.lvl", u"A", u"").to_int(), 1);
     EXPECT_TRUE(warnings().empty());
+    deliver();
+    // The publish made the level that item; the next one is published anew.
+    globalVar(58)->assign_string(u"0");
     // A 4 x 2 frame's w x h x 4 bytes cannot hold its PNG.
     workshopSettings().m_captureFrame = captureProbeFrame;
     g_frameWidth = 4;
@@ -285,13 +291,18 @@ TEST_F(Workshop, ATitleNamesNoPathOutsideTheClientsFolderAndIsKeptAsTyped)
     std::ofstream("level.lvl") << "L";
     const std::set<fs::path> before(fs::recursive_directory_iterator("."), fs::recursive_directory_iterator());
     const char16_t* titles[] = {u"../../x", u"..", u"a\\b/c", u".hidden", u"tab\tand\nline"};
-    for (const char16_t* title : titles)
+    for (const char16_t* title : titles) {
+        globalVar(58)->assign_string(u"0");
         ASSERT_EQ(publish(u"level.lvl", title, u"").to_int(), 1);
-    deliver();
-    // Everything new lies in the client's folder.
+        deliver();
+    }
+    // Everything new lies in the client's folder, or is a local copy named by the item's id.
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
         if (!before.count(entry.path())) {
-            EXPECT_TRUE(entry.path().string().starts_with("./Steam/")) << entry.path();
+            const std::string path = entry.path().string();
+            EXPECT_TRUE(path.starts_with("./Steam/") || path == "./Levels/Workshop/1/My" ||
+                        (path.starts_with("./Levels/Workshop/1/My/10") && path.ends_with(".lvl")))
+                << entry.path();
         }
     }
     EXPECT_FALSE(fs::exists(fs::path(m_folder.path()) / ".." / "x.lvl"));

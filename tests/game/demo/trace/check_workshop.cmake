@@ -2,7 +2,8 @@
 #       -DIMAGES=<folder of the atlas images> -DDEMO_DIR=<the build's demo data>
 #       -DWORK_DIR=<empty folder to use> -P check_workshop.cmake
 # Publishes a level through the Workshop built-in in a run of the program, then updates the
-# same item in a second run, and checks the Steam stand-in's Workshop folder after each.
+# same item in a second run (which keeps the item's description), and checks the Steam
+# stand-in's Workshop folder after each.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
@@ -29,7 +30,8 @@ foreach(run first second)
   file(READ ${item}/item.txt record)
   file(READ ${WORK_DIR}/trace.lvl written HEX)
   file(READ ${item}/trace.lvl stored HEX)
-  if(NOT record MATCHES "description ${run}%0D%0Arun\n" OR NOT written STREQUAL stored)
+  # An update sends the file, the title and the preview; the item keeps its first description.
+  if(NOT record MATCHES "description first%0D%0Arun\n" OR NOT written STREQUAL stored)
     message(FATAL_ERROR "${run} run: the item does not hold the level:\n${record}")
   endif()
   # The preview as the run decoded it: the 720 x 480 frame as drawn up to the publish, whose
