@@ -40,27 +40,28 @@ constexpr Card kCards[] = {
     {obj::MissionTitleCardActCorp5, u"Mission:   ActCorp5"},
 };
 
-template <const Card& Row> void card_draw(Self self)
+template <size_t Index> void card_draw(Self self)
 {
+    const Card& row = kCards[Index];
     const frontend::TextMeasure measure = frontend::textMeasure();
     self[var::box_anchor_x] = self[builtin::x];
     self[var::box_anchor_y] = self[builtin::y];
-    self[var::box_text] = Row.text;
+    self[var::box_text] = row.text;
     frontend::setFont(fnt::Font1);
-    self[var::marker_width] = gml::string_width_ext(Row.text, measure.separation, kMeasureWidth).to_real() + measure.margin;
-    self[var::marker_height] = gml::string_height_ext(Row.text, measure.separation, kMeasureWidth).to_real();
+    self[var::marker_width] = gml::string_width_ext(row.text, measure.separation, kMeasureWidth).to_real() + measure.margin;
+    self[var::marker_height] = gml::string_height_ext(row.text, measure.separation, kMeasureWidth).to_real();
     self[var::box_left] = gml::floor(self.real(var::box_anchor_x) - self.real(var::marker_width) / 2);
     self[var::box_top] = gml::floor(self.real(var::box_anchor_y) - self.real(var::marker_height) / 2);
     draw_set_alpha(1);
     frontend::setColor(colours::c_white);
-    draw_text_ext(self.real(var::box_left) + kTextInset, self.real(var::box_top), Row.text, measure.separation,
+    draw_text_ext(self.real(var::box_left) + kTextInset, self.real(var::box_top), row.text, measure.separation,
                   measure.wrapWidth);
 }
 
 template <size_t... N> constexpr auto cardEvents(std::index_sequence<N...>)
 {
     return std::array<ObjectEvent, sizeof...(N)>{
-        ObjectEvent{kCards[N].object, EventType::Draw, 0, game::event<card_draw<kCards[N]>>}...};
+        ObjectEvent{kCards[N].object, EventType::Draw, 0, game::event<card_draw<N>>}...};
 }
 
 constexpr auto kCardEvents = cardEvents(std::make_index_sequence<std::size(kCards)>());
