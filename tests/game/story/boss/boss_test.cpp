@@ -2,6 +2,7 @@
 // the door, the provocation and the trigger, the armed form's take-over and the standoff's lines,
 // surrender, epilogue and pauses.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -37,6 +38,16 @@ constexpr double kOutOfTheWay = 2000;
 class BossRoom : public vtest::PlayerRun
 {
 protected:
+    // The room's run without its probe, whose rows stage the end-to-end run: the cases stage
+    // their own.
+    bool runRoom(int frames, const std::function<void(int frame)>& scenario)
+    {
+        return run(frames, [&](int frame) {
+            if (frame == 1)
+                destroyAll(obj::ScenarioProbe);
+            scenario(frame);
+        });
+    }
     static Self boss() { return first(obj::BossCharacter); }
     static Self gunman() { return first(obj::BossGunman); }
     static Self standoff() { return first(obj::StandoffConversation); }
@@ -89,7 +100,7 @@ protected:
 // on circuit 3; a step on, his door is the nearest DoorA.
 TEST_F(BossRoom, TheBossFacesLeftWithHisGunAndModelAndFindsHisDoor)
 {
-    ASSERT_TRUE(run(2, [&](int frame) {
+    ASSERT_TRUE(runRoom(2, [&](int frame) {
         const Self b = boss();
         if (frame == 1) {
             EXPECT_EQ(b.real(builtin::image_xscale), -1);
@@ -140,7 +151,7 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
 {
     Self lightSwitch, helper;
     int drawnAt = 0;
-    ASSERT_TRUE(run(420, [&](int frame) {
+    ASSERT_TRUE(runRoom(420, [&](int frame) {
         const Self b = boss();
         if (frame == 1) {
             lightSwitch = first(obj::LightSwitch);
@@ -195,7 +206,7 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
 // Without a gunman the helper leaves at its first step after its 180 with the boss's door at 1.
 TEST_F(BossRoom, TheHelperLeavesAfterItsTimeAndTheGatecrashPoseDraws)
 {
-    ASSERT_TRUE(run(200, [&](int frame) {
+    ASSERT_TRUE(runRoom(200, [&](int frame) {
         holdPlayer(150, kFloorY);
         if (frame == 150) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 1);
@@ -209,7 +220,7 @@ TEST_F(BossRoom, TheHelperLeavesAfterItsTimeAndTheGatecrashPoseDraws)
 // The gatecrash pose in the helper's area draws the gun during the walk; the hold ends a step later.
 TEST_F(BossRoom, TheGatecrashPoseInTheHelpersAreaDrawsAndTheHoldEndsAStepLater)
 {
-    ASSERT_TRUE(run(40, [&](int frame) {
+    ASSERT_TRUE(runRoom(40, [&](int frame) {
         const Self b = boss();
         if (frame == 24) {
             EXPECT_TRUE(shows(b, spr::Sprite730));
@@ -257,7 +268,7 @@ TEST_F(BossRoom, AProvokedBossDrawsOnlyInClearSightWhileUnhandled)
         {"on the trigger, boss hidden", 830, kFloorY - 20, kWallX, kFloorY, 1, 0, 0, false},
     };
     constexpr int kPerCase = 4;
-    ASSERT_TRUE(run(int(std::size(cases)) * kPerCase + 2, [&](int frame) {
+    ASSERT_TRUE(runRoom(int(std::size(cases)) * kPerCase + 2, [&](int frame) {
         if (frame == 1)
             destroyAll(obj::BossSceneHelper);
         const int n = (frame - 1) / kPerCase, at = (frame - 1) % kPerCase;
@@ -292,7 +303,7 @@ TEST_F(BossRoom, AProvokedBossDrawsOnlyInClearSightWhileUnhandled)
 // not while it stands.
 TEST_F(BossRoom, TheGunmanTakesTheBossesGunEndsItsDrawAimedAndStartsOneStandoff)
 {
-    ASSERT_TRUE(run(12, [&](int frame) {
+    ASSERT_TRUE(runRoom(12, [&](int frame) {
         holdPlayer(450, kFloorY);
         if (frame == 1) {
             clearTriggers();
@@ -352,7 +363,7 @@ TEST_F(BossRoom, TheStandoffsLinesFollowThePlayersRecord)
         {2, {text(txt::StandoffHatTaunt), text(txt::StandoffHatWarning), u"...", u"...",
              text(txt::StandoffKnowsRecord), text(txt::StandoffDropGun)}},
     };
-    ASSERT_TRUE(run(int(std::size(cases)) + 1, [&](int frame) {
+    ASSERT_TRUE(runRoom(int(std::size(cases)) + 1, [&](int frame) {
         if (frame == 1) {
             clearTriggers();
             armQuietly();
@@ -391,7 +402,7 @@ TEST_F(BossRoom, SpaceOnTheOrderMakesTheGunmanSurrenderOnce)
     };
     const Case cases[] = {{0, false}, {2, true}};
     constexpr int kPerCase = 40;
-    ASSERT_TRUE(run(int(std::size(cases)) * kPerCase + 1, [&](int frame) {
+    ASSERT_TRUE(runRoom(int(std::size(cases)) * kPerCase + 1, [&](int frame) {
         holdPlayer(450, kFloorY);
         if (frame == 1) {
             clearTriggers();
@@ -468,7 +479,7 @@ TEST_F(BossRoom, AGunmanOutOfActionBringsThePlayersRemark)
         {"surrendered", u"Surrendered", false, false},
     };
     constexpr int kPerCase = 220;
-    ASSERT_TRUE(run(int(std::size(cases)) * kPerCase + 1, [&](int frame) {
+    ASSERT_TRUE(runRoom(int(std::size(cases)) * kPerCase + 1, [&](int frame) {
         holdPlayer(450, kFloorY);
         if (frame == 1)
             clearTriggers();
@@ -525,7 +536,7 @@ TEST_F(BossRoom, AGunmanOutOfActionBringsThePlayersRemark)
 // and the Player pauses it until the gunman's next aim.
 TEST_F(BossRoom, TheStandoffPausesWithoutControlsOrSight)
 {
-    ASSERT_TRUE(run(16, [&](int frame) {
+    ASSERT_TRUE(runRoom(16, [&](int frame) {
         if (frame == 1) {
             clearTriggers();
             armQuietly();
