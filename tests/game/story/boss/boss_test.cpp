@@ -203,15 +203,24 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
     EXPECT_GT(drawnAt, 240);
 }
 
-// Without a gunman the helper leaves at its first step after its 180 with the boss's door at 1.
-TEST_F(BossRoom, TheHelperLeavesAfterItsTimeAndTheGatecrashPoseDraws)
+// Without a gunman the helper stays while its 180 steps run or while the boss's door is at 0, and
+// leaves at its first step after them with the door at 1.
+TEST_F(BossRoom, TheHelperLeavesAfterItsTimeWithTheDoorAtOne)
 {
     ASSERT_TRUE(runRoom(200, [&](int frame) {
         holdPlayer(150, kFloorY);
-        if (frame == 150) {
+        const Self door = first(obj::DoorA);
+        if (frame == 1) {
+            door[var::door_open] = 0;
+        }
+        if (frame == 178) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 1);
         }
-        if (frame == 185) {
+        if (frame == 190) {
+            EXPECT_EQ(game::count(obj::BossSceneHelper), 1);
+            door[var::door_open] = 1;
+        }
+        if (frame == 192) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 0);
         }
     }));
