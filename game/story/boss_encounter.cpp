@@ -304,16 +304,17 @@ void trigger_touched(Self self)
 }
 
 // The standoff's lines, the gunman first, then the player, alternating; the last line of either
-// branch is the one kept in its variable.
+// branch is the one kept in its variable. A silent turn is "...".
+constexpr int32_t kSilentTurn = -1;
 constexpr int32_t kOpening[] = {txt::StandoffHatTaunt, txt::StandoffHatWarning};
-constexpr int32_t kKilledBefore[] = {0, 0, txt::StandoffKnowsRecord};
+constexpr int32_t kKilledBefore[] = {kSilentTurn, kSilentTurn, txt::StandoffKnowsRecord};
 constexpr int32_t kNeverKilled[] = {txt::StandoffNoKillRecord, txt::StandoffFirstKill};
 constexpr int32_t kSpeakers[] = {obj::BossGunman, obj::Player};
 
 void sayInTurn(std::span<const int32_t> keys, size_t& turn)
 {
     for (int32_t key : keys) {
-        const Value line = key == 0 ? Value::from_cstring(kSilence) : Value::from_cstring(game::storyText(key));
+        const Value line = Value::from_cstring(key == kSilentTurn ? kSilence : game::storyText(key));
         scene_say(line, game::object(kSpeakers[turn++ % std::size(kSpeakers)]));
     }
 }
