@@ -433,23 +433,33 @@ void SpriteManager::CommitQuad()
     ++m_quadCount;
 }
 
+namespace {
+
+// The six indices of quads first..end-1, for quad k 4k, 4k+1, 4k+2, 4k+2, 4k+1, 4k+3, into out.
+template <typename Index> void writeQuadIndices(uint32_t first, uint32_t end, Index* out)
+{
+    for (uint32_t k = first; k < end; ++k) {
+        const Index corner = static_cast<Index>(4 * k);
+        const Index pattern[6] = {corner, Index(corner + 1), Index(corner + 2),
+                                  Index(corner + 2), Index(corner + 1), Index(corner + 3)};
+        std::memcpy(out + size_t(k - first) * 6, pattern, sizeof(pattern));
+    }
+}
+
+} // namespace
+
 void SpriteManager::growIndexPattern(uint32_t quads)
 {
     const uint32_t have = static_cast<uint32_t>(m_indexPattern.size() / 6);
     if (quads <= have)
         return;
     m_indexPattern.resize(size_t(quads) * 6);
-    for (uint32_t k = have; k < quads; ++k) {
-        const uint16_t first = static_cast<uint16_t>(4 * k);
-        const uint16_t pattern[6] = {first, uint16_t(first + 1), uint16_t(first + 2),
-                                     uint16_t(first + 2), uint16_t(first + 1), uint16_t(first + 3)};
-        std::memcpy(&m_indexPattern[size_t(k) * 6], pattern, sizeof(pattern));
-    }
+    writeQuadIndices(have, quads, &m_indexPattern[size_t(have) * 6]);
 }
 
 const uint16_t* SpriteManager::GetQuadIndices(uint32_t quads)
 {
-    VUDAD_ASSERT(quads <= 16384);
+    VUDAD_ASSERT(quads <= kQuadPatternLimit);
     growIndexPattern(quads);
     return m_indexPattern.data();
 }
@@ -492,15 +502,15 @@ bool SpriteManager::ringReady()
     PRenderContextLock lock;
     if (m_ring.create() != Result::Ok)
         return false;
-    growIndexPattern(kQuadsPerDraw);
-    m_quadIndices.m_dataSize = kQuadsPerDraw * 6 * sizeof(uint16_t);
+    m_quadIndices.m_type = PGeometry::PIndexDataBlockGL::kIndexType32;
+    m_quadIndices.m_dataSize = kQuadsPerDraw * 6 * sizeof(uint32_t);
     PGeometry::PBufferMapping mapping;
     if (m_quadIndices.createBuffers() != Result::Ok || m_quadIndices.mapBuffer(0, &mapping) != Result::Ok) {
         m_quadIndices.deleteBuffers();
         m_ring.destroy();
         return false;
     }
-    std::memcpy(mapping.m_data, m_indexPattern.data(), m_quadIndices.m_dataSize);
+    writeQuadIndices(0, kQuadsPerDraw, reinterpret_cast<uint32_t*>(mapping.m_data));
     m_quadIndices.unmapBuffer(0);
     m_ring.nextFrame(*m_context.m_renderer);
     m_ringState = RingState::Ready;
@@ -529,9 +539,11 @@ void SpriteManager::useSegmentBuffers(uint32_t index, SegmentBuffers kind)
         indexBlock.buffer(0).m_glName = 0;
     }
     if (kind == SegmentBuffers::Own) {
+        indexBlock.m_type = PGeometry::PIndexDataBlockGL::kDefaultIndexType;
         m_context.m_renderer->createVertexBuffer(&vertexBlock);
         m_context.m_renderer->createIndexBuffer(&indexBlock);
     } else {
+        indexBlock.m_type = m_quadIndices.m_type;
         indexBlock.shareBuffer(m_quadIndices.buffer(0).m_glName, 0);
     }
     current = kind;

@@ -98,9 +98,9 @@ struct SpriteManagerContext
 // changes, other drawing starts, or the frame ends. Main thread (made by the loading thread).
 //
 // Where the GL device offers it, a batch's vertices are written straight into a stream ring and
-// drawn with one static buffer of quad indices; a full batch then only stages its quads, and the
-// batches of one texture staged back to back go out in one draw (up to the reach of 16-bit
-// indices) at the next flush. Without it each batch is uploaded through the renderer.
+// drawn with one static buffer of 32-bit quad indices; a full batch then only stages its quads,
+// and the batches of one texture staged back to back go out in one draw (up to a whole frame's
+// region of the ring) at the next flush. Without it each batch is uploaded through the renderer.
 class SpriteManager : public gml::ISpriteManager
 {
 public:
@@ -109,8 +109,10 @@ public:
     static constexpr uint32_t kQuadCapacity = 2048;
     static constexpr uint32_t kSegmentCount = 4096;
     static constexpr float kDefaultDepth = -4.0f;
-    static constexpr uint32_t kQuadsPerDraw = 16384;   // the reach of 16-bit indices
+    static constexpr uint32_t kQuadPatternLimit = 16384;  // the reach of 16-bit indices
     static constexpr uint32_t kRingRegionBytes = 1u << 22; // a frame's vertices on the ring
+    // A staged draw lies in one region, so no draw takes more quads than a region holds.
+    static constexpr uint32_t kQuadsPerDraw = kRingRegionBytes / (4 * sizeof(SpriteVertex));
 
     explicit SpriteManager(const SpriteManagerContext& context);
     ~SpriteManager() override;
@@ -160,7 +162,7 @@ public:
 
     float GetDepth() const { return m_depthStack.back(); }
     // The quad list's indices of the first quads quads: for quad k, 4k, 4k+1, 4k+2, 4k+2, 4k+1,
-    // 4k+3 (at most 16384 quads, the reach of 16-bit indices).
+    // 4k+3 (at most kQuadPatternLimit quads).
     const uint16_t* GetQuadIndices(uint32_t quads);
     uint32_t GetQuadCount() const { return m_quadCount; }
     uint32_t GetFlushIndex() const { return m_flushIndex; }
@@ -224,7 +226,7 @@ private:
         Unavailable
     } m_ringState = RingState::Untried;
     Vudad::PRendering::PStreamRingGL m_ring{kRingRegionBytes};
-    Vudad::PGeometry::PIndexDataBlockGL m_quadIndices; // kQuadsPerDraw quads' indices, on the device
+    Vudad::PGeometry::PIndexDataBlockGL m_quadIndices; // kQuadsPerDraw quads' 32-bit indices, on the device
     // Quads staged on the ring and not yet drawn: how many, where they start, and the segment
     // that draws them.
     uint32_t m_stagedQuads = 0;

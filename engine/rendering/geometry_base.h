@@ -50,11 +50,13 @@ public:
     uint8_t m_memoryType = 0; // recorded only
 };
 
-// The layout of a block of vertex indices. m_type 8 means 32-bit, 16 8-bit, else 16-bit.
+// The layout of a block of vertex indices: m_type names the width of an index.
 class PIndexDataBlockBase : public PBase
 {
 public:
-    static constexpr uint8_t kDefaultIndexType = 52; // 16-bit indices
+    static constexpr uint8_t kDefaultIndexType = 52; // 16-bit indices, as every other value
+    static constexpr uint8_t kIndexType32 = 8;
+    static constexpr uint8_t kIndexType8 = 16;
 
     uint32_t m_minimumIndex = 0; // the range of vertices the indices use
     uint32_t m_maximumIndex = 0;

@@ -31,9 +31,9 @@ GLenum modeOf(uint32_t primitive)
 GLenum indexTypeOf(const PIndexDataBlockGL& block)
 {
     switch (block.m_type) {
-    case 8:
+    case PIndexDataBlockGL::kIndexType32:
         return GL_UNSIGNED_INT;
-    case 16:
+    case PIndexDataBlockGL::kIndexType8:
         return GL_UNSIGNED_BYTE;
     default:
         return GL_UNSIGNED_SHORT;

@@ -228,12 +228,13 @@ TEST_F(ShellPixels, SpritesLandOnTheirTexelsWhereverTheyAreDrawn)
 
 // A quiet frame is drawn straight into the window after its one clear, and holds the very pixels
 // of a frame drawn into the frame texture and copied (the path a multisampled window takes). Its
-// 5,000 quads of one texture, more than two full batches, go out in one draw.
+// 20,000 quads of one texture, ten full batches and more vertices than 16-bit indices reach, go
+// out in one draw.
 TEST_F(ShellPixels, AFrameDrawnStraightIntoTheWindowHoldsThePixelsOfTheCopiedFrame)
 {
     g_draw = [] {
         const gml::GMLColor tint = gml::GMLColor::fromBytes(255, 200, 100);
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 20000; ++i)
             draw_sprite_ext(gml::GetSpriteHandle(kTexels), 0, (i * 37) % kWidth, (i * 53) % kHeight,
                             1.0, 1.0, (i % 5) * 30.0, tint, 0.5 + (i % 2) * 0.5);
     };
