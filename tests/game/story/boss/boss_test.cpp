@@ -226,23 +226,31 @@ TEST_F(BossRoom, TheHelperLeavesAfterItsTimeWithTheDoorAtOne)
     }));
 }
 
-// The gatecrash pose in the helper's area draws the gun during the walk; the hold ends a step later.
+// The gatecrash pose in the helper's area draws the gun during the walk, unless the boss was dealt
+// with; the hold ends a step after the draw.
 TEST_F(BossRoom, TheGatecrashPoseInTheHelpersAreaDrawsAndTheHoldEndsAStepLater)
 {
     ASSERT_TRUE(runRoom(40, [&](int frame) {
         const Self b = boss();
-        if (frame == 24) {
-            EXPECT_TRUE(shows(b, spr::Sprite730));
-            EXPECT_EQ(gunmen(), 0);
+        if (frame >= 24) {
             player()[builtin::sprite_index] = game::sprite(spr::PlayerGatecrash);
             player()[builtin::image_speed] = 0;
         }
-        if (frame == 25) {
+        if (frame == 24) {
+            EXPECT_TRUE(shows(b, spr::Sprite730));
+            EXPECT_EQ(gunmen(), 0);
+            b[var::boss_attacked] = 1;
+        }
+        if (frame == 27) {
+            EXPECT_EQ(gunmen(), 0);
+            b[var::boss_attacked] = 0;
+        }
+        if (frame == 28) {
             EXPECT_EQ(gunmen(), 1);
             EXPECT_EQ(game::count(obj::BossSceneHelper), 0);
             EXPECT_EQ(b.real(var::hold_fire_order), 1);
         }
-        if (frame == 27) {
+        if (frame == 30) {
             EXPECT_EQ(b.real(var::hold_fire_order), 0);
         }
     }));
