@@ -1222,13 +1222,15 @@ std::string fieldsOf(int32_t object, std::initializer_list<std::pair<const char*
     return line;
 }
 
+std::string playerWatch()
+{
+    return "state=" + text(game::global(glb::player_state).value()) + " " +
+           fieldsOf(obj::Player, {{"visible", builtin::visible}, {"sprite", builtin::sprite_index}});
+}
+
 constexpr Watch kSceneWatches[] = {
     {"line", shownConversation},
-    {"player",
-     [] {
-         return "state=" + text(game::global(glb::player_state).value()) +
-                " " + fieldsOf(obj::Player, {{"visible", builtin::visible}, {"sprite", builtin::sprite_index}});
-     }},
+    {"player", playerWatch},
     {"prompts", [] { return std::to_string(game::count(obj::ControlPrompt)); }},
     {"trigger", [] { return fieldsOf(obj::MissionStartTrigger, {{"sprite", builtin::sprite_index},
                                                                  {"image_speed", builtin::image_speed}}); }},
@@ -1248,16 +1250,18 @@ constexpr Watch kSceneWatches[] = {
     {"zones", [] { return std::to_string(game::count(obj::EavesdropZone)); }},
 };
 
-void logScenesWhenChanged(Self probe)
+template <const auto& Watches> void logWhenChanged(Self probe)
 {
-    for (uint32_t n = 0; n < std::size(kSceneWatches); ++n) {
-        const std::string line = std::string("SCENE ") + kSceneWatches[n].name + " " + kSceneWatches[n].read();
+    for (uint32_t n = 0; n < std::size(Watches); ++n) {
+        const std::string line = std::string("SCENE ") + Watches[n].name + " " + Watches[n].read();
         if (text(probe[var::message_text][n].value()) == line)
             continue;
         probe[var::message_text][n] = gml::widenLatin1(line);
         logText(line);
     }
 }
+
+constexpr auto logScenesWhenChanged = logWhenChanged<kSceneWatches>;
 
 // Room "opening": the Player put on the door trigger once the door scene has played, then on the
 // time-skip card once the animated prop has left.
@@ -1282,6 +1286,72 @@ constexpr double kZoneX = 300;
 constexpr Row kRoomEavesdrop[] = {
     {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logScenesWhenChanged},
     {kOnZone, 0, 1, Op::Set, kPlayer, kPlayerPlace, kZoneX},
+};
+
+// The story levels' objects (rooms "tackler", "pickups" and "commentary"), watched as the scenes
+// are.
+std::string counts(std::initializer_list<int32_t> objects)
+{
+    std::string line;
+    for (int32_t object : objects)
+        line += (line.empty() ? "" : " ") + std::to_string(object) + "=" + std::to_string(game::count(object));
+    return line;
+}
+
+constexpr Watch kLevelObjectWatches[] = {
+    {"player", playerWatch},
+    {"tackler", [] { return fieldsOf(obj::Tackler, {{"sprite", builtin::sprite_index}, {"hits", var::tackle_hits}}); }},
+    {"tackler_speed", [] { return fieldsOf(obj::Tackler, {{"hspeed", builtin::hspeed}}); }},
+    {"body", [] { return counts({obj::PlayerBody}) + " " + fieldsOf(obj::PlayerBody, {{"sprite", builtin::sprite_index}}); }},
+    {"prompt", [] { return fieldsOf(obj::Player, {{"text", var::interaction_prompt}}); }},
+    {"pickups", [] { return counts({obj::ObjectivePickup, obj::ObjectivePickup669, obj::ObjectiveCamera,
+                                    obj::MainObjectiveMarker}); }},
+    {"camera", [] { return fieldsOf(obj::ObjectiveCamera, {{"retrieved", var::offers_read}}); }},
+    {"commentary", [] {
+         return "playing=" + text(game::global(glb::commentary_playing).value()) +
+                " speaker=" + text(game::global(glb::commentary_character).value());
+     }},
+    {"markers", [] { return fieldsOf(obj::MainObjectiveMarker, {{"first_x", builtin::x}}); }},
+    {"commentator_a", [] { return fieldsOf(obj::CommentatorA, {{"sprite", builtin::sprite_index}}); }},
+    {"commentator_b", [] { return fieldsOf(obj::CommentatorB, {{"sprite", builtin::sprite_index}}); }},
+};
+
+constexpr auto logLevelObjectsWhenChanged = logWhenChanged<kLevelObjectWatches>;
+
+// What the story's choices would have set before these levels: the tackler's attack chosen, the
+// commentary on.
+void chooseTheStorysLevelObjects()
+{
+    game::global(glb::act_three_choice) = 1;
+    game::global(glb::commentary_on) = 1;
+}
+
+// Room "tackler": no input; the knock-down comes some 400 frames in.
+constexpr int kTacklerFrames = 560;
+constexpr Row kRoomTackler[] = {
+    {1, kTacklerFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+};
+
+// Room "pickups": the Player put on each pickup before its W press (the input log's), then on the
+// camera for three more: the nearer marker, the other, none.
+constexpr int kPickupsFrames = 240;
+constexpr Row kRoomPickups[] = {
+    {1, kPickupsFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+    {20, 0, 1, Op::Set, kPlayer, kPlayerPlace, 216},
+    {60, 0, 1, Op::Set, kPlayer, kPlayerPlace, 416},
+    {100, 0, 1, Op::Set, kPlayer, kPlayerPlace, 632},
+};
+
+// Room "commentary": the Player put beside the first commentator, then, while the first talks, the
+// second (the talks and the stop are the input log's W presses); whether a recording plays half
+// a second and a second and a half after the first talk.
+constexpr int kCommentaryFrames = 300;
+constexpr Field kCommentaryPlaying[] = {globalField("commentary_playing", glb::commentary_playing)};
+constexpr Row kRoomCommentary[] = {
+    {1, kCommentaryFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+    {5, 0, 1, Op::Set, kPlayer, kPlayerPlace, 300},
+    {50, 110, 60, Op::Log, kGlobals, kCommentaryPlaying},
+    {205, 0, 1, Op::Set, kPlayer, kPlayerPlace, 600},
 };
 
 constexpr Row kRoomFirstBriefing[] = {
@@ -1829,6 +1899,9 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesSensors, kRoomSensors},
     {rm::StoryOpening, kRoomOpening},
     {rm::StoryEavesdrop, kRoomEavesdrop},
+    {rm::StoryTackler, kRoomTackler, chooseTheStorysLevelObjects},
+    {rm::StoryPickups, kRoomPickups, chooseTheStorysLevelObjects},
+    {rm::StoryCommentary, kRoomCommentary, chooseTheStorysLevelObjects},
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
