@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/application.h"
 #include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
@@ -1354,6 +1355,56 @@ constexpr Row kRoomCommentary[] = {
     {205, 0, 1, Op::Set, kPlayer, kPlayerPlace, 600},
 };
 
+// The timed screens' chain (room "timed": 152, the stills 154 to 156, 109) and the credits roll
+// (room "roll": 152): each room's entry logged with the number of game steps the probes have
+// seen (a room change's fade shows frames in which nothing steps), so that the stills' 120 steps
+// show; the screens watched as the scenes are; the roll's offset at frames 10 and 20. The steps
+// are the probe's own bookkeeping, not the game's state.
+int g_stepsSeen = 0;
+int g_lastFrameStepped = -1;
+
+void countStep()
+{
+    const int frame = shell::Application::GetInstance()->getFrameCount();
+    if (std::exchange(g_lastFrameStepped, frame) != frame)
+        ++g_stepsSeen;
+}
+
+void logEntry(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " entered room " +
+            std::to_string(gml::BuiltinGlobals::room.to_int()) + " at game step " + std::to_string(g_stepsSeen));
+}
+
+void logRoll(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " roll " +
+            fieldsOf(obj::CreditsRoll, {{"offset", var::roll_offset}, {"speed", var::max_speed}}));
+}
+
+constexpr Watch kScreenWatches[] = {
+    {"screens", [] { return counts({obj::TimedTransition, obj::TimedTransition648, obj::CreditsRoll}); }},
+};
+
+constexpr auto logScreensWhenChanged = logWhenChanged<kScreenWatches>;
+
+// What the story's progress would leave before the chain: the final mission not yet entered.
+void enterTheChainUnplayed()
+{
+    constexpr double kNotEntered = -1;
+    game::global(glb::level_state_act_three_2) = kNotEntered;
+}
+
+constexpr int kScreenFrames = 700;
+constexpr Row kRoomScreen[] = {
+    {1, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, logEntry},
+    {1, kScreenFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logScreensWhenChanged},
+    {10, 20, 10, Op::Call, kProbe, {}, 0, 0, -1, logRoll},
+};
+constexpr Row kRoomStill[] = {
+    {1, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, logEntry},
+};
+
 constexpr Row kRoomFirstBriefing[] = {
     {1, kRoadWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, onFirstStep<onBriefingStep>},
 };
@@ -1902,6 +1953,11 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::StoryTackler, kRoomTackler, chooseTheStorysLevelObjects},
     {rm::StoryPickups, kRoomPickups, chooseTheStorysLevelObjects},
     {rm::StoryCommentary, kRoomCommentary, chooseTheStorysLevelObjects},
+    {rm::StoryScene, kRoomScreen, enterTheChainUnplayed},
+    {rm::PictureScreen1, kRoomStill},
+    {rm::PictureScreen2, kRoomStill},
+    {rm::PictureScreen3, kRoomStill},
+    {rm::IntroDebrief, kRoomStill},
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},
@@ -1974,6 +2030,9 @@ void probeCreate(Self)
 // goes before the controller's first step, as if the boot's controller had been there.
 void probeBeginStep(Self)
 {
+    // Counted before the alarms too, whose room change ends the step events of the room it leaves;
+    // a room's first frame runs no begin step of the instances it places.
+    countStep();
     const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
     if (roomFrame() == 1 && player && controller && controller.id() > player.id())
         game::setEach(obj::MenuController, var::menu_room, 0);
@@ -1981,6 +2040,7 @@ void probeBeginStep(Self)
 
 void probeStep(Self)
 {
+    countStep();
     const int frame = roomFrame();
     for (const ProbeRoom& room : kProbeRooms)
         if (inRoom(room.room))
