@@ -1344,14 +1344,15 @@ constexpr Row kRoomPickups[] = {
 };
 
 // Room "commentary": the Player put beside the first commentator, then, while the first talks, the
-// second (the talks and the stop are the input log's W presses); whether a recording plays half
-// a second and a second and a half after the first talk.
+// second (the talks and the stop are the input log's W presses); whether a recording still plays
+// a second and a half after the first talk.
 constexpr int kCommentaryFrames = 300;
+constexpr int kFirstTalkOver = 110;
 constexpr Field kCommentaryPlaying[] = {globalField("commentary_playing", glb::commentary_playing)};
 constexpr Row kRoomCommentary[] = {
     {1, kCommentaryFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
     {5, 0, 1, Op::Set, kPlayer, kPlayerPlace, 300},
-    {50, 110, 60, Op::Log, kGlobals, kCommentaryPlaying},
+    {kFirstTalkOver, 0, 1, Op::Log, kGlobals, kCommentaryPlaying},
     {205, 0, 1, Op::Set, kPlayer, kPlayerPlace, 600},
 };
 
