@@ -48,8 +48,8 @@ game::GameModule storyModule()
                        kCommentaryEventList,
                        kSceneConversationEventList, kOpeningSequenceEventList,
                        kDoorSceneEventList, kAnimatedPropEventList, kEavesdropSceneEventList, kTimeSkipTitleEventList,
-                       kMissionTitleCardEventList, kTacklerEventList, kOpeningGlassPaneEventList,
-                       kDebugOverlayEventList},
+                       kMissionTitleCardEventList, kBossEncounterEventList, kTacklerEventList,
+                       kOpeningGlassPaneEventList, kDebugOverlayEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -59,6 +59,10 @@ constexpr double kAnyDistance = -1;
 
 // The line a conversation shows ("" when it is empty or gone).
 std::u16string shownLine(game::Self conversation); // scene_conversations.cpp
+// SceneConversation's create and speech box, which every child runs first (the standoff's live
+// with the boss).
+void scene_conversation_create(game::Self self); // scene_conversations.cpp
+void speech_box_draw(game::Self self);
 
 extern const game::RoomCodeList kLevelRoomCodeList; // mission_levels.cpp
 extern const game::RoomCodeList kCallRoomCodeList;  // calls.cpp
@@ -86,6 +90,7 @@ extern const ObjectEventList kMissionTitleCardEventList;  // mission_title_cards
 extern const ObjectEventList kTacklerEventList;           // tackler.cpp
 extern const ObjectEventList kOpeningGlassPaneEventList;  // opening_glass_pane.cpp
 extern const ObjectEventList kDebugOverlayEventList;      // debug_overlay.cpp
+extern const ObjectEventList kBossEncounterEventList;     // boss_encounter.cpp
 
 // ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.
 void shop_screen_create(game::Self self); // shop_screen.cpp
