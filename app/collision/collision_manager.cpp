@@ -176,8 +176,10 @@ CollisionBody* CollisionManager::FindBodyOnLine(CollisionBody* const* bodies, in
 {
     if (x1 == x2 && y1 == y2)
         return FindBodyAtPoint(bodies, count, x1, y1, precise);
-    return firstBody(bodies, count,
-                     [&](CollisionBody& body) { return body.CrossesSegment(x1, y1, x2, y2, precise); });
+    // A segment wholly inside a box crosses none of its edges and still lies on the body.
+    return firstBody(bodies, count, [&](CollisionBody& body) {
+        return body.ContainsPoint(x1, y1, precise) || body.CrossesSegment(x1, y1, x2, y2, precise);
+    });
 }
 
 void CollisionManager::DetectCollisions(double)

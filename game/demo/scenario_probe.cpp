@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/application.h"
 #include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
@@ -1222,13 +1223,15 @@ std::string fieldsOf(int32_t object, std::initializer_list<std::pair<const char*
     return line;
 }
 
+std::string playerWatch()
+{
+    return "state=" + text(game::global(glb::player_state).value()) + " " +
+           fieldsOf(obj::Player, {{"visible", builtin::visible}, {"sprite", builtin::sprite_index}});
+}
+
 constexpr Watch kSceneWatches[] = {
     {"line", shownConversation},
-    {"player",
-     [] {
-         return "state=" + text(game::global(glb::player_state).value()) +
-                " " + fieldsOf(obj::Player, {{"visible", builtin::visible}, {"sprite", builtin::sprite_index}});
-     }},
+    {"player", playerWatch},
     {"prompts", [] { return std::to_string(game::count(obj::ControlPrompt)); }},
     {"trigger", [] { return fieldsOf(obj::MissionStartTrigger, {{"sprite", builtin::sprite_index},
                                                                  {"image_speed", builtin::image_speed}}); }},
@@ -1287,6 +1290,129 @@ constexpr double kZoneX = 300;
 constexpr Row kRoomEavesdrop[] = {
     {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logScenesWhenChanged},
     {kOnZone, 0, 1, Op::Set, kPlayer, kPlayerPlace, kZoneX},
+};
+
+// The story levels' objects (rooms "tackler", "pickups" and "commentary"), watched as the scenes
+// are.
+std::string counts(std::initializer_list<int32_t> objects)
+{
+    std::string line;
+    for (int32_t object : objects)
+        line += (line.empty() ? "" : " ") + std::to_string(object) + "=" + std::to_string(game::count(object));
+    return line;
+}
+
+constexpr Watch kLevelObjectWatches[] = {
+    {"player", playerWatch},
+    {"tackler", [] { return fieldsOf(obj::Tackler, {{"sprite", builtin::sprite_index}, {"hits", var::tackle_hits}}); }},
+    {"tackler_speed", [] { return fieldsOf(obj::Tackler, {{"hspeed", builtin::hspeed}}); }},
+    {"body", [] { return counts({obj::PlayerBody}) + " " + fieldsOf(obj::PlayerBody, {{"sprite", builtin::sprite_index}}); }},
+    {"prompt", [] { return fieldsOf(obj::Player, {{"text", var::interaction_prompt}}); }},
+    {"pickups", [] { return counts({obj::ObjectivePickup, obj::ObjectivePickup669, obj::ObjectiveCamera,
+                                    obj::MainObjectiveMarker}); }},
+    {"camera", [] { return fieldsOf(obj::ObjectiveCamera, {{"retrieved", var::offers_read}}); }},
+    {"commentary", [] {
+         return "playing=" + text(game::global(glb::commentary_playing).value()) +
+                " speaker=" + text(game::global(glb::commentary_character).value());
+     }},
+    {"markers", [] { return fieldsOf(obj::MainObjectiveMarker, {{"first_x", builtin::x}}); }},
+    {"commentator_a", [] { return fieldsOf(obj::CommentatorA, {{"sprite", builtin::sprite_index}}); }},
+    {"commentator_b", [] { return fieldsOf(obj::CommentatorB, {{"sprite", builtin::sprite_index}}); }},
+};
+
+void logLevelObjectsWhenChanged(Self probe)
+{
+    logWhenChanged(probe, "SCENE", kLevelObjectWatches);
+}
+
+// What the story's choices would have set before these levels: the tackler's attack chosen, the
+// commentary on.
+void chooseTheStorysLevelObjects()
+{
+    game::global(glb::act_three_choice) = 1;
+    game::global(glb::commentary_on) = 1;
+}
+
+// Room "tackler": no input; the knock-down comes some 400 frames in.
+constexpr int kTacklerFrames = 560;
+constexpr Row kRoomTackler[] = {
+    {1, kTacklerFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+};
+
+// Room "pickups": the Player put on each pickup before its W press (the input log's), then on the
+// camera for three more: the nearer marker, the other, none.
+constexpr int kPickupsFrames = 240;
+constexpr Row kRoomPickups[] = {
+    {1, kPickupsFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+    {20, 0, 1, Op::Set, kPlayer, kPlayerPlace, 216},
+    {60, 0, 1, Op::Set, kPlayer, kPlayerPlace, 416},
+    {100, 0, 1, Op::Set, kPlayer, kPlayerPlace, 632},
+};
+
+// Room "commentary": the Player put beside the first commentator, then, while the first talks, the
+// second (the talks and the stop are the input log's W presses); whether a recording still plays
+// a second and a half after the first talk.
+constexpr int kCommentaryFrames = 300;
+constexpr int kFirstTalkOver = 110;
+constexpr Field kCommentaryPlaying[] = {globalField("commentary_playing", glb::commentary_playing)};
+constexpr Row kRoomCommentary[] = {
+    {1, kCommentaryFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logLevelObjectsWhenChanged},
+    {5, 0, 1, Op::Set, kPlayer, kPlayerPlace, 300},
+    {kFirstTalkOver, 0, 1, Op::Log, kGlobals, kCommentaryPlaying},
+    {205, 0, 1, Op::Set, kPlayer, kPlayerPlace, 600},
+};
+
+// The timed screens' chain (room "timed": 152, the stills 154 to 156, 109) and the credits roll
+// (room "roll": 152): each room's entry logged with the number of game steps the probes have
+// seen (a room change's fade shows frames in which nothing steps), so that the stills' 120 steps
+// show; the screens watched as the scenes are; the roll's offset at frames 10 and 20. The steps
+// are the probe's own bookkeeping, not the game's state.
+int g_stepsSeen = 0;
+int g_lastFrameStepped = -1;
+
+void countStep()
+{
+    const int frame = shell::Application::GetInstance()->getFrameCount();
+    if (std::exchange(g_lastFrameStepped, frame) != frame)
+        ++g_stepsSeen;
+}
+
+void logEntry(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " entered room " +
+            std::to_string(gml::BuiltinGlobals::room.to_int()) + " at game step " + std::to_string(g_stepsSeen));
+}
+
+void logRoll(Self)
+{
+    logText("PROBE " + std::to_string(roomFrame()) + " roll " +
+            fieldsOf(obj::CreditsRoll, {{"offset", var::roll_offset}, {"speed", var::max_speed}}));
+}
+
+constexpr Watch kScreenWatches[] = {
+    {"screens", [] { return counts({obj::TimedTransition, obj::TimedTransition648, obj::CreditsRoll}); }},
+};
+
+void logScreensWhenChanged(Self probe)
+{
+    logWhenChanged(probe, "SCENE", kScreenWatches);
+}
+
+// What the story's progress would leave before the chain: the final mission not yet entered.
+void enterTheChainUnplayed()
+{
+    constexpr double kNotEntered = -1;
+    game::global(glb::level_state_act_three_2) = kNotEntered;
+}
+
+constexpr int kScreenFrames = 700;
+constexpr Row kRoomScreen[] = {
+    {1, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, logEntry},
+    {1, kScreenFrames, 1, Op::Call, kProbe, {}, 0, 0, -1, logScreensWhenChanged},
+    {10, 20, 10, Op::Call, kProbe, {}, 0, 0, -1, logRoll},
+};
+constexpr Row kRoomStill[] = {
+    {1, 0, 1, Op::Call, kProbe, {}, 0, 0, -1, logEntry},
 };
 
 // Room "boss": the boss's encounter logged as "BOSS <name> <value>" whenever a value changed. The
@@ -1883,6 +2009,14 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesSensors, kRoomSensors},
     {rm::StoryOpening, kRoomOpening},
     {rm::StoryEavesdrop, kRoomEavesdrop},
+    {rm::StoryTackler, kRoomTackler, chooseTheStorysLevelObjects},
+    {rm::StoryPickups, kRoomPickups, chooseTheStorysLevelObjects},
+    {rm::StoryCommentary, kRoomCommentary, chooseTheStorysLevelObjects},
+    {rm::StoryScene, kRoomScreen, enterTheChainUnplayed},
+    {rm::PictureScreen1, kRoomStill},
+    {rm::PictureScreen2, kRoomStill},
+    {rm::PictureScreen3, kRoomStill},
+    {rm::IntroDebrief, kRoomStill},
     {rm::StoryBoss, kRoomBoss},
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
@@ -1956,6 +2090,9 @@ void probeCreate(Self)
 // goes before the controller's first step, as if the boot's controller had been there.
 void probeBeginStep(Self)
 {
+    // Counted before the alarms too, whose room change ends the step events of the room it leaves;
+    // a room's first frame runs no begin step of the instances it places.
+    countStep();
     const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
     if (roomFrame() == 1 && player && controller && controller.id() > player.id())
         game::setEach(obj::MenuController, var::menu_room, 0);
@@ -1963,6 +2100,7 @@ void probeBeginStep(Self)
 
 void probeStep(Self)
 {
+    countStep();
     const int frame = roomFrame();
     for (const ProbeRoom& room : kProbeRooms)
         if (inRoom(room.room))

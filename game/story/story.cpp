@@ -48,7 +48,8 @@ game::GameModule storyModule()
                        kCommentaryEventList,
                        kSceneConversationEventList, kOpeningSequenceEventList,
                        kDoorSceneEventList, kAnimatedPropEventList, kEavesdropSceneEventList, kTimeSkipTitleEventList,
-                       kMissionTitleCardEventList, kBossEncounterEventList},
+                       kMissionTitleCardEventList, kBossEncounterEventList, kTacklerEventList,
+                       kOpeningGlassPaneEventList, kDebugOverlayEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -87,6 +87,9 @@ extern const ObjectEventList kAnimatedPropEventList;      // animated_prop.cpp
 extern const ObjectEventList kEavesdropSceneEventList;    // eavesdrop_scene.cpp
 extern const ObjectEventList kTimeSkipTitleEventList;     // time_skip_title.cpp
 extern const ObjectEventList kMissionTitleCardEventList;  // mission_title_cards.cpp
+extern const ObjectEventList kTacklerEventList;           // tackler.cpp
+extern const ObjectEventList kOpeningGlassPaneEventList;  // opening_glass_pane.cpp
+extern const ObjectEventList kDebugOverlayEventList;      // debug_overlay.cpp
 extern const ObjectEventList kBossEncounterEventList;     // boss_encounter.cpp
 
 // ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.

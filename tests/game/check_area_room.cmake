@@ -26,7 +26,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 # The folders the game's saves and replay snapshots go to, as the boot room would have made them.
 file(MAKE_DIRECTORY ${WORK_DIR} ${WORK_DIR}/Savegames ${WORK_DIR}/Replay)
 file(GLOB area_files ${AREA_DATA}/Vellmark.wad ${AREA_DATA}/*.wav ${AREA_DATA}/Music ${AREA_DATA}/Levels
-     ${AREA_DATA}/Scripts)
+     ${AREA_DATA}/Scripts ${AREA_DATA}/Extras)
 file(COPY ${area_files} ${AREA_DATA}/Steam ${SOURCE}/scenario/${ROOM}/run.txt ${SOURCE}/scenario/${ROOM}/input.log
      DESTINATION ${WORK_DIR})
 

@@ -10,7 +10,8 @@
 # (marked as test data), the sounds' tones beside it and OUT/Steam/stats.txt; OUT/sources lists
 # the table sources read, for tests that read them too. The area's own levels/<name>.txt become
 # the level files OUT/Levels/<name>.lvl beside the archive, its content/Scripts the conversation
-# scripts OUT/Scripts. FONT_AREAS lend their font pictures alone.
+# scripts OUT/Scripts, its extras.txt the tones of OUT/Extras. FONT_AREAS lend their font pictures
+# alone.
 include(${CMAKE_CURRENT_LIST_DIR}/data_kit_steps.cmake)
 
 string(REPLACE "," ";" AREAS "${AREAS}")
@@ -127,6 +128,23 @@ foreach(area IN LISTS AREAS)
       get_filename_component(stem ${name} NAME_WE)
       run_data_kit(${DATA_TOOL} "tone;${seconds};${OUT}/Music/${stem}.tone.ogg")
       file(RENAME ${OUT}/Music/${stem}.tone.ogg ${OUT}/Music/${name})
+    endforeach()
+  endif()
+endforeach()
+# An area's extras.txt names files of the Extras folder (the developer commentary's recordings),
+# each "<seconds> <path below Extras>", an Ogg tone of its length in OUT/Extras.
+foreach(area IN LISTS AREAS)
+  if(EXISTS ${area}/extras.txt)
+    file(STRINGS ${area}/extras.txt extras REGEX "^[^#]")
+    foreach(extra IN LISTS extras)
+      string(REPLACE " " ";" extra "${extra}")
+      list(GET extra 0 seconds)
+      list(GET extra 1 path)
+      get_filename_component(folder ${OUT}/Extras/${path} DIRECTORY)
+      get_filename_component(stem ${path} NAME_WE)
+      file(MAKE_DIRECTORY ${folder})
+      run_data_kit(${DATA_TOOL} "tone;${seconds};${folder}/${stem}.tone.ogg")
+      file(RENAME ${folder}/${stem}.tone.ogg ${OUT}/Extras/${path})
     endforeach()
   endif()
 endforeach()

@@ -162,6 +162,8 @@ TEST_F(CollisionWorld, QueriesSkipTheBodyItselfAndInactiveAndOptionallyNonSolidB
     // A segment with ends that coincide is a point, which a segment test would never find.
     EXPECT_EQ(manager->FindBodyOnLine(candidates, 4, 111, 105, 111, 105, false), &solid);
     EXPECT_EQ(manager->FindBodyOnLine(candidates + 1, 3, 90, 105, 120, 105, false), &solid);
+    // Nor would it find a short one that stays inside the box.
+    EXPECT_EQ(manager->FindBodyOnLine(candidates + 1, 3, 111, 105, 110, 104, false), &solid);
 }
 
 TEST_F(CollisionWorld, TheBoxOfTheBuiltInsFollowsTheRecord)

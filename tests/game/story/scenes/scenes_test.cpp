@@ -13,8 +13,7 @@
 #include "game/tables/texts/story_texts.h"
 #include "names/test_names.h"
 #include "gml/globals.h"
-#include "tests/game/frontend/run/frontend_run.h"
-#include "tools/data_kit/data_source.h"
+#include "tests/game/story/scenes/scenes_run.h"
 
 namespace {
 
@@ -23,66 +22,10 @@ using game::Value;
 namespace builtin = gml::builtin;
 namespace BuiltinGlobals = gml::BuiltinGlobals;
 
+using vtest::ScenesDrawRun;
+using vtest::ScenesRun;
+
 constexpr uint32_t kSpace = 32;
-
-struct Record
-{
-    int32_t object;
-    int32_t parent;
-    int32_t sprite;
-};
-constexpr Record kObjects[] = {
-    {obj::SceneConversation, -1, -1},       {obj::PhoneCallConversation, obj::SceneConversation, -1},
-    {obj::OverheardCallConversation, obj::SceneConversation, -1},
-    {obj::SceneConversation644, obj::SceneConversation, -1},
-    {obj::MissionStartTrigger, -1, spr::PlayerJumpAim}, {obj::OpeningSequence, -1, spr::Sprite775},
-    {obj::DoorSceneController, -1, spr::Sprite210},     {obj::AnimatedProp, -1, spr::Sprite546},
-    {obj::EavesdropController, -1, spr::Sprite210},     {obj::EavesdropZone, -1, spr::Sprite49},
-    {obj::TimeSkipTitle, -1, spr::Sprite49},            {obj::ControlPrompt, -1, -1},
-    {obj::StaticProp, -1, spr::Sprite49},               {obj::MessageBox, -1, -1},
-    {obj::FrontendDrawCase, -1, -1},
-};
-struct Frames
-{
-    int32_t sprite;
-    int32_t frames;
-};
-constexpr Frames kSprites[] = {{spr::Sprite546, 24}, {spr::Sprite548, 26}, {spr::Sprite545, 8},
-                               {spr::Sprite547, 6},  {spr::Sprite722, 8},  {spr::Sprite724, 6},
-                               {spr::Sprite775, 6},  {spr::PlayerJumpAim, 8}, {spr::Sprite798, 6},
-                               {spr::PlayerEavesdrop, 6}, {spr::Sprite552, 1}, {spr::Sprite551, 1},
-                               {spr::Sprite210, 1},  {spr::Sprite49, 1},   {spr::Sprite50, 1}};
-constexpr int32_t kSpriteSide = 32;
-
-template <class Run> class WithScenes : public Run
-{
-protected:
-    void SetUp() override
-    {
-        Run::SetUp();
-        this->changeData([](Vellmark::DataKit::DataSet& data) {
-            for (const Record& record : kObjects) {
-                std::erase_if(data.m_objects, [&](const auto& o) { return o.m_index == record.object; });
-                data.m_objects.push_back({.m_index = record.object, .m_sprite = record.sprite,
-                                          .m_parent = record.parent, .m_collision = 1});
-            }
-            for (int32_t card = obj::MissionTitleCard; card <= obj::MissionTitleCardActCorp5; ++card) {
-                std::erase_if(data.m_objects, [&](const auto& o) { return o.m_index == card; });
-                data.m_objects.push_back({.m_index = card});
-            }
-            for (const Frames& sprite : kSprites) {
-                std::erase_if(data.m_sprites, [&](const auto& s) { return s.m_index == sprite.sprite; });
-                data.m_sprites.push_back({.m_index = sprite.sprite, .m_width = kSpriteSide, .m_height = kSpriteSide,
-                                          .m_xOrigin = kSpriteSide / 2, .m_yOrigin = kSpriteSide - 1,
-                                          .m_boxRight = kSpriteSide - 1, .m_boxBottom = kSpriteSide - 1,
-                                          .m_frames = sprite.frames,
-                                          .m_name = "spr_scene_" + std::to_string(sprite.sprite)});
-            }
-        });
-    }
-};
-using ScenesRun = WithScenes<vtest::PlayerRun>;
-using ScenesDrawRun = WithScenes<vtest::FrontendRun>;
 
 std::u16string line(Self conversation, uint32_t n)
 {
@@ -290,7 +233,7 @@ TEST_F(ScenesDrawRun, TheSpeechBoxStandsOverItsSpeakerAndKeepsInsideTheViewsTopL
         {"speaker gone", 300, 300, false, true, 1, false},
         {"idle", 300, 300, false, false, 0, false},
     };
-    constexpr double kSpriteTop = kSpriteSide - 1;
+    constexpr double kSpriteTop = vtest::kSceneSpriteSide - 1;
     std::vector<DrawCase> draws;
     for (const Case& c : cases) {
         draws.push_back({c.name,
