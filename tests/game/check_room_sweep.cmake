@@ -1,5 +1,5 @@
-# cmake -DPROGRAM=<vellmark> -DSWEEP_DATA=<the sweep build's data> -DWORK_DIR=<empty folder to use>
-#       -P check_room_sweep.cmake
+# cmake -DPROGRAM=<vellmark> -DSWEEP_DATA=<the sweep build's data> -DSOURCE=<data/game>
+#       -DWORK_DIR=<empty folder to use> -P check_room_sweep.cmake
 # Enters every room of the game's data set in turn, headless, in a copy of the sweep build (the
 # game's records and rooms, with the sweep room first and the probe in it alone): the probe
 # enters each room by index as the game enters a room ("SWEEP <room> at frame <f>"), the boot
@@ -27,10 +27,18 @@ file(GLOB data_files ${SWEEP_DATA}/Vellmark.wad ${SWEEP_DATA}/*.wav ${SWEEP_DATA
      ${SWEEP_DATA}/Steam)
 file(COPY ${data_files} DESTINATION ${WORK_DIR})
 
-# The rooms the sweep enters: every room of the set by index but its own, the boot and the
-# chooser, then the boot.
-file(STRINGS ${SWEEP_DATA}/rooms.txt rooms)
-list(REMOVE_ITEM rooms 19 16 162)
+# The rooms the sweep enters: every room of the set (the room records of SOURCE's tables) by
+# index but the boot and the chooser, then the boot.
+file(GLOB tables ${SOURCE}/tables/*.txt)
+set(rooms "")
+foreach(table IN LISTS tables)
+  file(STRINGS ${table} records REGEX "^room .*index=[0-9]+")
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "index=([0-9]+)" found "${record}")
+    list(APPEND rooms ${CMAKE_MATCH_1})
+  endforeach()
+endforeach()
+list(REMOVE_ITEM rooms 16 162)
 list(SORT rooms COMPARE NATURAL)
 list(APPEND rooms 16)
 list(LENGTH rooms room_count)
