@@ -1838,6 +1838,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
     {rm::ActPolice2Debrief, kRoomCall, enterTheUnseenDebriefing},
     {rm::Epilogue, kRoomCall, enterTheEpilogue},
+    {rm::GameSweep, {}, startRoomSweep},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -1899,15 +1900,19 @@ void probeCreate(Self)
 // The boot room places the MenuController before any level, so the Player's create finds it and
 // unlocks its camera. Where the Player made the controller itself (later than itself), the lock
 // goes before the controller's first step, as if the boot's controller had been there.
-void probeBeginStep(Self)
+void probeBeginStep(Self probe)
 {
+    if (sweeping(probe))
+        return;
     const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
     if (roomFrame() == 1 && player && controller && controller.id() > player.id())
         game::setEach(obj::MenuController, var::menu_room, 0);
 }
 
-void probeStep(Self)
+void probeStep(Self probe)
 {
+    if (sweeping(probe))
+        return;
     const int frame = roomFrame();
     for (const ProbeRoom& room : kProbeRooms)
         if (inRoom(room.room))
@@ -1933,7 +1938,7 @@ game::GameModule scenarioProbeModule()
 {
     return {.name = "scenario probe",
             .rank = game::Rank::Demo,
-            .events = {scenarioProbeEvents(), testDeviceEvents()},
+            .events = {scenarioProbeEvents(), testDeviceEvents(), roomSweepEvents()},
             .roomCodes = {}};
 }
 
