@@ -14,7 +14,6 @@
 #include "game/game_modules.h"
 #include "gml/events.h"
 #include "gml/globals.h"
-#include "names/objects.h"
 #include "names/rooms.h"
 #include "tools/bench/bench_common.h"
 #include "tools/bench/phase_runner.h"
@@ -36,10 +35,10 @@ struct Recorder
     PhaseParameters parameters = phaseParameters();
     int room = std::atoi(std::getenv(kRoomVariable) ? std::getenv(kRoomVariable) : "-1");
     gml::ObjectEventLookup gameEvents = nullptr;
-    EventFunction playerBeginStep = nullptr;
     std::vector<shell::Application::FrameSplit> splits;
     ResultWriter results;
-    int frame = 0;
+    int lastFrame = -1; // the application's frame count at the last record
+    int frame = 0;      // frames in the measured room
     bool ended = false;
 };
 
@@ -63,45 +62,41 @@ void endRun()
     gml::BuiltinGlobals::game_end_request.assign_int(1);
 }
 
-// Once a frame in the mission room, before the Player's own begin step: the split of the frame
-// before, after the warm-up; the run ends after the measured frames.
-void recordingBeginStep(gml::GMLObjectInstance* self, gml::GMLObjectInstance* other)
+// Once a frame in the measured room, at its first draw look-up: the split of the frame before,
+// after the warm-up; the run ends after the measured frames.
+void recordFrame(Recorder& state)
 {
-    Recorder& state = recorder();
-    if (!state.ended && inRoom(state.room)) {
-        const int frame = state.frame++;
-        const int measuredEnd = state.parameters.m_warmUp + state.parameters.m_frames;
-        if (frame > state.parameters.m_warmUp && frame <= measuredEnd)
-            state.splits.push_back(shell::Application::GetInstance()->GetLastFrameSplit());
-        if (frame == measuredEnd) {
-            for (const shell::Application::FrameSplit& split : state.splits)
-                state.results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) +
-                                               " " + std::to_string(split.m_composition) + " " +
-                                               std::to_string(split.m_ringWait));
-            endRun();
-        }
-    }
-    if (state.playerBeginStep)
-        state.playerBeginStep(self, other);
+    if (!inRoom(state.room))
+        return;
+    const int frame = state.frame++;
+    const int measuredEnd = state.parameters.m_warmUp + state.parameters.m_frames;
+    if (frame > state.parameters.m_warmUp && frame <= measuredEnd)
+        state.splits.push_back(shell::Application::GetInstance()->GetLastFrameSplit());
+    if (frame < measuredEnd)
+        return;
+    for (const shell::Application::FrameSplit& split : state.splits)
+        state.results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) + " " +
+                                       std::to_string(split.m_composition) + " " + std::to_string(split.m_ringWait));
+    endRun();
 }
 
-// The game's events, with the recorder before the Player's begin step in the game phase; in the
-// menu phase the first draw in the menu's room marks its first frame and ends the run.
+// The game's events as they are; the look-ups of draw events, made for every visible instance in
+// every frame, mark the frames: in the game phase each frame in the measured room is recorded, in
+// the menu phase the first frame in the menu's room ends the run.
 EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
 {
     Recorder& state = recorder();
-    const EventFunction event = state.gameEvents(objectIndex, type, sub);
-    if (state.parameters.m_phase == kGamePhase && objectIndex == obj::Player && type == EventType::Step &&
-        sub == EventSub::BeginStep) {
-        state.playerBeginStep = event;
-        return recordingBeginStep;
+    const int frameCount = shell::Application::GetInstance()->getFrameCount();
+    if (!state.ended && type == EventType::Draw && frameCount != state.lastFrame) {
+        state.lastFrame = frameCount;
+        if (state.parameters.m_phase == kGamePhase) {
+            recordFrame(state);
+        } else if (inRoom(rm::ResolutionChooser)) {
+            state.results.add("menu", std::to_string(nowTicks()));
+            endRun();
+        }
     }
-    if (state.parameters.m_phase == kMenuPhase && !state.ended && type == EventType::Draw &&
-        inRoom(rm::ResolutionChooser)) {
-        state.results.add("menu", std::to_string(nowTicks()));
-        endRun();
-    }
-    return event;
+    return state.gameEvents(objectIndex, type, sub);
 }
 
 double median(std::vector<double> values)
@@ -113,31 +108,50 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// The first mission of the table: its room, and the road into it written as an input log into the
-// run's folder.
-bool writeRoad(const std::string& missions, const std::string& runFolder, int& room)
+// A line of the missions table: "<room> <recorded log> <frame> [<start folder>]", paths from the
+// table's folder, "-" for no log.
+struct Mission
+{
+    int room = -1;
+    std::filesystem::path log;
+    int cut = 0;
+    std::filesystem::path start;
+};
+
+bool firstMission(const std::string& missions, Mission& mission)
 {
     std::ifstream table(missions);
-    std::string line, log;
-    int cut = 0;
-    while (std::getline(table, line)) {
+    for (std::string line; std::getline(table, line);) {
         std::istringstream fields(line);
-        if (line.empty() || line[0] == '#' || !(fields >> room >> log >> cut))
+        std::string log, start;
+        if (line.empty() || line[0] == '#' || !(fields >> mission.room >> log >> mission.cut))
             continue;
-        std::ifstream recorded(std::filesystem::path(missions).parent_path() / log);
-        std::ofstream road(runFolder + "/road.log");
-        for (std::string event; recorded && std::getline(recorded, event);) {
-            int frame = 0;
-            if (std::sscanf(event.c_str(), "%d:", &frame) == 1 && frame < cut)
-                road << event << "\n";
-        }
-        return recorded.eof() && bool(road.flush());
+        const std::filesystem::path folder = std::filesystem::path(missions).parent_path();
+        mission.log = log == "-" ? "" : folder / log;
+        mission.start = fields >> start ? folder / start : "";
+        return true;
     }
     std::fprintf(stderr, "vellmark-bench: no mission in %s\n", missions.c_str());
     return false;
 }
 
-bool freshCopy(const std::string& game, const std::string& folder)
+// The road into the room as an input log in the run's folder: the recorded log's lines before the
+// mission's frame, or the fixed step alone.
+bool writeRoad(const Mission& mission, const std::string& runFolder)
+{
+    std::ofstream road(runFolder + "/road.log");
+    if (mission.log.empty())
+        return bool(road << "0:Timestep:0.016660\n");
+    std::ifstream recorded(mission.log);
+    for (std::string event; recorded && std::getline(recorded, event);) {
+        int frame = 0;
+        if (std::sscanf(event.c_str(), "%d:", &frame) == 1 && frame < mission.cut)
+            road << event << "\n";
+    }
+    return recorded.eof() && bool(road.flush());
+}
+
+bool freshCopy(const std::string& game, const std::string& folder, const std::filesystem::path& start = {})
 {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
@@ -147,6 +161,8 @@ bool freshCopy(const std::string& game, const std::string& folder)
     for (const auto& entry : std::filesystem::directory_iterator(game, error))
         if (entry.path().extension() == ".wav")
             std::filesystem::copy(entry.path(), folder + "/" + entry.path().filename().string(), error);
+    if (!start.empty())
+        std::filesystem::copy(start, folder, std::filesystem::copy_options::recursive, error);
     if (error)
         std::fprintf(stderr, "vellmark-bench: the game's data in %s cannot be copied: %s\n", game.c_str(),
                      error.message().c_str());
@@ -191,10 +207,11 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     if (options.missions.empty())
         return true;
     const std::string missionFolder = work + "/game_mission", menuFolder = work + "/game_menu";
-    int room = -1;
-    if (!freshCopy(options.folder, missionFolder) || !freshCopy(options.folder, menuFolder) ||
-        !writeRoad(options.missions, missionFolder, room))
+    Mission mission;
+    if (!firstMission(options.missions, mission) || !freshCopy(options.folder, missionFolder, mission.start) ||
+        !freshCopy(options.folder, menuFolder) || !writeRoad(mission, missionFolder))
         return false;
+    const int room = mission.room;
     std::ofstream(missionFolder + "/run.txt") << "InputSource(road.log)\nFrames(100000000)\nQuit()\n";
 
     PhaseParameters parameters;
@@ -202,17 +219,17 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     parameters.m_frames = frames;
     parameters.m_warmUp = warmUp;
     parameters.m_result = "game.txt";
-    Results mission, menu;
+    Results measured, menu;
     int64_t started = 0, menuStarted = 0;
     long peak = 0, menuPeak = 0;
-    if (!runGamePhase(missionFolder, parameters, room, {"-script=run.txt"}, mission, started, peak))
+    if (!runGamePhase(missionFolder, parameters, room, {"-script=run.txt"}, measured, started, peak))
         return false;
     parameters.m_phase = kMenuPhase;
     parameters.m_result = "menu.txt";
     const bool menuRan = runGamePhase(menuFolder, parameters, room, {}, menu, menuStarted, menuPeak);
 
     std::vector<double> parts[3], totals;
-    const auto [first, last] = mission.equal_range("split");
+    const auto [first, last] = measured.equal_range("split");
     for (auto entry = first; entry != last; ++entry) {
         std::istringstream values(entry->second);
         double drawing = 0, update = 0, composition = 0;
@@ -222,7 +239,8 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
         parts[2].push_back(composition / 1e6);
         totals.push_back((drawing + update + composition) / 1e6);
     }
-    std::printf("\n(d) the game: its first mission room (room %d), %zu frames after %d of warm-up, fixed step, medians\n",
+    std::printf("\n(game) room %d, the first of the missions table, entered as a player does, %zu frames after %d of "
+                "warm-up, fixed step, medians\n",
                 room, totals.size(), warmUp);
     std::printf("    main thread per frame %.3f ms = step %.3f + draw %.3f + composition %.3f; goal < %.0f ms\n",
                 median(totals), median(parts[0]), median(parts[1]), median(parts[2]), kFrameGoalMs);

@@ -1,19 +1,20 @@
 // vellmark-random-input: a seeded random input log for `vellmark -input=`, to soak the game.
 //
-//   vellmark-random-input [--seed=N] [--frames=N] [--after=LOG] [--keys=NAME,...]
+//   vellmark-random-input [--seed=N] [--frames=N] [--after=LOG [--cut=FRAME]] [--keys=NAME,...]
 //                         [--window=WIDTHxHEIGHT] FILE
 //
 // The log holds N frames of keys held and let go, mouse moves, button presses and wheel turns, as
 // a player mashing the controls would make them, then lets everything go and quits. The same seed
-// gives the same bytes. With --after, the lines of a recorded log come first (its quit left out)
-// and the random frames follow its last frame: the recording takes the game where the soak should
-// start. Keys are named as the engine names them ("Key_A", "Key_Left_Shift"); the default set is
+// gives the same bytes. With --after, the lines of a recorded log come first (its quit left out,
+// and with --cut its frames from that one on) and the random frames follow its last frame: the
+// recording takes the game where the soak should start. Keys are named as the engine names them ("Key_A", "Key_Left_Shift"); the default set is
 // the game's own controls, without Escape, so the pause menu does not take the run out of play.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -50,6 +51,7 @@ struct Options
     uint32_t seed = 1;
     int frames = 10000;
     std::string after;
+    int cut = std::numeric_limits<int>::max();
     std::string keys = kGameKeys;
     int width = 1280;
     int height = 720;
@@ -69,6 +71,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.frames = std::atoi(value.c_str());
         else if (name == "--after")
             options.after = value;
+        else if (name == "--cut")
+            options.cut = std::atoi(value.c_str());
         else if (name == "--keys")
             options.keys = value;
         else if (name == "--window") {
@@ -97,8 +101,8 @@ bool keyIndices(const std::string& names, std::vector<int>& indices)
     return !indices.empty();
 }
 
-// The recorded log without its quit, and the frame after its last line.
-bool readPrefix(const std::string& file, std::string& text, int& nextFrame)
+// The recorded log's lines before the cut without its quit, and the frame after the last of them.
+bool readPrefix(const std::string& file, int cut, std::string& text, int& nextFrame)
 {
     std::ifstream in(file);
     if (!in) {
@@ -109,7 +113,7 @@ bool readPrefix(const std::string& file, std::string& text, int& nextFrame)
         int frame = 0;
         char kind[16] = "";
         if (std::sscanf(line.c_str(), "%d:%15[^:]", &frame, kind) == 2) {
-            if (std::strcmp(kind, "Quit") == 0)
+            if (std::strcmp(kind, "Quit") == 0 || frame >= cut)
                 continue;
             nextFrame = std::max(nextFrame, frame + 1);
         }
@@ -244,7 +248,7 @@ int main(int argc, char** argv)
     Options options;
     std::vector<int> keys;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: vellmark-random-input [--seed=N] [--frames=N] [--after=LOG] [--keys=NAME,...] "
+        std::fprintf(stderr, "usage: vellmark-random-input [--seed=N] [--frames=N] [--after=LOG [--cut=FRAME]] [--keys=NAME,...] "
                              "[--window=WIDTHxHEIGHT] FILE\n");
         return 2;
     }
@@ -254,9 +258,10 @@ int main(int argc, char** argv)
     int first = kFirstGameFrame;
     if (options.after.empty())
         text = std::string(kTimestepLine) + "\n";
-    else if (!readPrefix(options.after, text, first))
+    else if (!readPrefix(options.after, options.cut, text, first))
         return 1;
-    text += "# " + std::to_string(options.frames) + " random frames, seed " + std::to_string(options.seed) + "\n";
+    text += "# " + std::to_string(options.frames) + " random frames from frame " + std::to_string(first) + ", seed " +
+            std::to_string(options.seed) + "\n";
     text += Generator(options, std::move(keys)).lines(first, options.frames);
     std::ofstream out(options.file, std::ios::binary);
     if (!(out << text) || !out.flush()) {
