@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, makes the demo data and starts the game in it.
-# With no display the game runs offscreen; with no sound device it runs silent.
-# The game and its demo data are all it builds; the tests are test.sh's.
+# Installs what is missing, builds, makes the game's data set and starts the game in it
+# (build/play/game, where the game also writes its saves, settings and debug.log); with --demo
+# first, the demo data set instead (build/play/demo). With no display the game runs offscreen;
+# with no sound device it runs silent. The game and its data are all it builds; the tests are
+# test.sh's.
 # File names given to -script=, -input= and -log= are taken from the folder the command was
-# typed in, as any command's are; the game itself runs in the demo data's folder.
+# typed in, as any command's are; the game itself runs in the data set's folder.
 CALLER_DIR="$PWD"
-source "$(dirname "$0")/setup.sh" play vellmark vellmark_demo_data
+data_set=game
+if [ "${1:-}" = --demo ]; then
+  data_set=demo
+  shift
+fi
+source "$(dirname "$0")/setup.sh" play vellmark "vellmark_${data_set}_data"
 arguments=()
 for argument in "$@"; do
   case "$argument" in
@@ -24,5 +31,5 @@ if [ -z "${ALSOFT_DRIVERS:-}" ] && ! ls /dev/snd/pcm* >/dev/null 2>&1 && [ -z "$
    [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
   export ALSOFT_DRIVERS=null
 fi
-cd "$BUILD/demo"
+cd "$BUILD/$data_set"
 exec ../bin/vellmark "${arguments[@]}"

@@ -21,10 +21,10 @@ export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$ROOT/scripts/tsan_mesa.supp s
 cd "$BUILD"
 ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
 
-# A whole run also starts the game as the play command does, for 600 frames of the demo.
+# A whole run also starts the demo as the play command does, for 600 frames.
 if [ $# -eq 0 ] && [ "$flavour" = test ]; then
   out="$BUILD/play_check.log"
-  if ! bash "$ROOT/scripts/play.sh" -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
+  if ! bash "$ROOT/scripts/play.sh" --demo -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
      ! grep -q '^Loaded Room ' "$out"; then
     tail -n 40 "$out"
     echo "The play command failed; its whole output is in $out" >&2

@@ -159,6 +159,9 @@ constexpr Member kMembers[] = {
     {obj::SceneryPiece642, bg::Background296, bg::Background297},
     {obj::SceneryPiece671, bg::Background292, bg::Background295},
     {obj::SceneryPiece672, bg::Background298, bg::Background299},
+    {obj::SceneryPiece683, bg::Background300, bg::Background301},
+    {obj::SceneryPiece684, bg::Background301, bg::Background300},
+    {obj::SceneryPiece685, bg::Background299, bg::Background300},
 };
 
 constexpr Member kFrontPiece = {obj::SceneryPlaceholder421, bg::Background137, bg::Background136};

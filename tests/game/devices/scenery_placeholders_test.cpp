@@ -63,6 +63,9 @@ TEST_F(DevicesRun, APlaceholderInPlayLeavesItsTwoTilesAndGoes)
         {obj::Object230, bg::Background18, bg::Background19, 32, 48, 1000000, 900000},
         {obj::Object216, bg::Background0, bg::Background11, 64, 64, 1000000, 900000},
         {obj::Object620, -1, -1, 64, 64, 999990, 899990}, // under 229: ten nearer
+        {obj::SceneryPiece683, bg::Background300, bg::Background301, 64, 64, 999990, 899990},
+        {obj::SceneryPiece684, bg::Background301, bg::Background300, 64, 64, 999990, 899990},
+        {obj::SceneryPiece685, bg::Background299, bg::Background300, 64, 64, 999990, 899990},
         {obj::SceneryPlaceholder421, bg::Background137, bg::Background136, 32, 48, -65, 899990},
     };
     ASSERT_TRUE(runWhenReady([&] {

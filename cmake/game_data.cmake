@@ -1,0 +1,187 @@
+# cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DSOURCE=<data>
+#       -DOUT=<folder> [-DCHECK=1] -P game_data.cmake
+# Makes the game's own data set in OUT from data/game and the game areas it names.
+#
+# The records: one per sprite, background, object, sound, font, collision-event row and mask.
+#   1. data/game/tables/*.txt come first and whole: their records win over every other, and their
+#      rooms (room_*.txt) are the only rooms of the set.
+#   2. Then the areas of data/game/areas.txt, lowest first: each area's non-room tables give the
+#      records no earlier source gave (a thing only the tests place, named in
+#      names/test_names.txt, is left out). Where two areas give one thing differently, the first
+#      is taken; data/game settles each such case with a record of its own, and with -DCHECK=1
+#      the script fails listing those it does not settle.
+#   3. Last, every thing names/game_names.txt names that no table gave gets a plain record: an
+#      object with its listed parent and no sprite, a 32 x 32 sprite, a 64 x 64 background, a
+#      sound, a font.
+# The pictures, fonts, sounds and music come from the generators in data/game/art (one per kind
+# of thing, data/game/art/README.md); a picture described in data/game/pictures/<name>.txt, or a
+# sound data/game/sounds/<name>.wav, replaces the generated one. The conversation scripts are the
+# story area's, with data/game/content/Scripts replacing them file by file; Steam's achievements
+# are the areas'. Out come OUT/Vellmark.wad (unmarked: the game's modules alone), the sounds
+# beside it, OUT/Music, OUT/Scripts and OUT/Steam/stats.txt; OUT_parts keeps what was packed, the
+# pictures' descriptions and OUT_parts/records.txt, the merged records, for reading.
+include(${CMAKE_CURRENT_LIST_DIR}/../tests/support/data_kit_steps.cmake)
+set(GAME ${SOURCE}/game)
+
+# A record's key: its kind and the number that names the thing; empty for any other line.
+function(record_key line result)
+  set(key "")
+  if(line MATCHES "^(object|sprite|background|sound|font) .*index=([0-9]+)")
+    set(key "${CMAKE_MATCH_1}_${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^events ([0-9]+)")
+    set(key "events_${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^mask .*sprite=([0-9]+)")
+    set(key "mask_${CMAKE_MATCH_1}")
+  endif()
+  set(${result} "${key}" PARENT_SCOPE)
+endfunction()
+
+# The entries of one section kind of a name list: "<index>;<name>;<parent>" each.
+function(listed_names file kind result)
+  file(STRINGS ${file} lines)
+  set(section "")
+  set(entries "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    if(line MATCHES "^\\[([a-z]+)")
+      set(section ${CMAKE_MATCH_1})
+    elseif(section STREQUAL kind AND line MATCHES "^([0-9]+) +([A-Za-z0-9_]+)")
+      set(index ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_2})
+      set(parent -1)
+      if(line MATCHES "parent=([0-9]+)")
+        set(parent ${CMAKE_MATCH_1})
+      endif()
+      list(APPEND entries "${index}:${name}:${parent}")
+    endif()
+  endforeach()
+  set(${result} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# What is packed and the pictures' sources are made beside OUT, in OUT_parts. OUT is where the
+# game runs: what the player made there (saves, settings, levels, logs) stays.
+set(WORK ${OUT}_parts)
+file(GLOB made_before ${OUT}/Vellmark.wad ${OUT}/*.wav ${OUT}/Music ${OUT}/Scripts)
+file(REMOVE_RECURSE ${WORK} ${made_before})
+file(MAKE_DIRECTORY ${WORK}/data/GL ${WORK}/images ${WORK}/descriptions ${OUT}/Steam ${OUT}/Music)
+file(COPY ${SHELL_DATA}/Shaders ${SHELL_DATA}/Assets DESTINATION ${WORK}/data/GL)
+
+# 1. data/game's own tables.
+file(GLOB own_tables ${GAME}/tables/*.txt)
+foreach(table IN LISTS own_tables)
+  file(STRINGS ${table} lines)
+  foreach(line IN LISTS lines)
+    record_key("${line}" key)
+    if(key)
+      set(taken_${key} own)
+    endif()
+  endforeach()
+endforeach()
+
+# 2. The areas' records.
+foreach(kind object sprite)
+  listed_names(${SOURCE}/../names/test_names.txt ${kind} test_only)
+  foreach(entry IN LISTS test_only)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 index)
+    set(taken_${kind}_${index} tests)
+  endforeach()
+endforeach()
+file(STRINGS ${GAME}/areas.txt areas REGEX "^[^#]")
+set(merged "")
+set(unsettled "")
+set(stats "")
+set(area_pictures "")
+set(area_fonts "")
+foreach(area IN LISTS areas)
+  file(GLOB tables ${SOURCE}/${area}/tables/*.txt)
+  list(FILTER tables EXCLUDE REGEX "/room_[^/]*$")
+  foreach(table IN LISTS tables)
+    file(STRINGS ${table} lines REGEX "^(object|sprite|background|sound|font|events|mask) ")
+    foreach(line IN LISTS lines)
+      record_key("${line}" key)
+      string(REGEX REPLACE " *#.*$" "" body "${line}")
+      if(NOT DEFINED taken_${key})
+        set(taken_${key} ${area})
+        set(body_${key} "${body}")
+        string(APPEND merged "${line}\n")
+      elseif(NOT taken_${key} MATCHES "^(own|tests)$" AND NOT body_${key} STREQUAL body)
+        list(APPEND unsettled "${key} (${taken_${key}} and ${area})")
+      endif()
+    endforeach()
+  endforeach()
+  file(GLOB pictures ${SOURCE}/${area}/backgrounds/*.txt)
+  list(APPEND area_pictures ${pictures})
+  if(EXISTS ${SOURCE}/${area}/steam/stats.txt)
+    file(READ ${SOURCE}/${area}/steam/stats.txt text)
+    string(APPEND stats "${text}")
+  endif()
+endforeach()
+if(CHECK AND unsettled)
+  list(JOIN unsettled "\n  " unsettled)
+  message(FATAL_ERROR "Records the areas give differently and data/game does not settle:\n  ${unsettled}")
+endif()
+
+# 3. Plain records for what the game's names list names and no table gives.
+set(plain_object "sprite=-1 depth=0 parent=@parent@ mask=-1 visible=1")
+set(plain_sprite "name=spr_@name@ width=32 height=32 xorigin=16 yorigin=31 left=0 right=31 top=0 bottom=31 frames=1")
+set(plain_background "name=bg_@name@ width=64 height=64")
+set(plain_sound "name=snd_@name@ volume=100")
+set(plain_font "name=fnt_frontend")
+foreach(kind object sprite background sound font)
+  listed_names(${SOURCE}/../names/game_names.txt ${kind} entries)
+  foreach(entry IN LISTS entries)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 index)
+    list(GET entry 1 name)
+    list(GET entry 2 parent)
+    if(NOT DEFINED taken_${kind}_${index})
+      set(taken_${kind}_${index} names)
+      string(CONFIGURE "${kind} index=${index} ${plain_${kind}}" record @ONLY)
+      string(APPEND merged "${record}\n")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${WORK}/records.txt "${merged}")
+file(WRITE ${OUT}/Steam/stats.txt "${stats}")
+
+# The atlas rows, every sprite and background in the one atlas "Game".
+set(sprites "")
+set(backgrounds "")
+set(sounds "")
+set(fonts "")
+foreach(table IN LISTS own_tables ITEMS ${WORK}/records.txt)
+  file(STRINGS ${table} records REGEX "^(sprite|background|sound|font) ")
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "^([a-z]+) .*index=([0-9]+).* name=([A-Za-z0-9_]+)" found "${record}")
+    list(APPEND ${CMAKE_MATCH_1}s "${CMAKE_MATCH_2}:${CMAKE_MATCH_3}:${record}")
+  endforeach()
+endforeach()
+function(indices_of entries result)
+  set(indices "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "^[0-9]+" index "${entry}")
+    list(APPEND indices ${index})
+  endforeach()
+  set(${result} "${indices}" PARENT_SCOPE)
+endfunction()
+indices_of("${sprites}" sprite_indices)
+indices_of("${backgrounds}" background_indices)
+atlas_row("${sprite_indices}" sprite_atlases)
+atlas_row("${background_indices}" background_atlases)
+file(WRITE ${WORK}/atlas_rows.txt
+     "atlas name=Game\nspriteatlases${sprite_atlases}\nbackgroundatlases${background_atlases}\n")
+run_data_kit(${DATA_TOOL} "build;${own_tables};${WORK}/records.txt;${WORK}/atlas_rows.txt;${WORK}/data/GL")
+
+# The art: each generator writes descriptions (or files) for the things of its kind.
+foreach(generator pictures fonts sounds music)
+  include(${GAME}/art/${generator}.cmake)
+endforeach()
+
+if(EXISTS ${SOURCE}/story/content/Scripts)
+  file(COPY ${SOURCE}/story/content/Scripts DESTINATION ${OUT})
+endif()
+if(EXISTS ${GAME}/content/Scripts)
+  file(COPY ${GAME}/content/Scripts DESTINATION ${OUT})
+endif()
+run_data_kit(${DATA_TOOL} "atlas;Game;${WORK}/data;${WORK}/images" "pack;${WORK}/data;${OUT}/Vellmark.wad")

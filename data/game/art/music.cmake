@@ -1,0 +1,15 @@
+# The music: each track data/game/music.txt names, a generated Ogg loop of its length in
+# OUT/Music, or data/game/music/<name> where that file exists.
+file(STRINGS ${GAME}/music.txt tracks REGEX "^[^#]")
+foreach(track IN LISTS tracks)
+  string(REGEX REPLACE " +" ";" track "${track}")
+  list(GET track 0 seconds)
+  list(GET track 1 name)
+  if(EXISTS ${GAME}/music/${name})
+    configure_file(${GAME}/music/${name} ${OUT}/Music/${name} COPYONLY)
+  else()
+    get_filename_component(stem ${name} NAME_WE)
+    run_data_kit(${DATA_TOOL} "tone;${seconds};${OUT}/Music/${stem}.tone.ogg")
+    file(RENAME ${OUT}/Music/${stem}.tone.ogg ${OUT}/Music/${name})
+  endif()
+endforeach()
