@@ -6,8 +6,8 @@
 // The log holds N frames of keys held and let go, mouse moves, button presses and wheel turns, as
 // a player mashing the controls would make them, then lets everything go and quits. The same seed
 // gives the same bytes. With --after, the lines of a recorded log come first (its quit left out,
-// and with --cut its frames from that one on) and the random frames follow its last frame: the
-// recording takes the game where the soak should start. Keys are named as the engine names them ("Key_A", "Key_Left_Shift"); the default set is
+// and with --cut its frames from that one on) and the random frames follow its last frame, or
+// start at the cut: the recording takes the game where the soak should start. Keys are named as the engine names them ("Key_A", "Key_Left_Shift"); the default set is
 // the game's own controls, without Escape, so the pause menu does not take the run out of play.
 #include <algorithm>
 #include <cstdint>
@@ -260,6 +260,9 @@ int main(int argc, char** argv)
         text = std::string(kTimestepLine) + "\n";
     else if (!readPrefix(options.after, options.cut, text, first))
         return 1;
+    // The recording's frames up to the cut take the game where the soak starts: nothing before it.
+    if (!options.after.empty() && options.cut != std::numeric_limits<int>::max())
+        first = std::max(first, options.cut);
     text += "# " + std::to_string(options.frames) + " random frames from frame " + std::to_string(first) + ", seed " +
             std::to_string(options.seed) + "\n";
     text += Generator(options, std::move(keys)).lines(first, options.frames);
