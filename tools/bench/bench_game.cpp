@@ -23,6 +23,7 @@ namespace bench {
 namespace {
 
 constexpr char kRoomVariable[] = "VELLMARK_BENCH_ROOM";
+constexpr char kFromVariable[] = "VELLMARK_BENCH_FROM"; // the road's cut: the room stands from then on
 constexpr double kFrameGoalMs = 2.0;
 constexpr double kMemoryGoalMiB = 200.0 * 1e6 / (1024.0 * 1024.0);
 constexpr double kPhaseTimeLimitSeconds = 900.0;
@@ -34,6 +35,7 @@ struct Recorder
 {
     PhaseParameters parameters = phaseParameters();
     int room = std::atoi(std::getenv(kRoomVariable) ? std::getenv(kRoomVariable) : "-1");
+    int from = std::atoi(std::getenv(kFromVariable) ? std::getenv(kFromVariable) : "0");
     gml::ObjectEventLookup gameEvents = nullptr;
     std::vector<shell::Application::FrameSplit> splits;
     ResultWriter results;
@@ -64,9 +66,9 @@ void endRun()
 
 // Once a frame in the measured room, at its first draw look-up: the split of the frame before,
 // after the warm-up; the run ends after the measured frames.
-void recordFrame(Recorder& state)
+void recordFrame(Recorder& state, int frameCount)
 {
-    if (!inRoom(state.room))
+    if (!inRoom(state.room) || frameCount < state.from)
         return;
     const int frame = state.frame++;
     const int measuredEnd = state.parameters.m_warmUp + state.parameters.m_frames;
@@ -90,7 +92,7 @@ EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
     if (!state.ended && type == EventType::Draw && frameCount != state.lastFrame) {
         state.lastFrame = frameCount;
         if (state.parameters.m_phase == kGamePhase) {
-            recordFrame(state);
+            recordFrame(state, frameCount);
         } else if (inRoom(rm::ResolutionChooser)) {
             state.results.add("menu", std::to_string(nowTicks()));
             endRun();
@@ -171,11 +173,12 @@ bool freshCopy(const std::string& game, const std::string& folder, const std::fi
 
 // One phase process of the game in the folder, with the arguments after the program's; its
 // results, the time it was started at and its peak resident memory.
-bool runGamePhase(const std::string& folder, const PhaseParameters& parameters, int room,
+bool runGamePhase(const std::string& folder, const PhaseParameters& parameters, const Mission& mission,
                   const std::vector<std::string>& arguments, Results& results, int64_t& started, long& peak)
 {
     setPhaseEnvironment(parameters);
-    setenv(kRoomVariable, std::to_string(room).c_str(), 1);
+    setenv(kRoomVariable, std::to_string(mission.room).c_str(), 1);
+    setenv(kFromVariable, std::to_string(mission.cut).c_str(), 1);
     std::vector<std::string> command{programPath(), "-resolution=720p", "-msaa=0"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::string output = parameters.m_result + ".log";
@@ -183,6 +186,7 @@ bool runGamePhase(const std::string& folder, const PhaseParameters& parameters, 
     const int status = waitForExit(spawnIn(folder, command, output), kPhaseTimeLimitSeconds, &peak);
     unsetenv(kPhaseVariable);
     unsetenv(kRoomVariable);
+    unsetenv(kFromVariable);
     if (status != 0 || !loadResults(folder + "/" + parameters.m_result, results)) {
         std::fprintf(stderr, "vellmark-bench: the %s phase failed with status %d; its output is in %s/%s\n",
                      parameters.m_phase.c_str(), status, folder.c_str(), output.c_str());
@@ -222,11 +226,11 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     Results measured, menu;
     int64_t started = 0, menuStarted = 0;
     long peak = 0, menuPeak = 0;
-    if (!runGamePhase(missionFolder, parameters, room, {"-script=run.txt"}, measured, started, peak))
+    if (!runGamePhase(missionFolder, parameters, mission, {"-script=run.txt"}, measured, started, peak))
         return false;
     parameters.m_phase = kMenuPhase;
     parameters.m_result = "menu.txt";
-    const bool menuRan = runGamePhase(menuFolder, parameters, room, {}, menu, menuStarted, menuPeak);
+    const bool menuRan = runGamePhase(menuFolder, parameters, mission, {}, menu, menuStarted, menuPeak);
 
     std::vector<double> parts[3], totals;
     const auto [first, last] = measured.equal_range("split");
@@ -239,9 +243,9 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
         parts[2].push_back(composition / 1e6);
         totals.push_back((drawing + update + composition) / 1e6);
     }
-    std::printf("\n(game) room %d, the first of the missions table, entered as a player does, %zu frames after %d of "
-                "warm-up, fixed step, medians\n",
-                room, totals.size(), warmUp);
+    std::printf("\n(game) room %d, the first of the missions table, entered as a player does, from frame %d: %zu "
+                "frames after %d of warm-up, fixed step, medians\n",
+                room, mission.cut, totals.size(), warmUp);
     std::printf("    main thread per frame %.3f ms = step %.3f + draw %.3f + composition %.3f; goal < %.0f ms\n",
                 median(totals), median(parts[0]), median(parts[1]), median(parts[2]), kFrameGoalMs);
     std::printf("    peak resident memory %.1f MiB over the run from the boot; goal < %.1f MiB (200 MB)\n",
