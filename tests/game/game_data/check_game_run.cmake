@@ -1,0 +1,52 @@
+# cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DRUN=<folder of this run>
+#       -DWORK_DIR=<empty folder to use> -P check_game_run.cmake
+# Plays the game as a player would, in a copy of its data set in an empty folder: RUN/run.txt
+# (which may play RUN/input.log with InputSource) drives it; RUN/Settings/ is copied in first (a
+# resolution file and the new-game marker send the boot straight to the introduction). Checked:
+# the game's module set alone (an unmarked archive), RUN/expected.txt's lines as an ordered part
+# of debug.log, no line saying something is missing, failed or was refused, the folders the boot
+# makes, and each screenshot the run took ("RenderFrame" in either file) not one flat colour.
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
+     ${GAME_DATA}/Steam)
+file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings)
+file(COPY ${game_files} ${run_files} DESTINATION ${WORK_DIR})
+run_vellmark(GAME 0 -script=run.txt)
+
+file(READ ${WORK_DIR}/debug.log log)
+file(STRINGS ${RUN}/expected.txt lines REGEX "^[^#]")
+list(TRANSFORM lines APPEND "\n")
+expect_in_order(game "${log}" "Module set: game (player, devices, guards, frontend, story, editor)\n" ${lines})
+string(REGEX MATCHALL "[^\n]*([Mm]issing|[Ff]ailed|[Rr]efused)[^\n]*" faults "${log}")
+if(faults)
+  list(JOIN faults "\n" faults)
+  message(FATAL_ERROR "The run wrote lines of faults:\n${faults}")
+endif()
+foreach(folder Savegames Settings Levels Levels/Autosaves)
+  if(NOT IS_DIRECTORY ${WORK_DIR}/${folder})
+    message(FATAL_ERROR "The boot made no folder ${folder}")
+  endif()
+endforeach()
+
+# The screenshots: 24-bit pictures whose rows need no padding (the game's window sizes); one
+# colour's bytes make up all its pixels exactly when a picture is flat.
+file(STRINGS ${RUN}/run.txt shots REGEX "RenderFrame")
+if(EXISTS ${RUN}/input.log)
+  file(STRINGS ${RUN}/input.log logged REGEX ":RenderFrame:")
+  list(APPEND shots ${logged})
+endif()
+foreach(shot IN LISTS shots)
+  string(REGEX REPLACE "^.*RenderFrame[:(]([^):]+)\\)?$" "\\1" shot "${shot}")
+  file(READ ${WORK_DIR}/${shot} pixels OFFSET 54 HEX)
+  string(SUBSTRING "${pixels}" 0 6 first)
+  string(REPLACE "${first}" "" others "${pixels}")
+  if(others STREQUAL "")
+    message(FATAL_ERROR "The screenshot ${shot} is one flat colour")
+  endif()
+endforeach()
