@@ -14,8 +14,9 @@
 #      object with its listed parent and no sprite, a 32 x 32 sprite, a 64 x 64 background, a
 #      sound, a font.
 # The pictures, fonts, sounds and music come from the generators in data/game/art (one per kind
-# of thing, data/game/art/README.md); a picture described in data/game/pictures/<name>.txt, or a
-# sound data/game/sounds/<name>.wav, replaces the generated one. The conversation scripts are the
+# of thing; data/game/art/kinds.txt says which draws a picture); a picture described in
+# data/game/pictures/<name>.txt, a sound data/game/sounds/<name>.wav or a track
+# data/game/music/<file> replaces the generated one. The conversation scripts are the
 # story area's, with data/game/content/Scripts replacing them file by file; Steam's achievements
 # are the areas'. Out come OUT/Vellmark.wad (unmarked: the game's modules alone), the sounds
 # beside it, OUT/Music, OUT/Scripts and OUT/Steam/stats.txt; OUT_parts keeps what was packed, the

@@ -18,8 +18,10 @@
 //                                       each image description (a folder: its *.txt) rendered
 //                                       into FOLDER: PNG pictures, and a font's descriptor
 //                                       source, named after the description
-//   vellmark-data tone SECONDS FILE     a 441 Hz sine, mono 16-bit at 22050 Hz, as FILE.wav or
-//                                       FILE.ogg (Ogg Vorbis) by its extension
+//   vellmark-data tone SECONDS FILE [HERTZ]
+//                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
+//                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
+//                                       by its extension
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -146,19 +148,25 @@ int image(const std::vector<std::string>& descriptions, const std::string& folde
     return 0;
 }
 
-int tone(const char* seconds, const char* file)
+int tone(const char* seconds, const char* file, const char* hertz)
 {
     constexpr uint32_t kRate = 22050;
+    constexpr double kDefaultHertz = 441.0;
+    // Up to about half the rate's Nyquist limit, so that a tone stays a clean sine.
+    constexpr double kLowestHertz = 20.0, kHighestHertz = 10000.0;
     const double length = std::atof(seconds);
+    const double frequency = hertz ? std::atof(hertz) : kDefaultHertz;
     const std::string name = file;
     const auto endsWith = [&name](const char* extension) {
         return name.size() > 4 && name.compare(name.size() - 4, 4, extension) == 0;
     };
-    if (!(length > 0.0 && length < 600.0) || !(endsWith(".wav") || endsWith(".ogg"))) {
-        std::fprintf(stderr, "tone: SECONDS above 0 and below 600, FILE ending in .wav or .ogg\n");
+    if (!(length > 0.0 && length < 600.0) || !(endsWith(".wav") || endsWith(".ogg")) ||
+        !(frequency >= kLowestHertz && frequency <= kHighestHertz)) {
+        std::fprintf(stderr, "tone: SECONDS above 0 and below 600, FILE ending in .wav or .ogg, "
+                             "HERTZ 20 to 10000\n");
         return 2;
     }
-    const std::vector<int16_t> samples = sineSamples(1, kRate, 441.0, uint32_t(length * kRate));
+    const std::vector<int16_t> samples = sineSamples(1, kRate, frequency, uint32_t(length * kRate));
     Bytes bytes;
     const PResult result = endsWith(".ogg") ? writeOggVorbis(samples, {}, bytes) : writeWav(samples, {}, bytes);
     return result == Vudad::Result::Ok && saveFile(file, bytes) == Vudad::Result::Ok ? 0 : 1;
@@ -176,7 +184,8 @@ int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack [--demo|--test] FOLDER ARCHIVE |\n"
                          "       dump FILE [ENTRY] |\n"
-                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG... | tone SECONDS FILE |\n"
+                         "       texture PNG CLUSTER | atlas NAME FOLDER PNG... |\n"
+                         "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE\n");
     return 2;
@@ -207,8 +216,8 @@ int main(int argc, char** argv)
         return font(argv[2], argv[3]);
     if ((argc == 4 || (argc == 5 && std::strcmp(argv[2], "--forge") == 0)) && std::strcmp(argv[1], "level") == 0)
         return level(argv[argc - 2], argv[argc - 1], argc == 5);
-    if (argc == 4 && std::strcmp(argv[1], "tone") == 0)
-        return tone(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "tone") == 0)
+        return tone(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)
         return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)

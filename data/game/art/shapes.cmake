@@ -16,3 +16,16 @@ function(framed width height frame border colour result)
   endif()
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
+
+# pitch(<name> <base hertz> <result>): a tone's pitch in whole hertz chosen by its name, one of
+# the 24 semitones from the base up, so that sounds and tracks tell apart.
+set(kSemitoneRatios 10000 10595 11225 11892 12599 13348 14142 14983 15874 16818 17818 18877
+    20000 21189 22449 23784 25198 26697 28284 29966 31748 33636 35636 37755) # ten-thousandths
+function(pitch name base result)
+  string(MD5 hash "${name}")
+  string(SUBSTRING "${hash}" 0 2 byte)
+  math(EXPR semitone "0x${byte} % 24")
+  list(GET kSemitoneRatios ${semitone} ratio)
+  math(EXPR hertz "${base} * ${ratio} / 10000")
+  set(${result} ${hertz} PARENT_SCOPE)
+endfunction()
