@@ -22,6 +22,8 @@ unset(ENV{ASAN_OPTIONS})
 
 set(RUNS playthrough continue)
 set(PROGRESS_FILE Savegames/Progress.vmk)
+# The window the game opens itself, as a player starts it (1024 x 600, its rooms' views).
+set(RESOLUTION game)
 
 # A fresh copy of the data set, as it is installed: nothing the game writes is there yet.
 function(fresh_copy folder)
@@ -55,8 +57,15 @@ foreach(run IN LISTS RUNS)
     message(FATAL_ERROR "${run}: the game's data set did not run the game's modules alone:\n${log}")
   endif()
 
+  # The rooms loaded are exactly the expected ones; the other lines come in order among the log's.
   file(STRINGS ${SOURCE}/expected/${run}.txt lines REGEX "^[^#]")
-  list(TRANSFORM lines APPEND "\n")
+  set(rooms ${lines})
+  list(FILTER rooms INCLUDE REGEX "^Loaded Room ")
+  string(REGEX MATCHALL "\nLoaded Room [0-9]+" loaded "${log}")
+  list(TRANSFORM loaded REPLACE "^\n" "")
+  if(NOT loaded STREQUAL rooms)
+    message(FATAL_ERROR "${run}: the rooms loaded were\n  ${loaded}\nnot\n  ${rooms}")
+  endif()
   expect_in_order(${run} "${log}" ${lines})
 
   # Each probe: the screenshot, its size as the file says, and the pixel.
