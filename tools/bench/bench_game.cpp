@@ -42,6 +42,7 @@ struct Recorder
     int lastFrame = -1; // the application's frame count at the last record
     int frame = 0;      // frames in the measured room
     bool ended = false;
+    bool firstFrameNoted = false;
 };
 
 Recorder& recorder()
@@ -84,7 +85,7 @@ void recordFrame(Recorder& state, int frameCount)
 
 // The game's events as they are; the look-ups of draw events, made for every visible instance in
 // every frame, mark the frames: in the game phase each frame in the measured room is recorded, in
-// the menu phase the first frame in the menu's room ends the run.
+// the menu phase the first game frame is noted and the first frame in the menu's room ends the run.
 EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
 {
     Recorder& state = recorder();
@@ -96,6 +97,9 @@ EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
         } else if (inRoom(rm::ResolutionChooser)) {
             state.results.add("menu", std::to_string(nowTicks()));
             endRun();
+        } else if (!state.firstFrameNoted) {
+            state.firstFrameNoted = true;
+            state.results.add("first", std::to_string(nowTicks()));
         }
     }
     return state.gameEvents(objectIndex, type, sub);
@@ -250,10 +254,14 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
                 median(totals), median(parts[0]), median(parts[1]), median(parts[2]), kFrameGoalMs);
     std::printf("    peak resident memory %.1f MiB over the run from the boot; goal < %.1f MiB (200 MB)\n",
                 double(peak) / 1024.0, kMemoryGoalMiB);
-    const auto menuFrame = menu.find("menu");
-    if (menuRan && menuFrame != menu.end())
-        std::printf("    start to the menu's first frame (room %d, a plain start, the splash paced): %.1f ms\n",
-                    rm::ResolutionChooser, double(std::atoll(menuFrame->second.c_str()) - menuStarted) / 1e6);
+    const auto since = [&](const char* key) {
+        const auto found = menu.find(key);
+        return found == menu.end() ? -1.0 : double(std::atoll(found->second.c_str()) - menuStarted) / 1e6;
+    };
+    if (menuRan)
+        std::printf("    start to the menu's first frame (room %d, a plain start, the splash paced): %.1f ms; to the "
+                    "first game frame (the boot room's) %.1f ms\n",
+                    rm::ResolutionChooser, since("menu"), since("first"));
     return !totals.empty() && menuRan;
 }
 
