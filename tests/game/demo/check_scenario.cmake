@@ -24,11 +24,11 @@ if(NOT MODE STREQUAL "readme")
 endif()
 
 if(MODE STREQUAL "readme")
-  # The README's headless command, copied from it. play.sh takes its file names from the folder
-  # the command is typed in, the sources' root, and runs the game in the demo data; the script
-  # finds its input log beside itself.
+  # The README's headless command, copied from it. play.sh --demo takes its file names from the
+  # folder the command is typed in, the sources' root, and runs the game in the demo data; the
+  # script finds its input log beside itself.
   file(READ ${README} readme)
-  if(NOT readme MATCHES "\n    bash scripts/play.sh (-script=[^\n]*)\n")
+  if(NOT readme MATCHES "\n    bash scripts/play.sh --demo (-script=[^\n]*)\n")
     message(FATAL_ERROR "the README holds no headless play command")
   endif()
   separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
