@@ -1,5 +1,5 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DSOURCE=<data>
-#       -DOUT=<folder> [-DCHECK=1] -P game_data.cmake
+#       -DOUT=<folder> [-DCHECK=1] [-DFIRST_TABLES=<tables>] [-DPACK_OPTIONS=--test] -P game_data.cmake
 # Makes the game's own data set in OUT from data/game and the game areas it names.
 #
 # The records: one per sprite, background, object, sound, font, collision-event row and mask.
@@ -21,6 +21,9 @@
 # are the areas'. Out come OUT/Vellmark.wad (unmarked: the game's modules alone), the sounds
 # beside it, OUT/Music, OUT/Scripts and OUT/Steam/stats.txt; OUT_parts keeps what was packed, the
 # pictures' descriptions and OUT_parts/records.txt, the merged records, for reading.
+# A test build of the set (the room sweep's) names FIRST_TABLES, read before all others (a room
+# they put "first" in the order starts the game), and PACK_OPTIONS=--test, which marks the archive
+# as test data so that the scenario probe runs beside the game's modules.
 include(${CMAKE_CURRENT_LIST_DIR}/../tests/support/data_kit_steps.cmake)
 set(GAME ${SOURCE}/game)
 
@@ -172,7 +175,7 @@ atlas_row("${sprite_indices}" sprite_atlases)
 atlas_row("${background_indices}" background_atlases)
 file(WRITE ${WORK}/atlas_rows.txt
      "atlas name=Game\nspriteatlases${sprite_atlases}\nbackgroundatlases${background_atlases}\n")
-run_data_kit(${DATA_TOOL} "build;${own_tables};${WORK}/records.txt;${WORK}/atlas_rows.txt;${WORK}/data/GL")
+run_data_kit(${DATA_TOOL} "build;${FIRST_TABLES};${own_tables};${WORK}/records.txt;${WORK}/atlas_rows.txt;${WORK}/data/GL")
 
 # The art: each generator writes descriptions (or files) for the things of its kind.
 foreach(generator pictures fonts sounds music)
@@ -185,4 +188,4 @@ endif()
 if(EXISTS ${GAME}/content/Scripts)
   file(COPY ${GAME}/content/Scripts DESTINATION ${OUT})
 endif()
-run_data_kit(${DATA_TOOL} "atlas;Game;${WORK}/data;${WORK}/images" "pack;${WORK}/data;${OUT}/Vellmark.wad")
+run_data_kit(${DATA_TOOL} "atlas;Game;${WORK}/data;${WORK}/images" "pack;${PACK_OPTIONS};${WORK}/data;${OUT}/Vellmark.wad")

@@ -9,12 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/framework/framework_main.h"
 #include "game/demo/demo_module.h"
-#include "game/devices/devices.h"
-#include "game/editor/editor.h"
-#include "game/frontend/frontend.h"
-#include "game/guards/guards.h"
-#include "game/player/player.h"
-#include "game/story/story.h"
+#include "game/game_modules.h"
 #include "game/tables/module.h"
 
 namespace {
@@ -36,8 +31,7 @@ constexpr std::string_view kTestDataSet = "test";
 // test data, the game's alone otherwise.
 std::vector<game::GameModule> moduleSet(ArchiveManager& archive, std::string& setName)
 {
-    std::vector<game::GameModule> game = {game::playerModule(),     game::devicesModule(), game::guardsModule(),
-                                          frontend::frontendModule(), story::storyModule(), editor::editorModule()};
+    std::vector<game::GameModule> game = gameModules();
     setName = "game";
     if (!archive.Contains(kDataSetEntry))
         return game;

@@ -87,19 +87,37 @@ enum class PPress
     Up
 };
 
-PResult pressState(PApplication* application, uint8_t* state, PPress press)
+// A key a script sets is recorded in the run's input log as a played-back key is, so that the log
+// replays the keys too (the mouse commands are recorded with the frame's mouse state).
+void recordKey(PApplication* application, uint32_t key, uint8_t level)
 {
+    PInputPlaybackEvent event{};
+    event.m_type = PInputPlaybackEvent::Keyboard;
+    event.m_keyboard.m_slot = 0;
+    event.m_keyboard.m_keyIndex = static_cast<uint8_t>(key - InputValue::FirstKey);
+    event.m_keyboard.m_state = level;
+    application->writePlayedInput(event);
+}
+
+// recordedKey: the key whose state is set, to be recorded; 0 for a pad button, which a log has no
+// line for.
+PResult pressState(PApplication* application, uint8_t* state, PPress press, uint32_t recordedKey = 0)
+{
+    const auto set = [&](uint8_t level) {
+        if (!state)
+            return;
+        *state = level;
+        if (recordedKey)
+            recordKey(application, recordedKey, level);
+    };
     if (press != PPress::Press) {
-        if (state)
-            *state = press == PPress::Down ? 1 : 0;
+        set(press == PPress::Down ? 1 : 0);
         return Result::Ok;
     }
-    if (state)
-        *state = 1;
+    set(1);
     if (PResult result = application->preAnimate())
         return result;
-    if (state)
-        *state = 0;
+    set(0);
     return Result::Ok;
 }
 
@@ -110,7 +128,7 @@ template <PPress press> PResult keyCommand(PApplication* application, const char
     PInputDeviceKeyboard* keyboard = application->getInputMapper()->m_keyboards[0];
     const uint32_t key = keyOfCharacter(parameters[0]);
     uint8_t* state = keyboard && key ? &keyboard->m_queryState[key - InputValue::FirstKey] : nullptr;
-    return pressState(application, state, press);
+    return pressState(application, state, press, key);
 }
 
 template <PPress press> PResult buttonCommand(PApplication* application, const char* parameters)

@@ -33,6 +33,12 @@ game::GameModule demoModule();
 // game's for test data.
 ObjectEventList scenarioProbeEvents();
 game::GameModule scenarioProbeModule();
+
+// The room sweep (room_sweep.cpp): the probe in the sweep room starts it, and a sweeping probe
+// runs no room's rows.
+void startRoomSweep();
+bool sweeping(game::Self probe);
+ObjectEventList roomSweepEvents();
 // Logs "SND <frame> <play|loop|stop> <sound>" for every sound the game plays, loops or stops.
 void installSoundLog();
 

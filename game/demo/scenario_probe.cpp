@@ -2027,6 +2027,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::Editor, kRoomEditor, enterTheEditorWithANewLevel},
     {rm::ActPolice2Debrief, kRoomCall, enterTheUnseenDebriefing},
     {rm::Epilogue, kRoomCall, enterTheEpilogue},
+    {rm::GameSweep, {}, startRoomSweep},
 };
 
 // What the boot room would have set before any level: the level globals, Steam present and the
@@ -2088,19 +2089,23 @@ void probeCreate(Self)
 // The boot room places the MenuController before any level, so the Player's create finds it and
 // unlocks its camera. Where the Player made the controller itself (later than itself), the lock
 // goes before the controller's first step, as if the boot's controller had been there.
-void probeBeginStep(Self)
+void probeBeginStep(Self probe)
 {
     // Counted before the alarms too, whose room change ends the step events of the room it leaves;
     // a room's first frame runs no begin step of the instances it places.
     countStep();
+    if (sweeping(probe))
+        return;
     const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
     if (roomFrame() == 1 && player && controller && controller.id() > player.id())
         game::setEach(obj::MenuController, var::menu_room, 0);
 }
 
-void probeStep(Self)
+void probeStep(Self probe)
 {
     countStep();
+    if (sweeping(probe))
+        return;
     const int frame = roomFrame();
     for (const ProbeRoom& room : kProbeRooms)
         if (inRoom(room.room))
@@ -2126,7 +2131,7 @@ game::GameModule scenarioProbeModule()
 {
     return {.name = "scenario probe",
             .rank = game::Rank::Demo,
-            .events = {scenarioProbeEvents(), testDeviceEvents()},
+            .events = {scenarioProbeEvents(), testDeviceEvents(), roomSweepEvents()},
             .roomCodes = {}};
 }
 

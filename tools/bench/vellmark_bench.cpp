@@ -3,7 +3,7 @@
 //
 //   vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] [--small-sprites=N,...]
 //                  [--instances=N] [--starts=N] [--sdl-blend=blend|add] [--work=FOLDER]
-//                  [--demo=FOLDER] [--keep]
+//                  [--demo=FOLDER] [--game=FOLDER] [--missions=FILE] [--keep]
 //
 // The parent writes the bench data into a scratch folder and runs each phase as a child process
 // of this program started there (the folder goes at the end of a good run unless --keep or --work
@@ -28,6 +28,7 @@
 #include "gml/events.h"
 #include "tools/bench/bench_common.h"
 #include "tools/bench/bench_data.h"
+#include "tools/bench/bench_game.h"
 #include "tools/bench/phase_runner.h"
 #include "tools/bench/sdl_renderer_side.h"
 
@@ -57,6 +58,7 @@ struct Options
     std::string sdlBlend = "blend";
     std::string work;
     std::string demo;
+    bench::GameOptions game;
     bool keep = false;
 };
 
@@ -128,6 +130,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.work = value;
         else if (name == "--demo")
             options.demo = value;
+        else if (name == "--game")
+            options.game.folder = value;
+        else if (name == "--missions")
+            options.game.missions = value;
         else if (argument == "--keep")
             options.keep = true;
         else
@@ -426,16 +432,19 @@ bool measureStarts(const std::string& folder, const Options& options)
     return good;
 }
 
-int runPhaseProcess()
+// Runs with the arguments its parent gave it.
+int runPhaseProcess(int argc, char** argv)
 {
     const bench::PhaseParameters parameters = bench::phaseParameters();
     if (parameters.m_phase == "sdl")
         return bench::runSdlRendererSide(parameters);
-    const game::GameModule modules[] = {benchModule()};
-    gml::installGameExports(game::installGameModules(modules));
-    static char* arguments[] = {const_cast<char*>("vellmark-bench"), const_cast<char*>("-resolution=720p"),
-                                const_cast<char*>("-msaa=0"), const_cast<char*>("-script=run.txt")};
-    const int result = Vudad::PFramework::frameworkMain(4, arguments);
+    if (parameters.m_phase == bench::kGamePhase || parameters.m_phase == bench::kMenuPhase) {
+        gml::installGameExports(bench::gamePhaseExports());
+    } else {
+        const game::GameModule modules[] = {benchModule()};
+        gml::installGameExports(game::installGameModules(modules));
+    }
+    const int result = Vudad::PFramework::frameworkMain(argc, argv);
     const bool startFailed = g_application->HasStartFailed();
     g_application.reset();
     return result == 0 && startFailed ? 1 : result;
@@ -452,17 +461,18 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     if (bench::isPhaseProcess())
-        return runPhaseProcess();
+        return runPhaseProcess(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
 
     Options options;
     const std::filesystem::path binary = std::filesystem::path(bench::programPath()).parent_path();
     options.demo = (binary.parent_path() / "demo").string();
+    options.game.folder = (binary.parent_path() / "game").string();
     const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
     if (help || !parseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] "
                              "[--small-sprites=N,...] [--instances=N] [--starts=N] [--sdl-blend=blend|add] "
-                             "[--work=FOLDER] [--demo=FOLDER] [--keep]\n");
+                             "[--work=FOLDER] [--demo=FOLDER] [--game=FOLDER] [--missions=FILE] [--keep]\n");
         return help ? 0 : 2;
     }
     // Headless defaults, as the tests have them; whatever the caller set wins.
@@ -494,6 +504,7 @@ int main(int argc, char** argv)
     bool good = measureSprites(folder, options, glRenderer);
     good = measureMainThread(folder, options) && good;
     good = measureStarts(folder, options) && good;
+    good = bench::measureGame(folder, options.game, options.frames, options.warmUp) && good;
     std::printf("\nmachine: %u cores, GL_RENDERER %s, LP_NUM_THREADS %s\n", std::thread::hardware_concurrency(),
                 glRenderer.empty() ? "unknown" : glRenderer.c_str(), threads ? threads : "unset");
     if (!kPlayBuild)

@@ -522,6 +522,55 @@ TEST_F(PlaybackFrames, TheMouseIsRecordedAsTheFrameLatchesItAndPlaysBack)
     EXPECT_EQ(played, expected);
 }
 
+// What the key commands set is recorded as keyboard lines, and that log plays the same keys back
+// (held, released, and a Keypress down for one preAnimate only).
+TEST_F(PlaybackFrames, TheKeysOfKeyCommandsAreRecordedAndPlayBack)
+{
+    start({"-log=" + dir.file("input.log")});
+    app.attachScript("", PScriptSource::Text);
+    const PApplicationScript& script = *app.getApplicationScript();
+    const auto command = [&](const char* name, const char* parameters) {
+        ASSERT_EQ(script.getCommand(uint32_t(script.findCommandIndex(name)))->m_handler(&app, parameters), 0u);
+    };
+    // D is key index 3 and W 22: the keys' state as the game reads it after each step.
+    const auto keys = [&] {
+        const PInputDeviceKeyboard& keyboard = *app.getInputMapper()->m_keyboards[0];
+        return std::vector<int>{keyboard.m_queryState[3], keyboard.m_queryState[22]};
+    };
+    std::vector<std::vector<int>> seen;
+    const auto step = [&] {
+        frame(false);
+        seen.push_back(keys());
+    };
+    step();
+    command("KeyDown", "D");
+    step();
+    step();
+    command("KeyUp", "D");
+    command("KeyDown", "W");
+    step();
+    command("KeyUp", "W");
+    step();
+    TearDown();
+    const std::string recorded = vtest::readTextFile(dir.file("input.log"));
+    EXPECT_NE(recorded.find(":KB:0:3:1\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(":KB:0:3:0\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(":KB:0:22:1\n"), std::string::npos) << recorded;
+    const std::vector<std::vector<int>> expected = {{0, 0}, {1, 0}, {1, 0}, {0, 1}, {0, 0}};
+    EXPECT_EQ(seen, expected);
+
+    start();
+    app.attachScript("", PScriptSource::Text);
+    ASSERT_EQ(loadInputLog(&app, write("a.log", recorded).c_str()), 0u);
+    std::vector<std::vector<int>> played;
+    for (int passFrame = 3; passFrame <= 7; ++passFrame) {
+        app.setFrameCount(passFrame);
+        ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+        played.push_back(keys());
+    }
+    EXPECT_EQ(played, expected);
+}
+
 TEST_F(PlaybackFrames, InputThatPlaybackAppliesIsRecordedAtTheFrameItTookEffect)
 {
     MarkLines lines;

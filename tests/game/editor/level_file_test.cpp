@@ -1,6 +1,8 @@
 // Level files written, read and expanded by the editor's scripts.
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "gml/value.h"
 #include "tests/game/editor/level_world.h"
@@ -133,6 +135,21 @@ TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
         editor::WriteLevelFile(editor, u"Back");
         EXPECT_EQ(contents("Levels\\Back.lvl"), c.writtenBack);
     }
+}
+
+// The level the game's editor run saved (scenario/editor of the game's data), read by the editor and
+// written again: the same bytes.
+TEST_F(LevelFile, TheEditorRunsSavedLevelReadsAndWritesBackUnchanged)
+{
+    std::ifstream saved(VELLMARK_GAME_SOURCE "/expected/editor_ten.lvl", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
+    ASSERT_FALSE(bytes.empty());
+    freshEditor();
+    make("Levels\\Ten.lvl", bytes);
+    editor::ReadLevelFile(editor, u"Ten");
+    EXPECT_EQ(items().size(), 10u);
+    editor::WriteLevelFile(editor, u"Back");
+    EXPECT_EQ(contents("Levels\\Back.lvl"), bytes);
 }
 
 TEST_F(LevelFile, AMissingFileReadsNothing)

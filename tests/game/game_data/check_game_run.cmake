@@ -6,7 +6,7 @@
 # the game's module set alone (an unmarked archive), RUN/expected.txt's lines as an ordered part
 # of debug.log, no line saying something is missing, failed or was refused, the folders the boot
 # makes, and each screenshot the run took ("RenderFrame" in either file) not one flat colour.
-include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
@@ -19,15 +19,7 @@ file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings)
 file(COPY ${game_files} ${run_files} DESTINATION ${WORK_DIR})
 run_vellmark(GAME 0 -script=run.txt)
 
-file(READ ${WORK_DIR}/debug.log log)
-file(STRINGS ${RUN}/expected.txt lines REGEX "^[^#]")
-list(TRANSFORM lines APPEND "\n")
-expect_in_order(game "${log}" "\nModule set: game (player, " ${lines})
-string(REGEX MATCHALL "[^\n]*([Mm]issing|[Ff]ailed|[Rr]efused)[^\n]*" faults "${log}")
-if(faults)
-  list(JOIN faults "\n" faults)
-  message(FATAL_ERROR "The run wrote lines of faults:\n${faults}")
-endif()
+expect_game_log(${RUN}/expected.txt)
 foreach(folder Savegames Settings Levels Levels/Autosaves)
   if(NOT IS_DIRECTORY ${WORK_DIR}/${folder})
     message(FATAL_ERROR "The boot made no folder ${folder}")

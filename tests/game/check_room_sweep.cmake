@@ -1,0 +1,113 @@
+# cmake -DPROGRAM=<vellmark> -DSWEEP_DATA=<the sweep build's data> -DSOURCE=<data/game>
+#       -DWORK_DIR=<empty folder to use> -P check_room_sweep.cmake
+# Enters every room of the game's data set in turn, headless, in a copy of the sweep build (the
+# game's records and rooms, with the sweep room first and the probe in it alone): the probe
+# enters each room by index as the game enters a room ("SWEEP <room> at frame <f>"), the boot
+# last, which goes on to the resolution chooser by itself. Each room runs its steps and then the
+# fade of the next change; a screenshot is taken once its own fade has ended. The run must end
+# cleanly with no error line ("missing", "failed", "refused", a sanitizer report), every room of
+# the set must have been entered, and no screenshot may be one flat colour.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+
+# The sweep's clock: the first game frame is step 363; each room's steps and the fade after its
+# change take `room_frames` (a room may take a frame more); its screenshot comes `shot_after`
+# frames after the change is asked, well after the fade of `fade_frames`.
+set(first_frame 363)
+set(room_frames 160)
+set(fade_frames 40)
+set(shot_after 100)
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB data_files ${SWEEP_DATA}/Vellmark.wad ${SWEEP_DATA}/*.wav ${SWEEP_DATA}/Music ${SWEEP_DATA}/Scripts
+     ${SWEEP_DATA}/Steam)
+file(COPY ${data_files} DESTINATION ${WORK_DIR})
+
+# The rooms the sweep enters: every room of the set (the room records of SOURCE's tables) by
+# index but the boot and the chooser, then the boot.
+file(GLOB tables ${SOURCE}/tables/*.txt)
+set(rooms "")
+foreach(table IN LISTS tables)
+  file(STRINGS ${table} records REGEX "^room .*index=[0-9]+")
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "index=([0-9]+)" found "${record}")
+    list(APPEND rooms ${CMAKE_MATCH_1})
+  endforeach()
+endforeach()
+list(REMOVE_ITEM rooms 16 162)
+list(SORT rooms COMPARE NATURAL)
+list(APPEND rooms 16)
+list(LENGTH rooms room_count)
+
+set(log "0:Timestep:0.016660\n")
+set(shots "")
+math(EXPR last "${room_count} - 1")
+foreach(k RANGE ${last})
+  math(EXPR shot_frame "${first_frame} + ${k} * ${room_frames} + ${shot_after}")
+  list(GET rooms ${k} room)
+  string(APPEND log "${shot_frame}:RenderFrame:sweep_${room}.bmp\n")
+  list(APPEND shots ${shot_frame}:${room})
+endforeach()
+math(EXPR end_frame "${first_frame} + ${room_count} * ${room_frames}")
+string(APPEND log "${end_frame}:Quit:\n")
+file(WRITE ${WORK_DIR}/input.log "${log}")
+file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${end_frame})\nQuit()\n")
+
+run_vellmark(SWEEP 0 -script=run.txt)
+file(READ ${WORK_DIR}/debug.log debug_log)
+if(NOT debug_log MATCHES "\nModule set: test \\([^)\n]*, scenario probe\\)\n")
+  message(FATAL_ERROR "the sweep build runs no probe:\n${debug_log}")
+endif()
+
+# No error line, in the log or on the terminal (where the sanitizers write).
+expect_no_error_lines("the sweep" "${debug_log}\n${SWEEP_OUTPUT}")
+
+# Every room entered in its turn, its screenshot taken after its fade and before the next change.
+string(REGEX MATCHALL "\nSWEEP [0-9]+ at frame [0-9]+" sweeps "${debug_log}")
+list(LENGTH sweeps sweep_count)
+if(NOT sweep_count EQUAL room_count)
+  message(FATAL_ERROR "the sweep entered ${sweep_count} rooms, not the set's ${room_count} (${rooms}):\n${debug_log}")
+endif()
+foreach(k RANGE ${last})
+  list(GET sweeps ${k} sweep)
+  list(GET shots ${k} shot)
+  string(REGEX MATCH "SWEEP ([0-9]+) at frame ([0-9]+)" found "${sweep}")
+  set(room ${CMAKE_MATCH_1})
+  set(asked ${CMAKE_MATCH_2})
+  string(REPLACE ":" ";" shot "${shot}")
+  list(GET shot 0 shot_frame)
+  list(GET shot 1 expected_room)
+  math(EXPR faded "${asked} + ${fade_frames}")
+  math(EXPR next "${asked} + ${room_frames}")
+  if(NOT room EQUAL expected_room OR shot_frame LESS faded OR NOT shot_frame LESS next)
+    message(FATAL_ERROR "sweep ${k}: room ${room} asked for at frame ${asked}; expected room ${expected_room} "
+                        "with its screenshot at frame ${shot_frame} between ${faded} and ${next}")
+  endif()
+  string(FIND "${debug_log}" "\nLoaded Room ${room}\n" loaded)
+  if(loaded EQUAL -1)
+    message(FATAL_ERROR "the sweep asked for room ${room} but never loaded it:\n${debug_log}")
+  endif()
+endforeach()
+
+# Each screenshot holds more than one colour: its pixels, after the header, are not all the first.
+foreach(room IN LISTS rooms)
+  set(file ${WORK_DIR}/sweep_${room}.bmp)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "no screenshot of room ${room}")
+  endif()
+  file(READ ${file} header LIMIT 54 HEX)
+  string(SUBSTRING "${header}" 20 2 offset_hex)
+  math(EXPR offset "0x${offset_hex}")
+  file(READ ${file} first_pixel OFFSET ${offset} LIMIT 3 HEX)
+  file(READ ${file} pixels OFFSET ${offset} HEX)
+  string(LENGTH "${pixels}" length)
+  math(EXPR count "${length} / 6")
+  string(REPEAT "${first_pixel}" ${count} flat)
+  if(pixels STREQUAL flat)
+    message(FATAL_ERROR "the screenshot of room ${room} is one flat colour (${first_pixel}, blue first)")
+  endif()
+endforeach()

@@ -1,0 +1,99 @@
+# cmake -DPROGRAM=<vellmark> -DGENERATOR=<vellmark-random-input> -DDATA=<the game's data folder>
+#       -DWORK_DIR=<folder to use> -DROOM=<index> -DFRAMES=<n> -DSEED=<n> [-DPREFIX=<recorded log>
+#       -DCUT=<frame>] [-DSTART=<folder whose files start the run>] [-DSUPPRESSIONS=<leak suppressions>]
+#       [-DPROGRAM_PREFIX=<command that runs the program, e.g. nice>] -P check_soak.cmake
+# Soaks the game under seeded random input: the generator writes FRAMES frames of random keys and
+# mouse after the frames before CUT of the recorded PREFIX (which take the game into the room), the
+# game plays them in a fresh copy of its data with START's files beside it, recording what it
+# played with -log=; when the game ends early (a random click on its menu's quit), it starts again
+# in a fresh copy with the next seed for the frames left. The mouse keeps within WINDOW (1024x600
+# unless given: the game's own size once its display setting applies). Each run must end with code
+# 0, having loaded room ROOM, with nothing on the error stream (errors, warnings, sanitizer
+# reports: a build with the address sanitizer checks for leaks at the exit, except those of the
+# system libraries that SUPPRESSIONS names) and no error line in debug.log.
+include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+set(ENV{ASAN_OPTIONS} detect_leaks=1)
+if(SUPPRESSIONS)
+  set(ENV{LSAN_OPTIONS} suppressions=${SUPPRESSIONS}:print_suppressions=0)
+endif()
+if(NOT RESOLUTION)
+  set(RESOLUTION 720p)
+endif()
+if(NOT WINDOW)
+  set(WINDOW 1024x600)
+endif()
+
+set(after "")
+if(PREFIX)
+  set(after --after=${PREFIX} --cut=${CUT})
+endif()
+
+# soak_run(<seed> <frames> <played>): one run in a fresh copy of the data; <played> receives the
+# random frames it played before it ended (by the log's quit, or earlier by the game's own).
+function(soak_run seed frames played)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  file(MAKE_DIRECTORY ${WORK_DIR})
+  file(GLOB data_files ${DATA}/Vellmark.wad ${DATA}/*.wav ${DATA}/Music ${DATA}/Scripts ${DATA}/Steam ${DATA}/Levels)
+  file(COPY ${data_files} DESTINATION ${WORK_DIR})
+  if(START)
+    file(COPY ${START}/ DESTINATION ${WORK_DIR})
+  endif()
+  execute_process(COMMAND ${GENERATOR} --seed=${seed} --frames=${frames} --window=${WINDOW} ${after} ${WORK_DIR}/soak.log
+                  RESULT_VARIABLE made ERROR_VARIABLE made_error)
+  if(NOT made EQUAL 0)
+    message(FATAL_ERROR "the random input log was not made (${made}): ${made_error}")
+  endif()
+  file(STRINGS ${WORK_DIR}/soak.log quit REGEX "^[0-9]+:Quit:$")
+  string(REGEX REPLACE ":.*" "" quit_frame "${quit}")
+  file(STRINGS ${WORK_DIR}/soak.log from REGEX "^# [0-9]+ random frames from frame [0-9]+")
+  string(REGEX REPLACE "^.* from frame ([0-9]+).*$" "\\1" first_frame "${from}")
+
+  # A recording run does not play -input= (-log= wins): a script plays the log, past its own quit.
+  math(EXPR script_frames "${quit_frame} + 10")
+  file(WRITE ${WORK_DIR}/soak.txt "InputSource(soak.log)\nFrames(${script_frames})\nQuit()\n")
+  # Long soaks take hours: no time limit but the caller's.
+  execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -script=soak.txt
+                          -log=played.log
+                  WORKING_DIRECTORY ${WORK_DIR}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  file(WRITE ${WORK_DIR}/errors.txt "${errors}")
+  if(NOT result EQUAL 0 OR NOT errors STREQUAL "")
+    message(FATAL_ERROR "soak ${seed} in room ${ROOM}: exit code ${result}, error stream (also in "
+                        "${WORK_DIR}/errors.txt):\n${errors}")
+  endif()
+
+  file(READ ${WORK_DIR}/debug.log log)
+  string(REGEX MATCHALL "Loaded Room [0-9]+" loaded "${log}")
+  list(FIND loaded "Loaded Room ${ROOM}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "soak ${seed}: room ${ROOM} was never loaded; the rooms: ${loaded}")
+  endif()
+  expect_no_error_lines("soak ${seed} in room ${ROOM}" "${log}")
+
+  # The last frame's state hash stands in the recording.
+  file(STRINGS ${WORK_DIR}/played.log hashes REGEX "^[0-9]+:StateHash:")
+  list(GET hashes -1 last)
+  string(REGEX REPLACE ":.*" "" last_frame "${last}")
+  math(EXPR count "${last_frame} - ${first_frame} + 1")
+  if(count LESS 0)
+    set(count 0)
+  endif()
+  message(STATUS "soak ${seed}: ${count} of ${frames} random frames played, to frame ${last_frame}; ${loaded}")
+  set(${played} ${count} PARENT_SCOPE)
+endfunction()
+
+# A player who quits starts the game again: runs with the next seeds share the frames, up to a
+# limit of runs (a game that ends at once fails).
+set(remaining ${FRAMES})
+set(seed ${SEED})
+foreach(run RANGE 1 20)
+  soak_run(${seed} ${remaining} played)
+  math(EXPR remaining "${remaining} - ${played}")
+  if(remaining LESS_EQUAL 0)
+    return()
+  endif()
+  math(EXPR seed "${seed} + 1000")
+endforeach()
+message(FATAL_ERROR "soak ${SEED} in room ${ROOM}: the game ended early in 20 runs, ${remaining} frames unplayed")
