@@ -1248,15 +1248,20 @@ constexpr Watch kSceneWatches[] = {
     {"zones", [] { return std::to_string(game::count(obj::EavesdropZone)); }},
 };
 
-void logScenesWhenChanged(Self probe)
+void logWhenChanged(Self probe, const char* prefix, std::span<const Watch> watches)
 {
-    for (uint32_t n = 0; n < std::size(kSceneWatches); ++n) {
-        const std::string line = std::string("SCENE ") + kSceneWatches[n].name + " " + kSceneWatches[n].read();
+    for (uint32_t n = 0; n < watches.size(); ++n) {
+        const std::string line = std::string(prefix) + " " + watches[n].name + " " + watches[n].read();
         if (text(probe[var::message_text][n].value()) == line)
             continue;
         probe[var::message_text][n] = gml::widenLatin1(line);
         logText(line);
     }
+}
+
+void logScenesWhenChanged(Self probe)
+{
+    logWhenChanged(probe, "SCENE", kSceneWatches);
 }
 
 // Room "opening": the Player put on the door trigger once the door scene has played, then on the
@@ -1282,6 +1287,55 @@ constexpr double kZoneX = 300;
 constexpr Row kRoomEavesdrop[] = {
     {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logScenesWhenChanged},
     {kOnZone, 0, 1, Op::Set, kPlayer, kPlayerPlace, kZoneX},
+};
+
+// Room "boss": the boss's encounter logged as "BOSS <name> <value>" whenever a value changed. The
+// Player has killed twice; the wall between them is taken away while the boss walks to his door,
+// so that his armed form sees the Player, and the Player's aim at the gunman (what the Player's
+// draw sets while aiming) starts the standoff.
+std::string standoffLine()
+{
+    const Self standoff = game::first(obj::StandoffConversation);
+    if (!standoff)
+        return "none";
+    return "active=" + text(standoff[var::conversation_start].value()) + " " +
+           text(standoff[var::script_lines][0].value());
+}
+
+constexpr Watch kBossWatches[] = {
+    {"boss", [] { return fieldsOf(obj::BossCharacter, {{"sprite", builtin::sprite_index},
+                                                       {"hspeed", builtin::hspeed},
+                                                       {"visible", builtin::visible},
+                                                       {"hold", var::hold_fire_order}}); }},
+    {"gunman", [] { return fieldsOf(obj::BossGunman, {{"state", var::state},
+                                                      {"gun", var::gun_state},
+                                                      {"surrendered", var::surrendered}}); }},
+    {"pose", [] { return fieldsOf(obj::BossGunman, {{"sprite", builtin::sprite_index}}); }},
+    {"helpers", [] { return std::to_string(game::count(obj::BossSceneHelper)); }},
+    {"standoff", standoffLine},
+    {"player", [] { return "state=" + text(game::global(glb::player_state).value()); }},
+};
+
+void logBossWhenChanged(Self probe)
+{
+    logWhenChanged(probe, "BOSS", kBossWatches);
+}
+
+constexpr int kWallAway = 200;
+constexpr int kAimFrom = 270;
+constexpr int kAimTo = 275;
+constexpr double kAway = 2000;
+constexpr Target kSightBlocker{"LevelGeometry", obj::LevelGeometry};
+constexpr Target kBossGunman{"BossGunman", obj::BossGunman};
+constexpr Field kKillCount[] = {globalField("kill_count", glb::kill_count)};
+constexpr Field kAimedAt[] = {instanceField("aimed_at", var::aimed_at)};
+constexpr Field kPlaceX[] = {instanceField("x", builtin::x)};
+constexpr double kKillsBefore = 2;
+constexpr Row kRoomBoss[] = {
+    {1, 0, 1, Op::Set, kGlobals, kKillCount, kKillsBefore},
+    {1, kSceneWindow, 1, Op::Call, kProbe, {}, 0, 0, -1, logBossWhenChanged},
+    {kWallAway, 0, 1, Op::Set, kSightBlocker, kPlaceX, kAway},
+    {kAimFrom, kAimTo, 1, Op::Set, kBossGunman, kAimedAt, 1},
 };
 
 constexpr Row kRoomFirstBriefing[] = {
@@ -1829,6 +1883,7 @@ constexpr ProbeRoom kProbeRooms[] = {
     {rm::DevicesSensors, kRoomSensors},
     {rm::StoryOpening, kRoomOpening},
     {rm::StoryEavesdrop, kRoomEavesdrop},
+    {rm::StoryBoss, kRoomBoss},
     {rm::DevicesLift, kRoomLift},
     {rm::FrontendF1, kRoomF1},
     {rm::FrontendF3, kRoomF3},

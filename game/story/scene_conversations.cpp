@@ -57,6 +57,8 @@ void say(int32_t key, int32_t speaker)
     scene_say(Value::from_cstring(game::storyText(key)), game::object(speaker));
 }
 
+} // namespace
+
 void scene_conversation_create(Self self)
 {
     self[kLineCount] = 0;
@@ -96,6 +98,8 @@ void speech_box_draw(Self self)
     frontend::setColor(colours::c_white);
     draw_text_ext(l, t, line, kOwnSeparation, kWrapWidth);
 }
+
+namespace {
 
 // The phone call: caller and player alternating, the caller first.
 constexpr int32_t kPhoneCallLines[] = {txt::PhoneCallLine1, txt::PhoneCallLine2, txt::PhoneCallLine3,

@@ -48,7 +48,7 @@ game::GameModule storyModule()
                        kCommentaryEventList,
                        kSceneConversationEventList, kOpeningSequenceEventList,
                        kDoorSceneEventList, kAnimatedPropEventList, kEavesdropSceneEventList, kTimeSkipTitleEventList,
-                       kMissionTitleCardEventList},
+                       kMissionTitleCardEventList, kBossEncounterEventList},
             .roomCodes = {kFrontRoomCodeList, kLevelRoomCodeList, kCallRoomCodeList},
             .fillEntries = fillEntries};
 }

@@ -59,6 +59,10 @@ constexpr double kAnyDistance = -1;
 
 // The line a conversation shows ("" when it is empty or gone).
 std::u16string shownLine(game::Self conversation); // scene_conversations.cpp
+// SceneConversation's create and speech box, which every child runs first (the standoff's live
+// with the boss).
+void scene_conversation_create(game::Self self); // scene_conversations.cpp
+void speech_box_draw(game::Self self);
 
 extern const game::RoomCodeList kLevelRoomCodeList; // mission_levels.cpp
 extern const game::RoomCodeList kCallRoomCodeList;  // calls.cpp
@@ -83,6 +87,7 @@ extern const ObjectEventList kAnimatedPropEventList;      // animated_prop.cpp
 extern const ObjectEventList kEavesdropSceneEventList;    // eavesdrop_scene.cpp
 extern const ObjectEventList kTimeSkipTitleEventList;     // time_skip_title.cpp
 extern const ObjectEventList kMissionTitleCardEventList;  // mission_title_cards.cpp
+extern const ObjectEventList kBossEncounterEventList;     // boss_encounter.cpp
 
 // ShopScreen's create and step, which every laid-out shop item runs after (or before) its own.
 void shop_screen_create(game::Self self); // shop_screen.cpp
