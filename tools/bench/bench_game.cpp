@@ -85,7 +85,7 @@ void recordFrame(Recorder& state, int frameCount)
 
 // The game's events as they are; the look-ups of draw events, made for every visible instance in
 // every frame, mark the frames: in the game phase each frame in the measured room is recorded, in
-// the menu phase the first game frame is noted and the first frame in the menu's room ends the run.
+// the menu phase the first game frame drawn is noted and the first frame in the menu's room ends the run.
 EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
 {
     Recorder& state = recorder();
@@ -94,12 +94,17 @@ EventFunction recordingEvent(int objectIndex, unsigned type, int sub)
         state.lastFrame = frameCount;
         if (state.parameters.m_phase == kGamePhase) {
             recordFrame(state, frameCount);
-        } else if (inRoom(rm::ResolutionChooser)) {
-            state.results.add("menu", std::to_string(nowTicks()));
-            endRun();
-        } else if (!state.firstFrameNoted) {
-            state.firstFrameNoted = true;
-            state.results.add("first", std::to_string(nowTicks()));
+        } else {
+            // The boot room may draw nothing before it moves on: then the first game frame drawn is
+            // the menu's own.
+            if (!state.firstFrameNoted) {
+                state.firstFrameNoted = true;
+                state.results.add("first", std::to_string(nowTicks()));
+            }
+            if (inRoom(rm::ResolutionChooser)) {
+                state.results.add("menu", std::to_string(nowTicks()));
+                endRun();
+            }
         }
     }
     return state.gameEvents(objectIndex, type, sub);
@@ -260,7 +265,7 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     };
     if (menuRan)
         std::printf("    start to the menu's first frame (room %d, a plain start, the splash paced): %.1f ms; to the "
-                    "first game frame (the boot room's) %.1f ms\n",
+                    "first game frame drawn %.1f ms\n",
                     rm::ResolutionChooser, since("menu"), since("first"));
     return !totals.empty() && menuRan;
 }
