@@ -9,7 +9,8 @@
 #      records no earlier source gave (a thing only the tests place, named in
 #      names/test_names.txt, is left out). Where two areas give one thing differently, the first
 #      is taken; data/game settles each such case with a record of its own, and with -DCHECK=1
-#      the script fails listing those it does not settle.
+#      the script fails listing those it does not settle (and the rooms that place an instance of
+#      a persistent object).
 #   3. Last, every thing names/game_names.txt names that no table gave gets a plain record: an
 #      object with its listed parent and no sprite, a 32 x 32 sprite, a 64 x 64 background, a
 #      sound, a font.
@@ -147,6 +148,38 @@ foreach(kind object sprite background sound font)
   endforeach()
 endforeach()
 file(WRITE ${WORK}/records.txt "${merged}")
+
+# With -DCHECK=1: no room of the set places an instance of a persistent object. A room entered
+# again (the boot room, by a new game) would place a second one with the same id beside the
+# first, and a save holding both is refused.
+if(CHECK)
+  set(persistent "")
+  foreach(table IN LISTS own_tables ITEMS ${WORK}/records.txt)
+    file(STRINGS ${table} records REGEX "^object .*persistent=1")
+    foreach(record IN LISTS records)
+      string(REGEX MATCH "index=([0-9]+)" found "${record}")
+      list(APPEND persistent ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+  set(placed "")
+  foreach(table IN LISTS own_tables)
+    file(STRINGS ${table} lines REGEX "^(room|instance) ")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^room index=([0-9]+)")
+        set(room ${CMAKE_MATCH_1})
+      elseif(line MATCHES " object=([0-9]+)")
+        list(FIND persistent ${CMAKE_MATCH_1} at)
+        if(at GREATER -1)
+          list(APPEND placed "room ${room}: ${line}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  if(placed)
+    list(JOIN placed "\n  " placed)
+    message(FATAL_ERROR "Rooms place instances of persistent objects:\n  ${placed}")
+  endif()
+endif()
 file(WRITE ${OUT}/Steam/stats.txt "${stats}")
 
 # The atlas rows, every sprite and background in the one atlas "Game".
