@@ -19,8 +19,9 @@
 # data/game/pictures/<name>.txt, a sound data/game/sounds/<name>.wav or a track
 # data/game/music/<file> replaces the generated one. The conversation scripts are the
 # story area's, with data/game/content/Scripts replacing them file by file; Steam's achievements
-# are the areas'. Out come OUT/Vellmark.wad (unmarked: the game's modules alone), the sounds
-# beside it, OUT/Music, OUT/Scripts and OUT/Steam/stats.txt; OUT_parts keeps what was packed, the
+# are the areas' and data/game/steam/stats.txt's. Out come OUT/Vellmark.wad (unmarked: the game's
+# modules alone), the sounds beside it, OUT/Music, OUT/Scripts, OUT/Steam/stats.txt and the levels
+# of data/game/levels/<name>.txt as OUT/Levels/<name>.lvl; OUT_parts keeps what was packed, the
 # pictures' descriptions and OUT_parts/records.txt, the merged records, for reading.
 # A test build of the set (the room sweep's) names FIRST_TABLES, read before all others (a room
 # they put "first" in the order starts the game), and PACK_OPTIONS=--test, which marks the archive
@@ -122,6 +123,10 @@ foreach(area IN LISTS areas)
     string(APPEND stats "${text}")
   endif()
 endforeach()
+# Those the game's code names that no area's list holds (the results' badges, the boss's surrender,
+# the elevator, the Zevizovore, the debug key's).
+file(READ ${GAME}/steam/stats.txt text)
+string(APPEND stats "${text}")
 if(CHECK AND unsettled)
   list(JOIN unsettled "\n  " unsettled)
   message(FATAL_ERROR "Records the areas give differently and data/game does not settle:\n  ${unsettled}")
@@ -214,6 +219,10 @@ run_data_kit(${DATA_TOOL} "build;${FIRST_TABLES};${own_tables};${WORK}/records.t
 foreach(generator pictures fonts sounds music)
   include(${GAME}/art/${generator}.cmake)
 endforeach()
+
+# The levels that come with the game (the editor's template), written by the data kit over any
+# earlier build's; the player's own levels beside them stay.
+write_levels(${DATA_TOOL} ${GAME}/levels ${OUT}/Levels)
 
 if(EXISTS ${SOURCE}/story/content/Scripts)
   file(COPY ${SOURCE}/story/content/Scripts DESTINATION ${OUT})

@@ -152,13 +152,18 @@ int32_t RoomManager::GetBuffersInUse() const
     return static_cast<int32_t>(std::count(m_bufferInUse.begin(), m_bufferInUse.end(), 1));
 }
 
-void RoomManager::refuseChange(int32_t room, const char* reason)
+void RoomManager::logRefusal(int32_t room, const char* reason)
 {
-    m_pendingRoom = -1;
     if (room != m_refusedRoom)
         Vudad::printMessage(Vudad::MessageError, "RoomManager: room %i is not entered from room %i: %s\n", room,
                             GetCurrentRoomIndex(), reason);
     m_refusedRoom = room;
+}
+
+void RoomManager::refuseChange(int32_t room, const char* reason)
+{
+    m_pendingRoom = -1;
+    logRefusal(room, reason);
     // Else the object manager's stop test would hold every frame.
     if (m_currentRoom)
         gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(m_currentRoom->index));
@@ -170,7 +175,6 @@ bool RoomManager::LoadRoom()
     if (m_currentRoom && gml::BuiltinGlobals::room_persistent.is_true() != (m_currentRoom->persistent != 0))
         m_currentRoom->persistent = gml::BuiltinGlobals::room_persistent.is_true();
     if (m_pendingRoom == -1 && (!m_currentRoom || roomOfGML() != m_currentRoom->index)) {
-        // Unlike RequestRoom, `room` may have been given any number.
         if (GetRecord(roomOfGML()))
             m_pendingRoom = roomOfGML();
         else
@@ -364,6 +368,8 @@ void RoomManager::RequestRoom(int32_t room)
 {
     if (GetRecord(room))
         m_pendingRoom = room;
+    else
+        logRefusal(room, "the room table has no such room");
 }
 
 void RoomManager::GotoNextRoom()

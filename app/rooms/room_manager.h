@@ -62,7 +62,8 @@ public:
     // A room that cannot be entered (no such room, no free buffer) is refused with a log line
     // and `room` names the current room again.
     bool LoadRoom();
-    // The pending room becomes index when the room table has that room; else nothing.
+    // The pending room becomes index when the room table has that room; else a log line says so
+    // and the pending room stays.
     void RequestRoom(int32_t room);
     // The room after the current one in the room order (the first after the last) is pending.
     void GotoNextRoom();
@@ -118,6 +119,8 @@ public:
     int32_t GetBuffersInUse() const;
 
 private:
+    // The error line of a change that cannot happen, once for a room refused again in a row.
+    void logRefusal(int32_t room, const char* reason);
     // `room` names the current room again after a change that cannot happen.
     void refuseChange(int32_t room, const char* reason);
     void stopPadVibration();

@@ -7,8 +7,9 @@
 # test-plays it and comes back. It must end with 0, no state hash mismatch and no error line; the
 # lines of SOURCE/expected/editor.txt stand in debug.log in order, the pixels "<screenshot> <x> <y>
 # <rrggbb>" of SOURCE/expected/editor_probes.txt in its screenshots; Levels/ten.lvl holds the bytes
-# of SOURCE/expected/editor_ten.lvl, and its records written again by `vellmark-data level` give the
-# same bytes. With RECORD_TO the run is recorded instead from SOURCE/scenario/editor/run.txt into
+# of SOURCE/expected/editor_ten.lvl (the items of the set's template level Levels/Template, which a
+# new level starts from, then the ten), and its records written again by `vellmark-data level` give
+# the same bytes. With RECORD_TO the run is recorded instead from SOURCE/scenario/editor/run.txt into
 # RECORD_TO/recorded.log; copy it over the kept one after a change to these rooms' play.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)

@@ -24,7 +24,7 @@ set(shot_after 100)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB data_files ${SWEEP_DATA}/Vellmark.wad ${SWEEP_DATA}/*.wav ${SWEEP_DATA}/Music ${SWEEP_DATA}/Scripts
-     ${SWEEP_DATA}/Steam)
+     ${SWEEP_DATA}/Steam ${SWEEP_DATA}/Levels)
 file(COPY ${data_files} DESTINATION ${WORK_DIR})
 
 # The rooms the sweep enters: every room of the set (the room records of SOURCE's tables) by

@@ -285,6 +285,23 @@ TEST_F(RoomWorld, ARoomValueTheTableLacksIsRefusedAndTheRoomNamedAgain)
     }
 }
 
+TEST_F(RoomWorld, ARequestForARoomTheTableLacksIsLoggedAndThePendingRoomStays)
+{
+    ASSERT_TRUE(enter(22));
+    for (int32_t room : {40, 161, 164, -2}) {
+        vtest::LogCapture log;
+        rooms.RequestRoom(21);
+        rooms.RequestRoom(room);
+        EXPECT_TRUE(log.contains(Vudad::MessageError, "RoomManager: room " + std::to_string(room) +
+                                                          " is not entered from room 22: the room table has no "
+                                                          "such room\n"))
+            << room;
+        EXPECT_EQ(rooms.GetPendingRoom(), 21) << room;
+    }
+    ASSERT_TRUE(rooms.LoadRoom());
+    EXPECT_EQ(rooms.GetCurrentRoomIndex(), 21);
+}
+
 TEST_F(RoomWorld, TheNextRoomAfterTheLastOfTheOrderIsTheFirst)
 {
     ASSERT_TRUE(enter(39));

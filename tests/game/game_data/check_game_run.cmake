@@ -1,8 +1,9 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DRUN=<folder of this run>
-#       -DWORK_DIR=<empty folder to use> -P check_game_run.cmake
+#       [-DHUB=<a hub save folder>] -DWORK_DIR=<empty folder to use> -P check_game_run.cmake
 # Plays the game as a player would, in a copy of its data set in an empty folder: RUN/run.txt
 # (which may play RUN/input.log with InputSource) drives it; RUN/Settings/ is copied in first (a
-# resolution file and the new-game marker send the boot straight to the introduction). Checked:
+# resolution file and the new-game marker send the boot straight to the introduction), or HUB's
+# Savegames and Settings (the boot goes to the hub). Checked:
 # the game's module set alone (an unmarked archive), RUN/expected.txt's lines as an ordered part
 # of debug.log, no line saying something is missing, failed or was refused, the folders the boot
 # makes, and each screenshot the run took ("RenderFrame" in either file) not one flat colour.
@@ -15,7 +16,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
      ${GAME_DATA}/Steam)
-file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings)
+file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings ${HUB}/Savegames ${HUB}/Settings)
 file(COPY ${game_files} ${run_files} DESTINATION ${WORK_DIR})
 run_vellmark(GAME 0 -script=run.txt)
 
