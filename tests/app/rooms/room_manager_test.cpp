@@ -126,6 +126,9 @@ struct RoomWorld : testing::Test
         objectsOwned.reset();
         roomsOwned.reset();
         gml::shellServices().objects = nullptr;
+        // A followed object would outlive its table into the next test of this process.
+        for (int32_t view = 0; view < shell::RoomManager::kViewCount; ++view)
+            gml::BuiltinGlobals::view_object.element(view).assign_int(-1);
         gml::freeObjectTable();
     }
 
