@@ -102,6 +102,8 @@ function(vudad_test name dir)
   vudad_existing_targets(libs ${T_LIBS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${libs} vudad_test_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing a sanitizer build's tests on a busy machine can take longer than the default 5 s,
+  # which failed the whole CTest run.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
