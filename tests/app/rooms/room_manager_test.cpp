@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -126,6 +127,9 @@ struct RoomWorld : testing::Test
         objectsOwned.reset();
         roomsOwned.reset();
         gml::shellServices().objects = nullptr;
+        // A view left following one of the objects would name it after the table is freed.
+        for (int32_t view = 0; view < shell::RoomManager::kViewCount; ++view)
+            gml::BuiltinGlobals::view_object.element(uint32_t(view)).assign_int(-1);
         gml::freeObjectTable();
     }
 
@@ -249,6 +253,23 @@ TEST_F(RoomWorld, AFrontEndRoomReleasesTheStoredRooms)
     EXPECT_TRUE(log.contains(Vudad::MessageInfo, "Releasing room 20\n"));
     EXPECT_EQ(rooms.GetRoom(20), nullptr);
     EXPECT_EQ(rooms.GetBuffersInUse(), 1);
+}
+
+// Each room's buffer is made for it: bytes a released room left are not seen by the next.
+TEST_F(RoomWorld, ARoomTakesAZeroedBufferWhereAReleasedRoomWrote)
+{
+    ASSERT_TRUE(enter(20));
+    shell::RoomInstance* released = rooms.GetCurrentRoom();
+    const int32_t number = released->bufferIndex;
+    std::memset(released->buffer, 0xAB, size_t(released->bufferSize));
+    ASSERT_TRUE(enter(39)); // a front-end room releases the stored room 20
+    ASSERT_EQ(rooms.GetRoom(20), nullptr);
+    ASSERT_TRUE(enter(21));
+    const shell::RoomInstance* taker = rooms.GetCurrentRoom();
+    ASSERT_EQ(taker->bufferIndex, number);
+    const uint8_t* tail = taker->buffer + shell::RoomInstance::kStateBytes;
+    const uint8_t* end = taker->buffer + taker->bufferSize;
+    EXPECT_TRUE(std::all_of(tail, end, [](uint8_t byte) { return byte == 0; }));
 }
 
 TEST_F(RoomWorld, TheEleventhRoomIsRefusedAndPlayGoesOn)
