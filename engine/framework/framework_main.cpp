@@ -13,7 +13,6 @@
 #include "engine/framework/window.h"
 #include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
-#include "engine/platform/heap.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/sdl/window_messages.h"
@@ -211,7 +210,6 @@ int frameworkMain(int argc, char** argv)
     // Before anything else can build a class descriptor: the table fixes every class id.
     constructStaticEngineObjects();
     Platform::ignoreFileSizeLimitSignal();
-    Platform::returnFreedHeapMemory();
     Platform::installStopSignalHandler();
     if (Platform::isDebuggerAttached())
         return run(argc, argv);
