@@ -5,7 +5,6 @@
 #include "engine/core/cluster.h"
 #include "engine/core/log.h"
 #include "engine/serialization/cluster_loader.h"
-#include "engine/serialization/stream_memory.h"
 
 namespace shell {
 
@@ -27,7 +26,7 @@ void ClusterManager::freeSlot(Slot& slot)
     slot.m_name.clear();
 }
 
-Vudad::PCluster* ClusterManager::Load(const char* name, bool create, bool keepData, ArchiveEntryHandle* handle)
+Vudad::PCluster* ClusterManager::Load(const char* name, bool create)
 {
     for (Slot& slot : m_slots) {
         if (slot.m_cluster && slot.m_name == name)
@@ -55,18 +54,15 @@ Vudad::PCluster* ClusterManager::Load(const char* name, bool create, bool keepDa
         return nullptr;
     }
     Vudad::printMessage(Vudad::MessageInfo, "Loading cluster %s from archive\n", path.c_str());
-    const ArchiveEntryHandle entry = m_archive ? m_archive->GetEntry(path, true) : ArchiveEntryHandle{};
-    if (handle)
-        *handle = entry;
-    if (!entry.data) {
+    // Read from the file as the cluster takes it: a texture's bytes are never all in memory beside
+    // the texture itself.
+    ArchiveEntryReader stream;
+    if (!m_archive || !m_archive->OpenEntry(path, stream)) {
         Vudad::printMessage(Vudad::MessageInfo, "ClusterManager: the archive has no cluster %s\n", path.c_str());
         freeSlot(*free);
         return nullptr;
     }
-    Vudad::PSerialization::PStreamReaderMemory stream(entry.data, entry.size);
     const Vudad::PResult result = Vudad::PSerialization::loadClusterFromStream(stream, *free->m_cluster);
-    if (!keepData)
-        m_archive->ReleaseEntry(entry);
     if (result != Vudad::Result::Ok) {
         Vudad::printMessage(Vudad::MessageInfo, "ClusterManager: cluster %s cannot be loaded: %s\n", path.c_str(),
                             Vudad::describeResult(result));

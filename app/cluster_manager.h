@@ -25,11 +25,12 @@ public:
     ClusterManager(const ClusterManager&) = delete;
     ClusterManager& operator=(const ClusterManager&) = delete;
 
-    // The cluster of that name; when it is not loaded and create is set, loads it, giving the
-    // archive bytes back unless keepData is set (the entry's handle goes to handle when given).
+    // The cluster of that name; when it is not loaded and create is set, loads it from the archive
+    // file, keeping none of the entry's bytes (the cluster copies what it needs, the device its
+    // textures).
     // Null, with a log line and the slot left free, when every slot is taken, the archive lacks
     // the entry or the cluster cannot be read.
-    Vudad::PCluster* Load(const char* name, bool create, bool keepData, ArchiveEntryHandle* handle);
+    Vudad::PCluster* Load(const char* name, bool create);
     // Frees the slot and deletes the cluster; nothing for null or a cluster not held here.
     void Release(Vudad::PCluster* cluster);
     uint32_t GetLoadedCount() const;

@@ -31,8 +31,8 @@ FullScreenImage::FullScreenImage(const char* path)
     ClusterManager* clusters = application->GetClusterManager();
     char fileName[260];
     std::snprintf(fileName, sizeof(fileName), "%s.%s", path, "png");
-    m_imageCluster = clusters->Load(fileName, true, false, nullptr);
-    Vudad::PCluster* effect = clusters->Load("Shaders/Icon.cgfx", true, false, nullptr);
+    m_imageCluster = clusters->Load(fileName, true);
+    Vudad::PCluster* effect = clusters->Load("Shaders/Icon.cgfx", true);
     if (m_imageCluster) {
         Vudad::PClusterObjectIterator first(*m_imageCluster, Vudad::getClassDescriptor<PTexture2D>());
         m_texture = static_cast<PTexture2D*>(first.getObject());

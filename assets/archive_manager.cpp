@@ -46,6 +46,7 @@ void ArchiveManager::clear()
     m_names.clear();
     m_entryCount = 0;
     m_dataBase = 0;
+    m_path.clear();
 }
 
 PResult ArchiveManager::Open(const char* name)
@@ -56,6 +57,7 @@ PResult ArchiveManager::Open(const char* name)
         return Result::FileNotFound;
     const PResult result = readDirectory();
     m_file.close();
+    m_path = name;
     if (result) {
         printMessage(MessageError, "ArchiveManager: the directory of %s is damaged; the archive is left empty\n",
                      name);
@@ -127,23 +129,41 @@ ArchiveEntryHandle ArchiveManager::GetEntryByIndex(int32_t index, bool load)
     return {entry.data, entry.size, index};
 }
 
+namespace {
+
+// The file stream moves by signed 32-bit steps.
+bool skipLong(PSerialization::PStreamReaderFile& file, uint64_t count)
+{
+    for (uint64_t skipped = 0; skipped < count;) {
+        const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(count - skipped, 0x40000000));
+        if (file.skipBytes(step) != step)
+            return false;
+        skipped += step;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ArchiveManager::liesInFile(const Entry& entry)
+{
+    const uint64_t start = uint64_t(m_dataBase) + entry.offset;
+    if (start + entry.size <= m_file.getSize())
+        return true;
+    printMessage(MessageError, "ArchiveManager: entry %s (%u bytes at %llu) lies beyond the end of %s\n",
+                 entry.name.c_str(), entry.size, static_cast<unsigned long long>(start), m_file.getName());
+    return false;
+}
+
 void ArchiveManager::loadEntry(Entry& entry)
 {
     if (!m_file.rewind())
         return;
-    const uint64_t start = uint64_t(m_dataBase) + entry.offset;
-    if (start + entry.size > m_file.getSize()) {
-        printMessage(MessageError, "ArchiveManager: entry %s (%u bytes at %llu) lies beyond the end of %s\n",
-                     entry.name.c_str(), entry.size, static_cast<unsigned long long>(start), m_file.getName());
+    if (!liesInFile(entry)) {
         m_file.close();
         return;
     }
-    // The file stream moves by signed 32-bit steps.
-    for (uint64_t skipped = 0; skipped < start;) {
-        const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(start - skipped, 0x40000000));
-        m_file.skip(step);
-        skipped += step;
-    }
+    skipLong(m_file, uint64_t(m_dataBase) + entry.offset);
     // An empty entry still gets a block, so that it counts as loaded.
     auto* data = static_cast<uint8_t*>(engineAllocate(std::max<uint32_t>(entry.size, 1), 16));
     if (data && m_file.readExact(data, entry.size) == Result::Ok) {
@@ -166,4 +186,45 @@ void ArchiveManager::ReleaseEntry(const ArchiveEntryHandle& handle)
     Entry& entry = m_entries[handle.index];
     engineFree(entry.data);
     entry.data = nullptr;
+}
+
+bool ArchiveManager::OpenEntry(std::string_view name, ArchiveEntryReader& reader)
+{
+    reader.close();
+    ScopedLock lock(m_mutex);
+    const int32_t index = FindIndex(name);
+    if (index < 0 || m_entries[index].size == 0 || !m_file.open(m_path.c_str()))
+        return false;
+    const Entry& entry = m_entries[index];
+    const bool inFile = liesInFile(entry);
+    m_file.close();
+    return inFile && reader.start(m_path.c_str(), uint64_t(m_dataBase) + entry.offset, entry.size);
+}
+
+bool ArchiveEntryReader::start(const char* archive, uint64_t offset, uint32_t size)
+{
+    m_offset = offset;
+    m_position = 0;
+    m_size = size;
+    if (m_file.open(archive) && skipLong(m_file, offset))
+        return true;
+    m_file.close();
+    return false;
+}
+
+bool ArchiveEntryReader::rewind()
+{
+    const std::string archive = m_file.getName();
+    m_file.close();
+    return start(archive.c_str(), m_offset, m_size);
+}
+
+uint32_t ArchiveEntryReader::readBytes(void* buffer, uint32_t count)
+{
+    return m_file.readBytes(buffer, std::min(count, m_size - std::min(m_position, m_size)));
+}
+
+uint32_t ArchiveEntryReader::skipBytes(uint32_t count)
+{
+    return m_file.skipBytes(std::min(count, m_size - std::min(m_position, m_size)));
 }

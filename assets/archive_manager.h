@@ -19,6 +19,30 @@ struct ArchiveEntryHandle
     int32_t index = 0;
 };
 
+// The bytes of one archive entry read straight from the archive file, for a reader that takes them
+// once: nothing of them is kept in memory. Its size is the entry's; it reads nothing past it.
+class ArchiveEntryReader final : public Vudad::PSerialization::PStreamReader
+{
+public:
+    ArchiveEntryReader() = default;
+    ~ArchiveEntryReader() override { m_file.close(); }
+
+    bool close() override { return m_file.close(); }
+    bool isOpen() const override { return m_file.isOpen(); }
+    bool open(const char*) override { return false; } // opened by ArchiveManager::OpenEntry
+    bool rewind() override;
+    uint32_t readBytes(void* buffer, uint32_t count) override;
+    uint32_t skipBytes(uint32_t count) override;
+
+private:
+    friend class ArchiveManager;
+    // The file at the entry's first byte; false when it cannot be opened or moved there.
+    bool start(const char* archive, uint64_t offset, uint32_t size);
+
+    Vudad::PSerialization::PStreamReaderFile m_file;
+    uint64_t m_offset = 0;
+};
+
 // The data archive "Vellmark.wad": the directory is read once, each entry's bytes on demand.
 // Entry names are looked up exactly as given (byte-wise, case-sensitive, "/" between folders).
 // Open, GetEntry, GetEntryByIndex and ReleaseEntry take the recursive lock; Contains and
@@ -47,6 +71,9 @@ public:
     ArchiveEntryHandle GetEntryByIndex(int32_t index, bool load);
     // Frees the entry's bytes for every holder; the next load reads them again.
     void ReleaseEntry(const ArchiveEntryHandle& handle);
+    // Opens reader over the entry in the archive file. False, reader closed, for an absent name,
+    // an entry without bytes, or one whose bytes lie beyond the end of the file (logged).
+    bool OpenEntry(std::string_view name, ArchiveEntryReader& reader);
 
     uint32_t GetEntryCount() const { return m_entryCount; }
 
@@ -60,6 +87,8 @@ private:
     };
 
     Vudad::PResult readDirectory();
+    // Whether the entry's bytes lie inside the file (logged when not); the file is open.
+    bool liesInFile(const Entry& entry);
     void loadEntry(Entry& entry);
     void clear();
 
@@ -67,6 +96,7 @@ private:
     uint32_t m_entryCount = 0;
     std::vector<Entry> m_entries;
     std::map<std::string, int32_t, std::less<>> m_names;
+    std::string m_path;
     Vudad::PSerialization::PStreamReaderFile m_file;
     Vudad::PRecursiveMutex m_mutex;
 };

@@ -92,11 +92,11 @@ void AtlasManager::loadAtlas(AtlasRecord& atlas)
 {
     char name[kNameSize + 32];
     std::snprintf(name, sizeof(name), "%s/%s.%s", "AssetScripts", atlas.m_name, "ags");
-    atlas.m_cluster = m_clusters->Load(name, true, false, nullptr);
+    atlas.m_cluster = m_clusters->Load(name, true);
     atlas.m_texture = nullptr;
     if (!atlas.m_cluster)
         return;
-    m_clusters->Load("Shaders/Sprite.cgfx", true, false, nullptr);
+    m_clusters->Load("Shaders/Sprite.cgfx", true);
     Vudad::PClusterObjectIterator first(*atlas.m_cluster, Vudad::getClassDescriptor<Vudad::PRendering::PTexture2D>());
     atlas.m_texture = static_cast<Vudad::PRendering::PTexture2D*>(first.getObject());
     atlas.m_useCount = 0;
@@ -110,7 +110,7 @@ AtlasRecord* AtlasManager::GetAtlas(int32_t index, bool ensureLoaded)
     if (ensureLoaded) {
         char name[kNameSize + 32];
         std::snprintf(name, sizeof(name), "%s/%s.%s", "AssetScripts", atlas.m_name, "ags");
-        Vudad::PCluster* cluster = m_clusters->Load(name, true, true, &atlas.m_handle);
+        Vudad::PCluster* cluster = m_clusters->Load(name, true);
         if (!atlas.m_cluster || !atlas.m_texture || cluster != atlas.m_cluster)
             loadAtlas(atlas);
     }

@@ -31,7 +31,6 @@ struct AtlasRecord
     Vudad::PCluster* m_cluster = nullptr;
     Vudad::PRendering::PTexture2D* m_texture = nullptr;
     int32_t m_useCount = 0;
-    ArchiveEntryHandle m_handle;
 };
 
 // Where a background lies in its atlas: u, v its corner and du, dv its size in texture units.

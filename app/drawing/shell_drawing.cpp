@@ -31,7 +31,7 @@ ShellMesh::ShellMesh(PCluster& cluster)
 
 void ShellMesh::loadMaterial(ClusterManager* clusters, const char* effect)
 {
-    PCluster* loaded = clusters ? clusters->Load(effect, true, false, nullptr) : nullptr;
+    PCluster* loaded = clusters ? clusters->Load(effect, true) : nullptr;
     setMaterial(loaded ? createEffectMaterial(*loaded, m_cluster) : nullptr);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "app/application.h"
@@ -93,7 +92,7 @@ gml::GMLVarHandle viewValue(gml::GMLVarHandle& array, int32_t view)
 } // namespace
 
 RoomManager::RoomManager(Application* application)
-    : m_roomBuffers(new uint8_t[size_t(kBufferCount) * kBufferBytes]()), m_application(application)
+    : m_application(application)
 {
 }
 
@@ -149,7 +148,8 @@ RoomInstance* RoomManager::GetRoom(int32_t room) const
 
 int32_t RoomManager::GetBuffersInUse() const
 {
-    return static_cast<int32_t>(std::count(m_bufferInUse.begin(), m_bufferInUse.end(), 1));
+    return static_cast<int32_t>(m_roomBuffers.size() -
+                                std::count(m_roomBuffers.begin(), m_roomBuffers.end(), nullptr));
 }
 
 void RoomManager::logRefusal(int32_t room, const char* reason)
@@ -418,15 +418,15 @@ bool RoomManager::IsFrontEndRoom(int32_t room)
 
 RoomInstance* RoomManager::CreateRoomInstance(int32_t room)
 {
-    const auto free = std::find(m_bufferInUse.begin(), m_bufferInUse.end(), 0);
-    if (free == m_bufferInUse.end()) {
+    const auto free = std::find(m_roomBuffers.begin(), m_roomBuffers.end(), nullptr);
+    if (free == m_roomBuffers.end()) {
         Vudad::printMessage(Vudad::MessageError, "RoomManager: no room buffer is free for room %i\n", room);
         return nullptr;
     }
-    const auto number = static_cast<int32_t>(free - m_bufferInUse.begin());
-    *free = 1;
-    auto* made = new RoomInstance(room, m_roomBuffers.get() + size_t(number) * kBufferBytes, kBufferBytes, number,
-                                  m_atlases);
+    const auto number = static_cast<int32_t>(free - m_roomBuffers.begin());
+    // Made per room: zeroing writes every page, so ten made at the start would all be resident.
+    *free = std::make_unique<uint8_t[]>(kBufferBytes);
+    auto* made = new RoomInstance(room, free->get(), kBufferBytes, number, m_atlases);
     if (const RoomRecord* record = GetRecord(room))
         made->persistent = record->head.persistent != 0;
     return made;
@@ -443,10 +443,8 @@ void RoomManager::ReleaseRoom(RoomInstance* room)
         m_currentRoom = nullptr;
     const int32_t number = room->bufferIndex;
     delete room;
-    if (number >= 0 && number < kBufferCount) {
-        m_bufferInUse[number] = 0;
-        std::memset(m_roomBuffers.get() + size_t(number) * kBufferBytes, 0, kBufferBytes);
-    }
+    if (number >= 0 && number < kBufferCount)
+        m_roomBuffers[number].reset();
 }
 
 void RoomManager::ReleaseOtherRooms()
@@ -488,7 +486,7 @@ void RoomManager::LoadRoomClusters(int32_t previousRoom, int32_t newRoom)
             if (m_atlases)
                 m_atlases->AcquireAtlas(atlasOf(name).c_str());
         } else if (m_clusters) {
-            m_clusters->Load(name.c_str(), true, false, nullptr);
+            m_clusters->Load(name.c_str(), true);
         }
     });
 }
@@ -498,7 +496,7 @@ void RoomManager::UnloadRoomClusters(int32_t previousRoom, int32_t newRoom)
     if (previousRoom == -1 || !m_clusters)
         return;
     forEachNameNotIn(previousRoom, newRoom, [&](const std::string& name) {
-        Vudad::PCluster* loaded = m_clusters->Load(name.c_str(), false, false, nullptr);
+        Vudad::PCluster* loaded = m_clusters->Load(name.c_str(), false);
         if (!loaded)
             return;
         if (isAtlasName(name)) {

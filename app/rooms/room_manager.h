@@ -21,10 +21,10 @@ class ClusterManager;
 class RoomInstance;
 
 // The rooms of the running game: the current room, the persistent rooms that were left (their
-// instances and state kept in one of ten preallocated buffers), the room change GML asked for,
-// the eight background layers and the view transform. Once per frame LoadRoom carries out a
-// pending change. Made and initialised by the loading thread; everything else on the main
-// thread.
+// instances and state kept in one of ten buffers, each made for its room and freed with it), the
+// room change GML asked for, the eight background layers and the view transform. Once per frame
+// LoadRoom carries out a pending change. Made and initialised by the loading thread; everything
+// else on the main thread.
 class RoomManager final : public TileLayers, public InstanceRooms
 {
 public:
@@ -36,7 +36,7 @@ public:
     // room's clusters.
     static constexpr int32_t kInterludeRoom = rm::Interlude;
 
-    // Buffers zeroed, no room, nothing pending, the view matrix the identity. The application
+    // No buffer, no room, nothing pending, the view matrix the identity. The application
     // gives the views their ports, cameras and render target, the sprites flushed before a view,
     // the collision grid and the pad of a room start; without one (tests of rooms alone) views
     // only set the globals and nothing else is reached.
@@ -137,8 +137,7 @@ private:
     int32_t m_currentView = 0;
     int32_t m_pendingRoom = -1;
     int32_t m_savedRoom = -1;
-    std::unique_ptr<uint8_t[]> m_roomBuffers;
-    std::array<uint8_t, kBufferCount> m_bufferInUse{};
+    std::array<std::unique_ptr<uint8_t[]>, kBufferCount> m_roomBuffers;
 
     Application* m_application;
     ObjectManager* m_objects = nullptr;

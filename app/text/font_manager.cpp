@@ -96,7 +96,7 @@ void FontSlot::SetUpRendering(ClusterManager& clusters)
 {
     if (!m_font || m_font->GetFilledGlyphCount() == 0)
         return;
-    if (PCluster* page = clusters.Load(m_pageName.c_str(), true, false, nullptr)) {
+    if (PCluster* page = clusters.Load(m_pageName.c_str(), true)) {
         PClusterObjectIterator texture(*page, getClassDescriptor<PRendering::PTexture2D>());
         m_pageTexture = static_cast<PRendering::PTexture2D*>(texture.getObject());
     }
@@ -105,7 +105,7 @@ void FontSlot::SetUpRendering(ClusterManager& clusters)
         return;
     }
     const char* effect = m_font->IsIconFont() ? "Shaders/IconFont.cgfx" : "Shaders/Font.cgfx";
-    PCluster* effectCluster = clusters.Load(effect, true, false, nullptr);
+    PCluster* effectCluster = clusters.Load(effect, true);
     // The slot's own material: slots of one effect bind different pages.
     m_mesh.setMaterial(effectCluster ? createEffectMaterial(*effectCluster, m_cluster) : nullptr);
     m_textureSampler = findMaterialParameter(m_mesh.material(), "TextureSampler");

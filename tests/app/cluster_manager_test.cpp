@@ -47,16 +47,17 @@ protected:
     vtest::LogCapture m_log;
 };
 
-TEST_F(ClusterManagerTest, AClusterLoadedTwiceIsLoadedOnceAndSharedUntilReleased)
+TEST_F(ClusterManagerTest, AClusterLoadedTwiceIsLoadedOnceWithoutItsArchiveBytesAndSharedUntilReleased)
 {
     openArchive(1);
     shell::ClusterManager manager(&m_archive);
-    EXPECT_EQ(manager.Load("c0", false, false, nullptr), nullptr); // not loaded, not to be made
-    Vudad::PCluster* first = manager.Load("c0", true, false, nullptr);
+    EXPECT_EQ(manager.Load("c0", false), nullptr); // not loaded, not to be made
+    Vudad::PCluster* first = manager.Load("c0", true);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(manager.Load("c0", true, false, nullptr), first);
-    EXPECT_EQ(manager.Load("c0", false, false, nullptr), first);
+    EXPECT_EQ(manager.Load("c0", true), first);
+    EXPECT_EQ(manager.Load("c0", false), first);
     EXPECT_EQ(linesWith("Loading cluster GL/c0.vudad from archive\n"), 1u);
+    EXPECT_EQ(m_archive.GetEntry("GL/c0.vudad", false).data, nullptr);
     manager.Release(first);
     manager.Release(nullptr);
     EXPECT_EQ(manager.GetLoadedCount(), 0u);
@@ -68,9 +69,10 @@ TEST_F(ClusterManagerTest, AMissingOrDamagedClusterGivesNullALineAndAFreeSlot)
     shell::ClusterManager manager(&m_archive);
     for (const char* name : {"absent", "junk"}) {
         m_log.lines.clear();
-        EXPECT_EQ(manager.Load(name, true, false, nullptr), nullptr) << name;
+        EXPECT_EQ(manager.Load(name, true), nullptr) << name;
         EXPECT_EQ(linesWith(std::string("GL/") + name + ".vudad"), 2u) << name; // the load and the failure
         EXPECT_EQ(manager.GetLoadedCount(), 0u);
+        EXPECT_EQ(m_archive.GetEntry(std::string("GL/") + name + ".vudad", false).data, nullptr) << name;
     }
 }
 
@@ -80,15 +82,15 @@ TEST_F(ClusterManagerTest, WithEverySlotTakenALoadFailsInsteadOfSearchingForEver
     shell::ClusterManager manager(&m_archive);
     Vudad::PCluster* first = nullptr;
     for (uint32_t i = 0; i < shell::ClusterManager::kSlotCount; ++i) {
-        Vudad::PCluster* cluster = manager.Load(("c" + std::to_string(i)).c_str(), true, false, nullptr);
+        Vudad::PCluster* cluster = manager.Load(("c" + std::to_string(i)).c_str(), true);
         ASSERT_NE(cluster, nullptr) << i;
         first = first ? first : cluster;
     }
     const std::string last = "c" + std::to_string(shell::ClusterManager::kSlotCount);
-    EXPECT_EQ(manager.Load(last.c_str(), true, false, nullptr), nullptr);
+    EXPECT_EQ(manager.Load(last.c_str(), true), nullptr);
     EXPECT_EQ(linesWith("ClusterManager: no free slot for cluster " + last + "\n"), 1u);
     manager.Release(first);
-    EXPECT_NE(manager.Load(last.c_str(), true, false, nullptr), nullptr);
+    EXPECT_NE(manager.Load(last.c_str(), true), nullptr);
 }
 
 } // namespace

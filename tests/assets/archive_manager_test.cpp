@@ -147,6 +147,52 @@ TEST_F(Archive, AnEntryBeyondTheEndGivesTheZeroHandle)
     EXPECT_EQ(bytesOf(m_archive.GetEntry("fine", true)), "ok");
 }
 
+// A reader over an entry reads its bytes from the file, none past them, and keeps none in memory.
+TEST_F(Archive, AnEntryReaderReadsTheEntrysBytesAloneFromTheFile)
+{
+    kit::ArchiveEntry beyond = entry("beyond", "data");
+    beyond.m_forgedSize = 5000;
+    ASSERT_EQ(open({entry("first", "abc"), entry("middle", "0123456789"), entry("empty", ""), beyond}, true),
+              Result::Ok);
+    struct Case
+    {
+        const char* name;
+        bool opens;
+        const char* bytes; // all the reader gives, asked for more than the entry holds
+        size_t errorLines;
+    };
+    const Case cases[] = {
+        {"middle", true, "0123456789", 0},
+        {"first", true, "abc", 0},
+        {"absent", false, "", 0},
+        {"empty", false, "", 0},
+        {"beyond", false, "", 1},
+    };
+    for (const Case& test : cases) {
+        vtest::LogCapture log;
+        ArchiveEntryReader reader;
+        EXPECT_EQ(m_archive.OpenEntry(test.name, reader), test.opens) << test.name;
+        EXPECT_EQ(reader.isOpen(), test.opens) << test.name;
+        char bytes[32] = {};
+        const uint32_t got = reader.read(bytes, sizeof(bytes));
+        EXPECT_EQ(std::string(bytes, got), test.bytes) << test.name;
+        EXPECT_EQ(log.lines.size(), test.errorLines) << test.name;
+        EXPECT_EQ(m_archive.GetEntry(test.name, false).data, nullptr) << test.name;
+    }
+
+    ArchiveEntryReader reader;
+    ASSERT_TRUE(m_archive.OpenEntry("middle", reader));
+    reader.skip(4);
+    char two[2] = {};
+    EXPECT_EQ(reader.read(two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "45");
+    reader.skip(100); // stops at the entry's end
+    EXPECT_EQ(reader.read(two, 2), 0u);
+    ASSERT_TRUE(reader.rewind());
+    EXPECT_EQ(reader.read(two, 2), 2u);
+    EXPECT_EQ(std::string(two, 2), "01");
+}
+
 TEST_F(Archive, ADirectoryClaimingMoreThanTheFileLeavesTheArchiveEmpty)
 {
     const struct

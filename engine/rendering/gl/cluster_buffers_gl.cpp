@@ -110,11 +110,17 @@ uint32_t half(uint32_t size)
     return std::max(size / 2, 1u);
 }
 
-// One level through the staging buffer: orphaned, filled from the stream, unmapped and bound
-// for the upload. A level larger than the staging buffer would be read past its end.
+// Uncompressed 2D levels go up in bands of rows of about this size: on a software device a level
+// staged whole stays in memory beside the texture until the upload ends.
+constexpr uint32_t kStagingBandBytes = 1u << 20;
+
+// One level through the staging buffer, orphaned, filled from the stream, unmapped and bound for
+// each upload: in bands of whole rows of rowBytes each (rowBytes equal to bytes stages the level
+// at once). upload(firstRow, rows) sends a band. A level larger than the header's largest is
+// refused before anything is read.
 template <typename Upload>
 PResult streamLevel(PSerialization::PStreamReader& stream, const PClusterBuffersGL& buffers, uint32_t bytes,
-                    const char* kind, uint32_t object, uint32_t level, Upload upload)
+                    uint32_t rowBytes, const char* kind, uint32_t object, uint32_t level, Upload upload)
 {
     PRenderInterface& device = PRenderInterface::getInstance();
     if (bytes > buffers.m_textureSize) {
@@ -123,16 +129,23 @@ PResult streamLevel(PSerialization::PStreamReader& stream, const PClusterBuffers
                      level, kind, object, bytes, buffers.m_textureSize);
         return Result::CorruptData;
     }
-    void* staging = device.orphanAndMapPixelUnpackBuffer(buffers.m_pixelBuffer, buffers.m_textureSize);
-    if (!staging)
-        return Result::UnknownError;
-    const PResult read = stream.readExact(staging, bytes);
-    device.unmapPixelUnpackBuffer(buffers.m_pixelBuffer);
-    if (read) {
-        printMessage(MessageError, "Cluster file ends inside level %u of %s %u\n", level, kind, object);
-        return read;
+    if (bytes == 0)
+        return Result::Ok;
+    const uint32_t rows = bytes / rowBytes;
+    const uint32_t bandRows = std::max(kStagingBandBytes / rowBytes, 1u);
+    for (uint32_t firstRow = 0; firstRow < rows; firstRow += bandRows) {
+        const uint32_t count = std::min(bandRows, rows - firstRow);
+        void* staging = device.orphanAndMapPixelUnpackBuffer(buffers.m_pixelBuffer, count * rowBytes);
+        if (!staging)
+            return Result::UnknownError;
+        const PResult read = stream.readExact(staging, count * rowBytes);
+        device.unmapPixelUnpackBuffer(buffers.m_pixelBuffer);
+        if (read) {
+            printMessage(MessageError, "Cluster file ends inside level %u of %s %u\n", level, kind, object);
+            return read;
+        }
+        upload(firstRow, count);
     }
-    upload();
     return Result::Ok;
 }
 
@@ -148,11 +161,19 @@ PResult loadTextures(PSerialization::PStreamReader& stream, PClusterBuffersGL& b
             device.bindPixelUnpackBuffer(0);
             if (PResult created = texture.ensureCreated())
                 return created;
+            const PTextureFormatBase& format = *texture.m_format;
+            const bool inRows =
+                !(format.m_flags & TextureFormatFlags::BlockCompressed) && format.m_bitsPerPixel % 8 == 0;
             uint32_t width = texture.m_width, height = texture.m_height;
             for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
-                if (PResult result = streamLevel(stream, buffers, levelBytes(*texture.m_format, width, height),
-                                                 "PTexture2D", index, level, [&] {
-                                                     texture.uploadLevelFromPixelBuffer(level, width, height);
+                const uint32_t bytes = levelBytes(format, width, height);
+                const uint32_t rowBytes = inRows ? levelBytes(format, width, 1) : bytes;
+                if (PResult result = streamLevel(stream, buffers, bytes, rowBytes, "PTexture2D", index, level,
+                                                 [&](uint32_t firstRow, uint32_t rows) {
+                                                     if (inRows)
+                                                         texture.uploadRowsFromPixelBuffer(level, width, firstRow, rows);
+                                                     else
+                                                         texture.uploadLevelFromPixelBuffer(level, width, height);
                                                  }))
                     return result;
                 width = half(width);
@@ -171,8 +192,9 @@ PResult loadTextures(PSerialization::PStreamReader& stream, PClusterBuffersGL& b
             uint32_t width = texture.m_width, height = texture.m_height, depth = texture.m_depth;
             for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
                 const uint64_t bytes = uint64_t(levelBytes(*texture.m_format, width, height)) * depth;
-                if (PResult result = streamLevel(stream, buffers, uint32_t(std::min<uint64_t>(bytes, UINT32_MAX)),
-                                                 "PTexture3D", index, level, [&] {
+                const uint32_t whole = uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
+                if (PResult result = streamLevel(stream, buffers, whole, whole, "PTexture3D", index, level,
+                                                 [&](uint32_t, uint32_t) {
                                                      texture.uploadLevelFromPixelBuffer(level, width, height, depth);
                                                  }))
                     return result;
@@ -193,8 +215,9 @@ PResult loadTextures(PSerialization::PStreamReader& stream, PClusterBuffersGL& b
                     return created;
             uint32_t size = texture.m_size;
             for (uint32_t level = 0; level <= texture.m_mipmapCount; ++level) {
-                if (PResult result = streamLevel(stream, buffers, levelBytes(*texture.m_format, size, size),
-                                                 "PTextureCubeMap", index, level, [&] {
+                const uint32_t bytes = levelBytes(*texture.m_format, size, size);
+                if (PResult result = streamLevel(stream, buffers, bytes, bytes, "PTextureCubeMap", index, level,
+                                                 [&](uint32_t, uint32_t) {
                                                      texture.uploadFaceLevelFromPixelBuffer(face, level, size);
                                                  }))
                     return result;
@@ -241,7 +264,9 @@ PResult beginLoad(PClusterBuffersGL& buffers, PCluster& cluster, const PSerializ
         cluster.setVertexBufferGL(buffers.m_vertexBuffer);
     }
     if (buffers.m_textureSize) {
-        buffers.m_pixelBuffer = PRenderInterface::getInstance().createPixelUnpackBuffer(buffers.m_textureSize);
+        // Each staging fills it anew at its own size.
+        buffers.m_pixelBuffer =
+            PRenderInterface::getInstance().createPixelUnpackBuffer(std::min(buffers.m_textureSize, kStagingBandBytes));
         if (buffers.m_pixelBuffer == 0)
             return Result::OutOfMemory;
     }

@@ -441,6 +441,18 @@ void PTexture2DGL::uploadLevelFromPixelBuffer(uint32_t level, uint32_t width, ui
     }
 }
 
+void PTexture2DGL::uploadRowsFromPixelBuffer(uint32_t level, uint32_t width, uint32_t firstRow, uint32_t rows)
+{
+    PRenderContextLock lock;
+    const PTextureFormatGL& format = glFormatOf(*this);
+    VUDAD_ASSERT(!isCompressed(format));
+    for (uint32_t i = 0; i < getBufferCount(); ++i) {
+        gl().glBindTexture(m_glTarget, glNameOf(i));
+        gl().glTexSubImage2D(m_glTarget, level, 0, firstRow, width, rows, format.m_glFormat, format.m_glType,
+                             offsetPointer(0));
+    }
+}
+
 void PTexture2DGL::generateMipmaps()
 {
     generateMipmapsOf(*this);

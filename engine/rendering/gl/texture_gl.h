@@ -89,6 +89,9 @@ public:
     PResult destroy();
     // One level of every record from offset 0 of the bound pixel-unpack buffer.
     void uploadLevelFromPixelBuffer(uint32_t level, uint32_t width, uint32_t height);
+    // Rows firstRow onwards of one level of an uncompressed format, in every record, from offset 0
+    // of the bound pixel-unpack buffer.
+    void uploadRowsFromPixelBuffer(uint32_t level, uint32_t width, uint32_t firstRow, uint32_t rows);
     // Under the full-mip-chain flag, regenerates the levels below 0 of the current record.
     void generateMipmaps();
 

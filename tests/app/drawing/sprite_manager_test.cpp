@@ -297,12 +297,15 @@ TEST_F(SpriteManagerTest, AtlasesAreUsedByNameAndReleasedOnceNothingUsesThem)
     ASSERT_NE(doors->m_cluster, nullptr);
     EXPECT_NE(doors->m_texture, nullptr);
     EXPECT_EQ(doors->m_useCount, 1);
+    // The texture lives on in the cluster (and the device): the archive's copy is given back.
+    EXPECT_EQ(world.m_archive.GetEntry("GL/AssetScripts/doors.ags.vudad", false).data, nullptr);
     atlases.ReleaseAtlas("doors");
     atlases.ReleaseAtlas("doors");
     EXPECT_EQ(doors->m_useCount, 0);
 
     const shell::BackgroundRegion* bg = atlases.GetBackgroundRegion(0, true);
     ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(world.m_archive.GetEntry("GL/AssetScripts/main.ags.vudad", false).data, nullptr);
     shell::AtlasRecord* main = atlases.GetAtlas(0, false);
     ASSERT_NE(main->m_cluster, nullptr);
     atlases.ReleaseUnusedAtlases();

@@ -226,7 +226,7 @@ protected:
 
     const PEffect* effectOf(const char* cluster)
     {
-        PCluster* loaded = clusters->Load(cluster, false, false, nullptr);
+        PCluster* loaded = clusters->Load(cluster, false);
         if (!loaded)
             return nullptr;
         PClusterObjectIterator first(*loaded, getClassDescriptor<PEffect>());

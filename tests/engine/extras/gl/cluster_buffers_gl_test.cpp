@@ -212,6 +212,23 @@ TEST_F(ClusterBuffersGL, TextureLevelsTakeTheirBytesInOrder)
             << face;
 }
 
+// Staged in bands of rows, a level larger than a band lands row for row, the last band short.
+TEST_F(ClusterBuffersGL, ALevelLargerThanAStagingBandArrivesRowForRow)
+{
+    constexpr uint32_t kWidth = 1024, kHeight = 300; // 4096-byte rows; bands of 256 rows
+    PTexture2D large = rgbaTexture(kWidth, kHeight, 0);
+    Bytes level(kWidth * 4 * kHeight);
+    for (size_t i = 0; i < level.size(); ++i)
+        level[i] = uint8_t(i ^ (i >> 12)); // each row differs from its neighbours
+    Tools::PClusterWriter writer;
+    writer.addList(*getClassDescriptor<PTexture2D>(), &large, 1);
+    writer.addTextureData(level.data(), uint32_t(level.size()));
+    ASSERT_EQ(load(write(writer)), Result::Ok);
+    const PTexture2D* loadedLarge = loaded<PTexture2D>();
+    ASSERT_NE(loadedLarge, nullptr);
+    EXPECT_TRUE(texels(GL_TEXTURE_2D, GL_TEXTURE_2D, loadedLarge->currentGLName(), 0, kWidth * kHeight) == level);
+}
+
 // Each forged cluster is refused with its code and one line, and nothing stays mapped.
 TEST_F(ClusterBuffersGL, ForgedGpuDataIsRefusedWithOneLine)
 {
