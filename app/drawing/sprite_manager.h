@@ -109,10 +109,8 @@ public:
     static constexpr uint32_t kQuadCapacity = 2048;
     static constexpr uint32_t kSegmentCount = 4096;
     static constexpr float kDefaultDepth = -4.0f;
-    static constexpr uint32_t kQuadPatternLimit = 16384; // the reach of 16-bit indices
-    // A frame's vertices on the ring: 7281 quads, many times a game frame's (the ring is all in
-    // memory on a software device, six regions of it).
-    static constexpr uint32_t kRingRegionBytes = 1u << 20;
+    static constexpr uint32_t kQuadPatternLimit = 16384;  // the reach of 16-bit indices
+    static constexpr uint32_t kRingRegionBytes = 1u << 22; // a frame's vertices on the ring
     // A staged draw lies in one region, so no draw takes more quads than a region holds.
     static constexpr uint32_t kQuadsPerDraw = kRingRegionBytes / (4 * sizeof(SpriteVertex));
 
