@@ -21,14 +21,14 @@ set(GAME_NAME_SOURCES ${VELLMARK_GENERATED_DIR}/game/tables/object_parents.cpp
                       ${VELLMARK_GENERATED_DIR}/game/tables/constants.cpp)
 
 add_custom_command(OUTPUT ${GAME_NAME_HEADERS} ${GAME_TABLE_HEADERS} ${GAME_NAME_SOURCES}
-                   COMMAND vellmark-tables ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR} ${TEST_NAME_LIST}
-                   DEPENDS vellmark-tables ${GAME_NAME_LIST} ${TEST_NAME_LIST}
+                   COMMAND ${VELLMARK_TABLES_TOOL} ${GAME_NAME_LIST} ${VELLMARK_GENERATED_DIR} ${TEST_NAME_LIST}
+                   DEPENDS ${VELLMARK_TABLES_TOOL} ${GAME_NAME_LIST} ${TEST_NAME_LIST}
                    COMMENT "Generating the game's names and tables")
 set(GAME_TEXT_HEADER ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.h)
 set(GAME_TEXT_SOURCE ${VELLMARK_GENERATED_DIR}/game/tables/texts/story_texts.cpp)
 add_custom_command(OUTPUT ${GAME_TEXT_HEADER} ${GAME_TEXT_SOURCE}
-                   COMMAND vellmark-texts ${GAME_TEXT_TABLE} ${VELLMARK_GENERATED_DIR}
-                   DEPENDS vellmark-texts ${GAME_TEXT_TABLE}
+                   COMMAND ${VELLMARK_TEXTS_TOOL} ${GAME_TEXT_TABLE} ${VELLMARK_GENERATED_DIR}
+                   DEPENDS ${VELLMARK_TEXTS_TOOL} ${GAME_TEXT_TABLE}
                    COMMENT "Generating the story's texts")
 list(APPEND GAME_TABLE_HEADERS ${GAME_TEXT_HEADER})
 list(APPEND GAME_NAME_SOURCES ${GAME_TEXT_SOURCE})

@@ -22,6 +22,20 @@ if [ "$installed" -ne "$(echo $PKGS | wc -w)" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $PKGS
 fi
 
+# phase <name> <command...>: runs the command; with VELLMARK_PHASES naming a file (scripts/ci_time.sh)
+# also writes the phase's wall time there.
+phase() {
+  local name="$1" start status=0
+  shift
+  start=$(date +%s%N)
+  "$@" || status=$?
+  if [ -n "${VELLMARK_PHASES:-}" ]; then
+    printf '%-20s %8d s%s\n' "$name" $((($(date +%s%N) - start + 500000000) / 1000000000)) \
+      "$([ $status -eq 0 ] || echo "  (exit $status)")" >>"$VELLMARK_PHASES"
+  fi
+  return $status
+}
+
 export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=true
 BUILD="$ROOT/build/$FLAVOUR"
 case "$FLAVOUR" in
@@ -31,8 +45,13 @@ case "$FLAVOUR" in
                    "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" -DVELLMARK_WERROR=ON) ;;
   *) CONFIG=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLMARK_SANITIZE=OFF) ;;
 esac
-cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \
+phase "$FLAVOUR: configure" cmake -S "$ROOT" -B "$BUILD" -G Ninja "${CONFIG[@]}" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=mold -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=mold >/dev/null
 JOBS="${VELLMARK_JOBS:-$(nproc)}"
-cmake --build "$BUILD" -j"$JOBS" ${TARGETS[@]:+--target "${TARGETS[@]}"}
+# Timed, a whole build goes in three steps: the data tools, the data sets, the rest (the code).
+if [ -n "${VELLMARK_PHASES:-}" ] && [ ${#TARGETS[@]} -eq 0 ]; then
+  phase "$FLAVOUR: data tools" cmake --build "$BUILD" -j"$JOBS" --target vellmark_data_tools
+  phase "$FLAVOUR: data sets" cmake --build "$BUILD" -j"$JOBS" --target vellmark_data_sets
+fi
+phase "$FLAVOUR: build" cmake --build "$BUILD" -j"$JOBS" ${TARGETS[@]:+--target "${TARGETS[@]}"}

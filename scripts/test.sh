@@ -19,21 +19,37 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS="${SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS:-1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$ROOT/scripts/tsan_mesa.supp second_deadlock_stack=1}"
 cd "$BUILD"
-ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
+run_tests() {
+  ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
+}
+if [ -n "${VELLMARK_PHASES:-}" ] && [ $# -eq 0 ]; then
+  # Timed: each label's tests apart, then the test programs' cases, which carry none.
+  failed=0
+  for label in $(ctest --print-labels "${selection[@]}" | sed -n 's/^  //p'); do
+    phase "ctest: $label" run_tests -L "^$label\$" || failed=1
+  done
+  phase "ctest: unlabelled" run_tests -LE . || failed=1
+  [ $failed -eq 0 ]
+else
+  run_tests "$@"
+fi
 
 # A whole run also starts the demo as the play command does, for 600 frames.
-if [ $# -eq 0 ] && [ "$flavour" = test ]; then
+play_check() {
   out="$BUILD/play_check.log"
   if ! bash "$ROOT/scripts/play.sh" --demo -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
      ! grep -q '^Loaded Room ' "$out"; then
     tail -n 40 "$out"
     echo "The play command failed; its whole output is in $out" >&2
-    exit 1
+    return 1
   fi
   # The play build compiles without warnings (those of the files it compiled this time).
   if grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$out" >&2; then
     echo "The play build printed compiler warnings; the whole output is in $out" >&2
-    exit 1
+    return 1
   fi
   echo "The play command ran the demo for 600 frames and quit."
+}
+if [ $# -eq 0 ] && [ "$flavour" = test ]; then
+  phase "play command" play_check
 fi

@@ -12,7 +12,7 @@ foreach(name IN LISTS font_names)
     message(FATAL_ERROR "No picture for the font ${name}: describe it in data/game/fonts/${name}.txt")
   endif()
   list(GET found 0 font)
-  run_data_kit(${DATA_TOOL} "image;${font};${WORK}/images/fonts"
-               "font;${WORK}/images/fonts/${name}.txt;${WORK}/data/Fonts/${name}.fnt"
-               "texture;${WORK}/images/fonts/${name}_0.png;${WORK}/data/GL/Fonts/${name}_0.png.vudad")
+  run_data_kit_once(${DATA_TOOL} "image;${font};${WORK}/images/fonts")
+  run_data_kit_once(${DATA_TOOL} "font;${WORK}/images/fonts/${name}.txt;${WORK}/data/Fonts/${name}.fnt")
+  run_data_kit_once(${DATA_TOOL} "texture;${WORK}/images/fonts/${name}_0.png;${WORK}/data/GL/Fonts/${name}_0.png.vudad")
 endforeach()
