@@ -87,11 +87,20 @@ function(vudad_write_layer_table file)
   file(WRITE ${file} "${text}")
 endfunction()
 
-# vudad_test(<target> <folder> [NO_LEAK_CHECK] LIBS <libraries...>)
-# One test program per test folder; every test case becomes its own CTest test.
-# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit.
+# vudad_test(<target> <folder> [NO_LEAK_CHECK] [PROCESS_PER_CASE] LIBS <libraries...>)
+# One test program per test folder; each gtest suite becomes one CTest test (<target>.<Suite>), its
+# cases run in one process. The suites are listed once the program is linked, not before each test.
+# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit. PROCESS_PER_CASE is for
+# programs whose cases start the program or the engine, which start once per process: each case is
+# a test of its own (<Suite>.<Case>), and run together the cases after the first skip.
+# The thread sanitizer's run picks single cases by name, so there each case is a test of its own.
+if(VELLMARK_TSAN)
+  set(VUDAD_TEST_PER case CACHE STRING "CTest tests of a test program: one per suite, program or case")
+else()
+  set(VUDAD_TEST_PER suite CACHE STRING "CTest tests of a test program: one per suite, program or case")
+endif()
 function(vudad_test name dir)
-  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK;PROCESS_PER_CASE" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -102,8 +111,20 @@ function(vudad_test name dir)
   vudad_existing_targets(libs ${T_LIBS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${libs} vudad_test_main)
-  # Listing a sanitizer build's tests on a busy machine can take longer than the default 5 s,
-  # which failed the whole CTest run.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(per ${VUDAD_TEST_PER})
+  if(T_PROCESS_PER_CASE)
+    set(per case)
+  endif()
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  # The listing runs after each link: a changed listing script links the program again.
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name}
+                             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${tests_file} -DPER=${per}
+                             -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
+                     BYPRODUCTS ${tests_file} VERBATIM)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file} "if(EXISTS [==[${tests_file}]==])\n  include([==[${tests_file}]==])\n"
+                             "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

@@ -329,6 +329,8 @@ void freeObjectTable()
         delete slot;
         slot = nullptr;
     }
+    // Objects counted but not yet reported are gone with the table: a new table counts afresh.
+    g_objectsWithoutRecord.store(0, std::memory_order_relaxed);
 }
 
 } // namespace gml

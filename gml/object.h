@@ -115,7 +115,7 @@ extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
 // The object of an index 0..699 (null for any other), made on first use: pooled when its record asks
 // for it. An object without record is made too, without parent.
 GMLObject* getOrCreateGMLObject(int32_t index);
-// Destroys every object of the table and empties it.
+// Destroys every object of the table and empties it; the count of objects without a record too.
 void freeObjectTable();
 // A checking read of a save counts the values that making the object of an index and its
 // parents would take (ByteStreamReader::Tally), once for each object not made yet.

@@ -72,8 +72,9 @@ SoundManager::SoundManager(ArchiveManager* archive, ALCdevice_struct* device, co
             alcCloseDevice(m_device);
         m_device = nullptr;
     }
-    m_decodeThread = Platform::createThread(decodeThread, this, kDecodeThreadStack,
-                                            "SoundManager::DecodeThread", Platform::ThreadPriority::Normal);
+    if (m_wake.initialize(PEvent::AutoReset) == Result::Ok)
+        m_decodeThread = Platform::createThread(decodeThread, this, kDecodeThreadStack,
+                                                "SoundManager::DecodeThread", Platform::ThreadPriority::Normal);
     if (!m_decodeThread)
         printMessage(MessageWarning, "SoundManager: the decode thread did not start; no music plays\n");
 }
@@ -93,9 +94,11 @@ SoundManager::~SoundManager()
     // The decode thread uses the context: it ends before the context goes.
     m_quit.store(true, std::memory_order_release);
     if (m_decodeThread) {
+        m_wake.set();
         Platform::joinThread(m_decodeThread, nullptr);
         Platform::closeObject(m_decodeThread);
     }
+    m_wake.terminate();
     if (m_context) {
         alcMakeContextCurrent(nullptr);
         alcDestroyContext(m_context);

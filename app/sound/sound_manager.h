@@ -7,6 +7,7 @@
 #include <string>
 
 #include "assets/asset_records.h"
+#include "engine/core/event.h"
 #include "engine/core/mutex.h"
 #include "engine/platform/result.h"
 
@@ -149,7 +150,8 @@ private:
     MusicTrack* findTrack(int32_t id);
     void startTrack(MusicTrack& track);
     void stopTrack(MusicTrack& track);
-    void refillTracks();
+    // Refills the buffers sources have played; true while a track streams.
+    bool refillTracks();
     void endPlayedTracks(double seconds);
     void applyTrackGain(const MusicTrack& track);
     // Decodes one piece of the track's stream into the buffer and queues it; false when it was empty.
@@ -167,6 +169,7 @@ private:
     std::list<MusicTrack> m_tracks; // changed only by the main thread, under the lock
     std::atomic<bool> m_startPending{false};
     std::atomic<bool> m_quit{false};
+    Vudad::PEvent m_wake; // a start request or the quit: the idle decode thread waits for it
     Vudad::Platform::WaitObject* m_decodeThread = nullptr;
     std::unique_ptr<uint8_t[]> m_decodeBuffer; // kPieceSize, for the decode thread under the lock
 };

@@ -18,6 +18,10 @@ namespace {
 
 std::atomic<int32_t> g_nextTrackId{1};
 
+// A playing stream is looked at far more often than a piece plays (0.19 s at most: 44.1 kHz
+// stereo); with none the thread sleeps until a start request or the quit.
+constexpr uint32_t kRefillMicroseconds = 10000;
+
 // Every track of the list that matches; the caller holds the lock.
 template <typename Match, typename Action>
 void forEachTrack(std::list<MusicTrack>& tracks, Match match, Action action)
@@ -62,6 +66,7 @@ int32_t SoundManager::RequestTrackStart(int32_t id, bool loop)
             track.loop.store(loop, std::memory_order_relaxed);
             track.state.store(1, std::memory_order_release);
             m_startPending.store(true, std::memory_order_release);
+            m_wake.set();
             break;
         }
     }
@@ -196,11 +201,13 @@ void SoundManager::startTrack(MusicTrack& track)
     track.state.store(2, std::memory_order_release);
 }
 
-void SoundManager::refillTracks()
+bool SoundManager::refillTracks()
 {
+    bool streaming = false;
     for (MusicTrack& track : m_tracks) {
         if (track.state.load(std::memory_order_acquire) != 2 || !track.source)
             continue;
+        streaming = true;
         ALint state = 0;
         alGetSourcei(track.source, AL_SOURCE_STATE, &state);
         if (state == AL_PAUSED)
@@ -217,6 +224,7 @@ void SoundManager::refillTracks()
         if (state == AL_STOPPED && (processed == 0 || empty < processed))
             alSourcePlay(track.source);
     }
+    return streaming;
 }
 
 // A track that plays once ends as a sound effect does: on the game's clock, and without a
@@ -244,6 +252,7 @@ uint32_t SoundManager::decodeThread(void* argument)
 {
     SoundManager& manager = *static_cast<SoundManager*>(argument);
     while (!manager.m_quit.load(std::memory_order_acquire)) {
+        bool streaming = false;
         {
             // Requests are taken and started under one hold of the lock: whoever waits for the
             // pending flag and then takes the lock finds them done.
@@ -254,9 +263,12 @@ uint32_t SoundManager::decodeThread(void* argument)
                         manager.startTrack(track);
                 }
             }
-            manager.refillTracks();
+            streaming = manager.refillTracks();
         }
-        Platform::sleepMilliseconds(1);
+        if (streaming)
+            manager.m_wake.waitUpTo(kRefillMicroseconds);
+        else
+            manager.m_wake.wait();
     }
     return 0;
 }

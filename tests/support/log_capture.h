@@ -33,6 +33,16 @@ public:
         return false;
     }
 
+    // The lines that hold the text; safe while another thread still logs.
+    size_t countContaining(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        size_t count = 0;
+        for (const auto& line : lines)
+            count += line.second.find(text) != std::string::npos;
+        return count;
+    }
+
     std::vector<std::pair<int, std::string>> lines;
 
 private:

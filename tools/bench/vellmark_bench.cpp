@@ -1,5 +1,6 @@
 // vellmark-bench: the shell's sprite throughput against SDL's own renderer, the main thread's
-// cost per instance and the start time of `vellmark`, on this machine.
+// cost per instance, the start time of `vellmark` and the read of a room's saved tiles, on this
+// machine.
 //
 //   vellmark-bench [--frames=N] [--warm-up=N] [--sprites=N,...] [--small-sprites=N,...]
 //                  [--instances=N] [--starts=N] [--sdl-blend=blend|add] [--work=FOLDER]
@@ -23,6 +24,8 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/rooms/tile_layer_list.h"
+#include "assets/byte_stream.h"
 #include "engine/framework/framework_main.h"
 #include "game/tables/module.h"
 #include "gml/events.h"
@@ -78,6 +81,7 @@ constexpr SpriteGoal kSpriteGoals[] = {
 };
 constexpr double kMainThreadGoalMs = 1.0;
 constexpr double kStartGoalMs = 250.0;
+constexpr double kTileReadGoalMs = 1000.0;
 
 std::string spriteGoal(int sprite, int count)
 {
@@ -432,6 +436,38 @@ bool measureStarts(const std::string& folder, const Options& options)
     return good;
 }
 
+// (d) A room's saved tiles read back: 50,000, half in one layer and half in a layer each, every
+// layer going last. Each tile once went into its layer by a sort of the whole layer.
+bool measureTileRead()
+{
+    constexpr int32_t kTiles = 50000;
+    constexpr int kRuns = 5;
+    shell::TileLayerList tiles;
+    for (int32_t n = 0; n < kTiles; ++n)
+        tiles.AddTile(n, 0, 0, 0, 0, 1, 1, n % 2 ? n : -1, 1.0f);
+    ByteStream stream;
+    if (stream.Allocate(0) != 0)
+        return false;
+    ByteStreamWriter out(stream);
+    tiles.Write(out);
+    stream.size = out.GetPosition();
+    std::vector<double> times;
+    bool good = true;
+    for (int run = 0; run < kRuns; ++run) {
+        stream.position = 0;
+        ByteStreamReader in(stream);
+        shell::TileLayerList read;
+        const int64_t start = bench::nowTicks();
+        good = read.Read(in) == 0 && read.allTiles().size() == size_t(kTiles) && good;
+        times.push_back(double(bench::nowTicks() - start));
+    }
+    stream.Close();
+    std::printf("\n(d) readers, median of %d runs\n", kRuns);
+    std::printf("    %-55s %8.1f ms, goal < %.0f ms%s\n", "50,000 saved tiles read back into their layers",
+                median(times) / 1e6, kTileReadGoalMs, good ? "" : "  (read failed)");
+    return good;
+}
+
 // Runs with the arguments its parent gave it.
 int runPhaseProcess(int argc, char** argv)
 {
@@ -505,6 +541,7 @@ int main(int argc, char** argv)
     good = measureMainThread(folder, options) && good;
     good = measureStarts(folder, options) && good;
     good = bench::measureGame(folder, options.game, options.frames, options.warmUp) && good;
+    good = measureTileRead() && good;
     std::printf("\nmachine: %u cores, GL_RENDERER %s, LP_NUM_THREADS %s\n", std::thread::hardware_concurrency(),
                 glRenderer.empty() ? "unknown" : glRenderer.c_str(), threads ? threads : "unset");
     if (!kPlayBuild)

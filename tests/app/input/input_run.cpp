@@ -11,6 +11,7 @@
 #include "engine/framework/framework_main.h"
 #include "gml/globals.h"
 #include "gml/object.h"
+#include "gml/pools.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/byte_emitter.h"
@@ -99,6 +100,10 @@ bool InputRun::run(int frames, const std::function<void(int frame)>& scenario)
     ScenarioApplication application(frames, scenario, events, eventsOfFrame);
     const int result = Vudad::PFramework::frameworkMain(int(pointers.size()), pointers.data());
     Vudad::PFramework::commandLineSettings() = {};
+    // The program's stop released the runtime's value pools and built-in globals; the tests after
+    // this one in the process find them as a fresh process has them.
+    gml::GMLPools::Initialize();
+    gml::remakeReleasedGlobals();
     // What ran after the last hook.
     if (application.framesRun() < frames)
         eventsOfFrame.push_back(events.take());

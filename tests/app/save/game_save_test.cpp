@@ -1,4 +1,3 @@
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -682,8 +681,9 @@ TEST_F(SaveGame, SurfacesOverTheBudgetAreRefusedBeforeAnyIsMade)
 }
 
 // Each saved tile once went into its layer by a sort of the whole layer: 50,000 took minutes.
-// No room holds more tiles than its state area of 32768 bytes.
-TEST_F(SaveGame, FiftyThousandSavedTilesAreRefusedInUnderASecond)
+// No room holds more tiles than its state area of 32768 bytes: the count is refused before a tile
+// is read.
+TEST_F(SaveGame, FiftyThousandSavedTilesAreRefusedByTheirCount)
 {
     ASSERT_TRUE(enter(20));
     ASSERT_TRUE(enter(21));
@@ -707,9 +707,7 @@ TEST_F(SaveGame, FiftyThousandSavedTilesAreRefusedInUnderASecond)
     bytes.insert(bytes.end(), wordBytes, wordBytes + words.size() * 4);
     bytes.insert(bytes.end(), saved.begin() + tilesEnd, saved.end());
     keepInCorpus("tiles.sav", bytes);
-    const auto started = std::chrono::steady_clock::now();
     EXPECT_NE(expectRefused(bytes, "50,000 tiles").find("a tile count is over what a room holds"), std::string::npos);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
 }
 
 // The runtime's pools hold 2,048 instances and 800,000 values, and an empty global table takes

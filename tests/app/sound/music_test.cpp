@@ -51,13 +51,8 @@ protected:
         m_manager->VisitTrack(id, [&](shell::MusicTrack* track) { source = track ? track->source : 0; });
         return source;
     }
-    size_t linesWith(const std::string& text)
-    {
-        size_t count = 0;
-        for (const auto& line : m_log.lines)
-            count += line.second.find(text) != std::string::npos;
-        return count;
-    }
+    // The decode thread logs while the test reads.
+    size_t linesWith(const std::string& text) const { return m_log.countContaining(text); }
 };
 
 TEST_F(Music, IdsCountFromOneAndAreNeverReused)

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "app/sound/sound_builtins.h"
@@ -220,20 +223,28 @@ TEST_F(SoundEffects, TheFourPcmFormatsLoadAndOtherFilesLeaveTheSlotWithOneLine)
     EXPECT_NE(warnings[1].find("index 128"), std::string::npos);
 }
 
-// Each test runs in a process of its own, so the driver list set here is the first OpenAL reads.
+// OpenAL reads its driver list once per process: the manager is made in a child process started
+// afresh, so the list set here is the first OpenAL reads. The child prints what it found.
 TEST(SoundManagerWithoutDevice, RunsSilentWithOneLineAndStillStartsTracks)
 {
-    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
-    vtest::LogCapture log;
-    shell::SoundManager manager(nullptr);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    EXPECT_FALSE(manager.IsAudible());
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].second, "SoundManager: no audio device could be opened; the game runs silent\n");
-    SoundRecord record{};
-    std::strcpy(record.name, "anything");
-    manager.LoadWav(record);
-    EXPECT_EQ(manager.GetSound(0), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runSilent = [] {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        bool silent = false;
+        {
+            vtest::LogCapture log;
+            shell::SoundManager manager(nullptr);
+            SoundRecord record{};
+            std::strcpy(record.name, "anything");
+            manager.LoadWav(record);
+            for (const auto& line : log.lines)
+                std::fprintf(stderr, "logged: %s", line.second.c_str());
+            silent = !manager.IsAudible() && log.lines.size() == 1 && manager.GetSound(0) == nullptr;
+        }
+        std::exit(silent ? 0 : 1);
+    };
+    EXPECT_EXIT(runSilent(), testing::ExitedWithCode(0),
+                "logged: SoundManager: no audio device could be opened; the game runs silent");
 }
 
 TEST(SoundManagerDefaultDevice, PlaysOnTheNullDriverUntilTheSoundEnds)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,10 @@ class ShellPixels : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs each test in a process of its own; run together, the tests after the first skip.
+        static bool startedBefore = false;
+        if (std::exchange(startedBefore, true))
+            GTEST_SKIP() << "the engine starts once per process: run this test on its own";
         std::filesystem::current_path(m_folder.path());
         std::filesystem::copy_file(VELLMARK_PIXELS_DATA "/Vellmark.wad", "Vellmark.wad");
         gml::gameExports().objectEvent = lookUpEvent;
@@ -104,6 +109,8 @@ protected:
     void TearDown() override
     {
         g_draw = nullptr;
+        if (!app)
+            return;
         if (Vudad::Platform::Window* main = Vudad::PFramework::getMainWindow())
             Vudad::Platform::sendWindowMessage(main, Vudad::Platform::MessageClose, 0, 0);
         window.reset();
@@ -342,6 +349,8 @@ protected:
     void SetUp() override
     {
         ShellPixels::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         shapes = app->GetShapeDrawingManager();
         ASSERT_NE(shapes, nullptr);
         // Room (0, 0): where a black pixel drawn there lands.

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <limits>
 #include <string>
@@ -152,8 +151,8 @@ TEST_F(RoomTiles, WrittenTilesReadBackAndEveryCutStreamFails)
 }
 
 // Each tile once went into its layer by a sort of the whole layer, and each new layer by a sort of
-// all layers: 50,000 tiles took minutes.
-TEST_F(RoomTiles, FiftyThousandTilesReadBackInUnderASecondInDepthAndIdOrder)
+// all layers: 50,000 tiles took minutes. The time is vellmark-bench's figure; here the order.
+TEST_F(RoomTiles, FiftyThousandTilesReadBackInDepthAndIdOrder)
 {
     constexpr int32_t kTiles = 50000;
     shell::TileLayerList tiles(&world.m_atlases);
@@ -168,10 +167,7 @@ TEST_F(RoomTiles, FiftyThousandTilesReadBackInUnderASecondInDepthAndIdOrder)
     stream.position = 0;
     shell::TileLayerList read(&world.m_atlases);
     ByteStreamReader in(stream);
-    const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(read.Read(in), 0u);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 1.0);
     ASSERT_EQ(read.layers().size(), size_t(kTiles / 2 + 1));
     EXPECT_EQ(read.layers().front()->depth, kTiles - 1);
     EXPECT_EQ(read.layers().back()->depth, -1);
