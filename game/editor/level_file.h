@@ -28,6 +28,8 @@ struct LevelCheck
 {
     std::vector<LevelRecord> records;
     story::LinesCheck check;
+    // Records of object 0 at (0, 0) passed over (an item still held when an older writer ran).
+    size_t unfinished = 0;
 };
 LevelCheck checkLevelFile(std::string_view bytes);
 // The bytes of a level file holding these records, numbers as `string` prints them.
@@ -36,8 +38,6 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records);
 // Whether the object may stand in a level file (it has a palette entry).
 bool isPaletteObject(int32_t object);
 
-// Whether global 58 names a Workshop item (an id that names none counts as a local level).
-bool workshopItemOpen();
 // The level name of the open Workshop item's own file: "Workshop\<account>\My\<id>" for the
 // player's own item, "...\Subscriptions\<id>" for another's.
 std::u16string workshopItemLevel();
