@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "app/objects/instance_builtins.h"
 #include "app/steam/workshop_builtins.h"
@@ -37,6 +38,45 @@ constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
 constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
 constexpr char16_t kPublishName[] = u"workshop_temp";
+
+// The pieces that items make, measured in the editor's tests: most items are one plain instance;
+// these make their companions or play pieces too (a guard his gun and marks, a door its blockers,
+// a zone its lighting and noise areas).
+constexpr ItemCost kPlainItem{1, 70, 40};
+constexpr int32_t kTwoPieceItems[] = {32, 69, 72, 107, 110, 111, 119, 123, 173, 211, 215, 283, 374, 513, 610};
+constexpr int32_t kThreePieceItems[] = {54, 55, 56, 114, 116, 131, 150, 294, 615, 616};
+constexpr int32_t kFourPieceItems[] = {412, 608, 617, 618};
+constexpr int32_t kGuardItems[] = {6, 76, 166, 167, 169, 290};
+constexpr int32_t kFivePieceItems[] = {53, 132};
+struct CostRow
+{
+    ItemCost cost;
+    std::span<const int32_t> objects;
+};
+constexpr CostRow kCostRows[] = {
+    {{2, 160, 100}, kTwoPieceItems}, {{3, 240, 150}, kThreePieceItems}, {{4, 310, 185}, kFourPieceItems},
+    {{4, 365, 245}, kGuardItems},    {{5, 395, 245}, kFivePieceItems},
+};
+// An item's entry in the editor's list: object, x and y.
+constexpr int32_t kItemListValues = 3;
+
+// The share of each pool a level may take, and what must stay free beside it when it is read (the
+// palette's specimens, play's noises and shots). The game without a level holds some 330,000
+// values (its resources and globals), 800 variable slots and a few dozen instances.
+struct PoolShare
+{
+    gml::GMLPools::Pool pool;
+    const char* name;
+    int64_t level;
+    int64_t keptFree;
+};
+constexpr PoolShare kPoolShares[] = {
+    {gml::GMLPools::Instances, "instances", 1536, 192},
+    {gml::GMLPools::Records, "instance records", 1536, 192},
+    {gml::GMLPools::Values, "values", 350000, 40000},
+    {gml::GMLPools::RefCounts, "reference counts", 400000, 40000},
+    {gml::GMLPools::VariableSlots, "variable slots", 150000, 10000},
+};
 
 // A line holds a number only as `string` writes it, so that a file read and written again is
 // the same file.
@@ -214,6 +254,36 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records)
     return bytes;
 }
 
+ItemCost itemCost(int32_t object)
+{
+    for (const CostRow& row : kCostRows)
+        if (std::find(row.objects.begin(), row.objects.end(), object) != row.objects.end())
+            return row.cost;
+    return kPlainItem;
+}
+
+void LevelDemand::add(const ItemCost& cost)
+{
+    blocks[gml::GMLPools::Instances] += cost.instances;
+    blocks[gml::GMLPools::Records] += cost.instances;
+    blocks[gml::GMLPools::Values] += cost.values + kItemListValues;
+    blocks[gml::GMLPools::RefCounts] += cost.values + kItemListValues;
+    blocks[gml::GMLPools::VariableSlots] += cost.slots;
+}
+
+const char* levelOverflow(const LevelDemand& demand, bool now)
+{
+    for (const PoolShare& share : kPoolShares) {
+        const int64_t need = demand.blocks[share.pool];
+        if (need > share.level)
+            return share.name;
+        const gml::FixedBlockPool* pool = gml::GMLPools::pool(share.pool);
+        if (now && pool && need + share.keptFree > int64_t(pool->blockCount()) - pool->inUse())
+            return share.name;
+    }
+    return nullptr;
+}
+
 std::u16string workshopItemLevel()
 {
     const Value item = game::global(glb::workshop_item_id).value();
@@ -224,6 +294,22 @@ std::u16string workshopItemLevel()
 std::u16string levelWritePath(const std::u16string& name)
 {
     return localPath(!gml::workshop_level_is_item() || localName(name) ? name : workshopItemLevel());
+}
+
+LevelDemand editorLevelDemand(Self self)
+{
+    LevelDemand demand;
+    const int32_t count = self.integer(var::item_count);
+    for (uint32_t slot = 0; slot < uint32_t(std::max(count, 0)); ++slot) {
+        const game::Var object = self[var::item_object][slot];
+        if (writtenSlot(object))
+            demand.add(itemCost(object.integer()));
+    }
+    const Self held = Self::of(self[var::held_instance].value());
+    if (gml::instance_exists(held.handle()) &&
+        self[var::item_object][uint32_t(std::max(held.integer(var::item_slot), 0))].kind() == game::GMLVarKind::None)
+        demand.add(itemCost(held.object()));
+    return demand;
 }
 
 void WriteLevelFile(Self self, const std::u16string& name)
@@ -266,6 +352,14 @@ void ReadLevelFile(Self self, const std::u16string& name)
     if (!level.check.accepted()) {
         logLine("Refused level file %s: %s (line %d)\n", path, level.check);
         gml::file_copy(path, path + kRefusedSuffix);
+        return;
+    }
+    LevelDemand demand;
+    for (const LevelRecord& record : level.records)
+        demand.add(itemCost(record.object));
+    if (const char* pool = levelOverflow(demand, true)) {
+        Vudad::printMessage(Vudad::MessageError, "Refused level file %s: its %zu items need more %s than the game can hold\n",
+                            gml::narrowLowByte(path).c_str(), level.records.size(), pool);
         return;
     }
     if (level.unfinished > 0)

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "gml/file_builtins.h"
+#include "gml/pools.h"
 #include "gml/value.h"
 #include "tests/game/editor/level_world.h"
 #include "tools/data_kit/level_source.h"
@@ -254,6 +255,64 @@ TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnread)
     EXPECT_EQ(bytes.size(), limit.size());
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Limit.lvl", limit.size() - 1, bytes), gml::BoundedRead::TooLarge);
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Nowhere.lvl", limit.size(), bytes), gml::BoundedRead::NotOpened);
+}
+
+// A level whose items the runtime's pools could not hold (1,536 instances at most, a guard counting
+// four with his gun and marks) is refused whole in one line, the item list untouched; a level at
+// that limit reads and writes back the same bytes. A level must also fit in what is free when it
+// is read.
+TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
+{
+    const auto level = [](int32_t object, int32_t count) {
+        std::string bytes = "1\r\n";
+        for (int32_t n = 0; n < count; ++n)
+            bytes += std::to_string(object) + "\r\n" + std::to_string(8 * (n % 100)) + "\r\n" + std::to_string(8 * (n / 100)) + "\r\n";
+        return bytes;
+    };
+    struct Case
+    {
+        int32_t object;
+        int32_t count;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {obj::NormalFloor, 1536, nullptr},
+        {obj::NormalFloor, 1537, "its 1537 items need more instances than the game can hold"},
+        {obj::Guard, 384, nullptr},
+        {obj::Guard, 385, "its 385 items need more instances than the game can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " x " << c.count);
+        freshEditor();
+        log.lines.clear();
+        const std::string bytes = level(c.object, c.count);
+        make("Levels\\Big.lvl", bytes);
+        editor::ReadLevelFile(editor, u"Big");
+        if (c.refusal) {
+            EXPECT_EQ(logged(std::string("Refused level file .\\Levels\\Big.lvl: ") + c.refusal + "\n"), 1);
+            EXPECT_EQ(items().size(), 0u);
+            EXPECT_EQ(game::count(c.object), 0);
+            EXPECT_FALSE(exists("Levels\\Big.lvl.refused"));
+            continue;
+        }
+        EXPECT_EQ(items().size(), size_t(c.count));
+        EXPECT_EQ(game::count(c.object), c.count);
+        editor::WriteLevelFile(editor, u"Back");
+        EXPECT_EQ(contents("Levels\\Back.lvl"), bytes);
+    }
+
+    // 1,000 instances already held: a level of 1,000 floors no longer fits what is free.
+    freshEditor();
+    std::vector<void*> held;
+    for (int n = 0; n < 1000; ++n)
+        held.push_back(gml::GMLPools::allocInstance());
+    make("Levels\\Big.lvl", level(obj::NormalFloor, 1000));
+    log.lines.clear();
+    editor::ReadLevelFile(editor, u"Big");
+    for (void* block : held)
+        gml::GMLPools::freeInstance(block);
+    EXPECT_EQ(logged("Refused level file .\\Levels\\Big.lvl: its 1000 items need more instances than the game can hold\n"), 1);
+    EXPECT_EQ(game::count(obj::NormalFloor), 0);
 }
 
 TEST_F(LevelFile, PlayModeExpandsZoneAndElevatorItems)
