@@ -242,6 +242,34 @@ bool directory_exists(const std::u16string& dname)
     return acceptedName(dname, name) && Vudad::Platform::folderExists(name);
 }
 
+BoundedRead readFileUpTo(const std::u16string& fname, size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    std::string name;
+    if (!acceptedName(fname, name) || !shellServices().files)
+        return BoundedRead::NotOpened;
+    FileManager& files = *shellServices().files;
+    FileSlot* slot = files.OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), FileManager::kModeReadBinary);
+    if (!slot || !slot->IsOpen()) {
+        if (slot)
+            files.CloseFile(slot->GetId());
+        return BoundedRead::NotOpened;
+    }
+    bool tooLarge = slot->GetSize() < 0 || uint64_t(slot->GetSize()) > limit;
+    char chunk[4096];
+    while (!tooLarge) {
+        const uint32_t got = slot->Read(chunk, sizeof chunk);
+        if (got == 0)
+            break;
+        bytes.append(chunk, got);
+        tooLarge = bytes.size() > limit;
+    }
+    files.CloseFile(slot->GetId());
+    if (tooLarge)
+        bytes.clear();
+    return tooLarge ? BoundedRead::TooLarge : BoundedRead::Read;
+}
+
 std::u16string file_find_first(const std::u16string& mask, double)
 {
     g_search = FileSearch();

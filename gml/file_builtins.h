@@ -65,6 +65,17 @@ void file_copy(const std::u16string& fname, const std::u16string& newname);
 void directory_create(const std::u16string& dname);
 bool directory_exists(const std::u16string& dname);
 
+// A record file read whole only when it is no longer than its format's largest file: a file
+// reported larger is not read at all, and at most limit + 1 bytes are ever read (a size the disk
+// misreports changes nothing), so a huge file costs neither time nor memory.
+enum class BoundedRead
+{
+    Read,      // bytes holds the whole file
+    NotOpened, // a refused name or a file that does not open; bytes empty
+    TooLarge   // longer than limit; bytes empty
+};
+BoundedRead readFileUpTo(const std::u16string& fname, size_t limit, std::string& bytes);
+
 // One search for the whole program. The mask's folder part is found as files are; its last
 // part is matched against each name ignoring case. Names only, in byte order; "" when there is
 // none (left).

@@ -331,12 +331,13 @@ void SteamWorkshop::endPublish(EResult result, uint64_t item, bool ioFailure, bo
         SteamFriends()->ActivateGameOverlayToWebPage((gml::workshopSettings().m_communitySite + kItemPage + id).c_str());
         if (newItem)
             gml::globalVar(glb::workshop_item_id)->assign_string(std::u16string(id.begin(), id.end()));
-    } else {
-        Vudad::printMessage(Vudad::MessageWarning, "Workshop: %s of item %s failed (result %d)\n",
-                            newItem ? "the publish" : "the update", uint64ToText(item).c_str(),
-                            ioFailure ? 0 : static_cast<int>(result));
+        gml::globalVar(glb::workshop_publish_busy)->assign_int(0);
+        return;
     }
-    gml::globalVar(glb::workshop_publish_busy)->assign_int(0);
+    Vudad::printMessage(Vudad::MessageWarning, "Workshop: %s of item %s failed (result %d)\n",
+                        newItem ? "the publish" : "the update", uint64ToText(item).c_str(),
+                        ioFailure ? 0 : static_cast<int>(result));
+    gml::globalVar(glb::workshop_publish_result)->assign_int(0);
 }
 
 void SteamWorkshop::OnItemDetails(RemoteStorageGetPublishedFileDetailsResult_t* details, bool ioFailure)

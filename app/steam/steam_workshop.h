@@ -87,8 +87,9 @@ private:
     // One page of an enumeration: its ids are gathered, the next page asked for; after the last
     // page the details of all are asked for and the folder is cleaned up.
     template <typename Page> void takePage(Enumeration& enumeration, const Page& page, bool ioFailure);
-    // Ends a publish or an update: on success the item's details, the overlay on its page, and
-    // (publish) global 58; global 57 := 0 in every case.
+    // Ends a publish or an update: on success the item's details, the overlay on its page,
+    // (publish) global 58 and global 57 := 0. A refused one leaves 57 at 1 and sets 1272 := 0, so
+    // the editor shows its failure screen until a click, rather than returning without a word.
     void endPublish(EResult result, uint64_t item, bool ioFailure, bool newItem);
     // Writes the level and its preview to the remote storage; the preview's remote name, "" without.
     bool writeRemoteFiles(const char* fileName, const void* file, uint32_t fileSize, const void* preview,

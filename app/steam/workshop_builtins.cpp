@@ -142,6 +142,12 @@ void workshop_open_overlay(const GMLVarHandle& id)
     }
 }
 
+bool workshop_level_is_item()
+{
+    const std::string item = text(*globalVar(glb::workshop_item_id));
+    return item != "0" && isWorkshopItemText(item);
+}
+
 GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, const GMLVarHandle& path,
                                     const GMLVarHandle& title, const GMLVarHandle& description)
 {
@@ -155,12 +161,7 @@ GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, cons
         return GMLVarHandle::from_int(0);
     }
     const std::string itemText = text(*globalVar(glb::workshop_item_id));
-    const bool update = itemText != "0";
-    if (update && !isWorkshopItemText(itemText)) {
-        Vudad::printMessage(Vudad::MessageWarning, "workshop_publish_level: \"%s\" names no Workshop item\n",
-                            itemText.c_str());
-        return GMLVarHandle::from_int(0);
-    }
+    const bool update = workshop_level_is_item();
     uint32_t previewSize = 0;
     uint8_t* preview = capturePreview(&previewSize);
     FileReader level;

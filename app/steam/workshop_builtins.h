@@ -32,6 +32,10 @@ WorkshopSettings& workshopSettings();
 
 void workshop_unsubscribe(GMLObjectInstance* self, GMLObjectInstance* other, const GMLVarHandle& id);
 bool workshop_is_own_item(const GMLVarHandle& id);
+// Whether glb::workshop_item_id makes the level being edited a Workshop item: text that names an
+// item and is not "0". Any other value counts as a local level, for its files, the editor's
+// buttons, the way back from play and the publish alike.
+bool workshop_level_is_item();
 // The title, or "WORKSHOP_ERROR" when the item's details are not known.
 GMLVarHandle workshop_get_item_title(const GMLVarHandle& id);
 // "title (by author)", or "WORKSHOP_ERROR" when the title or the author's name is missing.
@@ -41,8 +45,8 @@ GMLVarHandle steam_get_user_account_id();
 // "0": the overlay on the Workshop's browse page; an item: on its details page; other text opens
 // nothing and is logged.
 void workshop_open_overlay(const GMLVarHandle& id);
-// Publishes the level file at path (a new item while glb::workshop_item_id is "0", else an update of the
-// item it names) as title + ".lvl", with each "#" of the description a line break and a PNG of
+// Publishes the level file at path (an update of the item glb::workshop_item_id names while
+// workshop_level_is_item, else a new item) as title + ".lvl", with each "#" of the description a line break and a PNG of
 // the current frame when one can be made. Integer 1 when the request was made, else 0 (an
 // empty, missing or outside file among the reasons).
 GMLVarHandle workshop_publish_level(GMLObjectInstance* self, GMLObjectInstance* other, const GMLVarHandle& path,

@@ -28,11 +28,10 @@ void editor_room_code(Self)
         story::setEach(obj::MissionResults, var::police_response_time, kTestPlayPoliceSeconds);
 }
 
-constexpr char16_t kLocalLevel[] = u"0";
 constexpr char16_t kEditorMenuPage[] = u"Level editor";
 
 // Leaves a level played in the editor room: a level the player may edit brings the editor back as
-// test play found it (its snapshot); another player's Workshop item, only ever played, goes to the
+// test play found it (its snapshot; without one, the level reopened in the editor); another player's Workshop item, only ever played, goes to the
 // menu's level-editor page in the hub. Outside such a play nothing happens.
 void editor_return_from_play(Self)
 {
@@ -40,10 +39,15 @@ void editor_return_from_play(Self)
     if (story::equal(global(glb::editor_level_name).value(), story::text(u"")) || global(glb::editor_mode).truthy())
         return;
     const Value item = global(glb::workshop_item_id).value();
-    if (!global(glb::steam_available).truthy() || story::equal(item, story::text(kLocalLevel)) ||
-        gml::workshop_is_own_item(item)) {
+    if (!global(glb::steam_available).truthy() || !gml::workshop_level_is_item() || gml::workshop_is_own_item(item)) {
         gml::sound_play(game::sound(snd::DedaziravEnter));
         gml::game_load(global(glb::save_root).text() + kEditorSnapshot);
+        // No snapshot of this play (it could not be written, or was refused): the level as test
+        // play saved it opens in the editor, so the player is never left in the played level.
+        if (global(glb::game_load_failed).truthy()) {
+            global(glb::editor_mode) = 1;
+            story::room_goto_scaled(game::room(rm::Editor));
+        }
         return;
     }
     global(glb::menu_page) = kEditorMenuPage;

@@ -111,7 +111,7 @@ void editor_level_choose(Self self)
     if (!global(glb::undo_level_name).text().empty()) {
         self[var::level_name] = global(glb::undo_level_name);
         global(glb::undo_level_name) = u"";
-    } else if (workshopItemOpen()) {
+    } else if (gml::workshop_level_is_item()) {
         global(glb::editor_level_name) = workshopItemLevel();
         self[var::level_name] = gml::workshop_get_item_title(global(glb::workshop_item_id).value());
     } else {
@@ -159,10 +159,16 @@ void restartEditor()
     story::room_goto_scaled(game::room(rm::Editor));
 }
 
+// While a name is typed F5 is the Save button: the name box's checks decide, so a name the box
+// refuses (an existing file among them) writes nothing and keeps its refusal line.
 void level_editor_save_key(Self self)
 {
     if (publishing())
         return;
+    if (self.real(var::name_typing) == 1) {
+        editor_confirm_name(self);
+        return;
+    }
     WriteLevelFile(self, self.text(var::level_name));
     gml::sound_play(game::sound(snd::MenuClick));
 }

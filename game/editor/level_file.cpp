@@ -3,11 +3,12 @@
 #include "game/editor/level_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "app/objects/instance_builtins.h"
-#include "app/steam/steam_workshop.h"
 #include "app/steam/workshop_builtins.h"
 #include "engine/core/log.h"
 #include "gml/crt.h"
@@ -20,6 +21,8 @@ namespace {
 using game::Value;
 
 constexpr size_t kFileBytesLimit = size_t(1) << 20;
+// The text reader takes at most this many bytes of a line.
+constexpr size_t kLineBytesLimit = 1023;
 constexpr size_t kRecordsLimit = 10000;
 constexpr double kPositionLimit = 1000000;
 constexpr size_t kRecordLines = 3;
@@ -33,9 +36,47 @@ constexpr char16_t kRefusedSuffix[] = u".refused";
 constexpr char16_t kWorkshopFolder[] = u"Workshop\\";
 constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
-constexpr char16_t kLocalItem[] = u"0";
 constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
 constexpr char16_t kPublishName[] = u"workshop_temp";
+
+// The pieces that items make, measured in the editor's tests: most items are one plain instance;
+// these make their companions or play pieces too (a guard his gun and marks, a door its blockers,
+// a zone its lighting and noise areas).
+constexpr ItemCost kPlainItem{1, 70, 40};
+constexpr int32_t kTwoPieceItems[] = {32, 69, 72, 107, 110, 111, 119, 123, 173, 211, 215, 283, 374, 513, 610};
+constexpr int32_t kThreePieceItems[] = {54, 55, 56, 114, 116, 131, 150, 294, 615, 616};
+constexpr int32_t kFourPieceItems[] = {412, 608, 617, 618};
+constexpr int32_t kGuardItems[] = {6, 76, 166, 167, 169, 290};
+constexpr int32_t kFivePieceItems[] = {53, 132};
+struct CostRow
+{
+    ItemCost cost;
+    std::span<const int32_t> objects;
+};
+constexpr CostRow kCostRows[] = {
+    {{2, 160, 100}, kTwoPieceItems}, {{3, 240, 150}, kThreePieceItems}, {{4, 310, 185}, kFourPieceItems},
+    {{4, 365, 245}, kGuardItems},    {{5, 395, 245}, kFivePieceItems},
+};
+// An item's entry in the editor's list: object, x and y.
+constexpr int32_t kItemListValues = 3;
+
+// The share of each pool a level may take, and what must stay free beside it when it is read (the
+// palette's specimens, play's noises and shots). The game without a level holds some 330,000
+// values (its resources and globals), 800 variable slots and a few dozen instances.
+struct PoolShare
+{
+    gml::GMLPools::Pool pool;
+    const char* name;
+    int64_t level;
+    int64_t keptFree;
+};
+constexpr PoolShare kPoolShares[] = {
+    {gml::GMLPools::Instances, "instances", 1536, 192},
+    {gml::GMLPools::Records, "instance records", 1536, 192},
+    {gml::GMLPools::Values, "values", 350000, 40000},
+    {gml::GMLPools::RefCounts, "reference counts", 400000, 40000},
+    {gml::GMLPools::VariableSlots, "variable slots", 150000, 10000},
+};
 
 // A line holds a number only as `string` writes it, so that a file read and written again is
 // the same file.
@@ -52,19 +93,62 @@ story::LinesCheck refusedAt(size_t line, const char* reason)
     return {int(line) + 1, reason};
 }
 
-// Older writers wrote a slot never dropped as a record of three empty lines.
-bool emptyRecord(const std::vector<std::string>& lines, size_t first)
+// The lines of a level file one at a time, as the text reader gives them: split at line feeds,
+// carriage returns dropped, a last line without its line end kept when it is not empty. A line
+// longer than the reader takes whole ends the lines and refuses the file.
+class LevelLines
 {
-    for (size_t line = first; line < first + kRecordLines; ++line)
-        if (!lines[line].empty())
+public:
+    explicit LevelLines(std::string_view bytes) : m_bytes(bytes) {}
+
+    // The next line; false at the end of the bytes or at a line that is too long.
+    bool next(std::string& line)
+    {
+        line.clear();
+        if (m_overlong || m_at >= m_bytes.size())
             return false;
-    return true;
+        const size_t end = std::min(m_bytes.find('\n', m_at), m_bytes.size());
+        for (size_t at = m_at; at < end && line.size() <= kLineBytesLimit; ++at)
+            if (m_bytes[at] != '\r')
+                line += m_bytes[at];
+        m_at = end + 1;
+        if (end == m_bytes.size() && line.empty())
+            return false;
+        ++m_taken;
+        m_overlong = line.size() > kLineBytesLimit;
+        return !m_overlong;
+    }
+    // The lines taken so far, the refused one included.
+    size_t taken() const { return m_taken; }
+    bool overlong() const { return m_overlong; }
+
+private:
+    std::string_view m_bytes;
+    size_t m_at = 0;
+    size_t m_taken = 0;
+    bool m_overlong = false;
+};
+
+using RecordLines = std::array<std::string, kRecordLines>;
+
+// Older writers wrote a slot never dropped as a record of three empty lines.
+bool emptyRecord(const RecordLines& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return line.empty(); });
 }
 
-story::LinesCheck checkRecord(const std::vector<std::string>& lines, size_t first, LevelRecord& record)
+// Object 0 at (0, 0): what an item still held while the file was written left in it before the
+// writer skipped such slots. It never was a level's item.
+bool unfinishedItem(const RecordLines& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& line) { return line == "0"; });
+}
+
+// first: the record's first line, counted from 0.
+story::LinesCheck checkRecord(const RecordLines& lines, size_t first, LevelRecord& record)
 {
     double object = 0;
-    if (!writtenAsString(lines[first], object))
+    if (!writtenAsString(lines[0], object))
         return refusedAt(first, "the object is not a number as the game writes it");
     // Range first: a number beyond an object index has no integer to look up.
     if (object != std::floor(object) || object < 0 || object > double(INT32_MAX) || !isPaletteObject(int32_t(object)))
@@ -72,11 +156,11 @@ story::LinesCheck checkRecord(const std::vector<std::string>& lines, size_t firs
     record.object = int32_t(object);
     double* const position[] = {&record.x, &record.y};
     for (size_t axis = 0; axis < std::size(position); ++axis) {
-        const size_t line = first + 1 + axis;
+        const size_t line = 1 + axis;
         if (!writtenAsString(lines[line], *position[axis]))
-            return refusedAt(line, "the position is not a number as the game writes it");
+            return refusedAt(first + line, "the position is not a number as the game writes it");
         if (!std::isfinite(*position[axis]) || std::fabs(*position[axis]) > kPositionLimit)
-            return refusedAt(line, "the position is not finite or beyond 1000000");
+            return refusedAt(first + line, "the position is not finite or beyond 1000000");
     }
     return {};
 }
@@ -96,9 +180,13 @@ bool localName(const std::u16string& name)
     return false;
 }
 
+// Only items the reader takes are written: a deleted slot (the editor's own object), a slot never
+// dropped (none) or one left from an older reader's extra pass (0) is no item, and one such record
+// would make the whole file unreadable.
 bool writtenSlot(const game::Var& object)
 {
-    return object.kind() != game::GMLVarKind::None && object.integer() != obj::LevelEditor;
+    return object.kind() != game::GMLVarKind::None && object.real() == std::floor(object.real()) &&
+           std::fabs(object.real()) <= double(INT32_MAX) && isPaletteObject(object.integer());
 }
 
 void logLine(const char* format, const std::u16string& path, const story::LinesCheck& check = {})
@@ -119,29 +207,39 @@ LevelCheck checkLevelFile(std::string_view bytes)
         level.check = refusedAt(0, "the file is over 1 MiB");
         return level;
     }
-    const story::FileLines split = story::splitLines(bytes);
-    if (!split.check.accepted()) {
-        level.check = split.check;
-        return level;
-    }
-    const std::vector<std::string>& lines = split.lines;
-    for (size_t first = kFirstRecordLine; first < lines.size(); first += kRecordLines) {
-        if (first + kRecordLines > lines.size()) {
-            level.check = refusedAt(lines.size(), "the last record is cut");
+    LevelLines lines(bytes);
+    std::string version;
+    lines.next(version);
+    while (!lines.overlong()) {
+        RecordLines record;
+        size_t got = 0;
+        while (got < kRecordLines && lines.next(record[got]))
+            ++got;
+        if (lines.overlong() || got == 0)
+            break;
+        const size_t first = lines.taken() - got;
+        if (got < kRecordLines) {
+            level.check = refusedAt(lines.taken(), "the last record is cut");
             break;
         }
-        if (emptyRecord(lines, first))
+        if (emptyRecord(record))
             continue;
+        if (unfinishedItem(record)) {
+            ++level.unfinished;
+            continue;
+        }
         if (level.records.size() == kRecordsLimit) {
             level.check = refusedAt(first, "over 10000 records");
             break;
         }
-        LevelRecord record;
-        level.check = checkRecord(lines, first, record);
+        LevelRecord read;
+        level.check = checkRecord(record, first, read);
         if (!level.check.accepted())
             break;
-        level.records.push_back(record);
+        level.records.push_back(read);
     }
+    if (lines.overlong())
+        level.check = refusedAt(lines.taken() - 1, "the line is longer than 1023 bytes");
     if (!level.check.accepted())
         level.records.clear();
     return level;
@@ -156,10 +254,34 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records)
     return bytes;
 }
 
-bool workshopItemOpen()
+ItemCost itemCost(int32_t object)
 {
-    const std::u16string item = gml::string(game::global(glb::workshop_item_id).value()).as_string();
-    return item != kLocalItem && shell::isWorkshopItemText(gml::narrowLowByte(item));
+    for (const CostRow& row : kCostRows)
+        if (std::find(row.objects.begin(), row.objects.end(), object) != row.objects.end())
+            return row.cost;
+    return kPlainItem;
+}
+
+void LevelDemand::add(const ItemCost& cost)
+{
+    blocks[gml::GMLPools::Instances] += cost.instances;
+    blocks[gml::GMLPools::Records] += cost.instances;
+    blocks[gml::GMLPools::Values] += cost.values + kItemListValues;
+    blocks[gml::GMLPools::RefCounts] += cost.values + kItemListValues;
+    blocks[gml::GMLPools::VariableSlots] += cost.slots;
+}
+
+const char* levelOverflow(const LevelDemand& demand, bool now)
+{
+    for (const PoolShare& share : kPoolShares) {
+        const int64_t need = demand.blocks[share.pool];
+        if (need > share.level)
+            return share.name;
+        const gml::FixedBlockPool* pool = gml::GMLPools::pool(share.pool);
+        if (now && pool && need + share.keptFree > int64_t(pool->blockCount()) - pool->inUse())
+            return share.name;
+    }
+    return nullptr;
 }
 
 std::u16string workshopItemLevel()
@@ -171,7 +293,23 @@ std::u16string workshopItemLevel()
 
 std::u16string levelWritePath(const std::u16string& name)
 {
-    return localPath(!workshopItemOpen() || localName(name) ? name : workshopItemLevel());
+    return localPath(!gml::workshop_level_is_item() || localName(name) ? name : workshopItemLevel());
+}
+
+LevelDemand editorLevelDemand(Self self)
+{
+    LevelDemand demand;
+    const int32_t count = self.integer(var::item_count);
+    for (uint32_t slot = 0; slot < uint32_t(std::max(count, 0)); ++slot) {
+        const game::Var object = self[var::item_object][slot];
+        if (writtenSlot(object))
+            demand.add(itemCost(object.integer()));
+    }
+    const Self held = Self::of(self[var::held_instance].value());
+    if (gml::instance_exists(held.handle()) &&
+        self[var::item_object][uint32_t(std::max(held.integer(var::item_slot), 0))].kind() == game::GMLVarKind::None)
+        demand.add(itemCost(held.object()));
+    return demand;
 }
 
 void WriteLevelFile(Self self, const std::u16string& name)
@@ -198,14 +336,35 @@ void ReadLevelFile(Self self, const std::u16string& name)
     const std::u16string path = localPath(name);
     self[var::level_path] = path;
     std::string bytes;
-    if (!gml::file_exists(path) || !gml::readWholeFile(path, bytes))
+    if (!gml::file_exists(path))
         return;
+    switch (gml::readFileUpTo(path, kFileBytesLimit, bytes)) {
+    case gml::BoundedRead::NotOpened:
+        return;
+    case gml::BoundedRead::TooLarge:
+        // Nothing of it was read; a copy would cost as much again.
+        logLine("Refused level file %s: %s (line %d)\n", path, refusedAt(0, "the file is over 1 MiB"));
+        return;
+    case gml::BoundedRead::Read:
+        break;
+    }
     const LevelCheck level = checkLevelFile(bytes);
     if (!level.check.accepted()) {
         logLine("Refused level file %s: %s (line %d)\n", path, level.check);
         gml::file_copy(path, path + kRefusedSuffix);
         return;
     }
+    LevelDemand demand;
+    for (const LevelRecord& record : level.records)
+        demand.add(itemCost(record.object));
+    if (const char* pool = levelOverflow(demand, true)) {
+        Vudad::printMessage(Vudad::MessageError, "Refused level file %s: its %zu items need more %s than the game can hold\n",
+                            gml::narrowLowByte(path).c_str(), level.records.size(), pool);
+        return;
+    }
+    if (level.unfinished > 0)
+        Vudad::printMessage(Vudad::MessageWarning, "Level file %s: %zu records of object 0 at (0, 0) passed over\n",
+                            gml::narrowLowByte(path).c_str(), level.unfinished);
     const bool play = !game::global(glb::editor_mode).truthy();
     uint32_t slot = 0;
     for (const LevelRecord& record : level.records) {

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "game/story/story_files.h"
+#include "gml/pools.h"
 
 // Level files: the editor's item list as CR LF text, one record of three lines (object, x, y)
 // per item after the line "1". The writer replaces the file whole through a temporary; the
-// reader checks the whole file before it makes anything, so a damaged or hostile file changes
-// nothing and is kept (with a ".refused" copy beside it).
+// reader checks the file's size, then the whole file before it makes anything, so a damaged or
+// hostile file changes nothing and is kept (with a ".refused" copy beside it, but for one over
+// the size limit); a level whose items the runtime's pools cannot hold is refused the same way.
 
 namespace editor {
 
@@ -28,6 +30,8 @@ struct LevelCheck
 {
     std::vector<LevelRecord> records;
     story::LinesCheck check;
+    // Records of object 0 at (0, 0) passed over (an item still held when an older writer ran).
+    size_t unfinished = 0;
 };
 LevelCheck checkLevelFile(std::string_view bytes);
 // The bytes of a level file holding these records, numbers as `string` prints them.
@@ -36,13 +40,39 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records);
 // Whether the object may stand in a level file (it has a palette entry).
 bool isPaletteObject(int32_t object);
 
-// Whether global 58 names a Workshop item (an id that names none counts as a local level).
-bool workshopItemOpen();
+// What one item takes of the runtime's pools once a read made it, in edit or in play mode: its
+// instance with what its create makes and its play pieces, its variables, and the three values of
+// its entry in the editor's item list. Upper bounds, which the editor's tests measure.
+struct ItemCost
+{
+    int32_t instances;
+    int32_t values;
+    int32_t slots;
+};
+ItemCost itemCost(int32_t object);
+
+// What a level takes of each pool of the runtime (gml::GMLPools numbering), counted from its
+// items as a save check counts a save's needs.
+struct LevelDemand
+{
+    int64_t blocks[gml::GMLPools::PoolCount] = {};
+    void add(const ItemCost& cost);
+};
+// The name of the first pool the demand overflows, or null when it fits. A level may take at most
+// a fixed share of each pool (the rest keeps the game, the editor's palette and play going), the
+// same for the reader and the editor, so that every level the editor lets grow opens again; with
+// `now` the level must also fit in what the pools have free at this moment.
+const char* levelOverflow(const LevelDemand& demand, bool now);
+
 // The level name of the open Workshop item's own file: "Workshop\<account>\My\<id>" for the
 // player's own item, "...\Subscriptions\<id>" for another's.
 std::u16string workshopItemLevel();
 // The file a write of that name goes to, with the save root.
 std::u16string levelWritePath(const std::u16string& name);
+
+// What the editor's level takes: each item the writer would write, and the item held while it was
+// never dropped yet.
+LevelDemand editorLevelDemand(Self self);
 
 void WriteLevelFile(Self self, const std::u16string& name);
 void ReadLevelFile(Self self, const std::u16string& name);

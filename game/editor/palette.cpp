@@ -113,6 +113,7 @@ constexpr int32_t kLoweredIcons[] = {obj::DoorFramePiece, obj::VaultDoor};
 
 constexpr int32_t kLeftButton = 0;
 constexpr double kCellAlpha = 0.2;
+constexpr char16_t kLevelFull[] = u"The level is full: the game could not hold another one of these.";
 
 // The icon fills the box along its sprite's longer side; a sprite of no size is drawn as it is.
 double iconScale(double box, double width, double height)
@@ -240,12 +241,17 @@ void editor_palette_draw(Self self)
         const bool hovered = frontend::mouseStrictlyIn(cell.left, cell.top, cell.right, cell.bottom);
         if (hovered) {
             self[var::pointer_over_ui] = 1;
-            if (gml::mouse_check_button_pressed(kLeftButton) && self.real(var::name_typing) == 0)
+            // An item the level could not hold when read again is not taken: the editor never
+            // saves a level that the reader would refuse.
+            LevelDemand grown = editorLevelDemand(self);
+            grown.add(itemCost(self[var::palette_object][i].integer()));
+            const bool fits = levelOverflow(grown, false) == nullptr;
+            if (fits && gml::mouse_check_button_pressed(kLeftButton) && self.real(var::name_typing) == 0)
                 editor_palette_take(self, i);
-            const std::u16string description = self[var::palette_text][i].text();
-            if (!description.empty())
+            const Value description = fits ? self[var::palette_text][i].value() : Value::from_cstring(kLevelFull);
+            if (!gml::string(description).as_string().empty())
                 frontend::text_panel_draw(self, Value::from_real(seen.x + seen.width / 2),
-                                          Value::from_real(seen.y + seen.height), self[var::palette_text][i].value());
+                                          Value::from_real(seen.y + seen.height), description);
         }
         const bool lastTaken = game::equal(self[var::palette_object][i].value(), self[var::palette_taken].value());
         frontend::setColor(hovered || lastTaken ? highlight : colours::c_white);

@@ -66,7 +66,12 @@ void TestPlayLevel(Self self)
 {
     if (gml::BuiltinGlobals::room.to_int() != rm::Editor)
         return;
-    story::game_state_save(self, Value::from_string(global(glb::save_root).text() + kEditorSnapshot));
+    // The snapshot is the way back from this play only: one left from an earlier play would bring
+    // back that game (its money and progress) instead. When this one cannot be written the return
+    // finds none and opens the level in the editor again.
+    const std::u16string snapshot = global(glb::save_root).text() + kEditorSnapshot;
+    gml::file_delete(snapshot);
+    story::game_state_save(self, Value::from_string(snapshot));
     if (self.real(var::name_typing) == 1) {
         editor_confirm_name(self);
         return;

@@ -31,7 +31,6 @@ constexpr int32_t kValignAfterScreen = 3;
 constexpr char16_t kPublishName[] = u"workshop_temp";
 constexpr char16_t kPublishFile[] = u"Levels\\workshop_temp.lvl";
 constexpr char16_t kPublishDescription[] = u"-";
-constexpr char16_t kLocalLevel[] = u"0";
 constexpr char16_t kPleaseWait[] = u"Please Wait...";
 constexpr char16_t kFailed[] = u"Failed to submit to workshop";
 
@@ -123,7 +122,7 @@ void workshop_failed_screen(Self self)
 void workshop_buttons(Self self)
 {
     const Value item = global(glb::workshop_item_id).value();
-    const bool local = game::equal(item, Value::from_cstring(kLocalLevel));
+    const bool local = !gml::workshop_level_is_item();
     const bool changed = self.real(var::level_changed) == 1;
     if (!local && gml::workshop_is_own_item(item)) {
         if (changed)

@@ -1,7 +1,7 @@
 // libFuzzer over the level file reader. Any input is a level file's bytes, read by ReadLevelFile
 // into a small game whose objects are the palette's and the play pieces' as plain records, once
-// in edit mode and once in play mode. A refused file makes nothing and leaves the item list as it
-// was; an accepted one makes its records (in edit mode one instance each, in play mode no zone
+// in edit mode and once in play mode. A refused file (or one whose items the pools cannot hold)
+// makes nothing and leaves the item list as it was; an accepted one makes its records (in edit mode one instance each, in play mode no zone
 // item stays), and what the editor writes of it reads back and writes the same bytes: a level read
 // and saved never drifts. The corpus lives in tests/fuzz/level_file (its seeds are written by
 // `vellmark-data level`).
@@ -121,11 +121,21 @@ std::string levelBytes(const std::u16string& name)
     return bytes;
 }
 
+// Whether the pools, as they are now, take the level's items.
+bool fitsThePools(const editor::LevelCheck& check)
+{
+    editor::LevelDemand demand;
+    for (const editor::LevelRecord& record : check.records)
+        demand.add(editor::itemCost(record.object));
+    return editor::levelOverflow(demand, true) == nullptr;
+}
+
 void readInMode(int32_t mode, const editor::LevelCheck& check)
 {
     game::Self editor = g_game->freshEditor(mode);
+    const bool fits = fitsThePools(check);
     editor::ReadLevelFile(editor, kInput);
-    if (!check.check.accepted()) {
+    if (!check.check.accepted() || !fits) {
         require(instancesMade() == 0);
         require(editor.integer(var::item_count) == kUntouchedCount);
         return;

@@ -239,7 +239,7 @@ TEST_F(WorkshopService, APublishWritesTheRemoteFilesAndItsResultEndsThePublish)
     EXPECT_EQ(global(glb::workshop_item_id), "1001");
 }
 
-TEST_F(WorkshopService, FailedPublishesLeaveTheItemAndSayWhetherAResultWillCome)
+TEST_F(WorkshopService, FailedPublishesLeaveTheItemAndARefusedResultKeepsThePublishForItsFailureScreen)
 {
     seed(5, kOtherUser, "Theirs", "x");
     start();
@@ -254,10 +254,13 @@ TEST_F(WorkshopService, FailedPublishesLeaveTheItemAndSayWhetherAResultWillCome)
     EXPECT_FALSE(m_workshop->UpdateItem("T.lvl", "T", "", level.data(), 3, nullptr, 0, 77));
     deliver();
     EXPECT_EQ(global(glb::workshop_publish_busy), "1");
-    // A failed result (someone else's item) ends the publish all the same, 58 unchanged.
+    // A failed result (someone else's item) turns the publish into a refused one: 57 stays for
+    // the editor's failure screen, 1272 := 0, 58 unchanged.
+    globalVar(glb::workshop_publish_result)->assign_int(1);
     ASSERT_TRUE(m_workshop->UpdateItem("T.lvl", "T", "", level.data(), 3, nullptr, 0, 5));
     deliver();
-    EXPECT_EQ(global(glb::workshop_publish_busy), "0");
+    EXPECT_EQ(global(glb::workshop_publish_busy), "1");
+    EXPECT_EQ(global(glb::workshop_publish_result), "0");
     EXPECT_EQ(global(glb::workshop_item_id), "42");
     EXPECT_EQ(calls("ActivateGameOverlayToWebPage"), std::vector<std::string>{});
     EXPECT_TRUE(warned("the update of item 5 failed (result 15)"));

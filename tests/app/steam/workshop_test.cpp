@@ -232,7 +232,7 @@ TEST_F(Workshop, ALevelIsPublishedWithItsBytesItsDescriptionAndAPreviewOfTheFram
     EXPECT_FALSE(fs::exists("Steam/workshop/1002"));
 }
 
-TEST_F(Workshop, GlobalFiftyEightNamesTheItemToUpdate)
+TEST_F(Workshop, GlobalFiftyEightNamesTheItemToUpdateAndOtherTextIsALocalLevel)
 {
     std::ofstream("level.lvl") << "L";
     globalVar(58)->assign_string(u"77");
@@ -240,13 +240,22 @@ TEST_F(Workshop, GlobalFiftyEightNamesTheItemToUpdate)
     deliver();
     EXPECT_EQ(textOf(workshop_get_item_title(text(u"77"))), u"Mine again");
     EXPECT_FALSE(fs::exists("Steam/workshop/1001"));
-    // Someone else's item is refused by the client; text that names no item by the built-in.
+    // Someone else's item is refused by the client. Text that names no item is a local level, as
+    // the level files and the editor's buttons take it: published as a new item.
     globalVar(58)->assign_string(u"5");
     EXPECT_EQ(publish(u"level.lvl", u"Theirs", u"").to_int(), 1);
     deliver();
     EXPECT_EQ(textOf(workshop_get_item_title(text(u"5"))), u"T");
+    for (const char16_t* local : {u"77x", u"", u"0"}) {
+        globalVar(58)->assign_string(local);
+        EXPECT_FALSE(workshop_level_is_item());
+    }
     globalVar(58)->assign_string(u"77x");
-    EXPECT_EQ(publish(u"level.lvl", u"Mine", u"").to_int(), 0);
+    EXPECT_EQ(publish(u"level.lvl", u"Mine", u"").to_int(), 1);
+    deliver();
+    EXPECT_EQ(textOf(workshop_get_item_title(text(u"1001"))), u"Mine");
+    EXPECT_EQ(textOf(workshop_get_item_title(text(u"77"))), u"Mine again");
+    EXPECT_TRUE(workshop_level_is_item());
 }
 
 TEST_F(Workshop, WithoutAFrameImageOrRoomForItsPngTheLevelIsPublishedWithoutAPreview)

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "gml/file_builtins.h"
+#include "gml/pools.h"
 #include "gml/value.h"
 #include "tests/game/editor/level_world.h"
 #include "tools/data_kit/level_source.h"
@@ -42,12 +44,18 @@ TEST_F(LevelFile, TheWriterWritesTheListedItemsAndSkipsDeletedAndNeverDroppedSlo
         EXPECT_EQ(editor.real(var::save_indicator), 0.3);
         EXPECT_FALSE(exists("Levels\\Lab.lvl.tmp"));
     }
-    // A slot never dropped holds no value and is no record.
-    setItems({{136, 640, 352}, {214, 704, 320}});
-    editor[var::item_count] = 3;
-    editor[var::item_object][2] = gml::GMLVarHandle::none();
-    editor::WriteLevelFile(editor, u"Lab");
-    EXPECT_EQ(contents("Levels\\Lab.lvl"), kDoorLevel);
+    // A slot never dropped holds no value and is no record; nor is a slot of object 0 (an older
+    // reader's extra pass left one at the item count, which a held item took): written, "0, 0, 0"
+    // made the file unreadable.
+    for (const game::Value& held : {gml::GMLVarHandle::none(), game::Value::from_int(0), game::Value::from_real(0.5)}) {
+        setItems({{136, 640, 352}, {214, 704, 320}});
+        editor[var::item_count] = 3;
+        editor[var::item_object][2] = held;
+        editor[var::item_x][2] = 0;
+        editor[var::item_y][2] = 0;
+        editor::WriteLevelFile(editor, u"Lab");
+        EXPECT_EQ(contents("Levels\\Lab.lvl"), kDoorLevel);
+    }
 }
 
 TEST_F(LevelFile, TheNameAndTheOpenWorkshopItemChooseTheFile)
@@ -110,6 +118,8 @@ TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
         {"line feeds alone", "1\n136\n640\n352\n214\n704\n320\n", {{136, 640, 352}, {214, 704, 320}}, kDoorLevel},
         {"no last line end", "1\r\n136\r\n640\r\n352", {{136, 640, 352}}, twoLines},
         {"an older file's empty record", twoLines + "\r\n\r\n\r\n", {{136, 640, 352}}, twoLines},
+        {"a record of object 0 at (0, 0) that an item held while saving left",
+         "1\r\n0\r\n0\r\n0\r\n136\r\n640\r\n352\r\n0\r\n0\r\n0\r\n", {{136, 640, 352}}, twoLines},
         {"positions of every kind", "1\r\n136\r\n-32\r\n0.5\r\n214\r\n12345.7\r\n0\r\n",
          {{136, -32, 0.5}, {214, 12345.7, 0}}, "1\r\n136\r\n-32\r\n0.5\r\n214\r\n12345.7\r\n0\r\n"},
     };
@@ -132,6 +142,10 @@ TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
         EXPECT_EQ(editor[var::item_object][uint32_t(read.size())].kind(), game::GMLVarKind::None);
         EXPECT_EQ(game::count(obj::LevelGeometry), 0);
         EXPECT_EQ(editor.integer(var::level_changed), 0);
+        EXPECT_FALSE(exists("Levels\\Lab.lvl.refused"));
+        EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl: 2 records of object 0 at (0, 0) passed over\n"),
+                  c.bytes.starts_with("1\r\n0\r\n") ? 1 : 0);
+        log.lines.clear();
         editor::WriteLevelFile(editor, u"Back");
         EXPECT_EQ(contents("Levels\\Back.lvl"), c.writtenBack);
     }
@@ -175,7 +189,6 @@ TEST_F(LevelFile, ADamagedFileIsRefusedWholeKeptAndCopied)
         manyRecords += "136\r\n0\r\n0\r\n";
     const Case cases[] = {
         {"", "the file is empty (line 1)"},
-        {std::string((1 << 20) + 1, '1'), "the file is over 1 MiB (line 1)"},
         {"1\r\n136\r\n" + longLine + "\r\n0\r\n", "the line is longer than 1023 bytes (line 3)"},
         {"1\r\n136\r\n0640\r\n352\r\n", "the position is not a number as the game writes it (line 3)"},
         {"1\r\n136\r\n640\r\n352.0\r\n", "the position is not a number as the game writes it (line 4)"},
@@ -185,6 +198,11 @@ TEST_F(LevelFile, ADamagedFileIsRefusedWholeKeptAndCopied)
         {"1\r\n136\r\n1.5e+006\r\n0\r\n", "the position is not finite or beyond 1000000 (line 3)"},
         {"1\r\n136\r\n1.5e+06\r\n0\r\n", "the position is not a number as the game writes it (line 3)"},
         {"1\r\n136\r\n0\r\n0\r\n59\r\n0\r\n0\r\n", "the object has no palette entry (line 5)"},
+        {"1\r\n0\r\n0\r\n1\r\n", "the object has no palette entry (line 2)"},
+        {"1\r\n0\r\n0\r\n0\r\n0\r\n", "the last record is cut (line 6)"},
+        {"1\r\n" + longLine + "\r\n", "the line is longer than 1023 bytes (line 2)"},
+        {longLine + "\r\n136\r\n0\r\n0\r\n", "the line is longer than 1023 bytes (line 1)"},
+        {"1\r\n136\r\n0\r\n" + longLine, "the line is longer than 1023 bytes (line 4)"},
         {"1\r\n136.5\r\n0\r\n0\r\n", "the object has no palette entry (line 2)"},
         {"1\r\n\r\n0\r\n0\r\n", "the object is not a number as the game writes it (line 2)"},
         {"1\r\n136\r\n0\r\n0\r\n214\r\n0\r\n", "the last record is cut (line 7)"},
@@ -206,6 +224,95 @@ TEST_F(LevelFile, ADamagedFileIsRefusedWholeKeptAndCopied)
         EXPECT_EQ(contents("Levels\\Lab.lvl"), c.bytes);
         EXPECT_EQ(contents("Levels\\Lab.lvl.refused"), c.bytes);
     }
+}
+
+// A file larger than a level can be is refused by its size before any of it is read: no copy is
+// made of it, the item list stays, and the reader's count of bytes stays at none.
+TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnread)
+{
+    make("Levels\\Huge.lvl", kDoorLevel);
+    fs::resize_file("Levels/Huge.lvl", uintmax_t(512) << 20);
+    std::string bytes = "untouched";
+    EXPECT_EQ(gml::readFileUpTo(u"Levels\\Huge.lvl", size_t(1) << 20, bytes), gml::BoundedRead::TooLarge);
+    EXPECT_TRUE(bytes.empty());
+    setItems({{214, 1, 2}});
+    editor::ReadLevelFile(editor, u"Huge");
+    EXPECT_EQ(logged("Refused level file .\\Levels\\Huge.lvl: the file is over 1 MiB (line 1)\n"), 1);
+    EXPECT_EQ(items().size(), 1u);
+    EXPECT_FALSE(exists("Levels\\Huge.lvl.refused"));
+
+    // One byte over the limit is as much refused.
+    make("Levels\\Huge.lvl", std::string((size_t(1) << 20) + 1, '1'));
+    editor::ReadLevelFile(editor, u"Huge");
+    EXPECT_EQ(logged("Refused level file .\\Levels\\Huge.lvl: the file is over 1 MiB (line 1)\n"), 2);
+    EXPECT_FALSE(exists("Levels\\Huge.lvl.refused"));
+    EXPECT_EQ(editor::checkLevelFile(std::string((size_t(1) << 20) + 1, '1')).check.line, 1);
+
+    // At the limit a file is read whole, one byte over it is not.
+    const std::string limit((size_t(1) << 20), '1');
+    make("Levels\\Limit.lvl", limit);
+    EXPECT_EQ(gml::readFileUpTo(u"Levels\\Limit.lvl", limit.size(), bytes), gml::BoundedRead::Read);
+    EXPECT_EQ(bytes.size(), limit.size());
+    EXPECT_EQ(gml::readFileUpTo(u"Levels\\Limit.lvl", limit.size() - 1, bytes), gml::BoundedRead::TooLarge);
+    EXPECT_EQ(gml::readFileUpTo(u"Levels\\Nowhere.lvl", limit.size(), bytes), gml::BoundedRead::NotOpened);
+}
+
+// A level whose items the runtime's pools could not hold (1,536 instances at most, a guard counting
+// four with his gun and marks) is refused whole in one line, the item list untouched; a level at
+// that limit reads and writes back the same bytes. A level must also fit in what is free when it
+// is read.
+TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
+{
+    const auto level = [](int32_t object, int32_t count) {
+        std::string bytes = "1\r\n";
+        for (int32_t n = 0; n < count; ++n)
+            bytes += std::to_string(object) + "\r\n" + std::to_string(8 * (n % 100)) + "\r\n" + std::to_string(8 * (n / 100)) + "\r\n";
+        return bytes;
+    };
+    struct Case
+    {
+        int32_t object;
+        int32_t count;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {obj::NormalFloor, 1536, nullptr},
+        {obj::NormalFloor, 1537, "its 1537 items need more instances than the game can hold"},
+        {obj::Guard, 384, nullptr},
+        {obj::Guard, 385, "its 385 items need more instances than the game can hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.object << " x " << c.count);
+        freshEditor();
+        log.lines.clear();
+        const std::string bytes = level(c.object, c.count);
+        make("Levels\\Big.lvl", bytes);
+        editor::ReadLevelFile(editor, u"Big");
+        if (c.refusal) {
+            EXPECT_EQ(logged(std::string("Refused level file .\\Levels\\Big.lvl: ") + c.refusal + "\n"), 1);
+            EXPECT_EQ(items().size(), 0u);
+            EXPECT_EQ(game::count(c.object), 0);
+            EXPECT_FALSE(exists("Levels\\Big.lvl.refused"));
+            continue;
+        }
+        EXPECT_EQ(items().size(), size_t(c.count));
+        EXPECT_EQ(game::count(c.object), c.count);
+        editor::WriteLevelFile(editor, u"Back");
+        EXPECT_EQ(contents("Levels\\Back.lvl"), bytes);
+    }
+
+    // 1,000 instances already held: a level of 1,000 floors no longer fits what is free.
+    freshEditor();
+    std::vector<void*> held;
+    for (int n = 0; n < 1000; ++n)
+        held.push_back(gml::GMLPools::allocInstance());
+    make("Levels\\Big.lvl", level(obj::NormalFloor, 1000));
+    log.lines.clear();
+    editor::ReadLevelFile(editor, u"Big");
+    for (void* block : held)
+        gml::GMLPools::freeInstance(block);
+    EXPECT_EQ(logged("Refused level file .\\Levels\\Big.lvl: its 1000 items need more instances than the game can hold\n"), 1);
+    EXPECT_EQ(game::count(obj::NormalFloor), 0);
 }
 
 TEST_F(LevelFile, PlayModeExpandsZoneAndElevatorItems)

@@ -27,6 +27,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using vtest::StoryWorld;
 using game::Self;
 
@@ -200,6 +201,35 @@ TEST_F(EditorRoom, SaveRevertAndUndoKeys)
     EXPECT_EQ(roomRestarts(), 3);
 }
 
+// F5 while a name is typed is the Save button: a name the box refuses (here an existing level's,
+// which it is too scared to overwrite) writes nothing, and that level stays byte for byte; a valid
+// one saves and ends the typing. Not typing, F5 writes the level under its name.
+TEST_F(EditorRoom, F5WhileANameIsTypedGoesThroughTheNameBoxsChecks)
+{
+    const std::string kept = vtest::crlfLines({"1", "136", "8", "16"});
+    make("Levels/Lab.lvl", kept);
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    self[var::name_typing] = 1;
+    self[var::name_before_typing] = u"Untitled";
+    gml::BuiltinGlobals::keyboard_string.assign_string(u"Lab");
+    run(EventType::Draw, 0);
+    ASSERT_EQ(self.integer(var::name_valid), 0);
+    release(116);
+    EXPECT_EQ(file("Levels/Lab.lvl"), kept);
+    EXPECT_EQ(self.integer(var::name_typing), 1);
+    EXPECT_EQ(played(snd::MenuClick), 0);
+
+    gml::BuiltinGlobals::keyboard_string.assign_string(u"Lab2");
+    run(EventType::Draw, 0);
+    ASSERT_EQ(self.integer(var::name_valid), 1);
+    release(116);
+    EXPECT_EQ(file("Levels/Lab2.lvl"), kTemplate);
+    EXPECT_EQ(file("Levels/Lab.lvl"), kept);
+    EXPECT_EQ(self.integer(var::name_typing), 0);
+    EXPECT_EQ(played(snd::MenuClick), 1);
+}
+
 TEST_F(EditorRoom, SnapshotsWriteTheAutomaticCopyFromTheSecondOn)
 {
     ASSERT_TRUE(enter(rm::Editor));
@@ -260,6 +290,41 @@ TEST_F(EditorRoom, TestPlayStartsOnlyInTheEditorRoom)
     EXPECT_EQ(global(glb::editor_level_name).as_string(), u"Untitled");
     EXPECT_EQ(played(snd::DedaziravLeave), 1);
     EXPECT_EQ(roomRestarts(), 1);
+}
+
+// A test play whose editor snapshot cannot be written leaves none behind (an earlier play's would
+// bring back that game): the way back then opens the level, as test play saved it, in the editor.
+TEST_F(EditorRoom, ATestPlayWithoutItsSnapshotReturnsToTheEditorThroughTheLevel)
+{
+    make("Levels/Template/Template.lvl", vtest::crlfLines({"1", "173", "64", "64"}));
+    make("Savegames/EditorSave.vmk", "an earlier play's snapshot");
+    fs::create_directories("Savegames/EditorSave.vmk.tmp/inside");
+    ASSERT_TRUE(enter(rm::Editor));
+    editor()[var::level_name] = u"Lab";
+    editor::TestPlayLevel(editor());
+    ASSERT_EQ(roomRestarts(), 1);
+    EXPECT_FALSE(exists("Savegames/EditorSave.vmk"));
+    EXPECT_EQ(file("Levels/Lab.lvl"), vtest::crlfLines({"1", "173", "64", "64"}));
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_mode).assign_int(0);
+    global(glb::editor_level_name).assign_string(u"Lab");
+    ASSERT_TRUE(enter(rm::Editor));
+    ASSERT_EQ(count(obj::LevelEditor), 0);
+
+    game::entries().editor_return_from_play(game::first(obj::Player));
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 1);
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"Lab");
+    EXPECT_EQ(roomRestarts(), 2);
+    gml::processDeferredGameLoad();
+    // The restart as before, the boot room in between.
+    ASSERT_TRUE(enter(rm::Boot));
+    global(glb::editor_mode).assign_int(1);
+    global(glb::editor_level_name).assign_string(u"Lab");
+    ASSERT_TRUE(enter(rm::Editor));
+    ASSERT_EQ(count(obj::LevelEditor), 1);
+    EXPECT_EQ(editor().text(var::level_name), u"Lab");
+    EXPECT_EQ(editor().integer(var::item_count), 1);
 }
 
 TEST_F(EditorRoom, PlayModeMakesTheLevelPlayable)
@@ -337,8 +402,8 @@ TEST_F(EditorRoom, PlayStartShowsTheBackgroundLayersAndCentresOnTheGround)
 }
 
 // The way back from a test play of a level the player may edit (here the user's own Workshop item)
-// plays sound 61 and loads the editor as test play left it; a damaged snapshot is refused and play
-// goes on.
+// plays sound 61 and loads the editor as test play left it; a damaged snapshot is refused and the
+// level opens in the editor instead (the player is never left in the played level).
 TEST_F(EditorRoom, TheWayBackLoadsTheSnapshotOrLeavesPlayGoingOn)
 {
     const vtest::WorkshopStandIn steam;
@@ -363,9 +428,9 @@ TEST_F(EditorRoom, TheWayBackLoadsTheSnapshotOrLeavesPlayGoingOn)
     EXPECT_EQ(played(snd::DedaziravEnter), 1);
     EXPECT_EQ(global(glb::game_load_failed).to_int(), 1);
     gml::processDeferredGameLoad();
-    EXPECT_EQ(global(glb::editor_mode).to_int(), 0);
-    EXPECT_EQ(count(obj::LevelEditor), 0);
-    EXPECT_EQ(pending(), -1);
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    EXPECT_EQ(roomRestarts(), 2);
+    global(glb::editor_mode).assign_int(0);
 
     make("Savegames/EditorSave.vmk", snapshot);
     game::entries().editor_return_from_play(game::first(obj::Player));

@@ -21,6 +21,7 @@
 #include "game/player/player.h"
 #include "game/story/story.h"
 #include "gml/globals.h"
+#include "gml/pools.h"
 #include "gml/steam_statistics.h"
 #include "tests/game/player/player_run.h"
 #include "tests/support/file_contents.h"
@@ -389,6 +390,85 @@ TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
             g_rects.clear();
             runEvent(self, EventType::Draw, 0);
             EXPECT_EQ(rectAlpha(saveOutline), indicator);
+        }
+    }));
+    shell::installDrawObserver(nullptr);
+}
+
+// What each palette item takes of the pools, made as a read makes it in edit and in play mode,
+// stays within the cost the level reader and the editor count for it.
+TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self self = editor();
+        for (int32_t object = 0; object < obj::kCapacity; ++object) {
+            if (!editor::isPaletteObject(object))
+                continue;
+            const editor::ItemCost cost = editor::itemCost(object);
+            for (const int mode : {1, 0}) {
+                game::global(glb::editor_mode) = mode;
+                int64_t before[gml::GMLPools::PoolCount];
+                for (int pool = 0; pool < gml::GMLPools::PoolCount; ++pool)
+                    before[pool] = gml::GMLPools::pool(gml::GMLPools::Pool(pool))->inUse();
+                make(object, 400, 400);
+                if (mode == 0)
+                    editor::level_item_expand(self, {object, 400, 400});
+                const auto taken = [&](gml::GMLPools::Pool pool) {
+                    return int64_t(gml::GMLPools::pool(pool)->inUse()) - before[pool];
+                };
+                SCOPED_TRACE(testing::Message() << "object " << object << " mode " << mode);
+                EXPECT_LE(taken(gml::GMLPools::Instances), cost.instances);
+                EXPECT_LE(taken(gml::GMLPools::Records), cost.instances);
+                EXPECT_LE(taken(gml::GMLPools::Values), cost.values);
+                EXPECT_LE(taken(gml::GMLPools::RefCounts), cost.values);
+                EXPECT_LE(taken(gml::GMLPools::VariableSlots), cost.slots);
+            }
+        }
+        game::global(glb::editor_mode) = 1;
+    }));
+}
+
+// A level the game could hold no more of: the palette takes nothing and says so in the message
+// line where the item's description stands; one item fewer, the press takes the item.
+TEST_F(EditorRun, AFullLevelTakesNoMoreItemsFromThePalette)
+{
+    constexpr int32_t kFull = 1536; // plain floors: the instances a level may take
+    const std::u16string full = u"The level is full: the game could not hold another one of these.";
+    shell::installDrawObserver(recordText);
+    ASSERT_TRUE(run(6, [&](int frame) {
+        const Self self = editor();
+        if (frame == 1 || frame == 4) {
+            Vudad::PFramework::injectMouseMove(1, 1);
+            Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+            Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            const int32_t items = frame == 1 ? kFull : kFull - 1;
+            for (int32_t slot = 0; slot < items; ++slot)
+                self[var::item_object][uint32_t(slot)] = obj::NormalFloor;
+            self[var::item_count] = items;
+            self[var::item_object][uint32_t(items)] = game::Value::none();
+            return;
+        }
+        if (frame != 3 && frame != 6)
+            return;
+        self[editor::kControlsHeight] = 120;
+        self[var::test_margin] = 20;
+        self[var::palette_first] = 0;
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        pointAt(vx + 95, vy + 215);
+        g_texts.clear();
+        editor::editor_palette_draw(self);
+        pointAt(-1, -1);
+        const bool drewFull = std::find(g_texts.begin(), g_texts.end(), full) != g_texts.end();
+        const bool held = gml::instance_exists(self[var::held_instance].value());
+        if (frame == 3) {
+            EXPECT_TRUE(drewFull);
+            EXPECT_FALSE(held);
+            EXPECT_EQ(self.integer(var::item_count), kFull);
+        } else {
+            EXPECT_FALSE(drewFull);
+            EXPECT_TRUE(held);
+            EXPECT_EQ(self.integer(var::item_count), kFull);
         }
     }));
     shell::installDrawObserver(nullptr);

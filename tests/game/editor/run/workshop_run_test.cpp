@@ -179,7 +179,8 @@ TEST_F(WorkshopRun, APublishGoesFromTheButtonThroughTheWaitScreenToTheNewItem)
 
 // Which Workshop button the editor shows: an own item "Publish Update" only after a change, another's
 // "Rate on Workshop" always (each click opens its page, nothing else), a local level "Publish to
-// Workshop" only after a change. Without Steam none.
+// Workshop" only after a change (also for a 58 that names no item: a local level, as its files
+// are). Without Steam none.
 TEST_F(WorkshopRun, TheButtonFollowsTheItemAndTheRateButtonOnlyOpensThePage)
 {
     vtest::seedWorkshopItem(1001, kLocalUser, "Mine", "1\r\n", false);
@@ -200,6 +201,8 @@ TEST_F(WorkshopRun, TheButtonFollowsTheItemAndTheRateButtonOnlyOpensThePage)
                 {1, u"1001", 1, u"Publish Update"}, {1, u"1001", 0, nullptr},
                 {1, u"1002", 0, u"Rate on Workshop"}, {1, u"0", 1, u"Publish to Workshop"},
                 {1, u"0", 0, nullptr}, {0, u"1002", 1, nullptr},
+                // Text that names no item is a local level here as for its files.
+                {1, u"1002abc", 1, u"Publish to Workshop"}, {1, u"", 0, nullptr},
             };
             for (const Case& c : cases) {
                 game::global(glb::steam_available) = c.steam;
@@ -231,14 +234,17 @@ TEST_F(WorkshopRun, TheButtonFollowsTheItemAndTheRateButtonOnlyOpensThePage)
 }
 
 // An invalid name only plays the sound. A publish whose remote write fails shows the failure
-// screen, which a click ends (57 0, nothing changed to publish); 58 stays the local "0". The
-// frames' own draws take the clicks here (the pointer stays where the test puts it).
+// screen, which a click ends (57 0, nothing changed to publish); 58 stays the local "0". A publish
+// that the platform refuses when its result comes shows the same screen until a click, rather
+// than returning without a word. The frames' own draws take the clicks here (the pointer stays
+// where the test puts it).
 TEST_F(WorkshopRun, AFailedPublishShowsTheFailureScreenUntilAClick)
 {
     shell::installDrawObserver(recordDraw);
     int failureFrames = 0;
-    ASSERT_TRUE(run(18, [&](int frame) {
-        clickAt(frame, {3, 7, 13});
+    int refusedFrames = 0;
+    ASSERT_TRUE(run(34, [&](int frame) {
+        clickAt(frame, {3, 7, 13, 18, 28});
         const Self self = editor();
         if (frame == 2) {
             game::global(glb::steam_available) = 1;
@@ -256,9 +262,20 @@ TEST_F(WorkshopRun, AFailedPublishShowsTheFailureScreenUntilAClick)
             EXPECT_EQ(game::global(glb::workshop_publish_result).integer(), 0);
             EXPECT_EQ(globalText(glb::workshop_item_id), "0");
             EXPECT_EQ(self.integer(var::level_changed), 0);
+            // Again, the call made this time and its result refused.
+            self[var::level_changed] = 1;
+            Vudad::Platform::steamStandInInjectIoFailure("PublishWorkshopFile");
+        } else if (frame == 28) {
+            EXPECT_EQ(standInCalls("PublishWorkshopFile").size(), 1u);
+            EXPECT_EQ(game::global(glb::workshop_publish_busy).integer(), 1);
+            EXPECT_EQ(game::global(glb::workshop_publish_result).integer(), 0);
+        } else if (frame == 34) {
+            EXPECT_EQ(game::global(glb::workshop_publish_busy).integer(), 0);
+            EXPECT_EQ(globalText(glb::workshop_item_id), "0");
+            EXPECT_EQ(self.integer(var::level_changed), 0);
         }
         if (drewText(u"Failed to submit to workshop"))
-            ++failureFrames;
+            ++(frame < 18 ? failureFrames : refusedFrames);
         g_drawn.clear();
         if (frame >= 2) {
             const ButtonBox box = workshopButtonBox(self, u"Publish to Workshop");
@@ -268,9 +285,9 @@ TEST_F(WorkshopRun, AFailedPublishShowsTheFailureScreenUntilAClick)
     shell::installDrawObserver(nullptr);
     // From the publish step to the click.
     EXPECT_GE(failureFrames, 3);
-    EXPECT_EQ(played(snd::MenuClick), 2);
+    EXPECT_GE(refusedFrames, 2);
+    EXPECT_EQ(played(snd::MenuClick), 3);
     EXPECT_FALSE(fs::exists("Levels/workshop_temp.lvl"));
-    EXPECT_EQ(standInCalls("PublishWorkshopFile"), std::vector<std::string>{});
 }
 
 } // namespace
