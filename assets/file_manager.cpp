@@ -46,6 +46,7 @@ void FileSlot::Open(const char* name, int mode)
     m_handle = handle;
     m_open = 1;
     m_eof = false;
+    m_writeFailed = false;
 }
 
 void FileSlot::Close()
@@ -55,6 +56,17 @@ void FileSlot::Close()
     m_handle = Platform::kInvalidFileHandle;
     m_open = 0;
     m_eof = false;
+}
+
+PResult FileSlot::CloseReplacing(const char* name)
+{
+    if (!m_open)
+        return Result::UnknownError;
+    const PResult result = Platform::finishReplace(m_handle, !m_writeFailed, name);
+    m_handle = Platform::kInvalidFileHandle;
+    m_open = 0;
+    m_eof = false;
+    return result;
 }
 
 bool FileSlot::WriteString(std::string_view text)
@@ -105,7 +117,9 @@ uint32_t FileSlot::Read(void* buffer, uint32_t length)
 
 bool FileSlot::Write(const void* buffer, uint32_t length)
 {
-    return m_open && Platform::writeFile(m_handle, buffer, length);
+    const bool written = m_open && Platform::writeFile(m_handle, buffer, length);
+    m_writeFailed = m_writeFailed || !written;
+    return written;
 }
 
 bool FileSlot::Flush()
@@ -157,6 +171,12 @@ void FileManager::CloseFile(int32_t id)
     VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
     if (id >= 0 && id < kSlotCount)
         m_slots[id].Close();
+}
+
+PResult FileManager::CloseFileReplacing(int32_t id, const char* name)
+{
+    VUDAD_ASSERT(Platform::currentThreadId() == m_thread);
+    return id >= 0 && id < kSlotCount ? m_slots[id].CloseReplacing(name) : Result::UnknownError;
 }
 
 bool FileManager::FileExists(const char* name) const

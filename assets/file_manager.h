@@ -18,7 +18,8 @@ public:
     int32_t GetId() const { return m_id; }
     bool IsOpen() const { return m_open != 0; }
 
-    // The bytes of text, no terminator. False when they could not all be written.
+    // The bytes of text, no terminator. False when they could not all be written; a failed write
+    // also marks the slot (WriteFailed) until it is closed.
     bool WriteString(std::string_view text);
     // The two bytes 13, 10.
     bool WriteLine();
@@ -36,6 +37,8 @@ public:
     bool Flush();
     // The current length of the file; -1 when the slot is not open.
     int32_t GetSize() const;
+    // Whether any write since the open failed, so the file is not what its writer wrote.
+    bool WriteFailed() const { return m_writeFailed; }
 
 private:
     friend class FileManager;
@@ -44,8 +47,10 @@ private:
     // emptied, and missing folders of its name are made first).
     void Open(const char* name, int mode);
     void Close();
+    Vudad::PResult CloseReplacing(const char* name);
 
     int32_t m_id = -1;
+    bool m_writeFailed = false;
     uint8_t m_open = 0;
     Vudad::Platform::PFileHandle m_handle = Vudad::Platform::kInvalidFileHandle;
     bool m_eof = false;
@@ -78,6 +83,11 @@ public:
     FileSlot* GetOpenFile(int32_t id);
     // Closes the slot with that id; ids outside 0..15 and closed slots are ignored.
     void CloseFile(int32_t id);
+    // The replace step's end for a slot opened for writing on the temporary of name
+    // (Platform::replaceTemporaryName): the slot is closed and its file renamed over name only
+    // when every write, the flush and the close succeeded (Platform::finishReplace); otherwise
+    // the temporary is removed and name stays as it was. Result::UnknownError for a closed slot.
+    Vudad::PResult CloseFileReplacing(int32_t id, const char* name);
     // True when name can be opened for binary reading.
     bool FileExists(const char* name) const;
     // Result::Ok, or the file layer's code when name cannot be removed.

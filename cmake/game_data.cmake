@@ -20,9 +20,10 @@
 # data/game/music/<file> replaces the generated one. The conversation scripts are the
 # story area's, with data/game/content/Scripts replacing them file by file; Steam's achievements
 # are the areas' and data/game/steam/stats.txt's. Out come OUT/Vellmark.wad (unmarked: the game's
-# modules alone), the sounds beside it, OUT/Music, OUT/Scripts, OUT/Steam/stats.txt and the levels
-# of data/game/levels/<name>.txt as OUT/Levels/<name>.lvl; OUT_parts keeps what was packed, the
-# pictures' descriptions and OUT_parts/records.txt, the merged records, for reading.
+# modules alone), the sounds beside it, OUT/Music, OUT/Scripts, OUT/Steam/stats.txt and
+# achievements.txt and the levels of data/game/levels/<name>.txt as OUT/Levels/<name>.lvl;
+# OUT_parts keeps what was packed, the pictures' descriptions and OUT_parts/records.txt, the
+# merged records, for reading.
 # A test build of the set (the room sweep's) names FIRST_TABLES, read before all others (a room
 # they put "first" in the order starts the game), and PACK_OPTIONS=--test, which marks the archive
 # as test data so that the scenario probe runs beside the game's modules.
@@ -186,6 +187,8 @@ if(CHECK)
   endif()
 endif()
 file(WRITE ${OUT}/Steam/stats.txt "${stats}")
+# The list again where the stand-in only reads it: a player's stats.txt that is lost keeps it.
+file(WRITE ${OUT}/Steam/achievements.txt "${stats}")
 
 # The atlas rows, every sprite and background in the one atlas "Game".
 set(sprites "")

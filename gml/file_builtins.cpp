@@ -69,20 +69,14 @@ GMLVarHandle openText(const std::u16string& fname, int mode)
     return value;
 }
 
-constexpr const char* kTemporarySuffix = ".tmp";
-
-// The replace step's last half: the temporary's bytes reach the disk, it is closed and renamed
-// over the name; on any failure it is removed and the old file stays.
-Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, bool written, const std::string& name)
+// The replace step's end for a slot opened on the temporary of name: renamed over the name only
+// when every write, the flush and the close succeeded; otherwise removed, the old file kept.
+Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, const std::string& name)
 {
-    written = written && slot && slot->IsOpen() && slot->Flush();
-    if (slot)
-        files.CloseFile(slot->GetId());
-    const std::string temporary = name + kTemporarySuffix;
-    const Vudad::PResult result = written ? Vudad::Platform::renameFile(temporary, name) : Vudad::Result::UnknownError;
-    if (result)
-        Vudad::Platform::removeFile(temporary);
-    return result;
+    if (slot && slot->IsOpen())
+        return files.CloseFileReplacing(slot->GetId(), name.c_str());
+    Vudad::Platform::removeFile(Vudad::Platform::replaceTemporaryName(name));
+    return Vudad::Result::UnknownError;
 }
 
 } // namespace
@@ -174,11 +168,39 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes)
     return opened;
 }
 
+Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, std::string& bytes)
+{
+    bytes.clear();
+    std::string name;
+    if (!acceptedName(fname, name))
+        return Vudad::Result::FileNotFound;
+    Vudad::Platform::PFileHandle handle;
+    if (Vudad::Platform::openFile(std::string(withoutLeadingBackslash(name)).c_str(),
+                                  Vudad::Platform::PFileAccess::Read, handle) != Vudad::Result::Ok)
+        return Vudad::Result::FileNotFound;
+    uint64_t size = 0;
+    Vudad::PResult result = Vudad::Platform::getFileSize(handle, size) ? Vudad::Result::Ok : Vudad::Result::FileNotFound;
+    if (!result && size > mostBytes)
+        result = Vudad::Result::OutOfRange;
+    if (!result) {
+        // One byte past the size tells a file that grew since its size was taken.
+        bytes.resize(size_t(size) + 1);
+        bytes.resize(Vudad::Platform::readFile(handle, bytes.data(), uint32_t(bytes.size())));
+        if (bytes.size() > size) {
+            bytes.clear();
+            result = Vudad::Result::OutOfRange;
+        }
+    }
+    Vudad::Platform::closeFile(handle);
+    return result;
+}
+
 Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes)
 {
-    FileSlot* slot = files.OpenFile((name + kTemporarySuffix).c_str(), FileManager::kModeWriteBinary);
-    const bool written = slot && slot->IsOpen() && slot->Write(bytes.data(), uint32_t(bytes.size()));
-    return finishReplace(files, slot, written, name);
+    FileSlot* slot = files.OpenFile(Vudad::Platform::replaceTemporaryName(name).c_str(), FileManager::kModeWriteBinary);
+    if (slot && slot->IsOpen())
+        slot->Write(bytes.data(), uint32_t(bytes.size()));
+    return finishReplace(files, slot, name);
 }
 
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname)
@@ -189,7 +211,21 @@ Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16stri
         file_text_close(file);
         return Vudad::Result::FileNotFound;
     }
-    return finishReplace(*shellServices().files, slot, slot != nullptr, std::string(withoutLeadingBackslash(name)));
+    return finishReplace(*shellServices().files, slot, std::string(withoutLeadingBackslash(name)));
+}
+
+GMLVarHandle file_text_open_replacing(const std::u16string& fname)
+{
+    return file_text_open_write(fname + widenLatin1(Vudad::Platform::replaceTemporaryName("")));
+}
+
+bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer)
+{
+    if (file_text_close_over(file, fname) == Vudad::Result::Ok)
+        return true;
+    Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", writer,
+                        narrowLowByte(fname).c_str());
+    return false;
 }
 
 Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes)

@@ -44,15 +44,28 @@ bool file_text_eof(const GMLVarHandle& file);
 // readWholeFile: the file's bytes; false (bytes left empty) for a refused name or a file that
 // does not open.
 bool readWholeFile(const std::u16string& fname, std::string& bytes);
-// A crash while writing must not cost the old file: the bytes go whole to "<name>.tmp", reach
-// the disk, and only then are renamed over the name. Result::Ok, or the code of the step that
-// failed; the old file is then as it was and the temporary is gone. The second form takes a
+// A record file (settings, progress, statistics log, a script, a level): its size is checked
+// before any byte is read, so a file larger than mostBytes costs neither memory nor time, and no
+// more than mostBytes + 1 bytes are ever read (a file that grows meanwhile is refused too).
+// mostBytes stays below 4 GiB.
+// Result::Ok (bytes hold the file), Result::OutOfRange (too large; bytes empty, nothing read),
+// Result::FileNotFound (a refused name or a file that does not open; bytes empty).
+Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, std::string& bytes);
+// A crash or a full disk while writing must not cost the old file: the bytes go whole to
+// "<name>.tmp"; every write, the flush to disk and the close are checked, and only a complete
+// temporary is renamed over the name (Vudad::Platform::replaceFile's rule). Result::Ok, or the
+// code of the step that failed; the old file is then as it was and the temporary is gone. The second form takes a
 // name already accepted and without its leading "\", and the file manager to write with.
 Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes);
 Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes);
 // The same step for a text file opened for writing on "<name>.tmp": its bytes reach the disk, it
 // is closed and renamed over the name. Always closes the file.
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname);
+// The two halves of that step for a writer of text lines: the open on "<fname>.tmp", and the
+// close over fname that logs a failure in one line "<writer>: <fname> cannot be written; the old
+// file is kept". True when the file was replaced.
+GMLVarHandle file_text_open_replacing(const std::u16string& fname);
+bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer);
 // Gives a file a new name, replacing a file of that name; Result::FileNotFound when either name
 // is refused.
 Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to);

@@ -286,11 +286,11 @@ using namespace shell;
 
 namespace gml {
 
-void game_save(const std::u16string& path)
+Vudad::PResult game_save(const std::u16string& path)
 {
     const std::string name = acceptedSaveName("game_save", path);
     if (name.empty() || !installed())
-        return;
+        return Vudad::Result::FileNotFound;
     ByteStream bytes;
     Vudad::PResult result = bytes.Allocate(kSaveBufferBytes);
     if (!result)
@@ -300,15 +300,16 @@ void game_save(const std::u16string& path)
                             result == Vudad::Result::OutOfRange ? "a room's state does not fit the save"
                                                                 : "no memory for its bytes");
         bytes.Close();
-        return;
+        return result;
     }
     int32_t first;
     std::memcpy(&first, bytes.data, 4);
     Vudad::printMessage(Vudad::MessageInfo, "Saving File: %s - start: 0x%x - end: 0x%x - room %i - first %i\n",
                         fileNameBytes(path).c_str(), 0u, unsigned(bytes.position),
                         g_managers.rooms->GetCurrentRoomIndex(), first);
-    replaceFile(name, bytes);
+    result = replaceFile(name, bytes);
     bytes.Close();
+    return result;
 }
 
 void game_load(const std::u16string& path)

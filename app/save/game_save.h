@@ -57,9 +57,9 @@ SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
 namespace gml {
 
 // Saves the running game to path (a game name; a leading "\" is dropped). An empty or refused
-// name saves nothing. A save that cannot be written leaves the old file as it was and is
-// logged.
-void game_save(const std::u16string& path);
+// name saves nothing (Result::FileNotFound). A save that cannot be written leaves the old file as
+// it was and is logged. Result::Ok once the file holds the save.
+Vudad::PResult game_save(const std::u16string& path);
 // Checks the save at path whole: a valid one is asked for (game_load_request := the name) and
 // glb::game_load_failed := 0; anything else sets it := 1 with one log line naming the file, the
 // byte offset and the reason. Nothing else changes now.

@@ -218,9 +218,10 @@ bool flushFile(PFileHandle handle)
     return fsync(handle) == 0;
 }
 
-void closeFile(PFileHandle handle)
+bool closeFile(PFileHandle handle)
 {
-    close(handle);
+    // Linux releases the descriptor even when close reports an error; a retry could close another.
+    return close(handle) == 0;
 }
 
 bool folderExists(std::string_view name)
@@ -275,6 +276,35 @@ PResult removeFile(std::string_view name)
 PResult renameFile(std::string_view from, std::string_view to)
 {
     return rename(resolvePath(from).c_str(), resolvePath(to).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
+}
+
+std::string replaceTemporaryName(std::string_view name)
+{
+    return std::string(name) + ".tmp";
+}
+
+PResult finishReplace(PFileHandle handle, bool written, std::string_view name)
+{
+    written = flushFile(handle) && written;
+    written = closeFile(handle) && written;
+    const std::string temporary = replaceTemporaryName(name);
+    const PResult result = written ? renameFile(temporary, name) : Result::UnknownError;
+    if (result != Result::Ok)
+        removeFile(temporary);
+    return result;
+}
+
+PResult replaceFile(std::string_view name, std::string_view bytes)
+{
+    PFileHandle handle;
+    const std::string temporary = replaceTemporaryName(name);
+    if (const PResult result = openFile(temporary.c_str(), PFileAccess::Write, handle))
+        return result;
+    // A temporary left by a writer that was killed is emptied first.
+    uint64_t left = 0;
+    const bool emptied = getFileSize(handle, left) && (left == 0 || truncateAtFilePointer(handle));
+    const bool written = emptied && writeFile(handle, bytes.data(), uint32_t(bytes.size()));
+    return finishReplace(handle, written, name);
 }
 
 } // namespace Vudad::Platform

@@ -63,7 +63,9 @@ bool truncateAtFilePointer(PFileHandle handle);
 // Waits until the bytes written reach the disk; false when they cannot.
 bool flushFile(PFileHandle handle);
 
-void closeFile(PFileHandle handle);
+// False when the system reports that the file could not be closed cleanly (its last bytes may
+// be lost); the handle is released either way.
+bool closeFile(PFileHandle handle);
 
 // True when the name, resolved as for reading, is an existing folder.
 bool folderExists(std::string_view name);
@@ -86,5 +88,19 @@ PResult removeFile(std::string_view name);
 // opening. Result::Ok, or Result::FileNotFound, Result::AccessDenied, Result::WriteProtected or
 // Result::UnknownError (the old file of the new name then stays as it was).
 PResult renameFile(std::string_view from, std::string_view to);
+
+// The checked replace step: a write that fails (a full disk) or is killed never leaves the file
+// of that name empty or cut. The bytes go to replaceTemporaryName(name) first; each write, the
+// flush to disk and the close are checked, and only a temporary that took every byte is renamed
+// over name. On any failure the temporary is removed and the old file stays as it was. The
+// folder must exist. Result::Ok, or the code of the open or rename that failed, or
+// Result::UnknownError for a write, flush or close that failed.
+PResult replaceFile(std::string_view name, std::string_view bytes);
+// The step's second half for a temporary that the caller opened and wrote itself: written says
+// whether every write took all its bytes. Flushes and closes handle (always), then renames the
+// temporary over name or removes it, as replaceFile does.
+PResult finishReplace(PFileHandle handle, bool written, std::string_view name);
+// "<name>.tmp", the temporary of the replace step.
+std::string replaceTemporaryName(std::string_view name);
 
 } // namespace Vudad::Platform

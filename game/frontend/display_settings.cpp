@@ -14,7 +14,8 @@
 //                           the screen the display's; every controller on the page "Resolution",
 //                           backed up, 275, 347 := 0
 //   display_settings_load   the file read (or the defaults without one), then applied
-//   display_settings_save   the file written again whole through self's 229
+//   display_settings_save   the file written whole through self's 229 beside the old one, then
+//                           renamed over it
 #include "app/builtins.h"
 #include "engine/core/log.h"
 #include "game/frontend/frontend.h"
@@ -186,21 +187,18 @@ void display_settings_load()
     gml::apply_display_settings(Value::none(), Value::none());
 }
 
+// Written beside the old file and renamed over it: a kill or a full disk keeps the old choice.
 void display_settings_save(Self self)
 {
     const std::u16string path = resolutionPath();
-    if (gml::file_exists(path))
-        gml::file_delete(path);
-    const Value file = gml::file_text_open_write(path);
+    const Value file = gml::file_text_open_replacing(path);
     self[var::display_file] = file;
-    if (gml::file_exists(path)) {
-        for (size_t line = 0; line < std::size(kFileGlobals); ++line) {
-            if (line > 0)
-                gml::file_text_write_string(file, kLineEnd);
-            gml::file_text_write_string(file, shown(global(kFileGlobals[line]).value()));
-        }
+    for (size_t line = 0; line < std::size(kFileGlobals); ++line) {
+        if (line > 0)
+            gml::file_text_write_string(file, kLineEnd);
+        gml::file_text_write_string(file, shown(global(kFileGlobals[line]).value()));
     }
-    gml::file_text_close(file);
+    gml::file_text_close_replacing(file, path, "display_settings_save");
 }
 
 } // namespace frontend

@@ -2,10 +2,11 @@
 // shows the main page. Each draw lays the page out again from the view's centre (228, 244) and
 // asks each row whether it took this step's click; Escape (193) acts as the page's way back.
 //   main          PauseHelpPage, then rows 46 high from its top between its panel and its right
-//                 edge: "Resume"; the save (675; stays paused, "Saved"); "Load savegame";
-//                 "Options"; by room: the hub's screen size (F1) and "Level editor", the editor's
-//                 "Level editor" and way back, a mission's resolution change (F1; aborts it),
-//                 skip (free in rooms 88 and 150) or abort and the counted skip; a new game; quit
+//                 edge: "Resume"; the save (675; stays paused, "Saved", "Not saved" when it was
+//                 not written); "Load savegame"; "Options"; by room: the hub's screen size (F1)
+//                 and "Level editor", the editor's "Level editor" and way back, a mission's
+//                 resolution change (F1; aborts it), skip (free in rooms 88 and 150) or abort
+//                 and the counted skip; a new game; quit
 //   "Options"     the commentary row while its intro clip is installed (45 high), the keyboard
 //                 page, six option toggles, VSync, the two volume sliders, "Back"
 //   "Controls"    the caption, one key row per binding, "Reset to defaults", "Back"
@@ -63,6 +64,8 @@ constexpr int32_t kSkippedMissionRoom = var::exit_room;
 constexpr char16_t kManualSave[] = u"Savegames\\Manual save.vmk";
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kSavedLabel[] = u"Saved";
+// A save that could not be written says so; the manual save there stays as it was.
+constexpr char16_t kNotSavedLabel[] = u"Not saved";
 constexpr double kLargeScreenWidth = 1680.0;
 constexpr char16_t kSkipMarker[] = u"Settings/SkipResolution.txt";
 constexpr char16_t kSkipMarkerText[] = u"1";
@@ -133,8 +136,8 @@ void flip(int32_t option)
 void manual_save(Self self)
 {
     game_resume(self);
-    game::entries().game_state_save(self, Value::from_string(saveRootPath(kManualSave)));
-    self[var::save_label] = kSavedLabel;
+    const Value saved = game::entries().game_state_save(self, Value::from_string(saveRootPath(kManualSave)));
+    self[var::save_label] = saved.is_true() ? kSavedLabel : kNotSavedLabel;
     self[var::menu_open] = 1;
     gml::instance_deactivate_all(self.instance(), nullptr, true);
 }

@@ -323,8 +323,8 @@ Value music_state_file_read(Self self)
 
 void music_state_file_write(Self self)
 {
-    music_state_file_delete();
-    const Value file = gml::file_text_open_write(global(glb::music_state_file_path).text());
+    const std::u16string path = global(glb::music_state_file_path).text();
+    const Value file = gml::file_text_open_replacing(path);
     self[var::music_state_write_file] = file;
     const Value lines[] = {controller()[var::music_track].value(), global(glb::music_base_instance).value(),
                            global(glb::music_dedazirav_instance).value()};
@@ -333,7 +333,7 @@ void music_state_file_write(Self self)
             gml::file_text_writeln(file);
         gml::file_text_write_string(file, gml::string(lines[n]).as_string());
     }
-    gml::file_text_close(file);
+    gml::file_text_close_replacing(file, path, "music_state_file_write");
 }
 
 void music_state_file_delete()

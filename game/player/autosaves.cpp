@@ -11,7 +11,6 @@
 //             plays, which shows the player again, and guards see the player again
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
-#include "engine/core/log.h"
 #include "game/player/player.h"
 #include "gml/crt.h"
 #include "gml/file_builtins.h"
@@ -25,7 +24,6 @@ constexpr char16_t kRestartSave[] = u"Savegames\\Restart.vmk";
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kReplayCount[] = u"Replay\\SaveCount.vmn";
 constexpr char16_t kReplaySnapshot[] = u"Replay\\Save";
-constexpr char16_t kTemporary[] = u".tmp";
 constexpr int32_t kSnapshotSteps = 30;
 constexpr int32_t kPoliceCountdownAlarm = 1;
 constexpr double kAlarmOff = -1;
@@ -58,12 +56,10 @@ std::u16string snapshotName(double number)
 // the old count. File values are not copied: the open file is held here, its variable keeps a note.
 void writeCount(Self self)
 {
-    const Value file = gml::file_text_open_write(std::u16string(kReplayCount) + kTemporary);
+    const Value file = gml::file_text_open_replacing(kReplayCount);
     self[var::replay_count_file] = file;
     gml::file_text_write_string(file, gml::string(global(glb::replay_save_count).value()).as_string());
-    if (gml::file_text_close_over(file, kReplayCount))
-        Vudad::printMessage(Vudad::MessageError, "The replay snapshot counter %s was not written\n",
-                            gml::narrowLowByte(kReplayCount).c_str());
+    gml::file_text_close_replacing(file, kReplayCount, "The replay snapshot counter");
 }
 
 void player_replay_snapshot_alarm(Self self, Self)

@@ -1,7 +1,8 @@
 // The conversation script reader: "Scripts\" + the Player's script name (552) into the screen's
 // lines (103), each through the swear filter, the count in 1043.
 //   a missing file        nothing said, 1043 0
-//   a refused name/file   one line "LoadConversationScript: <name> refused: <reason>", 1043 0
+//   a refused name/file   one line "LoadConversationScript: <name> refused: <reason>", 1043 0;
+//                         a file over 1 MiB is refused before it is read
 // A refused or missing script leaves line 1 "END SCENE": the chat stays empty and the call
 // button still leaves.
 #include "engine/core/log.h"
@@ -15,6 +16,8 @@ namespace {
 
 // file_text_read_string hands this many bytes of a line; the rest of it is skipped.
 constexpr size_t kLineBytesLimit = 1023;
+// A thousand lines of what the reader keeps of each: larger files are refused before they are read.
+constexpr uint64_t kMostBytes = 1024 * 1024;
 constexpr char kOpening[] = "Them:";
 constexpr char kEndScene[] = "END SCENE";
 constexpr char16_t kScriptFolder[] = u"Scripts\\";
@@ -88,7 +91,12 @@ void LoadConversationScript(Self self)
         return refuse(refusal);
     const std::u16string path = kScriptFolder + name;
     std::string bytes;
-    if (!gml::file_exists(path) || !gml::readWholeFile(path, bytes))
+    if (!gml::file_exists(path))
+        return;
+    const Vudad::PResult result = gml::readRecordFile(path, kMostBytes, bytes);
+    if (result == Vudad::Result::OutOfRange)
+        return refuse("the file is larger than 1048576 bytes");
+    if (result)
         return;
     const ConversationRead read = readConversation(bytes);
     if (read.refusal)

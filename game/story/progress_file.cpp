@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "app/input/window_builtins.h"
 #include "app/save/game_save.h"
@@ -10,13 +11,15 @@
 #include "gml/string_builtins.h"
 
 // The progress file "Savegames\Progress.vmk", the campaign's record: a head of 29 lines, five
-// lines per mission-list entry (N, line 29, of them), a tail of 61 values and "END".
+// lines per mission-list entry (N, line 29, of them), a tail of 64 values and "END". A bounded
+// value outside what the game gives it refuses the file as a damaged line does.
 //   progress_save   whole to "<file>.tmp", renamed over the file
 //   progress_load   the whole file checked first. A refused file is renamed "<file>.refused" so
-//                   that no save overwrites it; only the resume test reads its lines 1-3, then
-//                   the first room is chosen as for a missing file, deleting nothing. An accepted
-//                   file: the display settings by the writer's build, the resume of the latest
-//                   autosave when display and build match, else every value; then the room
+//                   that no save overwrites it; the display settings are loaded, only the resume
+//                   test reads its lines 1-3, then the first room is chosen as for a missing
+//                   file, deleting nothing. An accepted file: the display settings by the
+//                   writer's build, the resume of the latest autosave when display and build
+//                   match, else every value; then the room
 //                   progress_erase   the file and the latest autosave deleted
 
 namespace story {
@@ -32,6 +35,9 @@ constexpr double kFirstBuildWithDisplaySettings = 92;
 constexpr double kOwned = 1;
 constexpr int kUpgradeLevelStep = 10;
 constexpr int kTopUpgradeLevel = 60;
+// A thousand mission-list entries of short texts fit many times over; larger files are refused
+// before they are read.
+constexpr uint64_t kMostBytes = 1024 * 1024;
 
 enum class Line
 {
@@ -45,12 +51,39 @@ enum class Line
     SoundVolume // 1 when the file has ended
 };
 
+// Any finite value; lines of a bounded value name their range.
+constexpr double kUnbounded = std::numeric_limits<double>::max();
+
 struct ProgressLine
 {
     int32_t global;
     Line how = Line::Number;
     int32_t element = -1; // of an array global
+    // The values the game itself can give it: drawing and stepping loops count up to some of them.
+    double lowest = -kUnbounded;
+    double highest = kUnbounded;
 };
+
+// The ranges the shop and the upgrades page give (a jump strength of 540 + 30 a level up to ten
+// levels, a charge-up time of 0.7 less up to five steps of 0.138, one to three batteries), the
+// volumes' fractions and the virtual-key codes.
+constexpr double kLeastLeapSpeed = 540;
+constexpr double kMostLeapSpeed = 840;
+constexpr double kMostChargeTime = 0.7;
+constexpr double kLeastCapacity = 1;
+constexpr double kMostCapacity = 3;
+constexpr double kLeastLandingSpeed = 12;
+constexpr double kMostLandingSpeed = 22;
+constexpr double kMostGadgetUpgradeLevel = 4;
+constexpr double kMostKeyCode = 255;
+// Clips of six bought with any cash the campaign can earn; the HUD draws one mark a bullet.
+constexpr double kMostBullets = 9999;
+constexpr double kMostSkips = 2;
+
+constexpr ProgressLine keyLine(int32_t global)
+{
+    return {global, Line::Kept, -1, 0, kMostKeyCode};
+}
 
 // Lines 4 to 29; lines 1 to 3 (build, display size) go to the caller's variables.
 constexpr std::array<int32_t, 26> kHead{
@@ -72,7 +105,7 @@ constexpr size_t kCountLine = kHeadLines;       // 1129 = N
 constexpr std::array<int32_t, 5> kEntry{glb::mission_list_room, glb::mission_list_name, glb::mission_list_rating,
                                         glb::mission_list_badges, glb::mission_list_time};
 
-constexpr std::array<ProgressLine, 61> kTail{{
+constexpr std::array<ProgressLine, 64> kTail{{
     {glb::intro_seconds},
     {glb::story_camera_saw_player_53},
     {glb::story_police_debrief_line},
@@ -97,18 +130,18 @@ constexpr std::array<ProgressLine, 61> kTail{{
     {glb::option_tutorial_boxes},
     {glb::device_overlay_on, Line::Overlay},
     {glb::global1238},
-    {glb::music_volume},
+    {glb::music_volume, Line::Number, -1, 0, 1},
     {glb::step_time, Line::Ignored},
     {glb::option_highlight_objectives},
     {glb::cash},
     {glb::upgrade_points},
-    {glb::gadget_charge},
-    {glb::charge_capacity},
-    {glb::mission_skips_left},
-    {glb::jump_charge_time},
-    {glb::leap_speed_per_second},
+    {glb::gadget_charge, Line::Number, -1, 0, kMostCapacity},
+    {glb::charge_capacity, Line::Number, -1, kLeastCapacity, kMostCapacity},
+    {glb::mission_skips_left, Line::Number, -1, 0, kMostSkips},
+    {glb::jump_charge_time, Line::Number, -1, 0, kMostChargeTime},
+    {glb::leap_speed_per_second, Line::Number, -1, kLeastLeapSpeed, kMostLeapSpeed},
     {glb::handgun_owned},
-    {glb::bullets},
+    {glb::bullets, Line::Number, -1, -1, kMostBullets},
     {glb::dedazirav_owned},
     {glb::darodire_owned},
     {glb::didudevora_owned},
@@ -121,19 +154,24 @@ constexpr std::array<ProgressLine, 61> kTail{{
     {glb::hint_enforcers_shown},
     {glb::hint_professionals_shown},
     {glb::option_swearing, Line::Kept},
-    {glb::key_dedazirav, Line::Kept},
-    {glb::key_aim, Line::Kept},
-    {glb::key_right, Line::Kept},
-    {glb::key_left, Line::Kept},
-    {glb::key_up, Line::Kept},
-    {glb::key_down, Line::Kept},
-    {glb::key_pan_right, Line::Kept},
-    {glb::key_pan_left, Line::Kept},
-    {glb::key_pan_up, Line::Kept},
-    {glb::key_pan_down, Line::Kept},
-    {glb::sound_volume, Line::SoundVolume},
-    {glb::cold_call_level, Line::Kept},
-    {glb::didudevora_level, Line::Kept},
+    keyLine(glb::key_dedazirav),
+    keyLine(glb::key_aim),
+    keyLine(glb::key_right),
+    keyLine(glb::key_left),
+    keyLine(glb::key_up),
+    keyLine(glb::key_down),
+    keyLine(glb::key_pan_right),
+    keyLine(glb::key_pan_left),
+    keyLine(glb::key_pan_up),
+    keyLine(glb::key_pan_down),
+    {glb::sound_volume, Line::SoundVolume, -1, 0, 1},
+    {glb::cold_call_level, Line::Kept, -1, 0, kMostGadgetUpgradeLevel},
+    {glb::didudevora_level, Line::Kept, -1, 0, kMostGadgetUpgradeLevel},
+    // COLD CALL bought and its uses, and DROPSHOT's safe landing speed: files written before
+    // these were kept end before them and keep the values in use.
+    {glb::cold_call_owned, Line::Kept},
+    {glb::cold_call_uses, Line::Kept},
+    {glb::safe_landing_speed, Line::Kept, -1, kLeastLandingSpeed, kMostLandingSpeed},
 }};
 // Files end at the first kept line at the earliest; those written before the two upgrade
 // levels were stored end two lines early.
@@ -318,9 +356,16 @@ LinesCheck checkProgressLines(const std::vector<std::string>& lines)
         return {int(end) + 1, "END comes before the options and keys"};
     if (end > tail + kTail.size())
         return {int(end) + 1, "END comes after the last value"};
-    for (size_t line = tail; line < end; ++line)
-        if (kTail[line - tail].how != Line::Text && !story_file::numberLine(lines[line]))
+    for (size_t line = tail; line < end; ++line) {
+        const ProgressLine& read = kTail[line - tail];
+        if (read.how == Line::Text)
+            continue;
+        if (!story_file::numberLine(lines[line]))
             return {int(line) + 1, "the line is no number"};
+        const double value = number(lines[line]);
+        if (!(value >= read.lowest && value <= read.highest))
+            return {int(line) + 1, "the value is outside what the game gives it"};
+    }
     return {};
 }
 
@@ -349,7 +394,7 @@ void progress_load(Self self)
     self[var::settings_ended] = 0;
     const std::u16string path = global(glb::progress_file_path).text();
     FileLines checked;
-    if (!story_file::read("progress_load", path, checked, checkProgressLines)) {
+    if (!story_file::read("progress_load", path, kMostBytes, checked, checkProgressLines)) {
         chooseRoom(self, false);
         return;
     }
@@ -358,6 +403,9 @@ void progress_load(Self self)
         return;
     }
     gml::renameWholeFile(path, path + kRefusedSuffix);
+    // The display comes from the resolution file, as it does for an accepted file of this build:
+    // a room entered without it has a view of 0 x 0.
+    display_settings_load();
     std::array<double, 3> first{};
     for (size_t line = 0; line < first.size() && line < checked.lines.size(); ++line)
         first[line] = number(checked.lines[line]);
@@ -365,11 +413,12 @@ void progress_load(Self self)
         chooseRoom(self, true);
 }
 
-void progress_erase(Self)
+void progress_erase(Self self)
 {
     for (const std::u16string& path : {global(glb::progress_file_path).text(), saveRootPath(kLatestName)})
         if (gml::file_exists(path))
             gml::file_delete(path);
+    snapshots_erase(self);
 }
 
 } // namespace story

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 
 #include "game/story/story.h"
+#include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -23,6 +25,8 @@ constexpr char16_t kSettingsName[] = u"Savegames\\Settings.vmk";
 constexpr char16_t kRootSeparator[] = u"\\";
 // Writers of this build and later store the sound volume on line 14.
 constexpr double kFirstBuildWithSoundVolume = 174;
+// Fifteen whole lines: larger files are refused before they are read.
+constexpr uint64_t kMostBytes = 16 * 1024;
 
 enum class Line
 {
@@ -37,6 +41,8 @@ struct SettingsLine
 {
     int32_t global;
     Line how;
+    // Whether the line is a fraction 0..1 (a volume) when it is a number at all.
+    bool fraction = false;
 };
 
 constexpr std::array<SettingsLine, 14> kLines{{
@@ -50,10 +56,10 @@ constexpr std::array<SettingsLine, 14> kLines{{
     {glb::option_tutorial_boxes, Line::Number},
     {glb::device_overlay_on, Line::Number},
     {glb::global1238, Line::Number},
-    {glb::music_volume, Line::Number},
+    {glb::music_volume, Line::Number, true},
     {glb::option_highlight_objectives, Line::Number},
     {glb::build_number, Line::Build},
-    {glb::sound_volume, Line::Sound},
+    {glb::sound_volume, Line::Sound, true},
 }};
 
 // "END" stands after the 13 values of an old writer or the 14 of a new one.
@@ -78,6 +84,14 @@ void swapSchemeIfOther(Self self, const Value& read)
 LinesCheck checkSettingsLines(const std::vector<std::string>& lines)
 {
     const size_t end = story_file::endLine(lines);
+    for (size_t line = 0; line < std::min(end, kLines.size()); ++line) {
+        // A word reads as 0, as it always did; a number must be one the game gives.
+        if (!kLines[line].fraction || !story_file::numberLine(lines[line]))
+            continue;
+        const double value = gml::real(Value::from_string(gml::widenLatin1(lines[line])));
+        if (!(value >= 0 && value <= 1))
+            return {int(line) + 1, "the value is outside what the game gives it"};
+    }
     if (end == kOldEndIndex || end == kEndIndex)
         return {};
     if (end == lines.size())
@@ -109,8 +123,9 @@ Value ReadSettingLineOrDefault(Self self, const Value& fallback)
 
 void settings_save(Self self)
 {
-    self[var::settings_path] = settingsPath();
-    const std::u16string path = self.text(var::settings_path);
+    // The path is kept here, not read back from self: a room's code has no variables to hold it.
+    const std::u16string path = settingsPath();
+    self[var::settings_path] = path;
     story_file::Lines file{self, story_file::openWrite(self, var::settings_file, path)};
     for (const SettingsLine& line : kLines)
         file.write(global(line.global).value());
@@ -120,10 +135,11 @@ void settings_save(Self self)
 
 void settings_load(Self self)
 {
-    self[var::settings_path] = settingsPath();
-    const std::u16string path = self.text(var::settings_path);
+    // The path is kept here, not read back from self: a room's code has no variables to hold it.
+    const std::u16string path = settingsPath();
+    self[var::settings_path] = path;
     FileLines checked;
-    if (!story_file::read(kScript, path, checked, checkSettingsLines) || !checked.check.accepted())
+    if (!story_file::read(kScript, path, kMostBytes, checked, checkSettingsLines) || !checked.check.accepted())
         return;
     self[var::settings_ended] = 0;
     story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};

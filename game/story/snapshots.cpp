@@ -1,5 +1,7 @@
 #include <array>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
@@ -12,7 +14,10 @@
 // Snapshots: whole images of the running game written and read by the runtime. Every snapshot
 // written here holds the MusicController's restart flag at 1 while the running game keeps its
 // own, so that loading one re-reads the settings file and restarts the music.
-//   numbered        "Save <n>.vmk" and "Latest.vmk"; the save five numbers back deleted unseen
+//   numbered        "Save <n>.vmk" and "Latest.vmk"; every numbered save on disk but the five
+//                   numbers up to the new one deleted
+//   erased          for a new game: every numbered save, the manual save, the level and game
+//                   restarts and the hub snapshot
 //   hub             "Missions.vmk", taken when a mission starts, loaded when one is aborted; a
 //                   hub snapshot that cannot load is logged and the mission goes on
 //   equipment       the Player's ten equipment variables and their progress globals; a gadget
@@ -22,11 +27,15 @@ namespace story {
 
 namespace {
 
+constexpr char16_t kSaveFolder[] = u"Savegames\\";
+constexpr char16_t kSaveName[] = u"Save ";
 constexpr char16_t kSavePrefix[] = u"Savegames\\Save ";
 constexpr char16_t kSaveSuffix[] = u".vmk";
 constexpr char16_t kLatestName[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kManualName[] = u"Savegames\\Manual save.vmk";
 constexpr char16_t kHubName[] = u"Savegames\\Missions.vmk";
+constexpr char16_t kRestartName[] = u"Savegames\\Restart.vmk";
+constexpr char16_t kRestartGameName[] = u"Savegames\\RestartGame.vmk";
 // At most this many numbered autosaves of a level stay on disk.
 constexpr int kNumberedKept = 5;
 
@@ -58,15 +67,47 @@ bool snapshotsHeld()
     return global(glb::controls_locked).truthy();
 }
 
+// The number of a numbered autosave's file name ("Save <n>.vmk"); 0 for any other name.
+double numberOf(const std::u16string& name)
+{
+    constexpr std::u16string_view prefix = kSaveName, suffix = kSaveSuffix;
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return 0;
+    double number = 0;
+    for (const char16_t digit : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
+        if (digit < u'0' || digit > u'9')
+            return 0;
+        number = number * 10 + (digit - u'0');
+    }
+    return number;
+}
+
+// Deletes every numbered autosave on disk outside keptAfter + 1 .. keptLast. The counter starts
+// again with each level's Player, so saves of earlier levels and sessions are found by name, not
+// by the counter: their count stays bounded.
+void deleteNumberedOutside(double keptAfter, double keptLast)
+{
+    std::vector<std::u16string> names;
+    for (std::u16string name = gml::file_find_first(saveRootPath(kSavePrefix) + u"*" + kSaveSuffix, 0);
+         !name.empty(); name = gml::file_find_next())
+        names.push_back(std::move(name));
+    for (const std::u16string& name : names) {
+        const double number = numberOf(name);
+        if (number > 0 && (number <= keptAfter || number > keptLast))
+            gml::file_delete(saveRootPath(kSaveFolder) + name);
+    }
+}
+
 } // namespace
 
-void game_state_save(Self self, const Value& path)
+Value game_state_save(Self self, const Value& path)
 {
     if (snapshotsHeld())
-        return;
+        return Value::from_int(0);
     const Value kept = save_music_flag_set(self);
-    gml::game_save(gml::string(path).as_string());
+    const Vudad::PResult saved = gml::game_save(gml::string(path).as_string());
     save_music_flag_restore(self, kept);
+    return Value::from_int(saved == Vudad::Result::Ok ? 1 : 0);
 }
 
 Value save_music_flag_set(Self self)
@@ -97,11 +138,19 @@ void autosave_numbered(Self self)
     const Value number = Value::from_real(first(obj::Player).real(var::autosave_number) + 1);
     setEach(obj::Player, var::autosave_number, number);
     setEach(obj::Player, var::autosave_age, Value::from_int(0));
-    if (number.to_real() > kNumberedKept)
-        gml::file_delete(numberedPath(number.to_real() - kNumberedKept));
+    deleteNumberedOutside(number.to_real() - kNumberedKept, number.to_real());
     gml::game_save(numberedPath(number.to_real()));
     gml::game_save(saveRootPath(kLatestName));
     save_music_flag_restore(self, kept);
+}
+
+void snapshots_erase(Self self)
+{
+    deleteNumberedOutside(0, 0);
+    manual_save_delete(self);
+    for (const char16_t* name : {kRestartName, kHubName, kRestartGameName})
+        if (gml::file_exists(saveRootPath(name)))
+            gml::file_delete(saveRootPath(name));
 }
 
 void manual_save_delete(Self)

@@ -8,12 +8,17 @@
 
 namespace story {
 
-void game_state_save(Self self, const Value& path);
+// 1 when the snapshot was written, 0 when it was held back or could not be written (the file
+// there then stays as it was).
+Value game_state_save(Self self, const Value& path);
 // The flag's value before the bracket, kept also in the caller's variable 979.
 Value save_music_flag_set(Self self);
 void save_music_flag_restore(Self self, const Value& kept);
 void autosave_numbered(Self self);
 void manual_save_delete(Self self);
+// A new game's wipe: every numbered autosave, the manual save, "Restart.vmk", "Missions.vmk" and
+// "RestartGame.vmk"; the campaign they belong to is gone.
+void snapshots_erase(Self self);
 void missions_snapshot_save(Self self);
 void missions_hub_return(Self self);
 void game_load_logged(Self self, const Value& path);

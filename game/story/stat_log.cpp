@@ -18,6 +18,8 @@ namespace {
 
 constexpr char16_t kLogName[] = u"StatLog.vml";
 constexpr int kMostEntries = 1000;
+// A thousand entries of whole lines: larger files are refused before they are read.
+constexpr uint64_t kMostBytes = 1024 * 1024;
 
 enum Entry : uint32_t
 {
@@ -89,7 +91,7 @@ void LoadStatLog(Self self)
     global(glb::stat_log_enabled) = 0;
     const std::u16string path = logPath();
     FileLines checked;
-    if (!story_file::read("LoadStatLog", path, checked, checkStatLogLines) || !checked.check.accepted())
+    if (!story_file::read("LoadStatLog", path, kMostBytes, checked, checkStatLogLines) || !checked.check.accepted())
         return;
     const Value file = story_file::openRead(self, var::stat_log_file, path);
     for (int n = 1; n <= kMostEntries; ++n) {

@@ -14,7 +14,6 @@ namespace {
 // file_text_read_string hands at most this many bytes of a line; a longer one would be cut and
 // its rest read as the next line.
 constexpr size_t kLineBytesLimit = 1023;
-constexpr char16_t kTemporarySuffix[] = u".tmp";
 
 } // namespace
 
@@ -22,17 +21,21 @@ FileLines splitLines(std::string_view bytes)
 {
     FileLines split;
     std::string line;
+    // The first line too long refuses the file: nothing after it is split.
     const auto end = [&] {
-        if (line.size() > kLineBytesLimit && split.check.accepted())
+        if (line.size() > kLineBytesLimit)
             split.check = {int(split.lines.size()) + 1, "the line is longer than 1023 bytes"};
         split.lines.push_back(std::move(line));
         line.clear();
+        return split.check.accepted();
     };
     for (const char byte : bytes) {
-        if (byte == '\n')
-            end();
-        else if (byte != '\r')
+        if (byte == '\n') {
+            if (!end())
+                return split;
+        } else if (byte != '\r') {
             line += byte;
+        }
     }
     if (!line.empty())
         end();
@@ -41,13 +44,24 @@ FileLines splitLines(std::string_view bytes)
 
 namespace story_file {
 
-bool read(const char* script, const std::u16string& path, FileLines& lines,
+bool read(const char* script, const std::u16string& path, uint64_t mostBytes, FileLines& lines,
           LinesCheck (*check)(const std::vector<std::string>&))
 {
     std::string bytes;
-    if (!gml::file_exists(path) || !gml::readWholeFile(path, bytes))
+    if (!gml::file_exists(path))
+        return false;
+    const Vudad::PResult result = gml::readRecordFile(path, mostBytes, bytes);
+    if (result == Vudad::Result::OutOfRange) {
+        lines = {};
+        lines.check = {1, "the file is larger than its format's largest file"};
+        Vudad::printMessage(Vudad::MessageError, "%s: %s refused: the file is larger than %llu bytes\n", script,
+                            gml::narrowLowByte(path).c_str(), static_cast<unsigned long long>(mostBytes));
+        return true;
+    }
+    if (result)
         return false;
     lines = splitLines(bytes);
+    lines.bytesRead = bytes.size();
     if (lines.check.accepted())
         lines.check = check(lines.lines);
     if (!lines.check.accepted())
@@ -58,7 +72,7 @@ bool read(const char* script, const std::u16string& path, FileLines& lines,
 
 Value openWrite(Self self, int32_t fileVariable, const std::u16string& path)
 {
-    const Value file = gml::file_text_open_write(path + kTemporarySuffix);
+    const Value file = gml::file_text_open_replacing(path);
     self[fileVariable] = file;
     return file;
 }
@@ -99,11 +113,9 @@ void Lines::write(const Value& value)
     gml::file_text_writeln(file);
 }
 
-void closeWrite(const Value& file, const char* script, const std::u16string& path)
+bool closeWrite(const Value& file, const char* script, const std::u16string& path)
 {
-    if (gml::file_text_close_over(file, path))
-        Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", script,
-                            gml::narrowLowByte(path).c_str());
+    return gml::file_text_close_replacing(file, path, script);
 }
 
 std::string text(const Value& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@ struct LinesCheck
 };
 
 // A file's lines as the text reader gives them: split at line feeds, carriage returns dropped,
-// a last line without its line end kept when it is not empty. Lines longer than the reader
-// takes whole (1023 bytes) refuse the file.
+// a last line without its line end kept when it is not empty. The first line longer than the
+// reader takes whole (1023 bytes) refuses the file and ends the split.
 struct FileLines
 {
     std::vector<std::string> lines;
     LinesCheck check;
+    // The bytes story_file::read took from the file (0 for a file refused by its size).
+    uint64_t bytesRead = 0;
 };
 FileLines splitLines(std::string_view bytes);
 
@@ -76,17 +79,19 @@ struct Lines
     Value readOr(const Value& fallback); // ReadSettingLineOrDefault
     void write(const Value& value);      // WriteSettingLine
 };
-// Reads the file at path and checks it; false when it is missing. A refused file logs
-// "<script>: <file> refused at line <n>: <reason>" and leaves `lines.check` refused.
-bool read(const char* script, const std::u16string& path, FileLines& lines,
+// Reads the file at path and checks it; false when it is missing. A file larger than mostBytes
+// is refused by its size before any byte is read ("<script>: <file> refused: the file is larger
+// than <n> bytes"); a refused file logs "<script>: <file> refused at line <n>: <reason>". Either
+// leaves `lines.check` refused.
+bool read(const char* script, const std::u16string& path, uint64_t mostBytes, FileLines& lines,
           LinesCheck (*check)(const std::vector<std::string>&));
 // Opens "<path>.tmp" for writing, kept also in the caller's file variable.
 Value openWrite(Self self, int32_t fileVariable, const std::u16string& path);
 // Opens path for reading, kept also in the caller's file variable.
 Value openRead(Self self, int32_t fileVariable, const std::u16string& path);
-// Brings the temporary over path; a failure logs "<script>: <file> cannot be written; the old
-// file is kept".
-void closeWrite(const Value& file, const char* script, const std::u16string& path);
+// Brings the temporary over path only when every write, the flush and the close succeeded; a
+// failure logs "<script>: <file> cannot be written; the old file is kept" and answers false.
+bool closeWrite(const Value& file, const char* script, const std::u16string& path);
 // The text of a value as the files hold it.
 std::string text(const Value& value);
 // Whether `real` reads the whole line as a number (the empty line reads 0).

@@ -65,7 +65,7 @@ enum class Rank : uint8_t
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
     ROW(Story, bool, gadget_charge_user_owned, ())                                                             \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
-    ROW(Story, void, game_state_save, (Self self, const Value& path))                                          \
+    ROW(Story, Value, game_state_save, (Self self, const Value& path))                                         \
     ROW(Story, void, mission_complete_leave, (Self self))                                                      \
     ROW(Story, void, mission_list_add_blank, ())                                                               \
     ROW(Story, void, missions_hub_return, (Self self))                                                         \

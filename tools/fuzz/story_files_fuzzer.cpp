@@ -20,6 +20,16 @@ constexpr size_t kLineBytesLimit = 1023;
 constexpr size_t kSettingsEnds[] = {13, 14};
 constexpr size_t kProgressHead = 29;
 constexpr size_t kMostLogLines = 1000;
+constexpr size_t kEntryLines = 5;
+
+// Tail lines and their ranges: the capacity and the jump strength.
+struct Bound
+{
+    size_t t;
+    double lowest;
+    double highest;
+};
+constexpr Bound kBounds[] = {{31, 1, 3}, {34, 540, 840}};
 
 void require(bool holds)
 {
@@ -50,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (story::checkProgressLines(lines).accepted()) {
         require(end < lines.size() && end >= kProgressHead);
         require(story::story_file::wholeIn(lines[kProgressHead - 1], 0, int(kMostLogLines)));
+        // The values that bound the upgrades page's and the HUD's loops stay what the game gives.
+        const size_t tail = kProgressHead + size_t(std::atoi(lines[kProgressHead - 1].c_str())) * kEntryLines;
+        for (const Bound& bound : kBounds) {
+            const size_t line = tail + bound.t - 1;
+            if (line < end && !lines[line].empty())
+                require(std::strtod(lines[line].c_str(), nullptr) >= bound.lowest &&
+                        std::strtod(lines[line].c_str(), nullptr) <= bound.highest);
+        }
     }
     if (story::checkStatLogLines(lines).accepted())
         require(lines.size() <= kMostLogLines || end < kMostLogLines);

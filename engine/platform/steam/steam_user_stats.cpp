@@ -4,13 +4,16 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/file.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/platform/steam/steam_stand_in.h"
 #include "engine/platform/steam/steam_stand_in_state.h"
 
 // The user's achievements: defined by the lines of "Steam/stats.txt", each an escaped name, a
-// blank and 0 (locked) or 1 (unlocked). A line of another shape is passed over. The calls work
-// on the copy that the last delivered RequestCurrentStats read; StoreStats writes it back.
+// blank and 0 (locked) or 1 (unlocked), and by those of "Steam/achievements.txt", the data set's
+// own list in the same form, which the stand-in never writes. A line of another shape is passed
+// over. The calls work on the copy that the last delivered RequestCurrentStats read; StoreStats
+// writes it back through the checked replace step.
 
 namespace {
 
@@ -29,10 +32,10 @@ Statistics& statistics()
     return state;
 }
 
-std::map<std::string, bool> readStatisticsFile()
+// Adds the achievements a file of that form lists, replacing the states of those already there.
+void readAchievements(const char* name, std::map<std::string, bool>& achievements)
 {
-    std::map<std::string, bool> achievements;
-    std::ifstream file(folderPath("stats.txt"));
+    std::ifstream file(folderPath(name));
     std::string line;
     while (std::getline(file, line)) {
         const size_t blank = line.rfind(' ');
@@ -42,6 +45,17 @@ std::map<std::string, bool> readStatisticsFile()
         if (state == '0' || state == '1')
             achievements[unescapeName(line.substr(0, blank))] = state == '1';
     }
+}
+
+// The data set's list, each locked, under the user's states: a user's file that was cut or lost
+// loses unlocks, never the achievements themselves.
+std::map<std::string, bool> readStatisticsFile()
+{
+    std::map<std::string, bool> achievements;
+    readAchievements("achievements.txt", achievements);
+    for (auto& achievement : achievements)
+        achievement.second = false;
+    readAchievements("stats.txt", achievements);
     return achievements;
 }
 
@@ -136,7 +150,6 @@ bool ISteamUserStats::StoreStats()
         for (const auto& [name, unlocked] : statistics().m_achievements)
             text << Vudad::Platform::steamStandInEscapeName(name) << ' ' << (unlocked ? '1' : '0') << '\n';
     }
-    std::ofstream file(folderPath("stats.txt"), std::ios::binary | std::ios::trunc);
-    file << text.str();
-    return static_cast<bool>(file.flush());
+    // Through the checked replace: a kill or a full disk keeps the old list whole.
+    return Vudad::Platform::replaceFile(folderPath("stats.txt"), text.str()) == Vudad::Result::Ok;
 }

@@ -1,4 +1,11 @@
+#include <cstdlib>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -172,4 +179,75 @@ TEST_F(FileLayer, FullPathsStartAtTheWorkingDirectory)
     EXPECT_EQ(fullPath("\\"), here);
     EXPECT_EQ(fullPath("/x/y"), "/x/y");
     fs::current_path(previous);
+}
+
+// The replace step: a full disk (the temporary on /dev/full, or a small tmpfs where root may
+// mount one) and a writer killed in the middle of its write leave the old file whole and no
+// temporary behind; only a complete write replaces it.
+class ReplaceStep : public FileLayer
+{
+protected:
+    std::string target() const { return m_dir.file("Data/record.txt"); }
+    std::string temporary() const { return replaceTemporaryName(target()); }
+    void writeOld() const { vtest::writeFileContents(target(), "old record\r\n"); }
+};
+
+TEST_F(ReplaceStep, ACompleteWriteReplacesTheFileAndLeavesNoTemporary)
+{
+    writeOld();
+    EXPECT_EQ(replaceFile(target(), "new record\r\n"), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(target()), "new record\r\n");
+    EXPECT_FALSE(fs::exists(temporary()));
+    // The same into a folder that is missing fails without a trace.
+    EXPECT_EQ(replaceFile(m_dir.file("Missing/record.txt"), "x"), Result::FileNotFound);
+}
+
+TEST_F(ReplaceStep, AFullDiskKeepsTheOldFile)
+{
+    writeOld();
+    fs::create_symlink("/dev/full", temporary());
+    EXPECT_NE(replaceFile(target(), "new record\r\n"), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(target()), "old record\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
+}
+
+TEST_F(ReplaceStep, ASmallTmpfsThatFillsKeepsTheOldFile)
+{
+    const std::string mount = m_dir.file("small");
+    fs::create_directories(mount);
+    const std::string command = "mount -t tmpfs -o size=512k tmpfs '" + mount + "' 2>/dev/null";
+    if (geteuid() != 0 || std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+    const std::string name = mount + "/record.txt";
+    vtest::writeFileContents(name, "old record\r\n");
+    const PResult full = replaceFile(name, std::string(1024 * 1024, 'x'));
+    const std::string kept = vtest::readFileContents(name);
+    const bool temporaryLeft = fs::exists(replaceTemporaryName(name));
+    EXPECT_EQ(std::system(("umount '" + mount + "'").c_str()), 0);
+    EXPECT_NE(full, Result::Ok);
+    EXPECT_EQ(kept, "old record\r\n");
+    EXPECT_FALSE(temporaryLeft);
+}
+
+TEST_F(ReplaceStep, AWriterKilledInTheMiddleOfItsWriteLeavesTheOldFileWhole)
+{
+    writeOld();
+    // The temporary is a pipe: the writer blocks with part of its bytes written, and is killed.
+    ASSERT_EQ(mkfifo(temporary().c_str(), 0600), 0);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        replaceFile(target(), std::string(1024 * 1024, 'x'));
+        _exit(0);
+    }
+    const int pipe = open(temporary().c_str(), O_RDONLY);
+    ASSERT_GE(pipe, 0);
+    char some[1000];
+    EXPECT_EQ(read(pipe, some, sizeof some), ssize_t(sizeof some));
+    kill(writer, SIGKILL);
+    int status = 0;
+    waitpid(writer, &status, 0);
+    close(pipe);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(vtest::readFileContents(target()), "old record\r\n");
 }

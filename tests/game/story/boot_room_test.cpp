@@ -67,7 +67,7 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
     EXPECT_FALSE(exists(kMusicState));
     if (c.next < 0) {
         EXPECT_EQ(global(glb::workshop_item_id).type(), GMLVarKind::None);
-        EXPECT_EQ(global(glb::chosen_width).type(), GMLVarKind::None) << "the display is the loader's";
+        EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::Hub)), 1);
     } else {
         EXPECT_EQ(global(glb::workshop_item_id).as_string(), u"0");
         EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(c.next)), 1);
@@ -80,10 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, nullptr, 1024, {}, {}},
                     BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, nullptr, 1280, {kResolution}, {kMarker}},
                     BootCase{"ResolutionOnly", {kResolution}, rm::ResolutionChooser, nullptr, 1024, {}, {kResolution}},
-                    // A progress file of one line is refused and put aside; the hub follows.
+                    // A progress file of one line is refused and put aside; the hub follows at the
+                    // resolution file's display.
                     BootCase{"Progress", {kProgress, kResolution, kMarker}, -1,
                              "progress_load: .\\Savegames\\Progress.vmk refused at line 2: the head has fewer than 29 lines",
-                             0, {kResolution, kMarker, "Savegames/Progress.vmk.refused"}, {kProgress}}),
+                             1280, {kResolution, kMarker, "Savegames/Progress.vmk.refused"}, {kProgress}}),
     [](const testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)

@@ -79,16 +79,23 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
     const game::Value path = game::Value::from_string(u".\\Savegames\\Snap.vmk");
 
     global(glb::controls_locked).assign_int(1);
-    story::game_state_save(caller, path);
+    EXPECT_EQ(story::game_state_save(caller, path).to_int(), 0);
     EXPECT_FALSE(exists("Savegames/Snap.vmk"));
 
     // game_resume clears the caller's menu flag: it is left alone while the controller runs.
     caller[var::menu_open] = 1;
     global(glb::controls_locked).assign_int(0);
-    story::game_state_save(caller, path);
+    EXPECT_EQ(story::game_state_save(caller, path).to_int(), 1);
     EXPECT_EQ(savedNumber("Savegames/Snap.vmk", obj::MusicController, var::track_changed), 1);
     EXPECT_EQ(music.real(var::track_changed), 0);
     EXPECT_EQ(caller.integer(var::menu_open), 1);
+
+    // A save that cannot be written (a full disk) answers 0 and keeps the snapshot there.
+    const std::string kept = vtest::readFileContents("Savegames/Snap.vmk");
+    std::filesystem::create_symlink("/dev/full", "Savegames/Snap.vmk.tmp");
+    EXPECT_EQ(story::game_state_save(caller, path).to_int(), 0);
+    EXPECT_EQ(vtest::readFileContents("Savegames/Snap.vmk"), kept);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Savegames/Snap.vmk.tmp")));
 
     // The pause menu deactivates every instance but its own.
     gml::instance_deactivate_all(caller.instance(), nullptr, true);
@@ -101,17 +108,24 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
     EXPECT_EQ(music.real(var::track_changed), 0);
 }
 
-// Six autosaves of a level leave saves 2 to 6 and the latest; each first applies the settings
-// file, also when a scene or the editor's test play holds the saves back.
+// Six autosaves of a level leave saves 2 to 6 and the latest, and no numbered save that an
+// earlier level or session left; each first applies the settings file, also when a scene or the
+// editor's test play holds the saves back.
 TEST_F(StoryWorld, TheSixthAutosaveDeletesTheFirstAndHeldSavesOnlyReadTheSettings)
 {
     ASSERT_TRUE(enter(rm::Boot));
+    for (const char* earlier : {"Savegames/Save 9.vmk", "Savegames/Save 17.vmk", "Savegames/Save 040.vmk"})
+        make(earlier);
+    make("Savegames/Save x.vmk");
     const game::Self player = first(obj::Player);
     player[var::autosave_number] = 0;
     for (int save = 0; save < 6; ++save)
         story::autosave_numbered(player);
     for (int n = 1; n <= 6; ++n)
         EXPECT_EQ(exists("Savegames/Save " + std::to_string(n) + ".vmk"), n > 1) << n;
+    for (const char* earlier : {"Savegames/Save 9.vmk", "Savegames/Save 17.vmk", "Savegames/Save 040.vmk"})
+        EXPECT_FALSE(exists(earlier)) << earlier;
+    EXPECT_TRUE(exists("Savegames/Save x.vmk"));
     EXPECT_TRUE(exists("Savegames/Latest.vmk"));
     EXPECT_EQ(player.real(var::autosave_number), 6);
     EXPECT_EQ(savedNumber("Savegames/Save 6.vmk", obj::Player, var::autosave_number), 6);

@@ -95,6 +95,39 @@ TEST_F(SteamStandIn, TheMiniDumpWritesTheCommentTheCodeAndTheBuildUnderSteam)
 
 namespace {
 
+// The statistics go through the checked replace step: a full disk keeps the file there. The data
+// set's list stands beside it, so a file that was cut or lost costs unlocks, not achievements.
+TEST_F(SteamStandIn, StoredStatsSurviveAFullDiskAndACutFileKeepsTheDataSetsList)
+{
+    std::filesystem::create_directories("Steam");
+    vtest::writeFileContents("Steam/achievements.txt", "First 0\nSecond 0\n");
+    vtest::writeFileContents("Steam/stats.txt", "First 1\n");
+    const auto request = [] {
+        ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+        SteamAPI_RunCallbacks();
+    };
+    request();
+    bool achieved = true;
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("Second", &achieved));
+    EXPECT_FALSE(achieved);
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("First", &achieved));
+    EXPECT_TRUE(achieved);
+
+    ASSERT_TRUE(SteamUserStats()->SetAchievement("Second"));
+    std::filesystem::create_symlink("/dev/full", "Steam/stats.txt.tmp");
+    EXPECT_FALSE(SteamUserStats()->StoreStats());
+    EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "First 1\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Steam/stats.txt.tmp")));
+    EXPECT_TRUE(SteamUserStats()->StoreStats());
+    EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "First 1\nSecond 1\n");
+
+    vtest::writeFileContents("Steam/stats.txt", "First 1\nSec");
+    request();
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("Second", &achieved));
+    EXPECT_FALSE(achieved);
+    EXPECT_TRUE(SteamUserStats()->SetAchievement("Second"));
+}
+
 TEST_F(SteamStandIn, TheOverlayIsNeverOpenedButItsAddressIsLoggedAtTheNextCallbacks)
 {
     SteamClient()->SetWarningMessageHook(recordWarning);

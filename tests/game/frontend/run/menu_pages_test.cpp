@@ -173,8 +173,9 @@ TEST_F(MenuPagesRun, EscapeWalksBackThePagesAndResumesFromTheMainPage)
     }));
 }
 
-// The save snapshots the world and keeps the menu up, labelled "Saved"; the skip costs one skip in
-// a mission and nothing in rooms 88 and 150; a counted skip with none left does nothing.
+// The save snapshots the world and keeps the menu up, labelled "Saved", or "Not saved" when the
+// snapshot could not be written; the skip costs one skip in a mission and nothing in rooms 88
+// and 150; a counted skip with none left does nothing.
 TEST_F(MenuPagesRun, TheMainPagesSaveSkipAndAbortRows)
 {
     MenuSteps steps;
@@ -186,6 +187,13 @@ TEST_F(MenuPagesRun, TheMainPagesSaveSkipAndAbortRows)
             EXPECT_EQ(controller().real(var::menu_open), 1);
             EXPECT_EQ(count(obj::Player), 0);
             EXPECT_EQ(count(obj::MenuController), 1);
+            upperSavesWrite() = false;
+        }))
+        .then(afterClick([] {
+            drawPage(rm::FrontendF1, kMainX, overMainRow(1));
+            EXPECT_EQ(controller().text(var::save_label), u"Not saved");
+            EXPECT_EQ(controller().real(var::menu_open), 1);
+            upperSavesWrite() = true;
             global(glb::mission_skips_left) = 2;
             upperCalls().clear();
         }))

@@ -31,6 +31,12 @@ constexpr char kGameStateSave[] = "game_state_save";
 constexpr char kGameLoad[] = "game_load_logged";
 constexpr char kProgressLoad[] = "progress_load";
 
+game::Value recordSave(game::Self, const game::Value& path)
+{
+    upperCalls().push_back(std::string(kGameStateSave) + " " + narrow(path));
+    return game::Value::from_int(upperSavesWrite() ? 1 : 0);
+}
+
 void mission_list_add_blank()
 {
     upperCalls().push_back("mission_list_add_blank");
@@ -70,7 +76,7 @@ void installUpperStandIns()
     table.settings_save = recordSelf<kSettingsSave>;
     table.progress_save = recordSelf<kProgressSave>;
     table.stat_log_session_end = recordSelf<kStatLogEnd>;
-    table.game_state_save = recordPath<kGameStateSave>;
+    table.game_state_save = recordSave;
     table.game_load_logged = recordPath<kGameLoad>;
     table.laptop_objective_complete = laptop_objective_complete;
     table.gadget_charge_user_owned = gadget_charge_user_owned;
@@ -86,6 +92,12 @@ std::vector<std::string>& upperCalls()
 {
     static std::vector<std::string> calls;
     return calls;
+}
+
+bool& upperSavesWrite()
+{
+    static bool writes = true;
+    return writes;
 }
 
 int upperCallCount(const std::string& line)

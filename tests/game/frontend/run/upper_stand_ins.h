@@ -16,6 +16,8 @@ void installUpperStandIns();
 
 // Every recorded call since the stand-ins were installed, in order.
 std::vector<std::string>& upperCalls();
+// Whether the game_state_save stand-in answers that its snapshot was written (at first it does).
+bool& upperSavesWrite();
 // How many recorded calls equal the line.
 int upperCallCount(const std::string& line);
 

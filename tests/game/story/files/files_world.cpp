@@ -82,6 +82,7 @@ void FilesWorld::newGame()
         {glb::key_pan_right, 39}, {glb::key_pan_left, 37}, {glb::key_pan_up, 38}, {glb::key_pan_down, 40},
         {glb::display_width, 1024}, {glb::display_height, 600}, {glb::level_state_act_one_1, 0},
         {glb::cold_call_level, 0}, {glb::didudevora_level, 0}, {glb::act_three_choice, 1},
+        {glb::cold_call_owned, -1}, {glb::cold_call_uses, 0}, {glb::safe_landing_speed, 12},
     };
     const int32_t zeros[] = {glb::intro_seconds, glb::story_camera_saw_player_53, glb::story_police_debrief_line,
                              glb::story_camera_saw_player_84, glb::story_corp_debrief_line, glb::has_killed,

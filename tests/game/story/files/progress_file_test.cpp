@@ -19,14 +19,14 @@ constexpr char kLatest[] = "Savegames\\Latest.vmk";
 
 using ProgressFile = FilesWorld;
 
-TEST_F(ProgressFile, ANewGameWritesNinetyOneLinesAndEveryCountReadsBackByteForByte)
+TEST_F(ProgressFile, ANewGameWritesNinetyFourLinesAndEveryCountReadsBackByteForByte)
 {
     newGame();
     story::progress_save(caller);
     const std::string written = contents(kProgress);
     EXPECT_EQ(written, lines(ProgressLines::newGame().lines));
     const ProgressLines read = ProgressLines::of(written);
-    ASSERT_EQ(read.lines.size(), 91u);
+    ASSERT_EQ(read.lines.size(), 94u);
     EXPECT_EQ(read.lines[0], "182");
     EXPECT_EQ(read.lines[4], "0");
     for (size_t line : {3, 5, 26})
@@ -69,6 +69,12 @@ TEST_F(ProgressFile, ValuesComeBackAsTheRulesSay)
         {"and sets the sound volume to 1", game.endingAt(48), glb::sound_volume, 1},
         {"an old file keeps the upgrade levels", game.endingAt(60), glb::cold_call_level, 3},
         {"a new file reads them", game.withTail(60, "2"), glb::cold_call_level, 2},
+        {"an older file keeps COLD CALL bought", game.endingAt(62), glb::cold_call_owned, 1},
+        {"and its uses", game.endingAt(62), glb::cold_call_uses, 3},
+        {"and DROPSHOT", game.endingAt(62), glb::safe_landing_speed, 22},
+        {"a new file reads COLD CALL", game.withTail(62, "-1"), glb::cold_call_owned, -1},
+        {"and its uses", game.withTail(63, "7"), glb::cold_call_uses, 7},
+        {"and DROPSHOT", game.withTail(64, "17"), glb::safe_landing_speed, 17},
     };
     make(kResolution, "1");
     for (const Case& c : cases) {
@@ -77,6 +83,9 @@ TEST_F(ProgressFile, ValuesComeBackAsTheRulesSay)
         global(glb::key_dedazirav) = 99.0;
         global(glb::sound_volume) = 0.5;
         global(glb::cold_call_level) = 3.0;
+        global(glb::cold_call_owned) = 1.0;
+        global(glb::cold_call_uses) = 3.0;
+        global(glb::safe_landing_speed) = 22.0;
         make(kProgress, lines(c.file.lines));
         story::progress_load(caller);
         EXPECT_EQ(global(c.global).real(), c.expected);
@@ -122,6 +131,13 @@ TEST_F(ProgressFile, ADamagedFileIsRefusedPutAsideAndChangesNothing)
          "refused at line 30: the entry's room is neither the hub nor a mission's"},
         {"cash abc", game.withTail(28, "abc"), "refused at line 57: the line is no number"},
         {"a 2000-byte line", longLine, "refused at line 31: the line is longer than 1023 bytes"},
+        // Values the game never gives, which bound the upgrades page's and the HUD's loops.
+        {"leap speed 1e9", game.withTail(34, "1e9"), "refused at line 63: the value is outside what the game gives it"},
+        {"capacity 1e6", game.withTail(31, "1e6"), "refused at line 60: the value is outside what the game gives it"},
+        {"charge-up time -1", game.withTail(33, "-1"), "refused at line 62: the value is outside what the game gives it"},
+        {"key 1e300", game.withTail(49, "1e300"), "refused at line 78: the value is outside what the game gives it"},
+        {"landing speed 99", game.withTail(64, "99"), "refused at line 93: the value is outside what the game gives it"},
+        {"cash 1e999", game.withTail(28, "1e999"), "refused at line 57: the value is outside what the game gives it"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +157,43 @@ TEST_F(ProgressFile, ADamagedFileIsRefusedPutAsideAndChangesNothing)
         EXPECT_EQ(contents(kProgress), lines(ProgressLines::newGame().withTail(28, "55").lines));
         fs::remove(fs::path("Savegames") / "Progress.vmk.refused");
     }
+}
+
+// A refused file still leads to a working game: the display settings are those of the
+// resolution file, and the hub is entered at them.
+TEST_F(ProgressFile, ADamagedFileLeadsToTheHubAtTheSavedResolution)
+{
+    newGame();
+    make(kResolution, "1600\r\n900\r\n0\r\n1");
+    make(kProgress, "garbage\r\n");
+    global(glb::chosen_width) = 0;
+    global(glb::chosen_height) = 0;
+    story::progress_load(caller);
+    EXPECT_EQ(contents(kRefused), "garbage\r\n");
+    EXPECT_EQ(global(glb::chosen_width).integer(), 1600);
+    EXPECT_EQ(global(glb::chosen_height).integer(), 900);
+    EXPECT_EQ(global(glb::vertical_sync).integer(), 1);
+    EXPECT_EQ(logged("room_goto_scaled 39\n"), 1);
+}
+
+// "Start a new game from scratch" wipes the saves: the progress, the latest autosave and every
+// snapshot of the campaign; the player's levels and settings stay.
+TEST_F(ProgressFile, ANewGameWipesEverySnapshotOfTheCampaign)
+{
+    const char* wiped[] = {kProgress, kLatest, "Savegames\\Save 1.vmk", "Savegames\\Save 17.vmk",
+                           "Savegames\\Manual save.vmk", "Savegames\\Restart.vmk", "Savegames\\Missions.vmk",
+                           "Savegames\\RestartGame.vmk"};
+    const char* kept[] = {"Savegames\\Settings.vmk", "Savegames\\EditorSave.vmk", "Savegames\\Save 1.vmk.txt",
+                          "Levels\\Mine.lvl", kResolution};
+    for (const char* name : wiped)
+        make(name, "1");
+    for (const char* name : kept)
+        make(name, "1");
+    story::progress_erase(caller);
+    for (const char* name : wiped)
+        EXPECT_FALSE(exists(name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(exists(name)) << name;
 }
 
 TEST_F(ProgressFile, TheLatestAutosaveResumesOnlyOnTheSameDisplayAndBuild)

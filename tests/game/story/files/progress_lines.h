@@ -18,7 +18,7 @@ struct ProgressLines
     int entries = 0;
 
     // What progress_save writes from a new game's values (FilesWorld::newGame, a 1024 x 600
-    // display): 91 lines.
+    // display): 94 lines.
     static ProgressLines newGame()
     {
         ProgressLines file;
@@ -29,7 +29,7 @@ struct ProgressLines
             "0", "0", "0", "0", "0", "0", "0", "0", "1", "0", "0", "0", "0", "0", "0", "W, A, S, D", "0", "0",
             "0", "1", "1", "1", "1", "1", "0.4", "0.0166667", "1", "0", "1", "1", "1", "2", "0.7", "540", "0",
             "-1", "0", "0", "-1", "0", "0", "-1", "0", "0", "0", "0", "0", "1", "18", "16", "68", "65", "87",
-            "83", "39", "37", "38", "40", "1", "0", "0", "END"};
+            "83", "39", "37", "38", "40", "1", "0", "0", "-1", "0", "12", "END"};
         file.lines.insert(file.lines.end(), tail.begin(), tail.end());
         return file;
     }

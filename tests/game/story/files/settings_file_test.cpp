@@ -87,6 +87,10 @@ TEST_F(SettingsFile, AFileEndingEarlyIsRefusedAndAWholeOneThenRestoresEverything
         {lines({"1", "label", "0"}), "settings_load: .\\Savegames\\Settings.vmk refused at line 4: the file ends without END\n"},
         {std::string(2000, '1') + "\r\n" + kNewGame,
          "settings_load: .\\Savegames\\Settings.vmk refused at line 1: the line is longer than 1023 bytes\n"},
+        {lines({"1", "label", "0", "0", "0", "1", "1", "1", "1", "1", "5", "1", "182", "1", "END"}),
+         "settings_load: .\\Savegames\\Settings.vmk refused at line 11: the value is outside what the game gives it\n"},
+        {lines({"1", "label", "0", "0", "0", "1", "1", "1", "1", "1", "0.4", "1", "182", "-0.5", "END"}),
+         "settings_load: .\\Savegames\\Settings.vmk refused at line 14: the value is outside what the game gives it\n"},
     };
     for (const auto& c : refused) {
         make(kSettings, c.bytes);
@@ -114,6 +118,17 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
     global(glb::music_volume) = 0.25;
     story::settings_load(caller);
     EXPECT_EQ(global(glb::music_volume).real(), 0.25);
+}
+
+// A room's creation code runs with no instance: its variables keep nothing, the path included.
+TEST_F(SettingsFile, ARoomsCodeSavesAndLoadsTheSameFileAsAnInstance)
+{
+    newGame();
+    story::settings_save(game::Self());
+    EXPECT_EQ(contents(kSettings), kNewGame);
+    global(glb::music_volume) = 0.9;
+    story::settings_load(game::Self());
+    EXPECT_EQ(global(glb::music_volume).real(), 0.4);
 }
 
 TEST_F(SettingsFile, TheSaveRootIsTheWorkingDirectory)

@@ -1,0 +1,106 @@
+// The player's files: every writer goes through the checked replace step, so a full disk (the
+// temporary on /dev/full) keeps the old file whole, leaves no temporary and says so in one line;
+// every record reader refuses a file larger than its format before reading it.
+#include <filesystem>
+
+#include "game/frontend/frontend.h"
+#include "game/frontend/music.h"
+#include "game/story/conversation.h"
+#include "game/story/story.h"
+#include "gml/file_builtins.h"
+#include "gml/globals.h"
+#include "tests/game/story/files/files_world.h"
+#include "tests/support/file_contents.h"
+
+namespace {
+
+using vtest::FilesWorld;
+namespace fs = std::filesystem;
+
+using RecordFiles = FilesWorld;
+
+TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
+{
+    struct Writer
+    {
+        const char* file;
+        void (*write)(game::Self);
+        const char* line; // the failure's line
+    };
+    const Writer writers[] = {
+        {"Savegames/Settings.vmk", story::settings_save,
+         "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"},
+        {"Savegames/Progress.vmk", story::progress_save,
+         "progress_save: .\\Savegames\\Progress.vmk cannot be written; the old file is kept\n"},
+        {"StatLog.vml", story::SaveStatLog, "SaveStatLog: .\\StatLog.vml cannot be written; the old file is kept\n"},
+        {"Settings/Resolution.txt", frontend::display_settings_save,
+         "display_settings_save: .\\Settings\\Resolution.txt cannot be written; the old file is kept\n"},
+        {"Settings/Music.txt", frontend::music_state_file_write,
+         "music_state_file_write: .\\Settings\\Music.txt cannot be written; the old file is kept\n"},
+        {"Savegames/Snapshot.vmk",
+         [](game::Self) { gml::replaceWholeFile(u".\\Savegames\\Snapshot.vmk", "a snapshot's bytes"); }, nullptr},
+    };
+    newGame();
+    global(glb::music_state_file_path) = u".\\Settings\\Music.txt";
+    for (const Writer& writer : writers) {
+        SCOPED_TRACE(writer.file);
+        make(writer.file, "the old file\r\n");
+        const fs::path temporary = std::string(writer.file) + ".tmp";
+        fs::create_symlink("/dev/full", temporary);
+        writer.write(caller);
+        EXPECT_EQ(contents(writer.file), "the old file\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        if (writer.line) {
+            EXPECT_EQ(logged(writer.line), 1);
+        }
+        // With room on the disk the same writer replaces it.
+        writer.write(caller);
+        EXPECT_NE(contents(writer.file), "the old file\r\n");
+        EXPECT_FALSE(fs::exists(temporary));
+    }
+}
+
+// A 512 MiB record file (sparse: it costs the disk nothing) is refused by its size before a byte
+// of it is read, by every record reader, with one line; the progress file is put aside as any
+// refused one is.
+TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
+{
+    constexpr uintmax_t kHuge = uintmax_t(512) << 20;
+    struct Reader
+    {
+        const char* file;
+        void (*read)(game::Self);
+        const char* line;
+    };
+    const Reader readers[] = {
+        {"Savegames/Progress.vmk", story::progress_load,
+         "progress_load: .\\Savegames\\Progress.vmk refused: the file is larger than 1048576 bytes\n"},
+        {"Savegames/Settings.vmk", story::settings_load,
+         "settings_load: .\\Savegames\\Settings.vmk refused: the file is larger than 16384 bytes\n"},
+        {"StatLog.vml", story::LoadStatLog, "LoadStatLog: .\\StatLog.vml refused: the file is larger than 1048576 bytes\n"},
+        {"Scripts/Huge.vmc", story::LoadConversationScript,
+         "LoadConversationScript: Huge.vmc refused: the file is larger than 1048576 bytes\n"},
+    };
+    newGame();
+    caller[var::call_script] = u"Huge.vmc";
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.file);
+        make(reader.file, "");
+        fs::resize_file(vtest::gamePath(reader.file), kHuge);
+        reader.read(caller);
+        EXPECT_EQ(logged(reader.line), 1);
+    }
+    EXPECT_EQ(fs::file_size("Savegames/Progress.vmk.refused"), kHuge);
+
+    // The reader's own count: not one byte of the huge file, every byte of a file in its bounds.
+    story::FileLines read;
+    ASSERT_TRUE(story::story_file::read("progress_load", u".\\StatLog.vml", 1 << 20, read, story::checkProgressLines));
+    EXPECT_FALSE(read.check.accepted());
+    EXPECT_EQ(read.bytesRead, 0u);
+    make("StatLog.vml", "1\r\nEND\r\n");
+    ASSERT_TRUE(story::story_file::read("LoadStatLog", u".\\StatLog.vml", 1 << 20, read, story::checkStatLogLines));
+    EXPECT_TRUE(read.check.accepted());
+    EXPECT_EQ(read.bytesRead, 8u);
+}
+
+} // namespace
