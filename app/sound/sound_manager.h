@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "assets/asset_records.h"
@@ -165,6 +166,7 @@ private:
 
     Vudad::PRecursiveMutex m_mutex; // the tracks and every OpenAL call on their sources
     std::list<MusicTrack> m_tracks; // changed only by the main thread, under the lock
+    std::set<std::string> m_unopenedMusic; // named once on the error stream, under the lock
     std::atomic<bool> m_startPending{false};
     std::atomic<bool> m_quit{false};
     Vudad::Platform::WaitObject* m_decodeThread = nullptr;
