@@ -150,7 +150,7 @@ Application::Application()
     LogStatus("Initializing ArchiveManager");
     m_archiveManager = new ArchiveManager;
     LogStatus("Loading Vellmark.wad");
-    m_archiveMissing = m_archiveManager->Open(kArchiveName) == Vudad::Result::FileNotFound;
+    m_archiveOpened = m_archiveManager->Open(kArchiveName);
     LogStatus("Initializing GMLPools");
     gml::GMLPools::Initialize();
 
@@ -178,9 +178,13 @@ Application::~Application()
     }
 }
 
+// A missing or damaged archive ends the run with one line, before anything else is said: the
+// start would only fail later, in many lines, at the first table or cluster it lacks.
 Vudad::PResult Application::beginRun()
 {
-    if (!m_archiveMissing) {
+    const uint64_t size = m_archiveManager->GetFileSize();
+    const uint64_t needed = m_archiveManager->GetNeededSize();
+    if (!m_archiveOpened && needed <= size) {
         if (g_logSink)
             g_logSink->Open();
         return Vudad::Result::Ok;
@@ -189,10 +193,21 @@ Vudad::PResult Application::beginRun()
         g_logSink->OpenWithoutFile();
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
-    Vudad::printMessage(Vudad::MessageError,
-                        "%s not found in %s: run the game from its data folder, or use scripts/play.sh\n",
-                        kArchiveName, folder.c_str());
-    return Vudad::Result::FileNotFound;
+    if (m_archiveOpened == Vudad::Result::FileNotFound) {
+        Vudad::printMessage(Vudad::MessageError,
+                            "%s not found in %s: run the game from its data folder, or use scripts/play.sh\n",
+                            kArchiveName, folder.c_str());
+        return Vudad::Result::FileNotFound;
+    }
+    if (m_archiveOpened)
+        Vudad::printMessage(Vudad::MessageError, "%s in %s is damaged: its directory cannot be read\n", kArchiveName,
+                            folder.c_str());
+    else
+        Vudad::printMessage(Vudad::MessageError,
+                            "%s in %s is cut short: it holds %llu bytes, its entries reach to byte %llu\n",
+                            kArchiveName, folder.c_str(), static_cast<unsigned long long>(size),
+                            static_cast<unsigned long long>(needed));
+    return Vudad::Result::CorruptData;
 }
 
 Application* Application::GetInstance()
@@ -312,7 +327,8 @@ Vudad::PResult Application::initApplication(char**, int)
     m_surfaceManager = new SurfaceManager(*this);
     gml::shellServices().surfaces = m_surfaceManager;
     if (Vudad::PResult result = GetSplashScreen().StartLoadingThread()) {
-        Vudad::printMessage(Vudad::MessageInfo, "LoadingThread cannot be started: %s\n", Vudad::describeResult(result));
+        Vudad::printMessage(Vudad::MessageError, "LoadingThread cannot be started: %s\n",
+                            Vudad::describeResult(result));
         m_startFailed.store(1, std::memory_order_release);
         m_initializationDone.store(1, std::memory_order_release);
         return result;
@@ -393,7 +409,7 @@ FontManagerContext Application::fontManagerContext()
 
 void Application::stopLoading(const char* what)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "Initialization failed: %s\n", what);
+    Vudad::printMessage(Vudad::MessageError, "Initialization failed: %s\n", what);
     m_startFailed.store(1, std::memory_order_release);
     m_quitRequested.store(1, std::memory_order_release);
 }

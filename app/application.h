@@ -73,7 +73,8 @@ public:
     void handleStructuredException(uint32_t code, void* exceptionPointers) override;
     Vudad::PResult registerClasses() override { return Vudad::Result::Ok; }
     // The log starts (the previous one kept as debug.1.log); Result::FileNotFound, with one line
-    // and no log written, when the working folder holds no "Vellmark.wad".
+    // and no log written, when the working folder holds no "Vellmark.wad", and Result::CorruptData
+    // the same way when its directory is damaged or the file is cut short of its entries.
     Vudad::PResult beginRun() override;
     // Result::Ok, or Result::UnknownError when the loading thread cannot start.
     Vudad::PResult initApplication(char** arguments, int count) override;
@@ -295,7 +296,7 @@ private:
     std::atomic<uint8_t> m_initializationDone{0};
     std::atomic<uint8_t> m_quitRequested{0};
     std::atomic<uint8_t> m_startFailed{0};
-    bool m_archiveMissing = false;
+    Vudad::PResult m_archiveOpened = Vudad::Result::Ok; // what opening "Vellmark.wad" answered
 
     int32_t m_frameWidth = 0;
     int32_t m_frameHeight = 0;

@@ -46,6 +46,7 @@ void ArchiveManager::clear()
     m_names.clear();
     m_entryCount = 0;
     m_dataBase = 0;
+    m_fileSize = 0;
     m_path.clear();
 }
 
@@ -74,6 +75,7 @@ PResult ArchiveManager::readDirectory()
     if (m_file.readExact(header, sizeof(header)))
         return Result::InsufficientData;
     const uint32_t fileSize = m_file.getSize();
+    m_fileSize = fileSize;
     auto left = [&] { return fileSize - std::min(fileSize, m_file.getPosition()); };
     if (header[1] > left() / kMinimumRecordSize)
         return Result::CorruptData;
@@ -97,6 +99,14 @@ PResult ArchiveManager::readDirectory()
     }
     m_entryCount = header[1];
     return Result::Ok;
+}
+
+uint64_t ArchiveManager::GetNeededSize() const
+{
+    uint64_t needed = 0;
+    for (const Entry& entry : m_entries)
+        needed = std::max(needed, uint64_t(m_dataBase) + entry.offset + entry.size);
+    return needed;
 }
 
 bool ArchiveManager::Contains(std::string_view name) const

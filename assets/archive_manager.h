@@ -76,6 +76,10 @@ public:
     bool OpenEntry(std::string_view name, ArchiveEntryReader& reader);
 
     uint32_t GetEntryCount() const { return m_entryCount; }
+    // The bytes the open archive file holds, and those its entries reach to (their largest
+    // data base + offset + size): a file cut short holds fewer than its entries need.
+    uint64_t GetFileSize() const { return m_fileSize; }
+    uint64_t GetNeededSize() const;
 
 private:
     struct Entry
@@ -94,6 +98,7 @@ private:
 
     uint32_t m_dataBase = 0;
     uint32_t m_entryCount = 0;
+    uint64_t m_fileSize = 0;
     std::vector<Entry> m_entries;
     std::map<std::string, int32_t, std::less<>> m_names;
     std::string m_path;

@@ -17,7 +17,7 @@ GMLColor fromComponents(double r, double g, double b)
 
 void logStubLine(const char* name)
 {
-    Vudad::printMessage(Vudad::MessageInfo, "GML_STUB_ASSERT: %s\n", name);
+    Vudad::printMessage(Vudad::MessageTrace, "GML_STUB_ASSERT: %s\n", name);
 }
 
 GMLVarHandle make_color_rgb(double r, double g, double b)

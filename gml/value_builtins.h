@@ -16,7 +16,8 @@ namespace gml {
 // The game's build number, which the save markers carry too.
 constexpr int32_t kGameBuildNumber = 182;
 
-// The line of a built-in that does nothing here: "GML_STUB_ASSERT: <name>" at information level.
+// The line of a built-in that does nothing here: "GML_STUB_ASSERT: <name>", a trace line: debug.log
+// keeps it, the terminal does not (a player has nothing to do about it).
 void logStubLine(const char* name);
 
 // A new colour value of the components r/255, g/255 and b/255.

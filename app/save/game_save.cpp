@@ -304,7 +304,8 @@ Vudad::PResult game_save(const std::u16string& path)
     }
     int32_t first;
     std::memcpy(&first, bytes.data, 4);
-    Vudad::printMessage(Vudad::MessageInfo, "Saving File: %s - start: 0x%x - end: 0x%x - room %i - first %i\n",
+    // Every autosave says it: a note for debug.log, not for the terminal.
+    Vudad::printMessage(Vudad::MessageTrace, "Saving File: %s - start: 0x%x - end: 0x%x - room %i - first %i\n",
                         fileNameBytes(path).c_str(), 0u, unsigned(bytes.position),
                         g_managers.rooms->GetCurrentRoomIndex(), first);
     result = replaceFile(name, bytes);

@@ -8,6 +8,7 @@ MemoryOggStream::MemoryOggStream(const char* path)
 {
     if (!m_reader.Open(path, nullptr))
         return;
+    m_found = 1;
     const ov_callbacks callbacks{readCallback, seekCallback, closeCallback, tellCallback};
     if (ov_open_callbacks(this, &m_file, nullptr, 0, callbacks) != 0) {
         m_reader.Close();

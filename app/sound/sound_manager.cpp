@@ -136,8 +136,10 @@ void SoundManager::LoadWav(const SoundRecord& record)
     char fileName[sizeof(record.name) + 8];
     std::snprintf(fileName, sizeof(fileName), "%s.wav", record.name);
     FileReader reader;
-    if (!reader.Open(fileName, m_archive))
+    if (!reader.Open(fileName, m_archive)) {
+        printMessage(MessageWarning, "SoundManager: %s is missing; the sound is not loaded\n", fileName);
         return;
+    }
     WavFile wav;
     if (wav.Read(reader, fileName))
         return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "assets/asset_records.h"
@@ -167,6 +168,7 @@ private:
 
     Vudad::PRecursiveMutex m_mutex; // the tracks and every OpenAL call on their sources
     std::list<MusicTrack> m_tracks; // changed only by the main thread, under the lock
+    std::set<std::string> m_unopenedMusic; // named once on the error stream, under the lock
     std::atomic<bool> m_startPending{false};
     std::atomic<bool> m_quit{false};
     Vudad::PEvent m_wake; // a start request or the quit: the idle decode thread waits for it

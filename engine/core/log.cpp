@@ -29,9 +29,13 @@ PTTYCallback::~PTTYCallback()
         g_currentSink.compare_exchange_strong(self, nullptr);
 }
 
+// The error stream stands in for the debugger's output. Trace lines are notes for a log file,
+// which this sink has none of: a terminal never shows them (tools that start the engine would
+// otherwise print each named entry they create).
 void PTTYCallback::print(int level, const char* text)
 {
-    std::fputs(text, stderr);
+    if (level != MessageTrace)
+        std::fputs(text, stderr);
     if (level == MessageFatal && Platform::isDebuggerAttached())
         Platform::breakIntoDebugger();
 }

@@ -13,7 +13,7 @@ enum PMessageLevel : int
 };
 
 // The message sink. One sink is current at a time; the application shell installs
-// its log-file sink over the default one, which writes to stderr.
+// its log-file sink over the default one, which writes every line but trace lines to stderr.
 class PTTYCallback
 {
 public:

@@ -1,5 +1,6 @@
 #include "engine/framework/command_line_options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -145,13 +146,14 @@ struct POptionRule
     PApply apply;
     const char* values; // the valid values, as the refusal and the usage name them
     const char* meaning;
+    const char* range = nullptr; // what a refusal adds where the values do not say it
 };
 
 constexpr POptionRule kOptionRules[] = {
     {"script=", setScript, "FILE", "run the application script FILE, one command per line"},
     {"log=", setInputLog, "FILE", "record the run's input into FILE (with a fixed time step)"},
     {"input=", setPlayback, "FILE", "play back the input log FILE"},
-    {"timestep=", setTimeStep, "SECONDS", "a fixed time step from 0 (real time) to 1 second"},
+    {"timestep=", setTimeStep, "SECONDS", "a fixed time step from 0 (real time) to 1 second", "from 0 to 1"},
     {"resolution=", setResolution, "480p|576p|720p|1080p", "the window size (480i, 576i, 720i, 1080i too)"},
     {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
     {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
@@ -170,7 +172,8 @@ bool isHelp(const char* text)
 void refuse(const char* argument, const POptionRule* rule)
 {
     if (rule) {
-        std::fprintf(stderr, "Option %s is not valid: use %c%s%s\n", argument, argument[0], rule->key, rule->values);
+        std::fprintf(stderr, "Option %s is not valid: use %c%s%s%s%s\n", argument, argument[0], rule->key, rule->values,
+                     rule->range ? ", " : "", rule->range ? rule->range : "");
         return;
     }
     std::fprintf(stderr, "Unknown option %s: the options are", argument);
@@ -224,13 +227,19 @@ PResult parseCommandLineOptions(int count, char** arguments, PApplicationOptions
 
 void printUsage(const char* programName)
 {
+    constexpr char kHelp[] = "-?, -h, --help";
+    // The meanings start in one column, one space past the longest option.
+    int width = int(sizeof(kHelp) - 1);
+    for (const POptionRule& rule : kOptionRules)
+        width = std::max(width, int(1 + std::strlen(rule.key) + std::strlen(rule.values)));
     std::printf("Usage: %s [option]...\n", programName);
     for (const POptionRule& rule : kOptionRules)
-        std::printf("  -%s%-24s %s\n", rule.key, rule.values, rule.meaning);
-    std::printf("  %-25s %s\n", "-?, -h, --help", "print this text and exit");
+        std::printf("  -%s%-*s %s\n", rule.key, width - 1 - int(std::strlen(rule.key)), rule.values, rule.meaning);
+    std::printf("  %-*s %s\n", width, kHelp, "print this text and exit");
     std::printf("Exit codes: 0 the run did what it was asked; 1 it could not start or was stopped by a\n"
                 "failure (one line on the error stream says which); 2 a command-line option was refused;\n"
-                "3 a played-back run left the recorded state.\n");
+                "3 a played-back run left the recorded state; 130 a second Ctrl-C ended it at once (143 a\n"
+                "second SIGTERM).\n");
     std::fflush(stdout);
 }
 

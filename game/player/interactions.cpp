@@ -279,7 +279,8 @@ void elevatorCamera(Self self)
     const Value car = nearest(self, obj::ElevatorCar);
     if (stateIs(state::Elevator))
         followed = car;
-    else if (Value::compare_equal(followed.value(), car))
+    // With no car the answer is 0, which a camera on nothing equals: that is no ride to end.
+    else if (Self::of(car) && Value::compare_equal(followed.value(), car))
         followed = object(obj::Player);
 }
 

@@ -248,7 +248,6 @@ void firstValues(Self self)
         assign(first.global ? global(first.variable) : self[first.variable], first.value);
     self[var::hint_color] = gml::make_color_rgb(kHintColour[0], kHintColour[1], kHintColour[2]);
     self[var::saved_depth] = self[builtin::depth];
-    with(obj::MenuController, [](Self controller) { controller[var::menu_room] = 0; });
     self.alarm(player_alarm::Seconds) = 1;
 }
 
@@ -277,8 +276,10 @@ void levelSetUpSecondHalf(Self self)
         box[builtin::visible] = 0;
     }
     view_follow_instance(self, object(obj::Player));
-    // The camera point while the player pans.
+    // The camera point while the player pans. The level's view pans only once 516 is 0, which a
+    // controller made just now must see too: its create sets 516 to 1.
     with(obj::MenuController, [self](Self controller) {
+        controller[var::menu_room] = 0;
         controller[builtin::x] = self[builtin::x];
         controller[builtin::y] = self[builtin::y];
     });

@@ -191,7 +191,8 @@ bool lastFrame(Self self)
     return self.real(builtin::image_index) >= self.real(builtin::image_number) - 1;
 }
 
-// A looping sound on while its pose plays; stopped once when it ends.
+// A looping sound on while its pose plays; stopped on every step it does not, whatever the flag
+// says: a loaded save can hold the flag at 0 while the loop still sounds.
 void loopWhile(Self self, bool on, int32_t loop, int32_t flag)
 {
     if (on) {
@@ -199,10 +200,10 @@ void loopWhile(Self self, bool on, int32_t loop, int32_t flag)
             gml::sound_loop(sound(loop));
             self[flag] = 1;
         }
-    } else if (self.real(flag) != 0) {
-        gml::sound_stop(sound(loop));
-        self[flag] = 0;
+        return;
     }
+    gml::sound_stop(sound(loop));
+    self[flag] = 0;
 }
 
 bool showing(Self self, int32_t pose)

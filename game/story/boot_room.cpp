@@ -196,7 +196,9 @@ void BootRoomCode(Self self, Self other)
     gml::instance_create(kPlayerStart, kPlayerStart, game::object(obj::Player).as_object());
     setEach(obj::Player, game::builtin::visible, 0);
     gml::instance_create(kControllerX, kControllerY, game::object(obj::MissionResults).as_object());
-    gml::instance_create(kControllerX, kControllerY, game::object(obj::MusicController).as_object());
+    // The controller is persistent: a new game enters this room again and finds the run's one.
+    if (game::count(obj::MusicController) == 0)
+        gml::instance_create(kControllerX, kControllerY, game::object(obj::MusicController).as_object());
     global(glb::autoload_notice_frames) = 0;
 
     global(glb::progress_file_path) = text(saveRoot() + kProgressFile);

@@ -1,10 +1,11 @@
 // The conversation script reader: "Scripts\" + the Player's script name (552) into the screen's
 // lines (103), each through the swear filter, the count in 1043.
-//   a missing file        nothing said, 1043 0
+//   a missing file        one line "LoadConversationScript: Scripts\<name> is missing ...";
+//                         the caller says that the conversation is missing, and nothing more
 //   a refused name/file   one line "LoadConversationScript: <name> refused: <reason>", 1043 0;
 //                         a file over 1 MiB is refused before it is read
-// A refused or missing script leaves line 1 "END SCENE": the chat stays empty and the call
-// button still leaves.
+// A refused script leaves line 1 "END SCENE": the chat stays empty. Either way the call button
+// still leaves.
 #include "engine/core/log.h"
 #include "game/frontend/frontend.h"
 #include "game/story/conversation.h"
@@ -26,6 +27,21 @@ constexpr char16_t kUnseenDebrief[] = u"ActPolice5DebriefUnseen.vmc";
 constexpr char16_t kSeenDebrief[] = u"ActPolice5DebriefSeen.vmc";
 constexpr char16_t kFirstControl = 0x20;
 constexpr char16_t kDelete = 0x7f;
+
+constexpr char16_t kMissingLine[] = u"(The conversation is missing: ";
+constexpr int32_t kMissingLines = 2;
+
+// A call whose script cannot be read still shows its caller, saying so; its number line is
+// empty, so nothing follows and the scene never ends (the call button leaves as ever).
+void sayMissing(Self self, const std::u16string& path)
+{
+    Vudad::printMessage(Vudad::MessageError,
+                        "LoadConversationScript: %s is missing or cannot be read: the call has no conversation\n",
+                        gml::fileNameBytes(path).c_str());
+    scriptLineSet(self, 1, u"Them:");
+    scriptLineSet(self, 2, kMissingLine + path + u")");
+    self[var::script_line_count] = kMissingLines;
+}
 
 } // namespace
 
@@ -92,12 +108,12 @@ void LoadConversationScript(Self self)
     const std::u16string path = kScriptFolder + name;
     std::string bytes;
     if (!gml::file_exists(path))
-        return;
+        return sayMissing(self, path);
     const Vudad::PResult result = gml::readRecordFile(path, kMostBytes, bytes);
     if (result == Vudad::Result::OutOfRange)
         return refuse("the file is larger than 1048576 bytes");
     if (result)
-        return;
+        return sayMissing(self, path);
     const ConversationRead read = readConversation(bytes);
     if (read.refusal)
         return refuse(read.refusal);

@@ -4,8 +4,11 @@
 //   numpad + held 140 grows by 874, without bound
 //   numpad - held 140 shrinks by 874 while above 0: from 1 it stalls just below 0
 //   draw          the text centred at the view's centre shifted by 611, then moved up by 140; the
-//                 key hint in the Player's accent colour; Space, Escape or the whole text above
-//                 the view go to the hub
+//                 key hint in the Player's accent colour at the view's corner, or at the room's
+//                 where the view reaches past it (the bands drawn over the rest would hide it);
+//                 Space, Escape or the whole text above the view go to the hub
+#include <algorithm>
+
 #include "app/builtins.h"
 #include "game/frontend/frontend_module.h"
 #include "game/story/story.h"
@@ -69,7 +72,7 @@ void credits_roll_draw(Self self)
     frontend::setColor(first(obj::Player)[var::hint_color].value());
     draw_set_halign(frontend::kAlignLeft);
     const frontend::ViewBox view = frontend::view();
-    draw_text(view.x + kHintInset, view.y + kHintDrop, kHint);
+    draw_text(std::max(view.x, 0.0) + kHintInset, std::max(view.y, 0.0) + kHintDrop, kHint);
     const bool leaving = gml::keyboard_check_released(frontend::key::Space).is_true() ||
                          gml::keyboard_check_released(frontend::key::Escape).is_true();
     if (leaving || self.real(builtin::y) + self.real(kOffset) < view.y - self.real(kTextHeight))

@@ -327,7 +327,7 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
 
     vtest::LogCapture log;
     gml::room_set_view_enabled(gml::GetRoomRef(12), 1);
-    EXPECT_TRUE(log.contains(Vudad::MessageInfo, "GML_STUB_ASSERT: room_set_view_enabled\n"));
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace, "GML_STUB_ASSERT: room_set_view_enabled\n"));
 }
 
 double processorSeconds()

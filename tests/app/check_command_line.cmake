@@ -46,7 +46,7 @@ file(WRITE ${DATA}/frames.txt "Frames(1)\nQuit()\n")
 set(unknown_options "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS -resolution=480p|576p|720p|1080p -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help")
 set(cases
   "${DATA}~-~2~Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16~-msaa=-3"
-  "${DATA}~-~2~Option -timestep=-1 is not valid: use -timestep=SECONDS~-timestep=-1"
+  "${DATA}~-~2~Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1~-timestep=-1"
   "${DATA}~-~2~Option -resolution=4k is not valid: use -resolution=480p|576p|720p|1080p~-resolution=4k"
   "${DATA}~-~2~Option -vsync=2 is not valid: use -vsync=0|1~-vsync=2"
   "${DATA}~-~2~Unknown option -frames=9: ${unknown_options}~-frames=9"
@@ -88,6 +88,24 @@ endif()
 file(GLOB written ${WORK_DIR}/empty/*)
 if(written)
   message(FATAL_ERROR "a run without its data wrote ${written}")
+endif()
+
+# An archive cut short (a copy that stopped halfway): one line naming it, on the error stream
+# alone, and nothing written.
+file(MAKE_DIRECTORY ${WORK_DIR}/cut)
+file(SIZE ${DATA}/Vellmark.wad whole)
+math(EXPR half "${whole} / 2")
+execute_process(COMMAND head -c ${half} ${DATA}/Vellmark.wad OUTPUT_FILE ${WORK_DIR}/cut/Vellmark.wad)
+file(COPY ${DATA}/frames.txt DESTINATION ${WORK_DIR}/cut)
+run(${WORK_DIR}/cut -resolution=480p -msaa=0 -script=frames.txt)
+if(NOT RESULT EQUAL 1 OR NOT OUTPUT STREQUAL ""
+   OR NOT ERRORS MATCHES "^Vellmark.wad in [^\n]*/cut is cut short: it holds ${half} bytes, its entries reach to byte [0-9]+\n$")
+  message(FATAL_ERROR "a cut archive: exit code ${RESULT}, output:\n${OUTPUT}\nerror stream:\n${ERRORS}")
+endif()
+file(GLOB written ${WORK_DIR}/cut/*)
+list(SORT written)
+if(NOT written STREQUAL "${WORK_DIR}/cut/Vellmark.wad;${WORK_DIR}/cut/frames.txt")
+  message(FATAL_ERROR "a run with a cut archive wrote ${written}")
 endif()
 
 # A run killed outright, then another: the first run's log, to its last line, is debug.1.log.

@@ -56,8 +56,8 @@ TEST_F(ValueBuiltins, StubsLogTheirNameAndTheExtensionDefinitionsGiveNone)
     external_free(u"fmod.dll");
     show_message(GMLVarHandle::from_cstring(u"Hello"));
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_TRUE(log.contains(Vudad::MessageInfo, "GML_STUB_ASSERT: external_free\n"));
-    EXPECT_TRUE(log.contains(Vudad::MessageInfo, "GML_STUB_ASSERT: show_message\n"));
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace, "GML_STUB_ASSERT: external_free\n"));
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace, "GML_STUB_ASSERT: show_message\n"));
 }
 
 TEST_F(ValueBuiltins, GameEndAsksTheFrameAndTheBuildNumberIs182)

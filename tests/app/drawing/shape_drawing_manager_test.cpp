@@ -360,7 +360,7 @@ TEST_F(ShapeDrawingTest, StubsLogTheirNameAndDoNothingElse)
         const std::string pass = currentPass();
         c.call();
         ASSERT_EQ(log.lines.size(), 1u) << c.line;
-        EXPECT_EQ(log.lines[0].first, Vudad::MessageInfo);
+        EXPECT_EQ(log.lines[0].first, Vudad::MessageTrace);
         EXPECT_EQ(log.lines[0].second, c.line);
         EXPECT_EQ(currentPass(), pass);
     }

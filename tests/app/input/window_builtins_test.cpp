@@ -75,7 +75,7 @@ TEST_F(WindowBuiltins, DisplaySetAllSizesTheWindowAndTakesTheScreensSizeForMinus
     gml::display_set_all(120, -1, -1, 32);
     EXPECT_EQ(app->getOptions().m_height, screenHeight);
     EXPECT_EQ(log.lines.size(), 2u);
-    EXPECT_TRUE(log.contains(Vudad::MessageInfo, "GML_STUB_ASSERT: display_set_all\n"));
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace, "GML_STUB_ASSERT: display_set_all\n"));
     EXPECT_EQ(app->getOptions().m_fullscreen, 0);
 }
 

@@ -270,7 +270,7 @@ TEST_F(SaveGame, WithNoGlobalSetTheFileIsTheMarkerThenTheGlobalsEndAndItEndsWith
     char line[160];
     std::snprintf(line, sizeof line,
                   "Saving File: game.sav - start: 0x0 - end: 0x%zx - room 21 - first 1163288415\n", bytes.size());
-    EXPECT_TRUE(log.contains(Vudad::MessageInfo, line));
+    EXPECT_TRUE(log.contains(Vudad::MessageTrace, line));
     EXPECT_FALSE(fs::exists("game.sav.tmp"));
 }
 

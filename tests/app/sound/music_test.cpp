@@ -169,6 +169,12 @@ TEST_F(Music, UnreadableFilesWaitInStateOneForTheNextStartRequest)
     EXPECT_TRUE(playing(missing));
     EXPECT_EQ(state(garbage), 1);
     EXPECT_EQ(linesWith("Music\\garbage.ogg from disk"), garbageTries + 1);
+    // The player hears nothing of them: each is named once on the error stream, however often tried.
+    for (const char* line : {"SoundManager: music \\Music\\later.ogg is missing; not played\n",
+                             "SoundManager: music \\Music\\garbage.ogg is not Ogg Vorbis; not played\n"}) {
+        EXPECT_TRUE(m_log.contains(Vudad::MessageWarning, line)) << line;
+        EXPECT_EQ(linesWith(line), 1u) << line;
+    }
 }
 
 TEST_F(Music, GainsAreTheSmallerOfMaximumAndGroupVolume)
@@ -216,7 +222,7 @@ TEST_F(Music, UnknownIdsAreIgnoredAndStubsLogTheirName)
     for (const auto& stub : stubs) {
         const GMLVarHandle result = call(stub.function);
         EXPECT_EQ(result.type(), gml::GMLVarKind::Int);
-        EXPECT_TRUE(m_log.contains(Vudad::MessageInfo, stub.line)) << stub.line;
+        EXPECT_TRUE(m_log.contains(Vudad::MessageTrace, stub.line)) << stub.line;
     }
 }
 

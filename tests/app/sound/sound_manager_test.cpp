@@ -164,6 +164,7 @@ TEST_F(SoundEffects, OnTheGamesClockASoundEndsAfterItsLengthInUpdateSeconds)
     m_manager->SetGameClock(false);
 }
 
+// A sound whose file is missing is named once as it loads, then does nothing.
 TEST_F(SoundEffects, MissingAndNullSoundsDoNothing)
 {
     for (const gml::GMLVarHandle& none : {sound(7), sound(-1), sound(200), gml::GMLVarHandle::from_int(5)}) {
@@ -175,6 +176,7 @@ TEST_F(SoundEffects, MissingAndNullSoundsDoNothing)
         EXPECT_FALSE(gml::sound_isplaying(none));
     }
     EXPECT_EQ(load(7, "absent"), nullptr);
+    EXPECT_TRUE(m_log.contains(Vudad::MessageWarning, "SoundManager: absent.wav is missing; the sound is not loaded\n"));
     EXPECT_EQ(slot(5).playing, 0);
 }
 

@@ -40,6 +40,18 @@ TEST(PrintMessage, LongTextIsCutTo16383Characters)
     EXPECT_EQ(sink.lines[0].second.size(), 16383u);
 }
 
+// The default sink has no log file to keep trace lines in: the error stream gets the rest.
+TEST(PTTYCallback, TheDefaultSinkWritesEveryLevelButTraceToTheErrorStream)
+{
+    PTTYCallback sink;
+    testing::internal::CaptureStderr();
+    sink.print(MessageTrace, "note\n");
+    sink.print(MessageWarning, "warning\n");
+    sink.print(MessageInfo, "information\n");
+    sink.print(MessageError, "error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning\ninformation\nerror\n");
+}
+
 TEST(PTTYCallback, DestroyingTheCurrentSinkRestoresTheDefault)
 {
     PTTYCallback* original = PTTYCallback::getCurrent();

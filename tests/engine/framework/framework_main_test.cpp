@@ -1,4 +1,5 @@
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,18 @@ TEST(FrameworkMain, HelpPrintsTheUsageAndOpensNoWindow)
         EXPECT_EQ(usage.rfind("Usage: vellmark [option]...\n", 0), 0u) << usage;
         for (const char* option : {"-resolution=480p|576p|720p|1080p", "-msaa=0|1|2|4|8|16", "-vsync=0|1",
                                    "-timestep=SECONDS", "-script=FILE", "-log=FILE", "-input=FILE", "-host=WINDOW",
-                                   "-?, -h, --help", "Exit codes: 0 "})
+                                   "-?, -h, --help", "Exit codes: 0 ", "130 a second Ctrl-C"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
+        // Every option's meaning starts in the same column.
+        std::set<size_t> columns;
+        for (const char* meaning : {"run the application script", "record the run's input", "play back the input",
+                                    "a fixed time step", "the window size", "multisample count", "1 waits for",
+                                    "render into the window", "print this text"}) {
+            const size_t at = usage.find(meaning);
+            ASSERT_NE(at, std::string::npos) << meaning;
+            columns.insert(at - (usage.rfind('\n', at) + 1));
+        }
+        EXPECT_EQ(columns.size(), 1u) << usage;
         EXPECT_EQ(app.getOptions().m_msaaSamples, 2); // the rest of the line was still parsed
         EXPECT_TRUE(app.calls.empty());
         EXPECT_EQ(getMainWindow(), nullptr);
@@ -64,7 +75,8 @@ TEST(FrameworkMain, ARefusedOptionEndsWith2BeforeAnythingStarts)
     vtest::RecordingApplication app;
     testing::internal::CaptureStderr();
     EXPECT_EQ(runMain(smallWindowWith({"-timestep=-1"})), 2);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Option -timestep=-1 is not valid: use -timestep=SECONDS\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1\n");
     EXPECT_TRUE(app.calls.empty());
     EXPECT_EQ(getMainWindow(), nullptr);
 }

@@ -16,13 +16,13 @@ using game::Value;
 using vtest::LogCapture;
 using vtest::MusicRun;
 
-constexpr int kInformation = 2;
+constexpr int kTrace = 0; // the stubs' lines stay in debug.log
 
 int said(const LogCapture& log, const std::string& line)
 {
     int n = 0;
     for (const auto& [level, text] : log.lines)
-        n += level == kInformation && text == line;
+        n += level == kTrace && text == line;
     return n;
 }
 

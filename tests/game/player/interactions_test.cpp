@@ -352,6 +352,21 @@ TEST_F(PlayerRun, OpenElevatorDoorsAtHandAreNotedAndTheCameraRidesTheNearestCar)
     }));
 }
 
+// Without a car, instance_nearest answers 0, which a camera on nothing (the empty value) equals:
+// that is no car the camera rides, and the Player does not take the camera over.
+TEST_F(PlayerRun, WithoutAnElevatorCarACameraOnNothingStaysSo)
+{
+    ASSERT_TRUE(run(3, [&](int frame) {
+        Var followed = Var(gml::BuiltinGlobals::view_object)[0];
+        if (frame == 1) {
+            ASSERT_EQ(game::count(obj::ElevatorCar), 0);
+            followed = game::Value::none();
+            return;
+        }
+        EXPECT_EQ(followed.kind(), game::GMLVarKind::None) << frame;
+    }));
+}
+
 TEST_F(PlayerRun, AJumpAimAskedForTooEarlyStartsWhileTheButtonIsHeldAndEndsWhenItIsLetGo)
 {
     ASSERT_TRUE(run(12, [&](int frame) {

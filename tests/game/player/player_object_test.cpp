@@ -185,6 +185,8 @@ TEST_F(PlayerRun, TheCreateLeavesThePlayersFirstValuesOnTheFloorWithTheLevelsObj
             EXPECT_EQ(game::count(made), 1) << made;
         EXPECT_EQ(game::first(obj::CircuitBox).integer(builtin::visible), 0);
         EXPECT_EQ(game::first(obj::MenuController).real(builtin::x), me.real(builtin::x));
+        // The controller it made lets the level's view pan (its own create holds 516 at 1).
+        EXPECT_EQ(game::first(obj::MenuController).real(var::menu_room), 0);
         // Set to 10 and 30, counted down once in the frame since.
         EXPECT_EQ(me.alarm(game::player_alarm::Autosave).integer(), 9);
         EXPECT_EQ(me.alarm(game::player_alarm::ReplaySnapshot).integer(), 29);

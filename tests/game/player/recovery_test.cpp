@@ -144,7 +144,9 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
     }));
 }
 
-TEST_F(PlayerRun, AFloorSlideShowsItsPoseUntilTheWantedSpeedAndTheSlideLoopsStartAndStopOnce)
+// Each loop starts once as its pose begins and is stopped on every step out of it, its flag at 0
+// or not: a save loaded while a loop sounds holds the flag at 0.
+TEST_F(PlayerRun, AFloorSlideShowsItsPoseUntilTheWantedSpeedAndTheSlideLoopsStopOnEveryStepOutOfTheirPose)
 {
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
@@ -176,8 +178,12 @@ TEST_F(PlayerRun, AFloorSlideShowsItsPoseUntilTheWantedSpeedAndTheSlideLoopsStar
         me[builtin::vspeed] = 0;
         step();
         step();
-        EXPECT_EQ(sounds, (std::vector<std::string>{loop(snd::FloorSlideLoop), stop(snd::FloorSlideLoop),
-                                                    loop(snd::WallSlideLoop), stop(snd::WallSlideLoop)}));
+        const std::string wallOff = stop(snd::WallSlideLoop), floorOff = stop(snd::FloorSlideLoop);
+        EXPECT_EQ(sounds, (std::vector<std::string>{wallOff, loop(snd::FloorSlideLoop), // sliding
+                                                    wallOff, wallOff, floorOff,         // standing again
+                                                    wallOff, floorOff, loop(snd::WallSlideLoop), floorOff,
+                                                    floorOff,                           // down the wall
+                                                    wallOff, floorOff, wallOff, floorOff}));
         me[var::decel] = 5;
         me[builtin::sprite_index] = game::sprite(spr::PlayerStand);
         me[builtin::hspeed] = 3;
@@ -255,9 +261,11 @@ TEST_F(PlayerRun, TheRecoveryAfterTheTacklerPlaysItsCuesOnceAndGivesControlBackA
         }
         if (frame < kStart)
             return;
-        // Room P1's probe plays the landing sound at its frame 50.
+        // Room P1's probe plays the landing sound at its frame 50; a player out of the recovery
+        // stops the slide loops on every step.
         for (const std::string& sound : sounds)
-            if (sound != play(snd::Landing))
+            if (sound != play(snd::Landing) && sound != stop(snd::WallSlideLoop) &&
+                sound != stop(snd::FloorSlideLoop))
                 seen.push_back({frame, sound, me.integer(builtin::image_index)});
         sounds.clear();
         EXPECT_NE(me.integer(builtin::sprite_index), spr::PlayerSlide) << frame;

@@ -95,7 +95,7 @@ TEST_F(QuitRun, TheCleanupSavesFreesTheSoundAndOpensOnlyTheLastExtraAskedFor)
         EXPECT_TRUE(logged(log, "GML_STUB_ASSERT: ext_FMODfree\n"));
         EXPECT_TRUE(logged(log, "GML_STUB_ASSERT: external_free\n"));
         const auto free = std::find(log.lines.begin(), log.lines.end(),
-                                    std::pair<int, std::string>{Vudad::MessageInfo, "GML_STUB_ASSERT: ext_FMODfree\n"});
+                                    std::pair<int, std::string>{Vudad::MessageTrace, "GML_STUB_ASSERT: ext_FMODfree\n"});
         EXPECT_TRUE(std::any_of(free, log.lines.end(),
                                 [](const auto& line) { return line.second == "GML_STUB_ASSERT: external_free\n"; }));
         EXPECT_EQ(opened(1), std::vector<std::string>{fs::canonical("Extras/Soundtrack").string()});

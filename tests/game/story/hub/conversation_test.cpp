@@ -135,7 +135,7 @@ TEST_F(Conversation, ScriptsStartAsTheirFirstLinesSay)
     }));
 }
 
-// A name that is not a plain "<name>.vmc" never opens, and says why; a missing file says nothing.
+// A name that is not a plain "<name>.vmc" never opens, and says why.
 TEST_F(Conversation, OnlyAPlainScriptNameOpens)
 {
     struct Case
@@ -150,7 +150,6 @@ TEST_F(Conversation, OnlyAPlainScriptNameOpens)
         {u"case.txt", "LoadConversationScript: case.txt refused: the name does not end in \".vmc\""},
         {u"", "LoadConversationScript:  refused: the name does not end in \".vmc\""},
         {u"ca\tse.vmc", "refused: the name holds a control character"},
-        {u"missing.vmc", nullptr},
     };
     ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
         if (frame != kCallFrame)
@@ -169,12 +168,32 @@ TEST_F(Conversation, OnlyAPlainScriptNameOpens)
             EXPECT_EQ(story::scriptLine(screen, 1).as_string(), u"END SCENE");
             EXPECT_TRUE(said(screen).empty());
             EXPECT_EQ(screen.alarm(kTypingAlarm).integer(), kAlarmOff);
-            EXPECT_EQ(timesLogged("LoadConversationScript"), before + (c.logged ? 1 : 0));
-            if (c.logged) {
-                EXPECT_EQ(timesLogged(c.logged), 1);
-            }
+            EXPECT_EQ(timesLogged("LoadConversationScript"), before + 1);
+            EXPECT_EQ(timesLogged(c.logged), 1);
             hangUp(screen);
         }
+    }));
+}
+
+// A call whose script is missing (the whole "Scripts" folder gone, say) names the file in one
+// error line, and its caller says that the conversation is missing; nothing follows, and the
+// call can still be left.
+TEST_F(Conversation, AMissingScriptIsNamedAndTheCallerSaysSo)
+{
+    ASSERT_TRUE(runCall(kCallFrame, [&](int frame) {
+        if (frame != kCallFrame)
+            return;
+        fs::remove_all("Scripts");
+        const Self screen = call(u"missing.vmc");
+        EXPECT_EQ(timesLogged("LoadConversationScript: Scripts\\missing.vmc is missing or cannot be read: the call "
+                              "has no conversation\n"),
+                  1);
+        EXPECT_EQ(said(screen), std::vector<std::u16string>{u"(The conversation is missing: Scripts\\missing.vmc)"});
+        EXPECT_EQ(said(screen, var::chat_speakers), std::vector<std::u16string>{u"Them:"});
+        EXPECT_EQ(screen.alarm(kTypingAlarm).integer(), kAlarmOff);
+        EXPECT_EQ(screen.integer(var::scene_ended), 0);
+        EXPECT_TRUE(offered(screen).empty());
+        hangUp(screen);
     }));
 }
 

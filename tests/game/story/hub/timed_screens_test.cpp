@@ -135,6 +135,31 @@ TEST_F(TimedScreens, TheRollScrollsUpAndItsKeysChangeTheSpeed)
         kRoomWithPlayer));
 }
 
+// A view larger than the room (a large screen) reaches past the room's corner, where the menu
+// controller's bands cover everything drawn: the hint keeps to the room's corner.
+TEST_F(TimedScreens, TheHintStaysInTheRoomWhenTheViewReachesPastIt)
+{
+    ASSERT_TRUE(runHub(
+        3,
+        [&](int frame) {
+            if (frame == 1) {
+                make(obj::CreditsRoll, 0, 0);
+                game::Var(gml::BuiltinGlobals::view_object)[0] = game::Value::none();
+                game::Var(gml::BuiltinGlobals::view_xview)[0] = -128;
+                game::Var(gml::BuiltinGlobals::view_yview)[0] = -60;
+                return;
+            }
+            if (frame != 3)
+                return;
+            ASSERT_EQ(frontend::view().x, -128);
+            const Drawn* hint = this->text(u"+ Faster#- Slower#Space: exit");
+            ASSERT_NE(hint, nullptr);
+            EXPECT_DOUBLE_EQ(hint->x1, 40);
+            EXPECT_DOUBLE_EQ(hint->y1, 30);
+        },
+        kRoomWithPlayer));
+}
+
 // Space or Escape released, or the whole text above the view: the hub (one run each).
 class RollLeaving : public TimedScreens, public testing::WithParamInterface<int32_t>
 {
