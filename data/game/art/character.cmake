@@ -3,7 +3,8 @@
 # person lying down, head to the right. The pose (a mark of data/game/art/kinds.txt) adds what
 # tells it apart at a glance: strides, a gun arm and its muzzle flash, raised arms, a hacking
 # bar, and the bodies that end lying: stars over the knocked out, a pool under the dead, sparks
-# round the stunned, an arm flailing under a pin.
+# round the stunned, an arm flailing under a pin (whose last frame, the body a knock-out leaves,
+# has the stars).
 set(kCharacterGunColour 0x202020)
 set(kCharacterFlashColour 0xffe040)
 set(kCharacterStarColour 0xfff060)
@@ -150,8 +151,13 @@ function(draw_character width height frames colour letter marks result)
     lying_figure(0 ${band_y} ${width} ${band} ${colour} lie lying)
     foreach(frame RANGE ${last})
       if(frame EQUAL last OR pose STREQUAL "pinned")
+        # A pin's last frame is the body a knock-out leaves.
+        set(look ${pose})
+        if(pose STREQUAL "pinned" AND frame EQUAL last AND frames GREATER 1)
+          set(look knocked)
+        endif()
         in_frame("${lying}" ${frame} figure)
-        lying_extras(${pose} ${width} ${height} ${lie_head_x} ${lie_top} ${colour} ${frame} extras)
+        lying_extras(${look} ${width} ${height} ${lie_head_x} ${lie_top} ${colour} ${frame} extras)
       elseif(pose STREQUAL "stunned")
         standing_figure(0 0 ${width} ${height} 0 ${colour} up figure)
         in_frame("${figure}" ${frame} figure)
