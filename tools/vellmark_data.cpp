@@ -18,6 +18,10 @@
 //                                       each image description (a folder: its *.txt) rendered
 //                                       into FOLDER: PNG pictures, and a font's descriptor
 //                                       source, named after the description
+//   vellmark-data sheet FONT FOLDER PNG
+//                                       a contact sheet: every picture of FOLDER (its *.png, a
+//                                       sprite's frames side by side) with its name under it,
+//                                       written in the font description FONT, into PNG
 //   vellmark-data tone SECONDS FILE [HERTZ]
 //                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
 //                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "tools/data_kit/archive.h"
+#include "tools/data_kit/contact_sheet.h"
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
@@ -148,6 +153,28 @@ int image(const std::vector<std::string>& descriptions, const std::string& folde
     return 0;
 }
 
+int sheet(const char* fontDescription, const char* folder, const char* png)
+{
+    std::string text;
+    ImageDescription font;
+    if (!readFile(fontDescription, text) || renderImageDescription(text, fontDescription, font) != Vudad::Result::Ok)
+        return 1;
+    std::vector<SheetPicture> pictures;
+    for (const std::string& file : expandFolders({folder}, ".png")) {
+        pictures.push_back({imageName(file), {}});
+        if (!readPng(file.c_str(), pictures.back().m_image))
+            return 1;
+    }
+    RgbaImage image;
+    Bytes bytes;
+    if (renderContactSheet(std::move(pictures), font, image) != Vudad::Result::Ok) {
+        std::fprintf(stderr, "sheet: %s holds no pictures, %s is no font, or the sheet is over %u rows high\n",
+                     folder, fontDescription, kMaxImageSide);
+        return 1;
+    }
+    return encodePng(image, bytes) == Vudad::Result::Ok && saveFile(png, bytes) == Vudad::Result::Ok ? 0 : 1;
+}
+
 int tone(const char* seconds, const char* file, const char* hertz)
 {
     constexpr uint32_t kRate = 22050;
@@ -186,7 +213,7 @@ int usage()
                          "       dump FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... |\n"
                          "       tone SECONDS FILE [HERTZ] |\n"
-                         "       image DESCRIPTION... FOLDER |\n"
+                         "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE\n");
     return 2;
 }
@@ -220,6 +247,8 @@ int main(int argc, char** argv)
         return tone(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (argc >= 5 && std::strcmp(argv[1], "atlas") == 0)
         return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
+    if (argc == 5 && std::strcmp(argv[1], "sheet") == 0)
+        return sheet(argv[2], argv[3], argv[4]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

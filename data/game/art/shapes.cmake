@@ -17,6 +17,24 @@ function(framed width height frame border colour result)
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
+# in_frame(<text> <frame> <result>): the shapes of the text, drawn in that frame only.
+function(in_frame text frame result)
+  string(REPLACE "\n" " frame=${frame}\n" text "${text}")
+  set(${result} "${text}" PARENT_SCOPE)
+endfunction()
+
+# mark_among(<marks> <choices> <default> <result>): the picture's mark that is one of the choices
+# (the last such), else the default.
+function(mark_among marks choices default result)
+  set(chosen ${default})
+  foreach(mark IN LISTS marks)
+    if(mark IN_LIST choices)
+      set(chosen ${mark})
+    endif()
+  endforeach()
+  set(${result} ${chosen} PARENT_SCOPE)
+endfunction()
+
 # pitch(<name> <base hertz> <result>): a tone's pitch in whole hertz chosen by its name, one of
 # the 24 semitones from the base up, so that sounds and tracks tell apart.
 set(kSemitoneRatios 10000 10595 11225 11892 12599 13348 14142 14983 15874 16818 17818 18877

@@ -1,7 +1,27 @@
 # The tile generator: floors, walls, glass and the other level pieces as a flat tile with a
-# darker edge, so that neighbouring tiles read apart.
-function(draw_tile width height colour letter result)
+# darker edge, so that neighbouring tiles read apart. A door swung open ("open") leaves its
+# doorway dark and see-through with the panel, edge on, against its left side; an arm that fires
+# ("flash") shows a muzzle flash at its right end in its first frame.
+set(kTileDoorwayAlpha 96)
+set(kTileFlashColour 0xffe040)
+function(draw_tile width height frames colour letter marks result)
   shade(${colour} dark)
-  framed(${width} ${height} ${dark} 1 ${colour} text)
+  if("open" IN_LIST marks)
+    set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
+    math(EXPR panel "(${width} + 3) / 4")
+    string(APPEND text "rect x=0 y=0 width=${panel} height=${height} colour=${colour}\n")
+  else()
+    framed(${width} ${height} ${dark} 1 ${colour} text)
+  endif()
+  if("flash" IN_LIST marks)
+    set(frame "")
+    if(frames GREATER 1)
+      set(frame " frame=0")
+    endif()
+    math(EXPR radius "(${height} + 1) / 2")
+    math(EXPR x "${width} - ${radius}")
+    math(EXPR y "${height} / 2")
+    string(APPEND text "circle x=${x} y=${y} radius=${radius} colour=${kTileFlashColour}${frame}\n")
+  endif()
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
