@@ -26,7 +26,6 @@ constexpr size_t kLineBytesLimit = 1023;
 constexpr size_t kRecordsLimit = 10000;
 constexpr double kPositionLimit = 1000000;
 constexpr size_t kRecordLines = 3;
-constexpr size_t kFirstRecordLine = 1;
 constexpr char kLineEnd[] = "\r\n";
 constexpr char kVersionLine[] = "1";
 
@@ -41,7 +40,7 @@ constexpr char16_t kPublishName[] = u"workshop_temp";
 
 // The pieces that items make, measured in the editor's tests: most items are one plain instance;
 // these make their companions or play pieces too (a guard his gun and marks, a door its blockers,
-// a zone its lighting and noise areas).
+// a zone its lighting and noise areas). Objects as level files hold them, like the palette's.
 constexpr ItemCost kPlainItem{1, 70, 40};
 constexpr int32_t kTwoPieceItems[] = {32, 69, 72, 107, 110, 111, 119, 123, 173, 211, 215, 283, 374, 513, 610};
 constexpr int32_t kThreePieceItems[] = {54, 55, 56, 114, 116, 131, 150, 294, 615, 616};
