@@ -5,7 +5,8 @@
 # (the resolution file and the new-game marker) goes into the introduction level and consumes the
 # marker; a campaign under way reaches the hub with its progress, and its run recorded with -log=
 # plays back with -input= on the same files; a snapshot loaded in the hub takes the settings file's
-# options; a progress file ending early is refused and kept.
+# options; a progress file ending early is refused and kept; a damaged one leads to the hub at the
+# resolution file's size, which draws and opens its menu.
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 prepare_story_run(campaign)
 
@@ -93,4 +94,31 @@ file(STRINGS ${WORK_DIR}/Savegames/Progress.vmk saved)
 list(GET saved 56 cash)
 if(NOT cash MATCHES "^0\r?$")
   message(FATAL_ERROR "the hub saved cash ${cash} after a refused file")
+endif()
+
+# A damaged progress file: refused and put aside; the hub is entered at the resolution file's
+# 1024 x 600 (not a view of 0 x 0): its page draws, and its menu opens over it.
+file(WRITE ${WORK_DIR}/Savegames/Progress.vmk "garbage\r\n")
+file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n0\n0\n")
+file(REMOVE ${WORK_DIR}/Savegames/Progress.vmk.refused ${WORK_DIR}/Savegames/Latest.vmk)
+file(COPY ${SOURCE}/scenario/refused/run.txt DESTINATION ${WORK_DIR}/refused)
+set(RESOLUTION 720p)
+run_vellmark(DAMAGED 0 -script=refused/run.txt)
+file(READ ${WORK_DIR}/debug.log log)
+expect_in_order(damaged "${log}"
+                "progress_load: .\\Savegames\\Progress.vmk refused at line 2: the head has fewer than 29 lines\n"
+                "Loaded Room 39\n" "PApplication::screenshot: hub.bmp" "PApplication::screenshot: menu.bmp")
+foreach(shot hub menu)
+  # The picture's size, and some pixel that is not black past its 54-byte header.
+  file(READ ${WORK_DIR}/${shot}.bmp header LIMIT 26 HEX)
+  string(SUBSTRING "${header}" 36 16 size)
+  file(READ ${WORK_DIR}/${shot}.bmp pixels OFFSET 54 HEX)
+  if(NOT size STREQUAL "0004000058020000" OR NOT pixels MATCHES "[1-9a-f]")
+    message(FATAL_ERROR "${shot}.bmp is not a 1024 x 600 picture with something drawn (${size})")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/hub.bmp ${WORK_DIR}/menu.bmp
+                RESULT_VARIABLE differs)
+if(differs EQUAL 0)
+  message(FATAL_ERROR "the menu did not open over the hub")
 endif()
