@@ -38,9 +38,10 @@ const int32_t kControllers[] = {obj::Player, obj::MenuController, obj::MessageBo
 const int32_t kLevelObjects[] = {obj::LevelExit,     obj::ObjectiveLaptop, obj::CommentatorA,
                                  obj::CommentatorA2, obj::CommentatorB,    obj::CommentatorB2,
                                  obj::CommentaryComposer, obj::TimedTransition648,
-                                 // The exit's create makes its marker; a save holding an instance
-                                 // without a record would not load, and is not written.
-                                 obj::LevelExitMarker};
+                                 // What their creates make (the exit's marker, a hover description):
+                                 // a save holding an instance without a record would not load, and
+                                 // is not written.
+                                 obj::LevelExitMarker, obj::DescriptionHotspot};
 
 std::vector<kit::Object> storyObjects()
 {
