@@ -20,8 +20,8 @@ protected:
     // The music controller made at (0, 0) and the settings the boot would have made: the music
     // volume, the state file's path. For the scenario's first frame.
     static game::Self makeController();
-    // The lines the sound observer was told from the n-th on; only those of the music tracks
-    // and groups.
+    // The lines the sound observer was told from the n-th on, but the stops of the Player's slide
+    // loops (every step); musicFrom: only those of the music tracks and groups.
     std::vector<std::string> soundsFrom(size_t n) const;
     std::vector<std::string> musicFrom(size_t n) const;
     // The text of a file of the working folder; "" when it is missing.

@@ -1,5 +1,6 @@
 #include "game/tables/game.h"
 #include "game/story/story.h"
+#include "game/story/story_module.h"
 #include "names/globals.h"
 #include "names/objects.h"
 #include "names/rooms.h"
@@ -156,14 +157,14 @@ TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)
     EXPECT_EQ(count(obj::MusicController), 1);
 }
 
-// "Start a new game from scratch" enters the boot room again, as a run's start does: the run's
-// persistent music controller is the one the room's code finds, not one more beside it.
+// "Start a new game from scratch" enters the boot room again and its code runs again: the run's
+// persistent music controller is the one it finds, not one more beside it.
 TEST_F(StoryWorld, ANewGameEntersTheBootRoomAgainWithOneMusicController)
 {
     ASSERT_TRUE(enter(rm::Boot));
     ASSERT_EQ(count(obj::MusicController), 1);
     const int32_t kept = gml::getOrCreateGMLObject(obj::MusicController)->firstInstance()->id();
-    ASSERT_TRUE(enter(rm::Boot));
+    story::BootRoomCode(game::Self(), game::Self());
     EXPECT_EQ(count(obj::MusicController), 1);
     EXPECT_EQ(gml::getOrCreateGMLObject(obj::MusicController)->firstInstance()->id(), kept);
 }

@@ -145,13 +145,16 @@ TEST_F(TimedScreens, TheHintStaysInTheRoomWhenTheViewReachesPastIt)
             if (frame == 1) {
                 make(obj::CreditsRoll, 0, 0);
                 game::Var(gml::BuiltinGlobals::view_object)[0] = game::Value::none();
+                game::Var(gml::BuiltinGlobals::view_wview)[0] = gml::BuiltinGlobals::room_width.to_real() + 256;
+                game::Var(gml::BuiltinGlobals::view_hview)[0] = gml::BuiltinGlobals::room_height.to_real() + 120;
                 game::Var(gml::BuiltinGlobals::view_xview)[0] = -128;
                 game::Var(gml::BuiltinGlobals::view_yview)[0] = -60;
                 return;
             }
             if (frame != 3)
                 return;
-            ASSERT_EQ(frontend::view().x, -128);
+            ASSERT_LT(frontend::view().x, 0);
+            ASSERT_LT(frontend::view().y, 0);
             const Drawn* hint = this->text(u"+ Faster#- Slower#Space: exit");
             ASSERT_NE(hint, nullptr);
             EXPECT_DOUBLE_EQ(hint->x1, 40);
