@@ -73,15 +73,7 @@ game::Self MusicRun::makeController()
 
 std::vector<std::string> MusicRun::soundsFrom(size_t n) const
 {
-    // The Player stops its slide loops on every step it does not slide: not the music's doing.
-    const std::string wallSlide = "stop " + std::to_string(snd::WallSlideLoop);
-    const std::string floorSlide = "stop " + std::to_string(snd::FloorSlideLoop);
-    std::vector<std::string> lines;
-    for (size_t at = std::min(n, sounds.size()); at < sounds.size(); ++at) {
-        if (sounds[at] != wallSlide && sounds[at] != floorSlide)
-            lines.push_back(sounds[at]);
-    }
-    return lines;
+    return {sounds.begin() + std::ptrdiff_t(std::min(n, sounds.size())), sounds.end()};
 }
 
 std::vector<std::string> MusicRun::musicFrom(size_t n) const

@@ -28,11 +28,19 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string>* g_sounds = nullptr;
+bool g_keepSlideLoopStops = false;
 
 void recordSound(const std::string& line)
 {
-    if (g_sounds)
-        g_sounds->push_back(line);
+    if (!g_sounds)
+        return;
+    // The Player stops its slide loops on every step it does not slide: only the cases about those
+    // loops want to see that.
+    static const std::string wallSlide = "stop " + std::to_string(snd::WallSlideLoop);
+    static const std::string floorSlide = "stop " + std::to_string(snd::FloorSlideLoop);
+    if (!g_keepSlideLoopStops && (line == wallSlide || line == floorSlide))
+        return;
+    g_sounds->push_back(line);
 }
 
 // The application with the scenario's hook after its own animate, once the splash is over and
@@ -148,6 +156,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     const std::vector<game::GameModule> modules = areaModules();
     gml::installGameExports(game::installGameModules(modules));
     g_sounds = &sounds;
+    g_keepSlideLoopStops = keepSlideLoopStops;
     gml::installSoundObserver(&recordSound);
     ScenarioApplication application(frames, scenario);
     const int result = Vudad::PFramework::frameworkMain(int(pointers.size()), pointers.data());

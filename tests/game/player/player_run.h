@@ -58,7 +58,9 @@ protected:
 
     // Every line the sound observer was told, in order: "<play|loop|stop> <sound>" for the
     // sounds, and the volumes, fades, music tracks and groups (gml::SoundObserver).
+    // Left out unless a case asks: the stops of the slide loops, which come on every step.
     std::vector<std::string> sounds;
+    bool keepSlideLoopStops = false;
 
 private:
     TempDir m_folder;

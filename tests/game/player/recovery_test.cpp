@@ -148,6 +148,7 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
 // or not: a save loaded while a loop sounds holds the flag at 0.
 TEST_F(PlayerRun, AFloorSlideShowsItsPoseUntilTheWantedSpeedAndTheSlideLoopsStopOnEveryStepOutOfTheirPose)
 {
+    keepSlideLoopStops = true;
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
         auto step = [&] { game::player_recovery_step(me, Self()); };
