@@ -212,18 +212,9 @@ std::string acceptedSaveName(const char* builtin, const std::u16string& path)
     return name;
 }
 
-// The shared replace step: the old save stays until the new one is whole on disk. A save that its
-// own check would refuse on load is never written: it would stand where a good one was, and
-// every later load of it would fail.
+// The shared replace step: the old save stays until the new one is whole on disk.
 Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
 {
-    const SaveCheck check = CheckSaveFile(bytes.data, bytes.position);
-    if (check.result) {
-        Vudad::printMessage(Vudad::MessageError,
-                            "game_save: %s is not saved: a load would refuse it at byte %d: %s; the save there is kept\n",
-                            name.c_str(), check.offset, check.reason);
-        return check.result;
-    }
     const Vudad::PResult result =
         gml::replaceWholeFile(*g_managers.files, name, std::string_view(reinterpret_cast<const char*>(bytes.data), size_t(bytes.position)));
     if (result)

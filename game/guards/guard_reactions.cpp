@@ -1,9 +1,8 @@
 // Guard panic and turning: how a guard stops to look about, turns toward a noise, and goes back
 // on patrol.
-//   guard_panic        nothing for a character that is no guard, a pinned, unconscious or dead
-//                      guard or a sniper; the boss kind guards again (sprite 799, on its feet);
-//                      any other upright guard aims, stands, "Panic", two turns from alarm 2 at
-//                      20 steps
+//   guard_panic        nothing for a pinned, unconscious or dead guard or a sniper; the boss
+//                      kind guards again (sprite 799, on its feet); any other upright guard aims,
+//                      stands, "Panic", two turns from alarm 2 at 20 steps
 //   alarm 2            only in "Panic": a turn, and another after 15 + random(10) steps until
 //                      four; then "Guarding" with alarm 4 at resume_patrol_delay
 //   alarm 4            only for a guard on its feet, not pinned, unconscious or dead, not the boss
@@ -33,18 +32,6 @@ bool lying(Self guard)
            stateIs(guard, guard_state::Dead);
 }
 
-// The Guard object or one of its kinds. The player's bump hands over any character, and only a
-// guard has the aiming pose (and the alarms) this panic sets.
-bool isGuard(Self character)
-{
-    for (const gml::GMLObject* object = gml::getOrCreateGMLObject(character.object()); object;
-         object = object->parent()) {
-        if (object->index() == obj::Guard)
-            return true;
-    }
-    return false;
-}
-
 // Facing away from a noise at x: left of it looking left, or right of it looking right.
 bool facesAwayFrom(Self guard, double x)
 {
@@ -57,7 +44,7 @@ bool facesAwayFrom(Self guard, double x)
 
 void guard_panic(Self self)
 {
-    if (!isGuard(self) || lying(self) || kindIs(self, guard_kind::Sniper))
+    if (lying(self) || kindIs(self, guard_kind::Sniper))
         return;
     if (kindIs(self, guard_kind::Boss)) {
         self[var::state] = guard_state::Guarding;

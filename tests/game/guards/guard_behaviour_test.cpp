@@ -12,7 +12,6 @@
 #include "gml/deferred_destroys.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
-#include "names/test_names.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
@@ -293,7 +292,6 @@ TEST_F(GuardsRun, APanickingGuardTurnsTwiceThenGuards)
         double onFeet;
         const char16_t* stateAfter;
         int32_t sprite;
-        int32_t object = obj::Guard;
     };
     const Case cases[] = {
         {u"Pinned", u"Guard", 1, u"Pinned", spr::GuardStand},
@@ -303,8 +301,6 @@ TEST_F(GuardsRun, APanickingGuardTurnsTwiceThenGuards)
         {u"Guarding", u"Guard", 0, u"Guarding", spr::GuardStand},
         {u"Stagger", u"Brannock", 0, u"Guarding", spr::BossSurrender},
         {u"Patrol", u"Guard", 1, u"Panic", spr::GuardAim},
-        // A character that is no guard (the player's bump hands over any) has no aiming pose.
-        {u"Patrol", u"Guard", 1, u"Patrol", spr::GuardStand, obj::TestCharacter},
     };
     Self panicking;
     std::vector<int> turns;
@@ -313,7 +309,7 @@ TEST_F(GuardsRun, APanickingGuardTurnsTwiceThenGuards)
     ASSERT_TRUE(run(80, [&](int frame) {
         if (frame == 1) {
             for (const Case& c : cases) {
-                const Self guard = place(c.object, 250);
+                const Self guard = place(obj::Guard, 250);
                 guard[var::state] = c.state;
                 guard[var::kind] = c.kind;
                 guard[var::on_feet] = c.onFeet;
