@@ -373,10 +373,12 @@ TEST_F(ApplicationTest, ARunDrivenByAScriptNeverWaits)
     make(false);
     app->attachScript("Frames(1)\n", Vudad::PFramework::PScriptSource::Text);
     ASSERT_NE(app->getApplicationScript(), nullptr);
+    // Paced, 600 frames at 1 fps take ten minutes; unpaced they take no time worth the name. The
+    // bound tells the two apart on any machine, however loaded: it judges no speed.
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 600; ++i)
         app->limitFrameRate(1);
-    EXPECT_LT(secondsSince(start), 2.0); // three frames at 1 fps would take three seconds
+    EXPECT_LT(secondsSince(start), 300.0);
 }
 
 // The render-target stack records onto the application's renderer; the records are counted.
