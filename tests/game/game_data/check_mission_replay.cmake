@@ -6,7 +6,9 @@
 # back to the hub. Checked: no state hash mismatch, RUN/expected.txt's lines as an ordered part of
 # debug.log, no line saying something is missing, failed or was refused, and the progress file the hub
 # wrote holding RUN/progress.txt's lines as parts of it in order (the mission's row with its rating
-# badges). With RECORD_TO the run is recorded instead: RUN/run.txt plays RUN/input.log into
+# badges); with RUN/states.txt, the progress file's level states (its lines after the three of the build
+# and the display, in the order the file keeps them) exactly those lines: the offers the hub makes next.
+# With RECORD_TO the run is recorded instead: RUN/run.txt plays RUN/input.log into
 # RECORD_TO/recorded.log; copy it over RUN/recorded.log after a change to the game's data or play.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
@@ -38,3 +40,15 @@ file(READ ${WORK_DIR}/Savegames/Progress.vmk progress)
 string(REPLACE "\r" "" progress "${progress}")
 file(STRINGS ${RUN}/progress.txt rows REGEX "^[^#]")
 expect_in_order(progress "${progress}" ${rows})
+
+if(EXISTS ${RUN}/states.txt)
+  file(STRINGS ${RUN}/states.txt states REGEX "^[^#]")
+  string(REPLACE "\n" ";" progress_lines "${progress}")
+  list(LENGTH states count)
+  list(SUBLIST progress_lines 3 ${count} written)
+  if(NOT written STREQUAL states)
+    list(JOIN written " " written)
+    list(JOIN states " " states)
+    message(FATAL_ERROR "The progress file's level states are \"${written}\", not \"${states}\"")
+  endif()
+endif()
