@@ -6,7 +6,7 @@
 # back to the hub. Checked: no state hash mismatch, RUN/expected.txt's lines as an ordered part of
 # debug.log, no line saying something is missing, failed or was refused, and the progress file the hub
 # wrote holding RUN/progress.txt's lines as parts of it in order (the mission's row with its rating
-# badges); with RUN/states.txt, the progress file's level states (its lines after the three of the build
+# badges; "\n" in a line for a line break); with RUN/states.txt, the progress file's level states (its lines after the three of the build
 # and the display, in the order the file keeps them) exactly those lines: the offers the hub makes next.
 # With RECORD_TO the run is recorded instead: RUN/run.txt plays RUN/input.log into
 # RECORD_TO/recorded.log; copy it over RUN/recorded.log after a change to the game's data or play.
@@ -39,6 +39,8 @@ expect_game_log(${RUN}/expected.txt)
 file(READ ${WORK_DIR}/Savegames/Progress.vmk progress)
 string(REPLACE "\r" "" progress "${progress}")
 file(STRINGS ${RUN}/progress.txt rows REGEX "^[^#]")
+# "\n" in a row stands for a line break: a run of lines (the offer states) checked as one.
+string(REPLACE "\\n" "\n" rows "${rows}")
 expect_in_order(progress "${progress}" ${rows})
 
 if(EXISTS ${RUN}/states.txt)
