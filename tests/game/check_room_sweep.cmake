@@ -57,6 +57,8 @@ string(APPEND log "${end_frame}:Quit:\n")
 file(WRITE ${WORK_DIR}/input.log "${log}")
 file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${end_frame})\nQuit()\n")
 
+# Every room of the campaign in one run: on a loaded two-core machine that passes the usual limit.
+set(RUN_TIMEOUT 1200)
 run_vellmark(SWEEP 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log debug_log)
 if(NOT debug_log MATCHES "\nModule set: test \\([^)\n]*, scenario probe\\)\n")

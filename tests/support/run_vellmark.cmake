@@ -1,8 +1,12 @@
 # run_vellmark(<name> <exit code> <argument>...): runs PROGRAM in WORK_DIR in a 480p window (or the
 # size RESOLUTION names, as -resolution= takes it; "game" leaves the window to the game, as a player
 # starts it) without multisampling. Another exit code ends the check with the name and the run's output, which is
-# kept in <name>_OUTPUT.
+# kept in <name>_OUTPUT. A run is stopped after RUN_TIMEOUT seconds (300 unless set: a hung run, not
+# a slow one, is what it catches).
 function(run_vellmark name expected)
+  if(NOT RUN_TIMEOUT)
+    set(RUN_TIMEOUT 300)
+  endif()
   if(NOT RESOLUTION)
     set(RESOLUTION 480p)
   endif()
@@ -11,7 +15,7 @@ function(run_vellmark name expected)
     set(window "")
   endif()
   execute_process(COMMAND ${PROGRAM} ${window} -msaa=0 ${ARGN}
-                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+                  WORKING_DIRECTORY ${WORK_DIR} TIMEOUT ${RUN_TIMEOUT}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL expected)
     message(FATAL_ERROR "${name}: exit code ${result}, expected ${expected}; output:\n${output}")
