@@ -149,9 +149,9 @@ GMLObject::~GMLObject() = default;
 GMLVarHandle* GMLObject::objectVar(int32_t n)
 {
     VUDAD_ASSERT(n >= 0 && n < kVariableCount);
-    GMLVarHandle& variable = m_variables[n];
-    if (!m_variableBound.test(size_t(n))) {
-        m_variableBound.set(size_t(n));
+    const auto [place, added] = m_variables.try_emplace(n, GMLVarHandle::none());
+    GMLVarHandle& variable = place->second;
+    if (added) {
         if (void* block = GMLPools::allocValue())
             variable.rebind(new (block) RefGMLVar<GMLObject>(this, n));
         else

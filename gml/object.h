@@ -1,8 +1,8 @@
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "gml/value.h"
@@ -69,7 +69,7 @@ public:
 
     // Object-level variable n (0..1127, from generated code): reads go to the first instance,
     // writes to every instance. Bound on first use: most objects' variables are never reached
-    // this way.
+    // this way, so an object holds only the handles it was asked for (their addresses stay).
     GMLVarHandle* objectVar(int32_t n);
 
     GMLObject* parent() const { return m_parent; }
@@ -80,8 +80,7 @@ private:
 
     InstanceList m_instances;
     std::vector<InstanceListCursor*> m_cursors;
-    GMLVarHandle m_variables[kVariableCount];
-    std::bitset<kVariableCount> m_variableBound;
+    std::unordered_map<int32_t, GMLVarHandle> m_variables;
     GMLObject* m_parent = nullptr;
     int32_t m_index;
 };
@@ -117,8 +116,9 @@ extern GMLObject* ObjectPointerTable[GMLObject::kObjectCount];
 GMLObject* getOrCreateGMLObject(int32_t index);
 // Destroys every object of the table and empties it; the count of objects without a record too.
 void freeObjectTable();
-// A checking read of a save counts the values that making the object of an index and its
-// parents would take (ByteStreamReader::Tally), once for each object not made yet.
+// A checking read of a save counts the values that the object of an index and its parents may
+// take once made, one per object-level variable bound (ByteStreamReader::Tally), once for each
+// object not made yet.
 void tallyObjectDemand(ByteStreamReader& in, int32_t index);
 // The objects made without a record since the last call, each listed in the log file only: one
 // line with their count, none when there were none.

@@ -97,7 +97,8 @@ enum VertexElementType : uint8_t
 {
     kVertexFloat2 = 1,
     kVertexFloat3 = 2,
-    kVertexFloat4 = 3
+    kVertexFloat4 = 3,
+    kVertexUByte4 = 19 // normalised to 0..1
 };
 struct VertexStreamLayout
 {

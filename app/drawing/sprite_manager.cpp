@@ -37,6 +37,11 @@ namespace {
 
 constexpr uint32_t kPrimitiveTriangles = 2;
 
+uint8_t colourByte(float channel)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
 } // namespace
 
 void buildQuadVertices(const SpriteQuad& quad, SpriteVertex vertices[4])
@@ -59,7 +64,8 @@ void buildQuadVertices(const SpriteQuad& quad, SpriteVertex vertices[4])
         vertex.m_position[2] = quad.m_depth;
         vertex.m_st[0] = st[corner][0];
         vertex.m_st[1] = st[corner][1];
-        std::memcpy(vertex.m_color, quad.m_colors[corner], sizeof(vertex.m_color));
+        for (int channel = 0; channel < 4; ++channel)
+            vertex.m_color[channel] = colourByte(quad.m_colors[corner][channel]);
     }
 }
 
@@ -484,7 +490,7 @@ PMeshSegment* SpriteManager::takeSegment(uint32_t* index)
         if (segment.m_vertexData.resize(1) != Result::Ok)
             return nullptr;
         describeVertexStreams(segment.m_vertexData.m_els[0], sizeof(SpriteVertex),
-                              {{"Vertex", kVertexFloat3, 0}, {"ST", kVertexFloat2, 12}, {"Color", kVertexFloat4, 20}});
+                              {{"Vertex", kVertexFloat3, 0}, {"ST", kVertexFloat2, 12}, {"Color", kVertexUByte4, 20}});
     }
     return &segment;
 }

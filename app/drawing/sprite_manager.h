@@ -68,15 +68,19 @@ struct SpriteQuad
 };
 
 // A flushed vertex: position, texture coordinate, colour (36 bytes).
+// The colour as four normalised bytes: what a channel of an 8-bit target keeps of a float colour
+// anyway, and a third less for the rasteriser to read per vertex.
 struct SpriteVertex
 {
     float m_position[3];
     float m_st[2];
-    float m_color[4];
+    uint8_t m_color[4];
 };
-static_assert(sizeof(SpriteVertex) == 36);
+static_assert(sizeof(SpriteVertex) == 24);
 
-// The four vertices of a quad, top-left, bottom-left, top-right, bottom-right.
+// The four vertices of a quad, top-left, bottom-left, top-right, bottom-right. Each colour channel
+// is clamped to 0..1 and rounded to the nearest of 256 steps, as GL rounds a float into an 8-bit
+// channel.
 void buildQuadVertices(const SpriteQuad& quad, SpriteVertex vertices[4]);
 
 // What the sprite manager draws with, installed by the application: the renderer, the per-frame
@@ -110,7 +114,8 @@ public:
     static constexpr uint32_t kSegmentCount = 4096;
     static constexpr float kDefaultDepth = -4.0f;
     static constexpr uint32_t kQuadPatternLimit = 16384;  // the reach of 16-bit indices
-    static constexpr uint32_t kRingRegionBytes = 1u << 22; // a frame's vertices on the ring
+    // A frame's vertices on the ring: 21,845 quads, a frame of 20,000 in one draw.
+    static constexpr uint32_t kRingRegionBytes = 1u << 21;
     // A staged draw lies in one region, so no draw takes more quads than a region holds.
     static constexpr uint32_t kQuadsPerDraw = kRingRegionBytes / (4 * sizeof(SpriteVertex));
 

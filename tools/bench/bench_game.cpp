@@ -24,8 +24,8 @@ namespace {
 
 constexpr char kRoomVariable[] = "VELLMARK_BENCH_ROOM";
 constexpr char kFromVariable[] = "VELLMARK_BENCH_FROM"; // the road's cut: the room stands from then on
-constexpr double kFrameGoalMs = 2.0;
-constexpr double kMemoryGoalMiB = 200.0 * 1e6 / (1024.0 * 1024.0);
+constexpr double kFrameGoalMs = 0.5;
+constexpr double kMemoryGoalMiB = 160.0;
 constexpr double kPhaseTimeLimitSeconds = 900.0;
 // What a fresh installation holds: the game writes the rest (saves, settings, levels, logs).
 constexpr const char* kInstalledFiles[] = {"Vellmark.wad", "Music", "Scripts", "Steam"};
@@ -129,21 +129,25 @@ struct Mission
     std::filesystem::path start;
 };
 
-bool firstMission(const std::string& missions, Mission& mission)
+// Every mission of the table, in its order; none (with a line) when it has none.
+std::vector<Mission> readMissions(const std::string& missions)
 {
+    std::vector<Mission> found;
     std::ifstream table(missions);
     for (std::string line; std::getline(table, line);) {
         std::istringstream fields(line);
         std::string log, start;
+        Mission mission;
         if (line.empty() || line[0] == '#' || !(fields >> mission.room >> log >> mission.cut))
             continue;
         const std::filesystem::path folder = std::filesystem::path(missions).parent_path();
         mission.log = log == "-" ? "" : folder / log;
         mission.start = fields >> start ? folder / start : "";
-        return true;
+        found.push_back(mission);
     }
-    std::fprintf(stderr, "vellmark-bench: no mission in %s\n", missions.c_str());
-    return false;
+    if (found.empty())
+        std::fprintf(stderr, "vellmark-bench: no mission in %s\n", missions.c_str());
+    return found;
 }
 
 // The road into the room as an input log in the run's folder: the recorded log's lines before the
@@ -204,6 +208,38 @@ bool runGamePhase(const std::string& folder, const PhaseParameters& parameters, 
     return true;
 }
 
+// One mission room entered as a player does and measured: its line of figures; false when its
+// phase failed.
+bool measureMission(const std::string& work, const GameOptions& options, const Mission& mission,
+                    PhaseParameters parameters)
+{
+    const std::string folder = work + "/game_mission_" + std::to_string(mission.room);
+    if (!freshCopy(options.folder, folder, mission.start) || !writeRoad(mission, folder))
+        return false;
+    std::ofstream(folder + "/run.txt") << "InputSource(road.log)\nFrames(100000000)\nQuit()\n";
+    Results measured;
+    int64_t started = 0;
+    long peak = 0;
+    if (!runGamePhase(folder, parameters, mission, {"-script=run.txt"}, measured, started, peak))
+        return false;
+    std::vector<double> parts[3], totals;
+    const auto [first, last] = measured.equal_range("split");
+    for (auto entry = first; entry != last; ++entry) {
+        std::istringstream values(entry->second);
+        double drawing = 0, update = 0, composition = 0;
+        values >> drawing >> update >> composition;
+        parts[0].push_back(update / 1e6);
+        parts[1].push_back(drawing / 1e6);
+        parts[2].push_back(composition / 1e6);
+        totals.push_back((drawing + update + composition) / 1e6);
+    }
+    const double peakMiB = double(peak) / 1024.0;
+    std::printf("%6d %6d %8zu %9.3f %8.3f %8.3f %8.3f %7s %9.1f %7s\n", mission.room, mission.cut, totals.size(),
+                median(totals), median(parts[0]), median(parts[1]), median(parts[2]),
+                median(totals) < kFrameGoalMs ? "met" : "MISSED", peakMiB, peakMiB < kMemoryGoalMiB ? "met" : "MISSED");
+    return !totals.empty();
+}
+
 } // namespace
 
 gml::GameExports gamePhaseExports()
@@ -219,55 +255,42 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
 {
     if (options.missions.empty())
         return true;
-    const std::string missionFolder = work + "/game_mission", menuFolder = work + "/game_menu";
-    Mission mission;
-    if (!firstMission(options.missions, mission) || !freshCopy(options.folder, missionFolder, mission.start) ||
-        !freshCopy(options.folder, menuFolder) || !writeRoad(mission, missionFolder))
+    const std::vector<Mission> missions = readMissions(options.missions);
+    const std::string menuFolder = work + "/game_menu";
+    if (missions.empty() || !freshCopy(options.folder, menuFolder))
         return false;
-    const int room = mission.room;
-    std::ofstream(missionFolder + "/run.txt") << "InputSource(road.log)\nFrames(100000000)\nQuit()\n";
 
     PhaseParameters parameters;
     parameters.m_phase = kGamePhase;
     parameters.m_frames = frames;
     parameters.m_warmUp = warmUp;
     parameters.m_result = "game.txt";
-    Results measured, menu;
-    int64_t started = 0, menuStarted = 0;
-    long peak = 0, menuPeak = 0;
-    if (!runGamePhase(missionFolder, parameters, mission, {"-script=run.txt"}, measured, started, peak))
-        return false;
+    std::printf("\n(game) every room of the missions table, entered as a player does from the boot, %d frames after %d "
+                "of warm-up each, fixed step, medians in ms; peak resident memory of the run from the boot in MiB\n",
+                frames, warmUp);
+    std::printf("    goals: main thread < %.1f ms a frame, peak < %.0f MiB in every room\n", kFrameGoalMs,
+                kMemoryGoalMiB);
+    std::printf("%6s %6s %8s %9s %8s %8s %8s %7s %9s %7s\n", "room", "from", "frames", "main", "step", "draw",
+                "compose", "goal", "peak MiB", "goal");
+    bool good = true;
+    for (const Mission& mission : missions)
+        good = measureMission(work, options, mission, parameters) && good;
+
     parameters.m_phase = kMenuPhase;
     parameters.m_result = "menu.txt";
-    const bool menuRan = runGamePhase(menuFolder, parameters, mission, {}, menu, menuStarted, menuPeak);
-
-    std::vector<double> parts[3], totals;
-    const auto [first, last] = measured.equal_range("split");
-    for (auto entry = first; entry != last; ++entry) {
-        std::istringstream values(entry->second);
-        double drawing = 0, update = 0, composition = 0;
-        values >> drawing >> update >> composition;
-        parts[0].push_back(update / 1e6);
-        parts[1].push_back(drawing / 1e6);
-        parts[2].push_back(composition / 1e6);
-        totals.push_back((drawing + update + composition) / 1e6);
-    }
-    std::printf("\n(game) room %d, the first of the missions table, entered as a player does, from frame %d: %zu "
-                "frames after %d of warm-up, fixed step, medians\n",
-                room, mission.cut, totals.size(), warmUp);
-    std::printf("    main thread per frame %.3f ms = step %.3f + draw %.3f + composition %.3f; goal < %.0f ms\n",
-                median(totals), median(parts[0]), median(parts[1]), median(parts[2]), kFrameGoalMs);
-    std::printf("    peak resident memory %.1f MiB over the run from the boot; goal < %.1f MiB (200 MB)\n",
-                double(peak) / 1024.0, kMemoryGoalMiB);
+    Results menu;
+    int64_t menuStarted = 0;
+    long menuPeak = 0;
+    const bool menuRan = runGamePhase(menuFolder, parameters, missions.front(), {}, menu, menuStarted, menuPeak);
     const auto since = [&](const char* key) {
         const auto found = menu.find(key);
         return found == menu.end() ? -1.0 : double(std::atoll(found->second.c_str()) - menuStarted) / 1e6;
     };
     if (menuRan)
         std::printf("    start to the menu's first frame (room %d, a plain start, the splash paced): %.1f ms; to the "
-                    "first game frame drawn %.1f ms\n",
-                    rm::ResolutionChooser, since("menu"), since("first"));
-    return !totals.empty() && menuRan;
+                    "first game frame drawn %.1f ms; peak %.1f MiB\n",
+                    rm::ResolutionChooser, since("menu"), since("first"), double(menuPeak) / 1024.0);
+    return good && menuRan;
 }
 
 } // namespace bench

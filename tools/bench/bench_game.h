@@ -5,12 +5,13 @@
 #include "gml/services.h"
 
 // The game phase of the benchmark: the game's own data and modules, as a player runs them.
-//   - the first mission room for a number of frames under the fixed step: the main thread's time
-//     per frame split into step, draw and composition, and the run's peak resident memory;
+//   - each mission room of the missions table for a number of frames under the fixed step: the
+//     main thread's time per frame split into step, draw and composition, and the peak resident
+//     memory of the run from the boot;
 //   - a plain start (the splash paced as a player sees it) to the first frame of the menu's room.
-// The road into the mission is the first line of the missions table the soak uses too: "<room>
-// <recorded log, from the table's folder> <frame>": the log's frames before that frame take a
-// fresh copy of the game from its boot into the room, the Player under control.
+// The road into a mission is its line of the missions table the soak uses too: "<room> <recorded
+// log, from the table's folder> <frame> [<start folder>]": the log's frames before that frame take
+// a fresh copy of the game from its boot into the room, the Player under control.
 namespace bench {
 
 constexpr char kGamePhase[] = "game";

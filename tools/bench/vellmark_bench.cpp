@@ -74,13 +74,13 @@ struct SpriteGoal
     double ratio;
 };
 constexpr SpriteGoal kSpriteGoals[] = {
-    {bench::kSpriteLarge, 500, 1.2},
-    {bench::kSpriteLarge, 2000, 1.0},
-    {bench::kSpriteLarge, 10000, 1.0},
+    {bench::kSpriteLarge, 500, 1.3},
+    {bench::kSpriteLarge, 2000, 1.3},
+    {bench::kSpriteLarge, 10000, 1.3},
     {bench::kSpriteSmall, 20000, 1.5},
 };
 constexpr double kMainThreadGoalMs = 1.0;
-constexpr double kStartGoalMs = 250.0;
+constexpr double kStartGoalMs = 100.0;
 constexpr double kTileReadGoalMs = 1000.0;
 
 std::string spriteGoal(int sprite, int count)

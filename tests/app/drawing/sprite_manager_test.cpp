@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -161,7 +162,7 @@ TEST(SpriteVertices, CornersTurnAboutTheOriginAndTakeTheirTextureCorners)
     quad.m_depth = -4;
     for (int corner = 0; corner < 4; ++corner)
         for (int c = 0; c < 4; ++c)
-            quad.m_colors[corner][c] = float(corner * 4 + c);
+            quad.m_colors[corner][c] = float(corner * 4 + c) / 16.0f;
     shell::SpriteVertex vertices[4];
     shell::buildQuadVertices(quad, vertices);
     const float expected[4][5] = {{96, -58, 0.25f, 0.5625f},
@@ -174,8 +175,9 @@ TEST(SpriteVertices, CornersTurnAboutTheOriginAndTakeTheirTextureCorners)
         EXPECT_EQ(vertices[corner].m_position[2], -4.0f) << corner;
         EXPECT_EQ(vertices[corner].m_st[0], expected[corner][2]) << corner;
         EXPECT_EQ(vertices[corner].m_st[1], expected[corner][3]) << corner;
-        EXPECT_EQ(vertices[corner].m_color[0], float(corner * 4)) << corner;
-        EXPECT_EQ(vertices[corner].m_color[3], float(corner * 4 + 3)) << corner;
+        // 255 / 16 = 15.94 a step: the nearest byte.
+        EXPECT_EQ(vertices[corner].m_color[0], std::lround(corner * 4 * 255 / 16.0)) << corner;
+        EXPECT_EQ(vertices[corner].m_color[3], std::lround((corner * 4 + 3) * 255 / 16.0)) << corner;
     }
 }
 
@@ -380,7 +382,7 @@ TEST_F(SpriteBatchTest, QuadsOfOneTextureGoOutInOneFlushAndEveryTextureChangeFlu
     draw(SpriteWorld::kSpr, 2);
     sprites->Flush();
     ASSERT_EQ(uploads().size(), 1u);
-    EXPECT_EQ(uploads()[0]->word(4).u, 2u * 4 * 36);
+    EXPECT_EQ(uploads()[0]->word(4).u, 2u * 4 * sizeof(shell::SpriteVertex));
     for (int i = 0; i < 3; ++i) {
         draw(SpriteWorld::kSpr);
         draw(SpriteWorld::kDoor);
@@ -397,8 +399,8 @@ TEST_F(SpriteBatchTest, The2049thQuadFlushesTheFullBatchAndEveryVertexGoesOutAtT
     sprites->Flush();
     const auto records = uploads();
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0]->word(4).u, 2048u * 144);
-    EXPECT_EQ(records[1]->word(4).u, 144u);
+    EXPECT_EQ(records[0]->word(4).u, 2048u * 4 * sizeof(shell::SpriteVertex));
+    EXPECT_EQ(records[1]->word(4).u, 4 * sizeof(shell::SpriteVertex));
     std::vector<float> xs;
     for (const auto* record : records) {
         const auto* vertices = static_cast<const shell::SpriteVertex*>(record->word(3).p);
