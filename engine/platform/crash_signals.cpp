@@ -115,9 +115,10 @@ void installCrashHandler(CrashHook hook)
 {
     g_hook.store(hook);
     // The handler must run when the fault is a stack overflow, so it gets a stack of its own.
-    // The main thread's lives as long as the process; other threads make theirs.
-    static CrashStack* mainStack = new CrashStack;
-    (void)mainStack;
+    // The main thread's lives as long as the process; other threads make theirs. Nothing reads
+    // the pointer: kept all the same, or an optimising build drops it and the leak check at the
+    // exit finds the stack unreachable.
+    [[gnu::used]] static CrashStack* mainStack = new CrashStack;
     for (size_t i = 0; i < sizeof(kCaughtSignals) / sizeof(kCaughtSignals[0]); ++i) {
         struct sigaction action = {};
         action.sa_sigaction = onCrash;

@@ -330,10 +330,12 @@ TEST_F(ApplicationTest, RoomBuiltInsAskTheRoomManagerAndRewriteTheRoomsViews)
     EXPECT_TRUE(log.contains(Vudad::MessageTrace, "GML_STUB_ASSERT: room_set_view_enabled\n"));
 }
 
+// The calling thread's alone: the suite's cases share a process, and a thread an earlier case
+// left running must not count against the limiter.
 double processorSeconds()
 {
     rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(RUSAGE_THREAD, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
