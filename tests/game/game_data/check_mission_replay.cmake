@@ -11,7 +11,9 @@
 # Optional, for a run that plays on to the end of the game: RUN/steam.txt's lines in order in the
 # Steam stand-in's statistics, RUN/probes.txt's pixels ("<screenshot> <x> <y> <rrggbb>") in the
 # screenshots the log takes, and RUN/opened.txt's lines as exactly what the run handed to the
-# desktop (a stand-in xdg-open first in PATH writes each down; no run opens anything for real).
+# desktop (a stand-in xdg-open first in PATH writes each down; no run opens anything for real); and
+# RUN/leaves.txt, the hub save folder (beside RUN) whose progress file must be, byte for byte, the one
+# the run left: the next run starts where this one ended.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -66,4 +68,12 @@ if(EXISTS ${RUN}/opened.txt)
 endif()
 if(NOT opened STREQUAL wanted)
   message(FATAL_ERROR "the run opened\n  ${opened}\nnot\n  ${wanted}")
+endif()
+if(EXISTS ${RUN}/leaves.txt)
+  file(STRINGS ${RUN}/leaves.txt next REGEX "^[^#]")
+  file(READ ${WORK_DIR}/Savegames/Progress.vmk left HEX)
+  file(READ ${RUN}/../${next}/Savegames/Progress.vmk kept HEX)
+  if(NOT left STREQUAL kept)
+    message(FATAL_ERROR "the progress file the run left is not ${next}'s")
+  endif()
 endif()
