@@ -10,8 +10,15 @@
 # and the display, in the order the file keeps them) exactly those lines: the offers the hub makes next.
 # With RECORD_TO the run is recorded instead: RUN/run.txt plays RUN/input.log into
 # RECORD_TO/recorded.log; copy it over RUN/recorded.log after a change to the game's data or play.
+# Optional, for a run that plays on to the end of the game: RUN/steam.txt's lines in order in the
+# Steam stand-in's statistics, RUN/probes.txt's pixels ("<screenshot> <x> <y> <rrggbb>") in the
+# screenshots the log takes, and RUN/opened.txt's lines as exactly what the run handed to the
+# desktop (a stand-in xdg-open first in PATH writes each down; no run opens anything for real); and
+# RUN/leaves.txt, the hub save folder (beside RUN) whose progress file must be, byte for byte, the one
+# the run left: the next run starts where this one ended.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -23,6 +30,10 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
      ${GAME_DATA}/Steam)
 file(COPY ${game_files} ${HUB}/Savegames ${HUB}/Settings DESTINATION ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR}/opener)
+file(WRITE ${WORK_DIR}/opener/xdg-open "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '${WORK_DIR}/opened.txt'\n")
+file(CHMOD ${WORK_DIR}/opener/xdg-open PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{PATH} "${WORK_DIR}/opener:$ENV{PATH}")
 
 if(RECORD_TO)
   file(COPY ${RUN}/run.txt ${RUN}/input.log DESTINATION ${WORK_DIR})
@@ -52,5 +63,32 @@ if(EXISTS ${RUN}/states.txt)
     list(JOIN written " " written)
     list(JOIN states " " states)
     message(FATAL_ERROR "The progress file's level states are \"${written}\", not \"${states}\"")
+  endif()
+endif()
+if(EXISTS ${RUN}/steam.txt)
+  file(READ ${WORK_DIR}/Steam/stats.txt stats)
+  file(STRINGS ${RUN}/steam.txt rows REGEX "^[^#]")
+  expect_in_order(steam "${stats}" ${rows})
+endif()
+if(EXISTS ${RUN}/probes.txt)
+  expect_probes_file(${WORK_DIR} ${RUN}/probes.txt ${RUN})
+endif()
+set(opened "")
+if(EXISTS ${WORK_DIR}/opened.txt)
+  file(STRINGS ${WORK_DIR}/opened.txt opened)
+endif()
+set(wanted "")
+if(EXISTS ${RUN}/opened.txt)
+  file(STRINGS ${RUN}/opened.txt wanted REGEX "^[^#]")
+endif()
+if(NOT opened STREQUAL wanted)
+  message(FATAL_ERROR "the run opened\n  ${opened}\nnot\n  ${wanted}")
+endif()
+if(EXISTS ${RUN}/leaves.txt)
+  file(STRINGS ${RUN}/leaves.txt next REGEX "^[^#]")
+  file(READ ${WORK_DIR}/Savegames/Progress.vmk left HEX)
+  file(READ ${RUN}/../${next}/Savegames/Progress.vmk kept HEX)
+  if(NOT left STREQUAL kept)
+    message(FATAL_ERROR "the progress file the run left is not ${next}'s")
   endif()
 endif()
