@@ -9,6 +9,9 @@
 # resolution file's size, which draws and opens its menu.
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 prepare_story_run(campaign)
+# The window of the resolution file's (and the defaults') size: a size on the command line holds
+# over the file.
+set(RESOLUTION 1024x600)
 
 # The boot room is entered while loading; the room it asks for, at the first game frame.
 run_vellmark(FIRST 0 -script=run.txt)
