@@ -474,7 +474,7 @@ void Application::initializeManagers()
              installSaveGameManagers({a.m_roomManager, a.m_objectManager, a.m_fileManager});
              return true;
          }},
-        {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
+        {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager(&a)); }},
         {"Initializing CollisionManager",
          [](Application& a) {
              a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());

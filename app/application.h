@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input/input_manager.h"
 #include "engine/core/cluster.h"
 #include "engine/extras/camera.h"
 #include "engine/framework/application.h"
@@ -37,7 +38,6 @@ class ClusterManager;
 class CollisionManager;
 class FontManager;
 struct FontManagerContext;
-class InputManager;
 class ObjectManager;
 class ReplayStateCheck;
 struct RoomBackgroundContext;
@@ -58,7 +58,7 @@ LocalisationTable& GetLocalisationTable();
 // every manager of the shell, opens the data archive at construction, loads the asset tables on
 // "LoadingThread" behind the splash screen and draws every game frame through its frame target.
 // One exists at a time (a second is an asserted error); the program's lives in static storage.
-class Application : public Vudad::PFramework::PApplication
+class Application : public Vudad::PFramework::PApplication, private FrameMapping
 {
 public:
     // The working folder must hold the game's data ("Vellmark.wad", or "GL/..." on disk).
@@ -123,7 +123,12 @@ public:
     }
     // A point of the window (pixels, y downward) in frame pixels, through that rectangle; outside
     // it, beyond the frame's edges.
-    std::array<double, 2> WindowToFrame(double x, double y) const;
+    std::array<double, 2> WindowToFrame(double x, double y) const override;
+    std::array<int32_t, 2> FrameSizeShown() const override
+    {
+        return m_frameRect.m_width > 0 ? std::array<int32_t, 2>{m_frameWidth, m_frameHeight}
+                                       : std::array<int32_t, 2>{0, 0};
+    }
     bool IsQuitRequested() const { return m_quitRequested.load(std::memory_order_acquire) != 0; }
     bool IsInitializationDone() const { return m_initializationDone.load(std::memory_order_acquire) != 0; }
     bool IsReleased() const { return m_released != 0; }

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "app/application.h"
 #include "app/objects/instance_builtins.h"
 #include "app/objects/object_manager.h"
 #include "engine/framework/application.h"
@@ -175,7 +174,8 @@ const Vudad::PFramework::PMouseState* mouseState()
 
 } // namespace
 
-InputManager::InputManager()
+InputManager::InputManager(const FrameMapping* frame)
+    : m_frame(frame)
 {
     for (int32_t& code : m_codeOfKey)
         code = -1;
@@ -341,13 +341,13 @@ void InputManager::updateMousePosition()
     if (!application)
         return;
     const Vudad::PFramework::PMouseState& input = application->getInputMapper()->m_mouseQuery;
-    const Application* shellApplication = Application::GetInstance();
-    const bool fitted = shellApplication && shellApplication->GetFrameRect()[2] > 0;
-    const int32_t width = fitted ? shellApplication->GetFrameWidth() : application->getOptions().m_width;
-    const int32_t height = fitted ? shellApplication->GetFrameHeight() : application->getOptions().m_height;
+    const std::array<int32_t, 2> shown = m_frame ? m_frame->FrameSizeShown() : std::array<int32_t, 2>{0, 0};
+    const bool fitted = shown[0] > 0 && shown[1] > 0;
+    const int32_t width = fitted ? shown[0] : application->getOptions().m_width;
+    const int32_t height = fitted ? shown[1] : application->getOptions().m_height;
     if (width <= 0 || height <= 0 || application->getOptions().m_width <= 0 || application->getOptions().m_height <= 0)
         return;
-    const std::array<double, 2> frame = fitted ? shellApplication->WindowToFrame(input.m_x, input.m_y)
+    const std::array<double, 2> frame = fitted ? m_frame->WindowToFrame(input.m_x, input.m_y)
                                                : std::array<double, 2>{double(input.m_x), double(input.m_y)};
     using gml::BuiltinGlobals::view_hview;
     using gml::BuiltinGlobals::view_wview;

@@ -105,7 +105,8 @@ file(WRITE ${WORK_DIR}/Savegames/Progress.vmk "garbage\r\n")
 file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n0\n0\n")
 file(REMOVE ${WORK_DIR}/Savegames/Progress.vmk.refused ${WORK_DIR}/Savegames/Latest.vmk)
 file(COPY ${SOURCE}/scenario/refused/run.txt DESTINATION ${WORK_DIR}/refused)
-set(RESOLUTION 720p)
+# The window the game sizes by the file: a size on the command line would hold over it.
+set(RESOLUTION game)
 run_vellmark(DAMAGED 0 -script=refused/run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 expect_in_order(damaged "${log}"
