@@ -186,7 +186,7 @@ Vudad::PResult Application::beginRun()
     const uint64_t needed = m_archiveManager->GetNeededSize();
     if (!m_archiveOpened && needed <= size) {
         if (g_logSink)
-            g_logSink->Open();
+            g_logSink->Open(windowSizeLine());
         return Vudad::Result::Ok;
     }
     if (g_logSink)
@@ -208,6 +208,24 @@ Vudad::PResult Application::beginRun()
                             kArchiveName, folder.c_str(), static_cast<unsigned long long>(size),
                             static_cast<unsigned long long>(needed));
     return Vudad::Result::CorruptData;
+}
+
+// The log's first line: the window's size and where it came from.
+std::string Application::windowSizeLine()
+{
+    const Vudad::PFramework::PCommandLineSettings& settings = Vudad::PFramework::commandLineSettings();
+    char line[256];
+    if (settings.m_resolutionName)
+        std::snprintf(line, sizeof(line),
+                      "Window: %d x %d from the command line (-resolution=%s), over the game's saved size for this "
+                      "run\n",
+                      getOptions().m_width, getOptions().m_height, settings.m_resolutionName);
+    else
+        std::snprintf(line, sizeof(line),
+                      "Window: %d x %d to start with, then the game's saved size (Settings/Resolution.txt) or "
+                      "its default\n",
+                      getOptions().m_width, getOptions().m_height);
+    return line;
 }
 
 Application* Application::GetInstance()
@@ -256,7 +274,14 @@ void Application::SetWindowSize(int32_t width, int32_t height)
 {
     m_windowWidth = width;
     m_windowHeight = height;
+    if (width > 0 && height > 0) {
+        m_gameWidth = width;
+        m_gameHeight = height;
+    }
     ChangeDisplayMode(width, height, m_fullscreen);
+    // The frame takes the size before the next frame, even when the window keeps its own or a
+    // playback drops the window's resizes.
+    m_displayChangePending = true;
 }
 
 void Application::SetFullscreen(uint8_t fullscreen)
@@ -272,10 +297,8 @@ void Application::SetFullscreen(uint8_t fullscreen)
 // change.
 void Application::ChangeDisplayMode(int32_t width, int32_t height, uint8_t fullscreen)
 {
-    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow()) {
-        window->changeDisplayMode(width, height, fullscreen);
-        getOptions().m_fullscreen = fullscreen;
-    }
+    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
+        getOptions().m_fullscreen = window->changeDisplayMode(width, height, fullscreen) ? 1 : 0;
 }
 
 void Application::SetVSync(bool on)
@@ -451,7 +474,7 @@ void Application::initializeManagers()
              installSaveGameManagers({a.m_roomManager, a.m_objectManager, a.m_fileManager});
              return true;
          }},
-        {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager); }},
+        {"Initializing InputManager", [](Application& a) { return bool(a.m_inputManager = new InputManager(&a)); }},
         {"Initializing CollisionManager",
          [](Application& a) {
              a.m_collisionManager = new CollisionManager(a.m_archiveManager, &a.m_objectManager->updateList());

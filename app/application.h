@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/input/input_manager.h"
 #include "engine/core/cluster.h"
 #include "engine/extras/camera.h"
 #include "engine/framework/application.h"
@@ -37,7 +38,6 @@ class ClusterManager;
 class CollisionManager;
 class FontManager;
 struct FontManagerContext;
-class InputManager;
 class ObjectManager;
 class ReplayStateCheck;
 struct RoomBackgroundContext;
@@ -58,7 +58,7 @@ LocalisationTable& GetLocalisationTable();
 // every manager of the shell, opens the data archive at construction, loads the asset tables on
 // "LoadingThread" behind the splash screen and draws every game frame through its frame target.
 // One exists at a time (a second is an asserted error); the program's lives in static storage.
-class Application : public Vudad::PFramework::PApplication
+class Application : public Vudad::PFramework::PApplication, private FrameMapping
 {
 public:
     // The working folder must hold the game's data ("Vellmark.wad", or "GL/..." on disk).
@@ -115,6 +115,20 @@ public:
 
     int32_t GetFrameWidth() const { return m_frameWidth; }
     int32_t GetFrameHeight() const { return m_frameHeight; }
+    // Where the frame shows in the window as {left, top, width, height} (pixels, y downward): the
+    // whole window, or the largest rectangle of the frame's aspect centred in it, black around.
+    std::array<int32_t, 4> GetFrameRect() const
+    {
+        return {m_frameRect.m_x, m_frameRect.m_y, m_frameRect.m_width, m_frameRect.m_height};
+    }
+    // A point of the window (pixels, y downward) in frame pixels, through that rectangle; outside
+    // it, beyond the frame's edges.
+    std::array<double, 2> WindowToFrame(double x, double y) const override;
+    std::array<int32_t, 2> FrameSizeShown() const override
+    {
+        return m_frameRect.m_width > 0 ? std::array<int32_t, 2>{m_frameWidth, m_frameHeight}
+                                       : std::array<int32_t, 2>{0, 0};
+    }
     bool IsQuitRequested() const { return m_quitRequested.load(std::memory_order_acquire) != 0; }
     bool IsInitializationDone() const { return m_initializationDone.load(std::memory_order_acquire) != 0; }
     bool IsReleased() const { return m_released != 0; }
@@ -128,7 +142,8 @@ public:
     bool HasReplayMismatch() const;
     void RequestQuit() { m_quitRequested.store(1, std::memory_order_release); }
     bool IsLanguageNotEnglish() const;
-    // Stores the size and changes the display mode to it with the full-screen flag.
+    // Stores the size as the frame's (the game's picture) and changes the display mode to it with
+    // the full-screen flag; a window or screen of another size shows the frame letterboxed.
     void SetWindowSize(int32_t width, int32_t height);
     // Stores the flag; leaving full screen while the desktop size differs from the stored size
     // changes the display mode to the stored size, windowed.
@@ -191,9 +206,10 @@ public:
     // read-back or map leaves the texture as it was.
     Vudad::PResult CaptureBackBuffer(Vudad::PRendering::PTexture2D* texture);
     // The copy of CaptureBackBuffer: tightly packed RGB rows (3 x width bytes apart) into RGBA
-    // rows pitch bytes apart, alpha 255, within width and height of both.
+    // rows pitch bytes apart, alpha 255; texel (c, r) takes pixel (c, r) x scale (truncated),
+    // within width and height of both.
     static void CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* rgba,
-                                   uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight);
+                                   uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight, float scale);
     // Paces the frames: returns once 1/fps seconds have passed since the previous call's target.
     // A run driven by a script or by input playback never waits.
     void limitFrameRate(int32_t framesPerSecond);
@@ -248,6 +264,7 @@ private:
         Block* m_block;
     };
 
+    std::string windowSizeLine();
     Vudad::PResult renderSplash();
     Vudad::PResult renderGameFrame();
     // current_time and current_second: the clocks of the machine, or in a run with a fixed time
@@ -258,6 +275,12 @@ private:
     void composeFrame(bool roomChanged);
     // Whether this frame can be drawn into the back buffer with no frame texture between.
     bool canDrawFrameDirect();
+    // The frame and the back buffer differ in size: the frame shows scaled in its rectangle.
+    bool isLetterboxed();
+    ViewportRect frameViewport();
+    void pushFrameViewport();
+    // A rectangle of the back buffer (from its bottom) as readBackBufferImage reads an image.
+    uint8_t* readBackBufferRect(const ViewportRect& rect, uint32_t* width, uint32_t* height);
     void endScene();
     void setViewportAndScissor(const ViewportRect& rect);
     // A table load or a manager that could not be made: the start ends.
@@ -305,6 +328,12 @@ private:
     float m_frameRectWidth = 0.0f;
     float m_frameRectHeight = 0.0f;
     float m_frameScale = 1.0f;
+    ViewportRect m_frameRect = {0, 0, 0, 0}; // window pixels, y downward
+    // The size the game asked for with SetWindowSize: the frame keeps it whatever the window
+    // becomes. 0 until then: the frame follows the back buffer.
+    int32_t m_gameWidth = 0;
+    int32_t m_gameHeight = 0;
+    bool m_displayChangePending = false; // the game changed the display mode: resize first
     int32_t m_sceneDepth = 0;
     bool m_frameDrawnDirect = false;         // the frame under way
     bool m_finishedFrameDrawnDirect = false; // the last one finished

@@ -83,6 +83,13 @@ Vudad::PResult Application::render()
         setQuit(1);
         return Vudad::Result::Ok;
     }
+    if (m_displayChangePending) {
+        m_displayChangePending = false;
+        getRenderer().submit();
+        getRenderer().finish();
+        if (Vudad::PResult result = resize())
+            return result;
+    }
     getRenderer().setCamera(&m_screenCamera);
     if (!GetSplashScreen().IsFinished())
         return renderSplash();
@@ -116,7 +123,6 @@ Vudad::PResult Application::renderSplash()
 Vudad::PResult Application::renderGameFrame()
 {
     Vudad::PRendering::PRenderer& renderer = getRenderer();
-    const Vudad::PFramework::PApplicationOptions& options = getOptions();
     // Each mark is the time less the waits for ring space so far, so each part leaves them out.
     const auto mark = [&renderer] { return Vudad::Platform::monotonicTicks() - renderer.getRingWaitTicks(); };
     const int64_t frameStart = mark();
@@ -127,8 +133,8 @@ Vudad::PResult Application::renderGameFrame()
     m_gameCamera.updateViewMatrices();
 
     m_frameDrawnDirect = canDrawFrameDirect();
-    PushRenderTarget(m_frameDrawnDirect ? nullptr : m_frameTargetBinding, &m_gameCamera, 0, 0, options.m_width,
-                     options.m_height);
+    PushRenderTarget(m_frameDrawnDirect ? nullptr : m_frameTargetBinding, &m_gameCamera, 0, 0, m_frameWidth,
+                     m_frameHeight);
     ClearRenderTarget();
     setPassType(renderer, "ZT_BlendNormal");
 
@@ -229,7 +235,7 @@ void Application::setClockBuiltins()
 // edges the frame texture keeps sharp.
 bool Application::canDrawFrameDirect()
 {
-    return getOptions().m_msaaSamples == 0 && !m_transitionRenderer->IsActive() &&
+    return getOptions().m_msaaSamples == 0 && !isLetterboxed() && !m_transitionRenderer->IsActive() &&
            !m_roomManager->IsRoomChangePending() && !getQuit();
 }
 
@@ -249,10 +255,16 @@ void Application::composeFrame(bool roomChanged)
         } else {
             static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
             PushViewport(0, 0, options.m_width, options.m_height);
+            if (isLetterboxed()) {
+                SetRenderTargetClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                ClearRenderTarget();
+            }
+            pushFrameViewport();
             EnsureRenderTargetApplied();
             renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
             m_surfaceManager->DrawTexturedQuad({m_frameTexture, -m_frameCentreX, m_frameCentreY, m_frameRectWidth,
                                                 m_frameRectHeight, 0.0f, 0.0f, 1.0f, 1.0f, kWhite});
+            PopViewport();
             PopViewport();
         }
     } else if (roomChanged && kind != 0 && !transition.IsActive()) {
@@ -269,9 +281,11 @@ void Application::composeFrame(bool roomChanged)
         PushViewport(0, 0, options.m_width, options.m_height);
         ClearRenderTarget();
         EnsureRenderTargetApplied();
+        pushFrameViewport();
         setPassType(renderer, "ZT_BlendNormal");
         if (transition.Step())
             gml::BuiltinGlobals::transition_kind.assign_int(0);
+        PopViewport();
         PopViewport();
     } else {
         EnsureRenderTargetApplied();
@@ -316,9 +330,20 @@ void Application::focusLost()
 
 void Application::FitFrameToWindow()
 {
-    m_frameScale = 1.0f;
-    m_frameWidth = getOptions().m_width;
-    m_frameHeight = getOptions().m_height;
+    const int32_t windowWidth = getOptions().m_width, windowHeight = getOptions().m_height;
+    m_frameWidth = m_gameWidth > 0 ? m_gameWidth : windowWidth;
+    m_frameHeight = m_gameHeight > 0 ? m_gameHeight : windowHeight;
+    // A minimised window keeps the last rectangle.
+    if (windowWidth > 0 && windowHeight > 0 && m_frameWidth > 0 && m_frameHeight > 0) {
+        m_frameScale = std::min(static_cast<float>(windowWidth) / static_cast<float>(m_frameWidth),
+                                static_cast<float>(windowHeight) / static_cast<float>(m_frameHeight));
+        const auto scaled = [this](int32_t size) {
+            return static_cast<int32_t>(static_cast<float>(size) * m_frameScale + 0.5f);
+        };
+        const int32_t width = std::min(scaled(m_frameWidth), windowWidth);
+        const int32_t height = std::min(scaled(m_frameHeight), windowHeight);
+        m_frameRect = {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+    }
     m_frameCentreX = static_cast<float>(m_frameWidth / 2);
     m_frameCentreY = static_cast<float>(m_frameHeight / 2);
     m_frameRectWidth = static_cast<float>(m_frameWidth);
@@ -328,6 +353,32 @@ void Application::FitFrameToWindow()
     fitCameraToFrame(m_gameCamera);
     fitCameraToFrame(m_screenCamera);
     m_screenCamera.updateViewMatrices();
+}
+
+std::array<double, 2> Application::WindowToFrame(double x, double y) const
+{
+    if (m_frameRect.m_width <= 0 || m_frameRect.m_height <= 0)
+        return {x, y};
+    return {(x - m_frameRect.m_x) * m_frameWidth / m_frameRect.m_width,
+            (y - m_frameRect.m_y) * m_frameHeight / m_frameRect.m_height};
+}
+
+bool Application::isLetterboxed()
+{
+    return m_frameWidth != getOptions().m_width || m_frameHeight != getOptions().m_height;
+}
+
+// The frame's rectangle as the renderer counts it: from the back buffer's bottom.
+Application::ViewportRect Application::frameViewport()
+{
+    return {m_frameRect.m_x, getOptions().m_height - m_frameRect.m_y - m_frameRect.m_height, m_frameRect.m_width,
+            m_frameRect.m_height};
+}
+
+void Application::pushFrameViewport()
+{
+    const ViewportRect rect = frameViewport();
+    PushViewport(rect.m_x, rect.m_y, rect.m_width, rect.m_height);
 }
 
 void Application::endScene()
@@ -503,12 +554,18 @@ void Application::SaveFrameTexture(const char* name)
 
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
+    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
+    // target it went to over the whole frame, whatever view's port is set at the moment.
+    SendRecordedDrawing();
+    return readBackBufferRect({0, 0, getOptions().m_width, getOptions().m_height}, width, height);
+}
+
+// The reader reads what the renderer's viewport covers. The render thread is idle from the
+// finish on, so the rectangles set here go back unseen.
+uint8_t* Application::readBackBufferRect(const ViewportRect& rect, uint32_t* width, uint32_t* height)
+{
     using Vudad::PRendering::PRectangle;
     using Vudad::PRendering::PRenderInterface;
-    // What the frame has drawn so far is part of the picture: it is sent first, and read from the
-    // target it went to over the whole frame, whatever view's port is set at the moment. The
-    // render thread is idle from the finish on, so the rectangles it set go back unseen.
-    SendRecordedDrawing();
     Vudad::PRendering::PRenderer& renderer = getRenderer();
     renderer.finish();
     PRenderInterface& device = PRenderInterface::getInstance();
@@ -517,7 +574,7 @@ uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
         Vudad::PRenderContextLock lock;
         viewport = device.getViewport();
         scissor = device.getScissor();
-        device.setViewport({0, 0, getOptions().m_width, getOptions().m_height});
+        device.setViewport({rect.m_x, rect.m_y, rect.m_width, rect.m_height});
     }
     uint8_t* image = readBackBufferImage(renderer, width, height);
     {
@@ -536,12 +593,15 @@ Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* tex
     // frame texture is this frame's target), which would overwrite the capture afterwards.
     getRenderer().submit();
     uint32_t width = 0, height = 0;
-    uint8_t* pixels = readBackBufferImage(getRenderer(), &width, &height);
+    // A letterboxed frame is read from its rectangle and scaled back to the frame's size.
+    const bool letterboxed = isLetterboxed();
+    uint8_t* pixels = letterboxed ? readBackBufferRect(frameViewport(), &width, &height)
+                                  : readBackBufferImage(getRenderer(), &width, &height);
     PTextureMapInfo map = {};
     const Vudad::PResult mapped = texture->mapNextBuffer(map);
     if (mapped == Vudad::Result::Ok && pixels)
         CopyBackBufferRows(pixels, width, height, map.m_levels[0].m_data, map.m_levels[0].m_pitch, texture->m_width,
-                           texture->m_height);
+                           texture->m_height, letterboxed ? m_frameScale : 1.0f);
     Vudad::engineFree(pixels);
     return mapped == Vudad::Result::Ok ? texture->unmapNextBuffer(map) : mapped;
 }
@@ -549,17 +609,17 @@ Vudad::PResult Application::CaptureBackBuffer(Vudad::PRendering::PTexture2D* tex
 // A back buffer larger than the texture would write past its mapped rows: only the part that
 // both have is copied.
 void Application::CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_t height, uint8_t* rgba,
-                                     uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight)
+                                     uint32_t pitch, uint32_t textureWidth, uint32_t textureHeight, float scale)
 {
-    const uint32_t columns = std::min(width, textureWidth);
-    const uint32_t rows = std::min(height, textureHeight);
-    for (uint32_t row = 0; row < rows; ++row) {
-        const uint8_t* from = rgb + static_cast<size_t>(row) * width * 3;
+    const auto source = [scale](uint32_t texel) { return static_cast<uint32_t>(static_cast<float>(texel) * scale); };
+    for (uint32_t row = 0; row < textureHeight && source(row) < height; ++row) {
+        const uint8_t* from = rgb + static_cast<size_t>(source(row)) * width * 3;
         uint8_t* to = rgba + static_cast<size_t>(row) * pitch;
-        for (uint32_t column = 0; column < columns; ++column) {
-            to[column * 4 + 0] = from[column * 3 + 0];
-            to[column * 4 + 1] = from[column * 3 + 1];
-            to[column * 4 + 2] = from[column * 3 + 2];
+        for (uint32_t column = 0; column < textureWidth && source(column) < width; ++column) {
+            const uint8_t* pixel = from + static_cast<size_t>(source(column)) * 3;
+            to[column * 4 + 0] = pixel[0];
+            to[column * 4 + 1] = pixel[1];
+            to[column * 4 + 2] = pixel[2];
             to[column * 4 + 3] = 255;
         }
     }

@@ -38,7 +38,8 @@
 #include "app/drawing/drawing_builtins.h"
 // Surfaces: surface_create, surface_set_target, surface_reset_target.
 #include "app/drawing/surface_builtins.h"
-// Rooms and views: room_goto, room_goto_next, room_next, room_set_view, room_set_view_enabled.
+// Rooms and views: room_goto, room_goto_next, room_next, room_set_view, room_set_view_enabled,
+// room_get_width, room_get_height.
 #include "app/rooms/room_builtins.h"
 // Tiles: tile_layer_hide, tile_layer_show, tile_add.
 #include "app/rooms/tile_builtins.h"
@@ -50,7 +51,7 @@
 // mouse_check_button_released, mouse_wheel_up, mouse_wheel_down.
 #include "app/input/input_builtins.h"
 // The window: window_set_fullscreen, window_get_fullscreen, display_set_all, display_get_width,
-// display_get_height, set_synchronization, apply_display_settings.
+// display_get_height, set_synchronization, apply_display_settings, command_line_window_size.
 #include "app/input/window_builtins.h"
 // Sounds: sound_play, sound_loop, sound_stop, sound_isplaying, sound_volume, sound_fade,
 // sound_stop_all, apply_sound_volume_setting; the sound extension ext_FMODSoundAdd,

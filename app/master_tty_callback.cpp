@@ -36,17 +36,17 @@ void CMasterTTYCallback::write(int level, const char* text)
     Vudad::PTTYCallback::print(level, text);
 }
 
-void CMasterTTYCallback::Open()
+void CMasterTTYCallback::Open(const std::string& firstLine)
 {
-    open(Writing);
+    open(Writing, firstLine);
 }
 
 void CMasterTTYCallback::OpenWithoutFile()
 {
-    open(TerminalOnly);
+    open(TerminalOnly, std::string());
 }
 
-void CMasterTTYCallback::open(State state)
+void CMasterTTYCallback::open(State state, const std::string& firstLine)
 {
     std::lock_guard<std::mutex> lock(m_heldMutex);
     if (m_state.load(std::memory_order_relaxed) != Holding)
@@ -59,6 +59,8 @@ void CMasterTTYCallback::open(State state)
     }
     m_state.store(state, std::memory_order_release);
     if (state == Writing) {
+        if (!firstLine.empty())
+            write(Vudad::MessageInfo, firstLine.c_str());
         for (const auto& [level, text] : m_held)
             write(level, text.c_str());
     }

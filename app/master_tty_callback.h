@@ -23,8 +23,9 @@ public:
 
     void print(int level, const char* text) override;
     // The previous run's log is kept as debug.1.log, debug.log starts empty, and the held lines
-    // go out. Only the first call of Open or OpenWithoutFile counts.
-    void Open();
+    // go out, after firstLine when one is given. Only the first call of Open or OpenWithoutFile
+    // counts.
+    void Open(const std::string& firstLine = std::string());
     // The held lines are dropped and no log file is written: the run is not in a data folder.
     void OpenWithoutFile();
 
@@ -36,7 +37,7 @@ private:
         TerminalOnly
     };
 
-    void open(State state);
+    void open(State state, const std::string& firstLine);
     void write(int level, const char* text);
 
     std::atomic<State> m_state{Holding};

@@ -174,7 +174,8 @@ const Vudad::PFramework::PMouseState* mouseState()
 
 } // namespace
 
-InputManager::InputManager()
+InputManager::InputManager(const FrameMapping* frame)
+    : m_frame(frame)
 {
     for (int32_t& code : m_codeOfKey)
         code = -1;
@@ -331,26 +332,31 @@ void InputManager::updateWheel()
     }
 }
 
-// View 0 maps the window onto the room whether views are on or not. A window without area (a
-// minimised one) maps nothing: the cursor keeps its room position.
+// View 0 maps the frame onto the room whether views are on or not; the window maps onto the
+// frame through its letterbox. A window without area (a minimised one) maps nothing: the cursor
+// keeps its room position.
 void InputManager::updateMousePosition()
 {
     Vudad::PFramework::PApplication* application = Vudad::PFramework::PApplication::getApplication();
     if (!application)
         return;
     const Vudad::PFramework::PMouseState& input = application->getInputMapper()->m_mouseQuery;
-    const int32_t width = application->getOptions().m_width;
-    const int32_t height = application->getOptions().m_height;
-    if (width <= 0 || height <= 0)
+    const std::array<int32_t, 2> shown = m_frame ? m_frame->FrameSizeShown() : std::array<int32_t, 2>{0, 0};
+    const bool fitted = shown[0] > 0 && shown[1] > 0;
+    const int32_t width = fitted ? shown[0] : application->getOptions().m_width;
+    const int32_t height = fitted ? shown[1] : application->getOptions().m_height;
+    if (width <= 0 || height <= 0 || application->getOptions().m_width <= 0 || application->getOptions().m_height <= 0)
         return;
+    const std::array<double, 2> frame = fitted ? m_frame->WindowToFrame(input.m_x, input.m_y)
+                                               : std::array<double, 2>{double(input.m_x), double(input.m_y)};
     using gml::BuiltinGlobals::view_hview;
     using gml::BuiltinGlobals::view_wview;
     using gml::BuiltinGlobals::view_xview;
     using gml::BuiltinGlobals::view_yview;
-    gml::BuiltinGlobals::mouse_x.assign_int(gml::truncateToInt(
-        view_xview.element(0).to_real() + double(input.m_x) / width * view_wview.element(0).to_real()));
-    gml::BuiltinGlobals::mouse_y.assign_int(gml::truncateToInt(
-        view_yview.element(0).to_real() + double(input.m_y) / height * view_hview.element(0).to_real()));
+    gml::BuiltinGlobals::mouse_x.assign_int(
+        gml::truncateToInt(view_xview.element(0).to_real() + frame[0] / width * view_wview.element(0).to_real()));
+    gml::BuiltinGlobals::mouse_y.assign_int(
+        gml::truncateToInt(view_yview.element(0).to_real() + frame[1] / height * view_hview.element(0).to_real()));
 }
 
 bool InputManager::KeyHeld(int32_t code) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,20 @@ namespace shell {
 // GML names keys by code (0..223, a virtual-key number; 16, 17 and 18 stand for either shift,
 // control and alt). The engine names them by key value (27..122). Key events carry an "event
 // key", which joins both sides of a modifier and some main-keyboard keys with their numpad twins.
+// Where the game's frame shows in the window: the application hands the input manager one at
+// start, so the mouse maps through a letterbox.
+class FrameMapping
+{
+public:
+    // The frame's size in pixels; 0 x 0 while it shows nowhere (before the first fit).
+    virtual std::array<int32_t, 2> FrameSizeShown() const = 0;
+    // A point of the window (pixels, y downward) in frame pixels.
+    virtual std::array<double, 2> WindowToFrame(double x, double y) const = 0;
+
+protected:
+    ~FrameMapping() = default;
+};
+
 class InputManager
 {
 public:
@@ -24,7 +39,8 @@ public:
     static constexpr int32_t kMaximumTextLength = 1024; // of keyboard_string
     static constexpr int32_t kMouseButtonCount = 3;     // left, middle, right
 
-    InputManager();
+    // Without a mapping the window is the frame.
+    explicit InputManager(const FrameMapping* frame = nullptr);
 
     // The poll and the events of the frame; see the order in the .cpp.
     void Update();
@@ -74,6 +90,7 @@ private:
     void updateWheel();
     void updateMousePosition();
 
+    const FrameMapping* m_frame;
     uint8_t m_keyHeld[kKeyValueCount] = {};
     uint8_t m_keyPressed[kKeyValueCount] = {};
     uint8_t m_keyReleased[kKeyValueCount] = {};

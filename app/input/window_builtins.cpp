@@ -1,6 +1,7 @@
 #include "app/input/window_builtins.h"
 
 #include "app/application.h"
+#include "engine/framework/command_line_options.h"
 #include "engine/platform/sdl/display_modes.h"
 #include "gml/arithmetic.h"
 #include "gml/globals.h"
@@ -78,6 +79,14 @@ void apply_display_settings(const GMLVarHandle&, const GMLVarHandle&)
     window_set_fullscreen(globalVar(glb::full_screen)->to_real() == 1.0);
     display_set_all(globalVar(glb::chosen_width)->to_real(), globalVar(glb::chosen_height)->to_real(), -1, -1);
     set_synchronization(globalVar(glb::vertical_sync)->is_true());
+}
+
+CommandLineWindowSize command_line_window_size()
+{
+    const Vudad::PFramework::PCommandLineSettings& settings = Vudad::PFramework::commandLineSettings();
+    if (!settings.m_resolutionName)
+        return {};
+    return {settings.m_resolutionWidth, settings.m_resolutionHeight, settings.m_resolutionName};
 }
 
 } // namespace gml

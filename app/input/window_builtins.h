@@ -27,4 +27,14 @@ void set_synchronization(bool flag);
 // (glb::chosen_width and chosen_height), vertical sync (glb::vertical_sync).
 void apply_display_settings(const GMLVarHandle& self, const GMLVarHandle& other);
 
+// Our own: the window size the command line's "-resolution=" gave, which holds over the size the
+// game keeps in its settings for this run; 0 x 0 and an empty name without one.
+struct CommandLineWindowSize
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    const char* name = "";
+};
+CommandLineWindowSize command_line_window_size();
+
 } // namespace gml

@@ -29,6 +29,12 @@ GMLVarHandle roomValue(int32_t room)
     return value;
 }
 
+const RoomRecord* roomRecord(const IndexRecord* room)
+{
+    const GMKDataManager* tables = assetTables();
+    return tables && room ? tables->GetRoom(room->index) : nullptr;
+}
+
 } // namespace
 
 void room_goto(const IndexRecord* room)
@@ -68,6 +74,18 @@ void room_set_view(const IndexRecord* room, double view, bool visible, double xv
                                   truncateToInt(yport),     truncateToInt(wport),   truncateToInt(hport),
                                   truncateToInt(hborder),   truncateToInt(vborder), truncateToInt(hspeed),
                                   truncateToInt(vspeed),    object ? object->index() : -1};
+}
+
+int32_t room_get_width(const IndexRecord* room)
+{
+    const RoomRecord* record = roomRecord(room);
+    return record ? record->head.width : 0;
+}
+
+int32_t room_get_height(const IndexRecord* room)
+{
+    const RoomRecord* record = roomRecord(room);
+    return record ? record->head.height : 0;
 }
 
 } // namespace gml

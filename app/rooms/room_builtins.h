@@ -31,6 +31,11 @@ GMLVarHandle room_next(const IndexRecord* room);
 void room_set_view(const IndexRecord* room, double view, bool visible, double xview, double yview, double wview,
                    double hview, double xport, double yport, double wport, double hport, double hborder,
                    double vborder, double hspeed, double vspeed, const GMLObject* object);
+// The width and height of a room as its record gives them (our own: GML reads only the current
+// room's size), so a view can be placed before the room is entered; 0 for a null room or one the
+// tables lack.
+int32_t room_get_width(const IndexRecord* room);
+int32_t room_get_height(const IndexRecord* room);
 // Only logs its stub line.
 template <class... Arguments> void room_set_view_enabled(const Arguments&...)
 {

@@ -592,9 +592,10 @@ void RoomManager::SetView(int32_t view)
         application->FlushPendingUnmaps();
         // Applied before the port narrows the scissor: the whole target takes its clear.
         application->EnsureRenderTargetApplied();
-        const int32_t backBufferHeight = application->getOptions().m_height;
+        // Ports are places in the frame, which fills the back buffer unless it is letterboxed.
+        const int32_t frameHeight = application->GetFrameHeight();
         const auto rounded = [](double value) { return static_cast<int32_t>(value + 0.5); };
-        application->PushViewport(rounded(xport), rounded(backBufferHeight - static_cast<int32_t>(hport + yport)),
+        application->PushViewport(rounded(xport), rounded(frameHeight - static_cast<int32_t>(hport + yport)),
                                   rounded(wport), rounded(hport));
     }
     if (wview <= 0 || hview <= 0) {

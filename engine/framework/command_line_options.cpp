@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/text_compare.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr double kLongestTimeStep = 1.0;
 constexpr int kMostSamples = 16;
+constexpr int kLeastSide = 320;
+constexpr int kMostSide = 16384;
 
 struct PResolution
 {
@@ -84,16 +87,34 @@ bool setTimeStep(const char* value, PApplicationOptions&)
     return true;
 }
 
+// "WIDTHxHEIGHT" (an "X" too), each side kLeastSide..kMostSide pixels.
+bool readSize(const char* value, int& width, int& height)
+{
+    const char* separator = std::strpbrk(value, "xX");
+    if (!separator)
+        return false;
+    const std::string widthText(value, separator);
+    return readInteger(widthText.c_str(), width) && readInteger(separator + 1, height) && width >= kLeastSide &&
+           width <= kMostSide && height >= kLeastSide && height <= kMostSide;
+}
+
 bool setResolution(const char* value, PApplicationOptions& options)
 {
     const int oldWidth = options.m_width;
     const int oldHeight = options.m_height;
-    const PResolution* resolution = findResolution(value);
-    if (!resolution)
+    int width = 0, height = 0;
+    if (const PResolution* resolution = findResolution(value)) {
+        width = resolution->width;
+        height = resolution->height;
+        options.m_resolutionId = resolution->id;
+    } else if (!readSize(value, width, height)) {
         return false;
-    options.m_width = resolution->width;
-    options.m_height = resolution->height;
-    options.m_resolutionId = resolution->id;
+    }
+    options.m_width = width;
+    options.m_height = height;
+    commandLineSettings().m_resolutionName = value;
+    commandLineSettings().m_resolutionWidth = width;
+    commandLineSettings().m_resolutionHeight = height;
     if (options.m_width != oldWidth)
         printMessage(MessageInfo,
                      "The window width has been changed from %d to %d due to the \"resolution\" command line argument\n",
@@ -154,7 +175,8 @@ constexpr POptionRule kOptionRules[] = {
     {"log=", setInputLog, "FILE", "record the run's input into FILE (with a fixed time step)"},
     {"input=", setPlayback, "FILE", "play back the input log FILE"},
     {"timestep=", setTimeStep, "SECONDS", "a fixed time step from 0 (real time) to 1 second", "from 0 to 1"},
-    {"resolution=", setResolution, "480p|576p|720p|1080p", "the window size (480i, 576i, 720i, 1080i too)"},
+    {"resolution=", setResolution, "480p|576p|720p|1080p|WxH",
+     "the window size (480i, 576i, 720i, 1080i too; WxH any size, such as 1600x900)"},
     {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
     {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
     {"host=", setHost, "WINDOW", "render into the window of that number"},

@@ -35,6 +35,11 @@ struct PCommandLineSettings
     const char* m_playbackFileName = nullptr;
     float m_fixedTimeStep = 0.0f; // 0: real time
     uintptr_t m_hostWindow = 0;
+    // "resolution=": the value as given and its size; null and 0 x 0 without one. The size holds
+    // over a size the program keeps in its own settings, for this run.
+    const char* m_resolutionName = nullptr;
+    int m_resolutionWidth = 0;
+    int m_resolutionHeight = 0;
 };
 
 PCommandLineSettings& commandLineSettings();

@@ -251,15 +251,28 @@ PResult PWindowWin32Base::initialize(char** arguments, int count)
     return result;
 }
 
-void PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscreen)
+bool PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscreen)
 {
     VUDAD_ASSERT_MAIN_THREAD();
     Platform::Window* window = g_mainWindow;
+    int modeWidth = width, modeHeight = height;
     if (fullscreen) {
-        chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &width, &height);
-        if (!Platform::enterFullscreenMode(window, width, height))
-            return;
+        chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &modeWidth, &modeHeight);
+        if (!Platform::enterFullscreenMode(window, modeWidth, modeHeight)) {
+            printMessage(MessageWarning, "Full screen at %d x %d is not available on this display: staying windowed\n",
+                         width, height);
+            fullscreen = 0;
+        }
+    }
+    if (fullscreen) {
         Platform::setWindowBordered(window, false);
+        // The display may have taken a mode other than the one asked for: the window covers it,
+        // and the frame is letterboxed into whatever size that is.
+        Platform::Rect client;
+        Platform::getWindowClientArea(window, &client);
+        width = client.right > 0 ? client.right : modeWidth;
+        height = client.bottom > 0 ? client.bottom : modeHeight;
+        // Without a window manager nothing else makes the window that size.
         Platform::setWindowOuterRect(window, 0, 0, width, height);
     } else {
         if (m_options->m_fullscreen)
@@ -274,6 +287,7 @@ void PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscre
     m_options->m_height = height;
     if (PApplication* application = PApplication::getApplication())
         application->setResizePending();
+    return fullscreen != 0;
 }
 
 } // namespace Vudad::PFramework

@@ -40,9 +40,10 @@ public:
                                intptr_t secondParameter);
 
     // Full screen switches the display to the mode closest to the size; windowed centres a framed
-    // window in the work area. The options take the size, with a resize flagged; their fullscreen
-    // byte is left for the caller to set.
-    void changeDisplayMode(int width, int height, uint8_t fullscreen);
+    // window in the work area. A display that refuses full screen leaves one line and a framed
+    // window of the size. The options take the window's size, with a resize flagged; their
+    // fullscreen byte is left for the caller to set. Returns whether the window is in full screen.
+    bool changeDisplayMode(int width, int height, uint8_t fullscreen);
 
     int getDisplayModeCount() const { return m_displayModeCount; }
     const PDisplayMode* getDisplayModes() const { return m_displayModes; }

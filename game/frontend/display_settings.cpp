@@ -81,6 +81,28 @@ bool usableSize(double size)
     return size >= kLeastDisplaySize && size <= kMostDisplaySize;
 }
 
+// The command line's size holds over the file's (or the defaults') for the run; the file stays
+// as it is. One line says which size is in use and where it came from.
+void applyDisplaySettings(const char* source)
+{
+    const gml::CommandLineWindowSize given = gml::command_line_window_size();
+    if (given.width > 0 && given.height > 0) {
+        Vudad::printMessage(Vudad::MessageInfo,
+                            "Display: %d x %d from the command line (-resolution=%s) for this run, instead of %g x "
+                            "%g from %s (left as it is)\n",
+                            given.width, given.height, given.name, global(glb::chosen_width).real(),
+                            global(glb::chosen_height).real(), source);
+        global(glb::chosen_width) = given.width;
+        global(glb::chosen_height) = given.height;
+        screenFromChoice();
+    } else {
+        Vudad::printMessage(Vudad::MessageInfo, "Display: %g x %g %s, from %s\n", global(glb::chosen_width).real(),
+                            global(glb::chosen_height).real(),
+                            holds(global(glb::full_screen), 1) ? "full screen" : "windowed", source);
+    }
+    gml::apply_display_settings(Value::none(), Value::none());
+}
+
 } // namespace
 
 DisplayFileValues resolutionFileValues(std::span<const std::u16string> lines)
@@ -150,14 +172,16 @@ void display_reset_defaults()
     });
 }
 
+
 // The file is the player's to break: a size that no display has (a missing line or a word reads
 // as 0) gives the defaults instead, and the file stays as it is for the player to mend.
 void display_settings_load()
 {
     const std::u16string path = resolutionPath();
+    const std::string shownPath = gml::narrowLowByte(path);
     if (!gml::file_exists(path)) {
         display_reset_defaults();
-        gml::apply_display_settings(Value::none(), Value::none());
+        applyDisplaySettings(("the defaults (no " + shownPath + ")").c_str());
         return;
     }
     // The value the open gave is the one to read through; the global keeps a copy of it.
@@ -177,14 +201,15 @@ void display_settings_load()
         if (values.hasVerticalSync)
             global(glb::vertical_sync) = values.verticalSync;
         screenFromChoice();
-    } else {
-        Vudad::printMessage(Vudad::MessageError,
-                            "display_settings_load: %s holds no usable size (%g x %g); the default display "
-                            "settings are used and the file is left as it is\n",
-                            gml::narrowLowByte(path).c_str(), values.width, values.height);
-        display_reset_defaults();
+        applyDisplaySettings(shownPath.c_str());
+        return;
     }
-    gml::apply_display_settings(Value::none(), Value::none());
+    Vudad::printMessage(Vudad::MessageError,
+                        "display_settings_load: %s holds no usable size (%g x %g); the default display "
+                        "settings are used and the file is left as it is\n",
+                        shownPath.c_str(), values.width, values.height);
+    display_reset_defaults();
+    applyDisplaySettings("the defaults");
 }
 
 // Written beside the old file and renamed over it: a kill or a full disk keeps the old choice.

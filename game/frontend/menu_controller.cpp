@@ -21,7 +21,7 @@
 //                 7 unlocked camera (516 0): the Dedazirav view or the editor stops the view
 //                   following and pans it by 621 within 216 px of an edge; locked: unfollowed
 //                 8 the focus point (x, y) half a view inside the room, the far edge last
-//                 9 the view inside the room, the far edge last
+//                 9 the view inside the room, the far edge last; centred over a smaller room
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
@@ -169,8 +169,14 @@ void keep_inside_room(Var position, double half, double roomSize)
         position = roomSize - half;
 }
 
+// A room smaller than the view stays centred in it, as the room change and the Player's create
+// placed it: clamped to its far edge, every small room stood in the window's lower right corner.
 void keep_view_inside_room(Var position, double size, double roomSize)
 {
+    if (roomSize < size) {
+        position = gml::round((roomSize - size) / 2);
+        return;
+    }
     if (position.real() < 0)
         position = 0;
     if (position.real() + size > roomSize)

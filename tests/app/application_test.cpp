@@ -432,7 +432,9 @@ protected:
 // A view's port counts its y from the back buffer's bottom; the current camera shows the view.
 TEST_F(RenderTargetStackTest, AViewPushesItsPortFromTheBottomAndFitsTheCurrentCamera)
 {
+    // Ports count from the bottom of the frame, here the whole 600-pixel-high back buffer.
     app->getOptions().m_height = 600;
+    app->FitFrameToWindow();
     shell::RoomManager rooms(app.get());
     using namespace gml::BuiltinGlobals;
     const std::pair<gml::GMLVarHandle*, int32_t> values[] = {{&view_xview, 0},   {&view_yview, 0},
@@ -686,6 +688,43 @@ TEST_F(ApplicationTest, FittingTheFrameSizesItAndBothCamerasToTheBackBuffer)
     EXPECT_FLOAT_EQ(app->GetGameCamera().m_aspect, 1.5f);
 }
 
+// Once the game asked for a size the frame keeps it: a window of another size shows it scaled to
+// fit, centred, black around (the largest rectangle of the frame's aspect), and a point of the
+// window maps through that rectangle, so a click at a button's centre on the screen lands on the
+// button's centre in the frame.
+TEST_F(ApplicationTest, AGameSizeInAnotherWindowIsLetterboxedAndTheMouseMapsThroughIt)
+{
+    make(false);
+    app->SetWindowSize(1280, 720);
+    const struct
+    {
+        int32_t windowWidth, windowHeight;
+        std::array<int32_t, 4> rect; // left, top, width, height in the window
+    } cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},   // the game's own size: the whole window
+        {1600, 1000, {0, 50, 1600, 900}}, // taller: bands above and below
+        {1920, 720, {320, 0, 1280, 720}}, // wider: bands left and right
+        {1024, 768, {0, 96, 1024, 576}},  // smaller: scaled down
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << " x " << c.windowHeight);
+        app->getOptions().m_width = c.windowWidth;
+        app->getOptions().m_height = c.windowHeight;
+        app->FitFrameToWindow();
+        EXPECT_EQ(app->GetFrameWidth(), 1280);
+        EXPECT_EQ(app->GetFrameHeight(), 720);
+        EXPECT_EQ(app->GetFrameRect(), c.rect);
+        // A button centred at (640, 200) of the frame, clicked where the screen shows it.
+        const double scale = double(c.rect[2]) / 1280;
+        const std::array<double, 2> button = app->WindowToFrame(c.rect[0] + 640 * scale, c.rect[1] + 200 * scale);
+        EXPECT_NEAR(button[0], 640.0, 1e-9);
+        EXPECT_NEAR(button[1], 200.0, 1e-9);
+        // The window's top-left corner lies in the band, outside the frame, when there is one.
+        const std::array<double, 2> corner = app->WindowToFrame(0, 0);
+        EXPECT_EQ(corner[0] < 0 || corner[1] < 0, c.rect[0] > 0 || c.rect[1] > 0);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -869,7 +908,7 @@ TEST(CaptureBackBuffer, CopiesAtMostTheTexturesOwnSize)
         const uint32_t pitch = c.textureWidth * 4 + 4; // a padded row
         std::vector<uint8_t> rgba(pitch * c.textureHeight, 0xEE);
         shell::Application::CopyBackBufferRows(rgb.data(), c.width, c.height, rgba.data(), pitch,
-                                               c.textureWidth, c.textureHeight);
+                                               c.textureWidth, c.textureHeight, 1.0f);
         for (uint32_t row = 0; row < c.textureHeight; ++row) {
             for (uint32_t column = 0; column * 4 < pitch; ++column) {
                 const uint8_t* pixel = &rgba[row * pitch + column * 4];
@@ -884,6 +923,17 @@ TEST(CaptureBackBuffer, CopiesAtMostTheTexturesOwnSize)
             }
         }
     }
+}
+
+
+// A letterboxed frame's rectangle read back scaled: texel (c, r) takes pixel (c, r) x the scale.
+TEST(CaptureBackBuffer, ALetterboxedRectangleIsScaledBackToTheTexture)
+{
+    // A 4 x 2 rectangle (twice the frame) into a 2 x 1 texture: the even pixels of the bottom row.
+    const std::vector<uint8_t> rgb = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8};
+    std::vector<uint8_t> rgba(8, 0xEE);
+    shell::Application::CopyBackBufferRows(rgb.data(), 4, 2, rgba.data(), 8, 2, 1, 2.0f);
+    EXPECT_EQ(rgba, (std::vector<uint8_t>{1, 1, 1, 255, 3, 3, 3, 255}));
 }
 
 } // namespace

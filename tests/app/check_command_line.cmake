@@ -43,11 +43,11 @@ endif()
 
 # Each case: folder~script text ("-": none)~exit code~the error stream's first line~arguments.
 file(WRITE ${DATA}/frames.txt "Frames(1)\nQuit()\n")
-set(unknown_options "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS -resolution=480p|576p|720p|1080p -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help")
+set(unknown_options "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS -resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help")
 set(cases
   "${DATA}~-~2~Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16~-msaa=-3"
   "${DATA}~-~2~Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1~-timestep=-1"
-  "${DATA}~-~2~Option -resolution=4k is not valid: use -resolution=480p|576p|720p|1080p~-resolution=4k"
+  "${DATA}~-~2~Option -resolution=4k is not valid: use -resolution=480p|576p|720p|1080p|WxH~-resolution=4k"
   "${DATA}~-~2~Option -vsync=2 is not valid: use -vsync=0|1~-vsync=2"
   "${DATA}~-~2~Unknown option -frames=9: ${unknown_options}~-frames=9"
   "${DATA}~-~1~-input=missing.log: the file cannot be read~-input=missing.log"

@@ -145,9 +145,9 @@ elseif(MODE STREQUAL "start")
   file(WRITE ${WORK_DIR}/Steam "")
   run_vellmark(START 0 -script=run.txt)
   file(READ ${WORK_DIR}/debug.log log)
-  string(FIND "${log}" "Initializing ArchiveManager\nLoading Vellmark.wad\nInitializing GMLPools\n" first)
-  if(NOT first EQUAL 0)
-    message(FATAL_ERROR "debug.log does not start with the construction lines:\n${log}")
+  # The first line says the window's size and where it came from.
+  if(NOT log MATCHES "^Window: [0-9]+ x [0-9]+ [^\n]+\nInitializing ArchiveManager\nLoading Vellmark.wad\nInitializing GMLPools\n")
+    message(FATAL_ERROR "debug.log does not start with the window's size and the construction lines:\n${log}")
   endif()
   # The main thread's lines, then the loading thread's, each in its own order.
   expect_in_order(MAIN_THREAD "${log}" "GPU Info: GPU: Mesa/X.org llvmpipe" "\nGL: " "CPU Info: CPU: "

@@ -19,9 +19,9 @@ set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 set(SCENARIO ${SOURCE}/scenario/editor)
-# The display setting makes the window 1024 x 600; it starts larger (a 480p window that grows is
-# drawn into only its first 720 x 480 pixels while input plays back, which drops resizes).
-set(RESOLUTION 720p)
+# The window starts at the display setting's 1024 x 600 (a size on the command line holds over the
+# setting; a headless window that grows is drawn into only its first size's pixels).
+set(RESOLUTION 1024x600)
 set(SHOT_WIDTH 1024)
 set(SHOT_HEIGHT 600)
 

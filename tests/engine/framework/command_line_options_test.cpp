@@ -1,4 +1,5 @@
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,23 @@ TEST(CommandLineOptions, WindowSettingsChangeAndLogExactly)
          {{2, "The window width has been changed from 1920 to 720 due to the \"resolution\" command line argument\n"},
           {2, "The window height has been changed from 1080 to 480 due to the \"resolution\" command line argument\n"}}},
         {{"-resolution=1080p"}, 1920, 1080, 3, 4, 1, {}},
+        // Any size, as the game's resolution page offers them.
+        {{"-resolution=1600x900"},
+         1600,
+         900,
+         3,
+         4,
+         1,
+         {{2, "The window width has been changed from 1920 to 1600 due to the \"resolution\" command line argument\n"},
+          {2, "The window height has been changed from 1080 to 900 due to the \"resolution\" command line argument\n"}}},
+        {{"-resolution=1024X600"},
+         1024,
+         600,
+         3,
+         4,
+         1,
+         {{2, "The window width has been changed from 1920 to 1024 due to the \"resolution\" command line argument\n"},
+          {2, "The window height has been changed from 1080 to 600 due to the \"resolution\" command line argument\n"}}},
         {{"-resolution=720p", "-resolution=576P"},
          720,
          576,
@@ -145,6 +163,19 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
     EXPECT_FLOAT_EQ(settings.m_fixedTimeStep, 0.02f);
     EXPECT_EQ(settings.m_hostWindow, 1234u);
     EXPECT_TRUE(parsed.log.lines.empty());
+    // No size given: the program's own settings hold.
+    EXPECT_EQ(settings.m_resolutionName, nullptr);
+    EXPECT_EQ(settings.m_resolutionWidth, 0);
+
+    // The size the command line gave, which holds over the program's settings for the run.
+    for (const auto& [given, width, height] : {std::tuple{"720p", 1280, 720}, std::tuple{"1600x900", 1600, 900}}) {
+        Parsed sized;
+        std::vector<std::string> sizeArguments = {std::string("-resolution=") + given};
+        parse(sized, sizeArguments);
+        EXPECT_STREQ(commandLineSettings().m_resolutionName, given);
+        EXPECT_EQ(commandLineSettings().m_resolutionWidth, width);
+        EXPECT_EQ(commandLineSettings().m_resolutionHeight, height);
+    }
 }
 
 TEST(CommandLineOptions, HostSkipsTheFirstCharacterOfItsValue)
@@ -172,7 +203,7 @@ TEST(CommandLineOptions, ZeroTimeStepIsRealTime)
 TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
 {
     const std::string kOptions = "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS "
-                                 "-resolution=480p|576p|720p|1080p -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help\n";
+                                 "-resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-msaa=-3"}, "Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16\n"},
         {{"-msaa=3"}, "Option -msaa=3 is not valid: use -msaa=0|1|2|4|8|16\n"},
@@ -180,7 +211,11 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
         {{"-timestep=-1"}, "Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1\n"},
         {{"-timestep=2"}, "Option -timestep=2 is not valid: use -timestep=SECONDS, from 0 to 1\n"},
         {{"-timestep=0.02s"}, "Option -timestep=0.02s is not valid: use -timestep=SECONDS, from 0 to 1\n"},
-        {{"/resolution=4k"}, "Option /resolution=4k is not valid: use /resolution=480p|576p|720p|1080p\n"},
+        {{"/resolution=4k"}, "Option /resolution=4k is not valid: use /resolution=480p|576p|720p|1080p|WxH\n"},
+        {{"-resolution=1600x"}, "Option -resolution=1600x is not valid: use -resolution=480p|576p|720p|1080p|WxH\n"},
+        {{"-resolution=100x100"}, "Option -resolution=100x100 is not valid: use -resolution=480p|576p|720p|1080p|WxH\n"},
+        {{"-resolution=1600x900x2"},
+         "Option -resolution=1600x900x2 is not valid: use -resolution=480p|576p|720p|1080p|WxH\n"},
         {{"-vsync=2"}, "Option -vsync=2 is not valid: use -vsync=0|1\n"},
         {{"-script="}, "Option -script= is not valid: use -script=FILE\n"},
         {{"-msaa=2", "-frames=3", "-vsync=9"}, "Unknown option -frames=3: " + kOptions},

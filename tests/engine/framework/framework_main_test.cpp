@@ -49,7 +49,7 @@ TEST(FrameworkMain, HelpPrintsTheUsageAndOpensNoWindow)
         EXPECT_EQ(runMain({"/opt/games\\bin/vellmark", "-msaa=2", "", help, "-resolution=4k"}), 0);
         const std::string usage = testing::internal::GetCapturedStdout();
         EXPECT_EQ(usage.rfind("Usage: vellmark [option]...\n", 0), 0u) << usage;
-        for (const char* option : {"-resolution=480p|576p|720p|1080p", "-msaa=0|1|2|4|8|16", "-vsync=0|1",
+        for (const char* option : {"-resolution=480p|576p|720p|1080p|WxH", "-msaa=0|1|2|4|8|16", "-vsync=0|1",
                                    "-timestep=SECONDS", "-script=FILE", "-log=FILE", "-input=FILE", "-host=WINDOW",
                                    "-?, -h, --help", "Exit codes: 0 ", "130 a second Ctrl-C"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;

@@ -9,6 +9,8 @@
 # makes, and each screenshot the run took ("RenderFrame" in either file) not one flat colour.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+# The window of the display setting's size: a size on the command line holds over the setting.
+set(RESOLUTION 1024x600)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})

@@ -22,8 +22,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
-# The recordings were made in a 720p window that the hub save's display settings make 1024 x 600.
-set(RESOLUTION 720p)
+# The recordings were made in a 720p window that the hub save's display settings made 1024 x 600;
+# a size on the command line now holds over the settings, so it is theirs.
+set(RESOLUTION 1024x600)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})

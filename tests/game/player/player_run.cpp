@@ -148,8 +148,9 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
         std::ofstream script("run.txt");
         script << "Frames(1000000)\nQuit()\n";
     }
-    std::vector<std::string> arguments = {"vellmark", "-resolution=480p", "-msaa=0", "-timestep=0.0166667",
-                                          "-script=run.txt"};
+    std::vector<std::string> arguments = {"vellmark", "-msaa=0", "-timestep=0.0166667", "-script=run.txt"};
+    if (!commandLineSize.empty())
+        arguments.push_back(commandLineSize);
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());

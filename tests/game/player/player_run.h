@@ -61,6 +61,9 @@ protected:
     // Left out unless a case asks: the stops of the slide loops, which come on every step.
     std::vector<std::string> sounds;
     bool keepSlideLoopStops = false;
+    // The window's size on the command line, which holds over the resolution file for the run;
+    // a case that reads the file (or sizes the window by it) clears it.
+    std::string commandLineSize = "-resolution=480p";
 
 private:
     TempDir m_folder;

@@ -49,8 +49,11 @@ void windowedDisplay()
     global(glb::display_size_known) = 0;
 }
 
+// The cases read the resolution file: no size on the command line holds over it.
 class DisplayChoosers : public FrontendRun
 {
+protected:
+    DisplayChoosers() { commandLineSize.clear(); }
 };
 
 TEST_F(DisplayChoosers, TheNativeChooserLoadsTheFileAndAKeyMovesOnToTheNextRoom)

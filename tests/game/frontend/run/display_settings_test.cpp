@@ -60,8 +60,11 @@ bool windowFullScreen()
     return shell::Application::GetInstance()->IsFullscreen();
 }
 
+// The cases read the resolution file: no size on the command line holds over it.
 class DisplaySettingsRun : public FrontendRun
 {
+protected:
+    DisplaySettingsRun() { commandLineSize.clear(); }
 };
 
 TEST_F(DisplaySettingsRun, TheFileKeepsTheChoiceAndABrokenOneGivesTheDefaultsAndStays)

@@ -196,10 +196,12 @@ TEST_F(MenuControllerRun, TheDedaziravViewPansAtTheEdgesAndStaysInsideTheRoom)
         stepController();
         EXPECT_EQ(view0(BuiltinGlobals::view_xview).real(), 0);
 
+        // A room narrower than the view stays centred in it; clamped to its far edge (-224) it stood
+        // against the window's right side with one black band at the left.
         BuiltinGlobals::room_width.assign_int(800);
         menu[gml::builtin::x] = 100;
         stepController();
-        EXPECT_EQ(view0(BuiltinGlobals::view_xview).real(), -224);
+        EXPECT_EQ(view0(BuiltinGlobals::view_xview).real(), -112);
         EXPECT_EQ(menu.real(gml::builtin::x), 288);
         BuiltinGlobals::room_width.assign_int(width);
 

@@ -79,7 +79,9 @@ TEST_F(RoomChangeRun, TheTargetsViewTakesTheChosenSizeAndTheScreenFollowsTheFull
         display(1920, 1080, 1280, 720, 0);
         goTo(rm::FrontendF3Next);
         const RoomView& view = viewRecord(rm::FrontendF3Next);
-        const int32_t expected[] = {1, 0, 0, 1280, 720, 0, 0, 1280, 720, 582, 327, -1, -1, obj::Player};
+        // The 2048 x 600 room is lower than the 720 view: centred up and down from its first frame
+        // (at 0, 0 it stood in the window's top), across at 0.
+        const int32_t expected[] = {1, 0, -60, 1280, 720, 0, 0, 1280, 720, 582, 327, -1, -1, obj::Player};
         const int32_t written[] = {view.visible, view.xview,   view.yview,   view.wview,  view.hview,
                                    view.xport,   view.yport,   view.wport,   view.hport,  view.hborder,
                                    view.vborder, view.hspeed,  view.vspeed,  view.object};
@@ -95,6 +97,7 @@ TEST_F(RoomChangeRun, TheTargetsViewTakesTheChosenSizeAndTheScreenFollowsTheFull
 
         display(1024, 600, 1024, 600, 0);
         goTo(rm::FrontendF3Next);
+        EXPECT_EQ(viewRecord(rm::FrontendF3Next).yview, 0) << "a room as high as the view starts at its top";
         EXPECT_EQ(viewRecord(rm::FrontendF3Next).hborder, 465);
         EXPECT_EQ(viewRecord(rm::FrontendF3Next).vborder, 273);
 

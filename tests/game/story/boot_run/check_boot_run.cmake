@@ -9,6 +9,9 @@
 # resolution file's size, which draws and opens its menu.
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 prepare_story_run(campaign)
+# The window of the resolution file's (and the defaults') size: a size on the command line holds
+# over the file.
+set(RESOLUTION 1024x600)
 
 # The boot room is entered while loading; the room it asks for, at the first game frame.
 run_vellmark(FIRST 0 -script=run.txt)
@@ -102,7 +105,8 @@ file(WRITE ${WORK_DIR}/Savegames/Progress.vmk "garbage\r\n")
 file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1024\n600\n0\n0\n")
 file(REMOVE ${WORK_DIR}/Savegames/Progress.vmk.refused ${WORK_DIR}/Savegames/Latest.vmk)
 file(COPY ${SOURCE}/scenario/refused/run.txt DESTINATION ${WORK_DIR}/refused)
-set(RESOLUTION 720p)
+# The window the game sizes by the file: a size on the command line would hold over it.
+set(RESOLUTION game)
 run_vellmark(DAMAGED 0 -script=refused/run.txt)
 file(READ ${WORK_DIR}/debug.log log)
 expect_in_order(damaged "${log}"

@@ -6,9 +6,9 @@
 # recorded with -log= plays back with -input= on the same files.
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 prepare_story_run(mission)
-# The window starts at 720p; the resolution file, read as the progress loads, makes it the rooms'
-# 1024 x 600 ports.
-set(RESOLUTION 720p)
+# The window starts at the rooms' 1024 x 600 ports, the resolution file's size (a size on the
+# command line holds over the file).
+set(RESOLUTION 1024x600)
 
 # A new game's progress file and a windowed display of the views' size.
 function(start_new_game)

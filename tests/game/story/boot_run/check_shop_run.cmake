@@ -8,9 +8,9 @@
 include(${CMAKE_CURRENT_LIST_DIR}/story_run.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../support/bmp_probes.cmake)
 prepare_story_run(shop)
-# The window starts at 720p; the resolution file, read as the progress loads, makes it the rooms'
-# 1024 x 600 ports.
-set(RESOLUTION 720p)
+# The window starts at the rooms' 1024 x 600 ports, the resolution file's size (a size on the
+# command line holds over the file).
+set(RESOLUTION 1024x600)
 
 function(start_shopping)
   file(REMOVE_RECURSE ${WORK_DIR}/Savegames ${WORK_DIR}/Settings ${WORK_DIR}/Missions.vmk)

@@ -32,8 +32,10 @@ std::vector<game::GameModule> areaModules()
             story::storyModule(), probeWithDrawHelper()};
 }
 
+// The hub's 1024 x 600 comes from the resolution file.
 HubRun::HubRun()
 {
+    commandLineSize.clear();
     std::filesystem::create_directories("Settings");
     std::ofstream("Settings/Resolution.txt") << "1024\n600\n1\n0\n";
     std::ofstream("Settings/SkipResolution.txt") << "1\n";

@@ -1,0 +1,129 @@
+# cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DHUB=<a hub save folder>
+#       -DWIDTH=<w> -DHEIGHT=<h> -DWORK_DIR=<empty folder to use> -P check_game_sizes.cmake
+# The game's screens at one of the resolution page's sizes, headless, from a new game's hub save
+# (its display setting 1024 x 600): -resolution=WIDTHxHEIGHT holds over the setting for the run,
+# which is left as it is. One road (sizes/input.log, its mouse moved by the bands) visits the
+# briefing call, the mission, its pause menu, the results, the hub, the credits and the editor;
+# each screenshot's probe pixels show the screen inside the window and black bands where the room
+# ends: a front room of 1024 x 600 centred, the mission's lower room centred up and down, the
+# editor's room centred where it is smaller than the window.
+include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
+set(ENV{SDL_VIDEODRIVER} offscreen)
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+set(RESOLUTION ${WIDTH}x${HEIGHT})
+
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
+     ${GAME_DATA}/Steam ${GAME_DATA}/Levels)
+file(COPY ${game_files} ${HUB}/Savegames ${HUB}/Settings DESTINATION ${WORK_DIR})
+file(READ ${WORK_DIR}/Settings/Resolution.txt setting)
+
+# The front rooms' bands: the road's mouse lines moved by them.
+math(EXPR dx "(${WIDTH} - 1024) / 2")
+math(EXPR dy "(${HEIGHT} - 600) / 2")
+file(READ ${CMAKE_CURRENT_LIST_DIR}/sizes/input.log road)
+string(REGEX MATCHALL "MouseMove:[0-9]+:[0-9]+" moves "${road}")
+list(REMOVE_DUPLICATES moves)
+foreach(move IN LISTS moves)
+  string(REGEX REPLACE "MouseMove:([0-9]+):([0-9]+)" "\\1;\\2" point ${move})
+  list(GET point 0 x)
+  list(GET point 1 y)
+  math(EXPR x "${x} + ${dx}")
+  math(EXPR y "${y} + ${dy}")
+  string(REPLACE "${move}\n" "Moved:${x}:${y}\n" road "${road}")
+endforeach()
+string(REPLACE "Moved:" "MouseMove:" road "${road}")
+file(WRITE ${WORK_DIR}/input.log "${road}")
+file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(2600)\nQuit()\n")
+run_vellmark(SIZES 0 -script=run.txt)
+
+# The log's first line names the window's size and where it came from.
+file(READ ${WORK_DIR}/debug.log log)
+string(FIND "${log}"
+       "Window: ${WIDTH} x ${HEIGHT} from the command line (-resolution=${RESOLUTION}), over the game's saved size for this run\n"
+       first)
+if(NOT first EQUAL 0)
+  message(FATAL_ERROR "debug.log does not start with the window's size:\n${log}")
+endif()
+file(WRITE ${WORK_DIR}/expected.txt
+     "Display: ${WIDTH} x ${HEIGHT} from the command line (-resolution=${RESOLUTION}) for this run, instead of 1024 x 600 from .\\Settings\\Resolution.txt (left as it is)\n"
+     "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\nLoaded Room 104\nLoaded Room 41\nLoaded Room 39\n"
+     "Loaded Room 161\nLoaded Room 39\nLoaded Room 102\n")
+expect_game_log(${WORK_DIR}/expected.txt)
+file(READ ${WORK_DIR}/Settings/Resolution.txt after)
+if(NOT after STREQUAL setting)
+  message(FATAL_ERROR "The run changed Settings/Resolution.txt:\n${after}")
+endif()
+
+# Probes in the window: "x,y,rrggbb". A point of a front room (1024 x 600) lies the bands further
+# in; the bands are black.
+function(room_point x y colour out)
+  math(EXPR x "${x} + ${dx}")
+  math(EXPR y "${y} + ${dy}")
+  set(${out} ${${out}} "${x},${y},${colour}" PARENT_SCOPE)
+endfunction()
+# Bands of a room of roomWidth x roomHeight centred in the window, where it is smaller.
+function(bands roomWidth roomHeight out)
+  math(EXPR across "(${WIDTH} - ${roomWidth}) / 2")
+  math(EXPR down "(${HEIGHT} - ${roomHeight}) / 2")
+  math(EXPR middleX "${WIDTH} / 2")
+  math(EXPR middleY "${HEIGHT} / 2")
+  set(found ${${out}})
+  if(across GREATER 0)
+    math(EXPR left "${across} / 2")
+    math(EXPR right "${WIDTH} - 1 - ${across} / 2")
+    list(APPEND found "${left},${middleY},000000" "${right},${middleY},000000")
+  endif()
+  if(down GREATER 0)
+    math(EXPR top "${down} / 2")
+    math(EXPR bottom "${HEIGHT} - 1 - ${down} / 2")
+    list(APPEND found "${middleX},${top},000000" "${middleX},${bottom},000000")
+  endif()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(call "")
+room_point(20 300 0f1521 call)
+room_point(512 300 28323c call)
+room_point(300 560 14191e call)
+bands(1024 600 call)
+set(results "")
+room_point(20 300 0f1521 results)
+room_point(512 300 e1bc57 results)
+room_point(460 540 14191e results)
+bands(1024 600 results)
+set(hub "")
+room_point(512 300 28323c hub)
+room_point(300 560 14191e hub)
+bands(1024 600 hub)
+set(pause "")
+room_point(512 300 14191e pause)
+bands(1024 600 pause)
+set(credits "")
+bands(1024 600 credits)
+# The mission's room is 1600 x 600: centred up and down, followed across.
+set(mission "")
+math(EXPR inside "${dy} + 50")
+math(EXPR middleX "${WIDTH} / 2")
+list(APPEND mission "${middleX},${inside},0f1521")
+bands(${WIDTH} 600 mission)
+# The editor's room is 1600 x 768; its palette stands at the view's left, over a band there, so
+# only the right and bottom bands are probed.
+math(EXPR inside "${HEIGHT} / 2 - 150")
+set(editor "${middleX},${inside},0f1521")
+if(WIDTH GREATER 1600)
+  math(EXPR right "${WIDTH} - 1 - (${WIDTH} - 1600) / 4")
+  math(EXPR middleY "${HEIGHT} / 2")
+  list(APPEND editor "${right},${middleY},000000")
+endif()
+if(HEIGHT GREATER 768)
+  math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 768) / 4")
+  list(APPEND editor "${middleX},${bottom},000000")
+endif()
+foreach(shot call mission pause results hub credits editor)
+  expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
+endforeach()
