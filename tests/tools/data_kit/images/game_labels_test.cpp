@@ -53,6 +53,11 @@ TEST(GameLabels, EveryLabelFitsItsBoxInTheGamesFont)
           "Change screen size (F1)", "Change res (if things look too small) (F1)", "Level editor", "Back to agency missions",
           "Change res (aborts mission) (F1)", "Skip mission", "Abort mission", "Skip mission (10 left)",
           "Start a new game from scratch", "Quit (and autosave)"}},
+        // The other pages' rows, from 230 px left of the view's centre to 140 px right of it.
+        {"sub-page row", 370,
+         {"Mouse-over descriptions: Off", "Developer commentary: Off", "Highlight objectives: Off",
+          "Customise keyboard controls", "Browse Steam Workshop", "Create custom mission",
+          "(Preferably not Tab or Esc)", "This'll wipe all your saves"}},
         // The hub's five buttons and their captions.
         {"hub button", 146,
          {"Missions", "Shop", "Upgrades", "Credits", "Menu", "Cash: $100000", "10 available"}},
