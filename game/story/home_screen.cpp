@@ -7,11 +7,13 @@
 //   MenuFrame alarm 0   every offer not on offer (135 not 0) destroyed, the others shown 148 px
 //                       apart from 260 px above the anchor (602), the first and last kept
 //   MenuFrame wheel     every offer's list place moves by 517: up while the last offer's bottom
-//                       lies below 875, down while the first offer's top lies above the first
+//                       lies below 875 (120 under the anchor: room for "Previous missions"
+//                       above the button row), down while the first offer's top lies above the first
 //                       list place
 //   HomeScreen step     the shop after a try-out (1254); a FinalMessage when no offer is left
 //   HomeScreen draw     "Previous missions" 40 px under the last offer (the first offer's when
-//                       none was laid out) while offers are shown and a mission was played; five
+//                       none was laid out) while offers are shown, a mission was played and it
+//                       stands above the button row; five
 //                       buttons 146 x 80, 166 px apart, from (x, y - 10); the auto-load notice;
 //                       then the first click rule that holds acts
 #include "app/builtins.h"
@@ -32,7 +34,6 @@ constexpr double kPageRightReach = 356.0;
 constexpr double kOffersTopReach = 240.0;
 constexpr double kOfferHeight = 128.0;
 constexpr double kOfferGap = 20.0;
-constexpr double kOffersBottomReach = 300.0;
 constexpr double kWheelStep = 50.0;
 constexpr int32_t kLayoutAlarm = 0;
 constexpr int32_t kMouseWheelUp = 60;
@@ -40,8 +41,8 @@ constexpr int32_t kMouseWheelDown = 61;
 
 // HomeScreen's row.
 constexpr double kRowLeftReach = -460.0;
-constexpr double kRowBelow = 207.0;
 constexpr double kLabelBelowTop = 10.0;
+constexpr double kRowBelow = kButtonRowTop + kLabelBelowTop;
 constexpr double kButtonWidth = 146.0;
 constexpr double kButtonGap = 20.0;
 constexpr double kButtonHeight = 80.0;
@@ -53,6 +54,9 @@ constexpr double kPreviousLeftReach = -295.0;
 constexpr double kPreviousBelowOffer = 40.0;
 constexpr double kPreviousWidth = 480.0;
 constexpr double kPreviousHeight = 37.0;
+// MenuFrame 875: the wheel scrolls the list down until its last offer, with "Previous missions"
+// under it, stands above the button row (an offer under the row is not drawn).
+constexpr double kOffersBottomReach = kButtonRowTop - kPreviousBelowOffer - kPreviousHeight;
 constexpr double kNoticeBelowViewTop = 100.0;
 constexpr int32_t kLeftButton = 0;
 constexpr int32_t kNoPage = -1;
@@ -263,6 +267,12 @@ void previousMissionsButton(Self self, Self other)
     if (!last)
         last = first(obj::MissionOffer);
     const double top = last.real(builtin::y) + frame.real(var::offer_height) + kPreviousBelowOffer;
+    // Under the button row it waits for the wheel, and takes no click.
+    if (top + kPreviousHeight > frame.real(builtin::y) + kButtonRowTop) {
+        for (int32_t edge : {kPreviousBox.left, kPreviousBox.right, kPreviousBox.top, kPreviousBox.bottom})
+            self[edge] = 0;
+        return;
+    }
     home_button_draw(self, other, Value::from_real(frame.real(builtin::x) + kPreviousLeftReach),
                      Value::from_real(top), Value::from_real(kPreviousWidth), Value::from_real(kPreviousHeight),
                      text(u"Previous missions"));

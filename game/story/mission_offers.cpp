@@ -3,12 +3,14 @@
 // MenuFrame's layout destroys the offers whose state is not 0 and shows the others.
 //   create      195 717, 797 20, 196 1, 124 and 317 empty, the boxes 0, 602 the first list place;
 //               a child then its row: 135 its state, 86, 96, 124, 139, 195, 196 and 317
-//   step        the Accept box (342-345) from the last draw, none while hidden or not on offer;
-//               a release inside the requirement box opens the shop; placed at 602 under the
-//               anchor; an offer with a requirement then follows its gadget globals
-//   draw        in the hub only: the panel from X - 464 to X + 356, header, message, "Pay: $",
-//               "Accept" centred on (X + 306, y + 108) or "Requires ..." right-aligned at X + 346,
-//               the portrait; FinalMessage only the panel, texts and portrait
+//   step        the Accept box (342-345) from the last draw, none while hidden, not on offer or
+//               under the hub's button row; a release inside the requirement box opens the
+//               shop; placed at 602 under the anchor; an offer with a requirement then follows
+//               its gadget globals
+//   draw        in the hub only, above its button row: the panel from X - 464 to X + 356,
+//               header, message, "Pay: $", "Accept" centred on (X + 306, y + 108) or
+//               "Requires ..." right-aligned at X + 346, the portrait; FinalMessage only the
+//               panel, texts and portrait
 //   click       (global left release) the parent's: the offer's own message is the objective;
 //               the own clicks pass an objective text of their own, the act-three offers set the
 //               choice (1168), the final offer adds its optional target while 1168 is 1, the
@@ -208,13 +210,21 @@ void offer_create(Self self)
     }
 }
 
+// An offer whose panel reaches under the hub's button row waits for the wheel: not drawn, no click.
+bool aboveButtonRow(Self self)
+{
+    const Self frame = first(obj::MenuFrame);
+    return self.real(builtin::y) + frame.real(var::offer_height) <= frame.real(builtin::y) + kButtonRowTop;
+}
+
 void offer_parent_step(Self self, Self other)
 {
     constexpr std::pair<int32_t, int32_t> kAcceptFromDrawn[] = {{var::accept_left, var::accept_drawn_left},
                                                                  {var::accept_right, var::accept_drawn_right},
                                                                  {var::accept_top, var::accept_drawn_top},
                                                                  {var::accept_bottom, var::accept_drawn_bottom}};
-    const bool clickable = equals(self[var::offer_state], 0) && !equals(self[builtin::visible], 0);
+    const bool clickable = equals(self[var::offer_state], 0) && !equals(self[builtin::visible], 0) &&
+                           aboveButtonRow(self);
     for (const auto& [tested, drawn] : kAcceptFromDrawn)
         self[tested] = clickable ? self.real(drawn) : 0.0;
     if (!clickable) {
@@ -308,7 +318,7 @@ void drawPortrait(Self self)
 
 bool drawnHere(Self self)
 {
-    return gml::BuiltinGlobals::room.to_int() == rm::Hub && !equals(self[builtin::visible], 0);
+    return gml::BuiltinGlobals::room.to_int() == rm::Hub && !equals(self[builtin::visible], 0) && aboveButtonRow(self);
 }
 
 void offer_parent_draw(Self self)

@@ -31,6 +31,9 @@ bool listEntryWritable(int32_t entry, const char* script); // progress.cpp
 // the first offer's place lies this far below the top of MenuFrame's offer area.
 constexpr int32_t kListPlace = var::follow_dy;
 constexpr double kOffersTopMargin = 20.0;
+// The top edge of the hub's button row below MenuFrame's anchor: nothing of a page is drawn
+// under it.
+constexpr double kButtonRowTop = 197.0;
 
 // Room 16's code; the front rooms' list holds it.
 void BootRoomCode(game::Self self, game::Self other); // boot_room.cpp

@@ -5,8 +5,9 @@
 //   create      the row's text (91), row (144), top (356), level from the global, available
 //               (78) 1; then 612 0, 736 35, the level rounded and raised to 0, 293 the level,
 //               209 0
-//   step        x, y from MenuFrame's anchor and the row; a release within 15 px of the plus
-//               (612) or minus (736) centre of the last draw raises or lowers the level while
+//   step        x, y from MenuFrame's anchor and the row (row 0's backing level with the offer
+//               list's top); a release within 15 px of the plus (612) or minus (736) centre of
+//               the last draw raises or lowers the level while
 //               the item is available and shown; then the effect, an achievement when the
 //               global reaches its top, availability from a shop item's owned flag
 //   draw        backing, icon, filled and empty pips 20 px apart from x + 220, minus 60 px and
@@ -34,14 +35,18 @@ constexpr double kPlusAtCreate = 0.0;
 constexpr double kMinusRightOfPlusAtCreate = 35.0;
 // A release counts when it lies less than this far from a button's centre on both axes.
 constexpr double kButtonReach = 16.0;
-// The layout from MenuFrame's anchor: 110 px into the page area, 40 px below its top, rows 90
-// px apart.
-constexpr double kIntoPage = 110.0;
-constexpr double kBelowTop = 40.0;
-constexpr double kRowPitch = 90.0;
 // The draw, from the item's place.
 constexpr double kBackingHalfWidth = 75.0;
 constexpr double kBackingAbove = 42.0;
+// The layout from MenuFrame's anchor: 110 px into the page area, rows 90 px apart. Rows placed
+// 40 px below the page's top plus half an icon put the fifth row's backing under the hub's
+// button row at every screen size (the buttons stand 197 px below the anchor, that backing
+// ended 197 px plus half an icon below it); so the first row's backing starts level with the
+// offer list's first panel, 20 px above the page's top, and the fifth ends 18 px above the
+// buttons, whatever the icons' size.
+constexpr double kIntoPage = 110.0;
+constexpr double kOffersAbovePageTop = 20.0;
+constexpr double kRowPitch = 90.0;
 constexpr double kBackingBelow = 37.0;
 constexpr double kBackingAlpha = 0.5;
 constexpr double kIconMidpointFrom = 246.0;
@@ -184,8 +189,8 @@ void layOut(Self self)
     const Self frame = first(obj::MenuFrame);
     self[builtin::x] = gml::floor(frame.real(builtin::x) - frame.real(var::page_left_reach) + kIntoPage +
                                   self.real(builtin::sprite_width) / 2);
-    self[builtin::y] = gml::floor(frame.real(builtin::y) - frame.real(var::offers_top_reach) + kBelowTop +
-                                  self.real(builtin::sprite_height) / 2 + kRowPitch * self.real(var::item_row));
+    self[builtin::y] = gml::floor(frame.real(builtin::y) - frame.real(var::offers_top_reach) - kOffersAbovePageTop +
+                                  kBackingAbove + kRowPitch * self.real(var::item_row));
 }
 
 // Raise, then lower, in the same release: the two buttons stand too far apart for one to hit both.

@@ -224,6 +224,7 @@ private:
             keys["glyphwidth"] = &m_image.m_glyphWidth;
             keys["glyphheight"] = &m_image.m_glyphHeight;
             keys["columns"] = &m_image.m_columns;
+            keys["space"] = &m_image.m_space;
         }
         std::map<std::string, bool> seen;
         if (PResult result = line.eachValue(0, [&](const std::string& key, const std::string& value) {
@@ -233,7 +234,7 @@ private:
             }))
             return result;
         for (const auto& [key, field] : keys) {
-            if (!seen[key] && key != "frames")
+            if (!seen[key] && key != "frames" && key != "space")
                 return line.error(line.kind() + " needs " + key + "=");
         }
         if (!within(width, 1, kMaxSide) || !within(height, 1, kMaxSide) || !within(frames, 1, kMaxFrames))
@@ -242,8 +243,8 @@ private:
             return line.error("the frames hold more than " + std::to_string(kMaxTexels) + " texels");
         if (found->second == Kind::Font &&
             (!within(m_image.m_glyphWidth, 1, 64) || !within(m_image.m_glyphHeight, 1, 64) ||
-             !within(m_image.m_columns, 1, width / (m_image.m_glyphWidth + 1))))
-            return line.error("glyph sides are 1..64 and the columns' cells fit the width");
+             !within(m_image.m_columns, 1, width / (m_image.m_glyphWidth + 1)) || !within(m_image.m_space, 0, 64)))
+            return line.error("glyph sides are 1..64, the space 0..64 and the columns' cells fit the width");
         RgbaImage clear{uint32_t(width), uint32_t(height), Bytes(size_t(width) * size_t(height) * 4, 0)};
         m_image.m_frames.assign(size_t(frames), clear);
         return Ok;
@@ -383,11 +384,29 @@ std::string fontSourceOf(const ImageDescription& font, const std::string& name)
               " alphaChnl=0 redChnl=4 greenChnl=4 blueChnl=4\n";
     source += "page id=0 file=" + quotedValue(name + "_0.png") + "\n";
     for (size_t i = 0; i < font.m_glyphs.size(); ++i) {
-        source += "char id=" + std::to_string(font.m_glyphs[i].m_code) +
-                  " x=" + std::to_string(int32_t(i % size_t(font.m_columns)) * cellWidth) +
+        const ImageDescription::Glyph& glyph = font.m_glyphs[i];
+        int32_t first = 0, width = font.m_glyphWidth, advance = cellWidth;
+        if (font.m_space > 0) {
+            first = font.m_glyphWidth;
+            int32_t last = -1;
+            for (const std::string& row : glyph.m_rows) {
+                const size_t left = row.find('#'), right = row.rfind('#');
+                if (left != std::string::npos) {
+                    first = std::min(first, int32_t(left));
+                    last = std::max(last, int32_t(right));
+                }
+            }
+            // A blank glyph keeps its whole (clear) cell.
+            const bool blank = last < first;
+            width = blank ? font.m_glyphWidth : last - first + 1;
+            advance = blank ? font.m_space : width + 1;
+            first = blank ? 0 : first;
+        }
+        source += "char id=" + std::to_string(glyph.m_code) +
+                  " x=" + std::to_string(int32_t(i % size_t(font.m_columns)) * cellWidth + first) +
                   " y=" + std::to_string(int32_t(i / size_t(font.m_columns)) * cellHeight) +
-                  " width=" + std::to_string(font.m_glyphWidth) + " height=" + std::to_string(font.m_glyphHeight) +
-                  " xoffset=0 yoffset=0 xadvance=" + std::to_string(cellWidth) + "\n";
+                  " width=" + std::to_string(width) + " height=" + std::to_string(font.m_glyphHeight) +
+                  " xoffset=0 yoffset=0 xadvance=" + std::to_string(advance) + "\n";
     }
     return source;
 }

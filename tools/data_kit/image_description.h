@@ -16,10 +16,12 @@ namespace Vellmark::DataKit {
 // says what is drawn:
 //   sprite width=32 height=32 frames=4     frames "<name>_<i>.png", i from 0
 //   image width=256 height=128             one picture "<name>.png"
-//   font glyphwidth=5 glyphheight=7 columns=16 width=128 height=64
+//   font glyphwidth=5 glyphheight=7 columns=16 width=128 height=64 [space=3]
 //                                          a page "<name>_0.png" of the glyph lines, each in a
 //                                          cell one texel wider and higher than a glyph, by
-//                                          code from the top left, white on clear
+//                                          code from the top left, white on clear; every glyph
+//                                          advances one cell, or with space= only its drawn
+//                                          columns and one more (a blank glyph: space)
 // then the shapes, drawn in their order over a clear image (0, 0, 0, 0); a shape's pixels take
 // its colour and alpha, nothing is blended:
 //   fill colour=0x603020                   the whole picture
@@ -59,6 +61,7 @@ struct ImageDescription
     int32_t m_glyphWidth = 0;
     int32_t m_glyphHeight = 0;
     int32_t m_columns = 0;
+    int32_t m_space = 0; // 0: every glyph advances one cell
 };
 
 // Reads and draws a description. Result::InvalidArgument with a log line
@@ -66,7 +69,8 @@ struct ImageDescription
 PResult renderImageDescription(std::string_view text, const std::string& sourceName, ImageDescription& image);
 
 // A font's glyph page as the `vellmark-data font` source of its descriptor: face and page
-// "<name>_0.png", each glyph with its cell's place and an advance of one cell.
+// "<name>_0.png", each glyph with its cell's place and an advance of one cell; with a space
+// width, each glyph with the place of its drawn columns and an advance of those and one more.
 std::string fontSourceOf(const ImageDescription& font, const std::string& name);
 
 // The files a rendered description makes, named after it, with their bytes: PNG pictures, and a

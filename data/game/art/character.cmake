@@ -11,7 +11,7 @@ set(kCharacterStarColour 0xfff060)
 set(kCharacterPoolColour 0x8a1010)
 set(kCharacterSparkColour 0x60e0ff)
 set(kCharacterBarColour 0x40ff40)
-set(kCharacterPoses walk run aim shoot fall jump cling hang crouch hack punch knocked dead stunned pinned)
+set(kLooks_character stand walk run aim shoot fall jump cling hang crouch hack punch knocked dead stunned pinned)
 
 # A standing figure in the box (x, y, width, height), its head leant forward by lean texels.
 # Sets <prefix>_arm_y (the shoulder's row), <prefix>_front (the front edge's column),
@@ -113,8 +113,7 @@ function(lying_extras pose width height head_x top colour frame result)
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(draw_character width height frames colour letter marks result)
-  mark_among("${marks}" "${kCharacterPoses}" stand pose)
+function(draw_character width height frames colour letter marks pose result)
   math(EXPR last "${frames} - 1")
   if(width GREATER height)
     if(pose STREQUAL "hang")

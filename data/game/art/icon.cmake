@@ -62,8 +62,8 @@ function(icon_face x y width height colour letter look result)
   set(${result} "${text}" PARENT_SCOPE)
 endfunction()
 
-function(draw_icon width height frames colour letter marks result)
-  mark_among("${marks}" "lit;dark;open" plain look)
+set(kLooks_icon plain lit dark open)
+function(draw_icon width height frames colour letter marks look result)
   math(EXPR last "${frames} - 1")
   if("cone" IN_LIST marks OR "conel" IN_LIST marks)
     # The field of view, then the camera's body in its corner.

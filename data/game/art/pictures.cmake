@@ -59,7 +59,12 @@ function(describe_picture name head width height frames)
   list(GET chosen 2 letter)
   list(GET chosen 3 marks)
   string(REPLACE "+" ";" marks "${marks}")
-  cmake_language(CALL draw_${kind} ${width} ${height} ${frames} ${colour} "${letter}" "${marks}" shapes)
+  # The look it draws: the picture's mark among the looks its generator lists (kLooks_<kind>, the
+  # first its default), or none.
+  set(looks ${kLooks_${kind}})
+  list(POP_FRONT looks default_look)
+  mark_among("${marks}" "${looks}" "${default_look}" look)
+  cmake_language(CALL draw_${kind} ${width} ${height} ${frames} ${colour} "${letter}" "${marks}" "${look}" shapes)
   file(WRITE ${file} "${head}\n${shapes}")
 endfunction()
 

@@ -4,7 +4,7 @@
 # ("flash") shows a muzzle flash at its right end in its first frame.
 set(kTileDoorwayAlpha 96)
 set(kTileFlashColour 0xffe040)
-function(draw_tile width height frames colour letter marks result)
+function(draw_tile width height frames colour letter marks look result)
   shade(${colour} dark)
   if("open" IN_LIST marks)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")

@@ -20,6 +20,7 @@ constexpr int32_t kGrey = 0x808080;
 constexpr int32_t kRed = 0x0000FF;
 // A click after frame n is released in frame n + 3: draws act on it in frame n + 4.
 constexpr int kClickActed = 4;
+constexpr int32_t kWheelDown = 61;
 
 // A campaign with one mission played: the second and the two branching offers on offer.
 void threeOffers()
@@ -130,12 +131,20 @@ TEST_F(HomeScreen, TheCreditsPageDrawsItsTextInThePageArea)
 }
 
 // Three offers on offer: panels 148 px apart from Y - 260, in the order of the hub's instances;
-// "Previous missions" 40 px under the last one once a mission was played.
+// "Previous missions" 40 px under the last one once a mission was played, but not over the
+// button row (from Y + 197): there only after a wheel notch down, 50 px higher.
 TEST_F(HomeScreen, ThreeOffersStandUnderOneAnotherAndPreviousMissionsUnderThem)
 {
-    ASSERT_TRUE(runHub(2, [&](int frame) {
+    ASSERT_TRUE(runHub(4, [&](int frame) {
         if (frame == 0)
             threeOffers();
+        if (frame == 4) {
+            EXPECT_DOUBLE_EQ(game::first(obj::MissionOffer).real(builtin::y), kY - 310);
+            const std::vector<const Drawn*> previous = rectangles(kX - 295, kY + 154, kX + 185, kY + 191);
+            ASSERT_EQ(previous.size(), 1u);
+            EXPECT_DOUBLE_EQ(previous[0]->alpha, 0.5);
+            ASSERT_NE(text(u"Previous missions"), nullptr);
+        }
         if (frame != 2)
             return;
         const int32_t order[] = {obj::OfferActOne2, obj::OfferActTwo2, obj::OfferActCorp1};
@@ -151,10 +160,9 @@ TEST_F(HomeScreen, ThreeOffersStandUnderOneAnotherAndPreviousMissionsUnderThem)
                                       {u"Upgrades", -128, 0.5, u"2 available"}};
         for (const ButtonCase& button : buttons)
             expectButton(button, button.alpha);
-        const std::vector<const Drawn*> previous = rectangles(kX - 295, kY + 204, kX + 185, kY + 241);
-        ASSERT_EQ(previous.size(), 1u);
-        EXPECT_DOUBLE_EQ(previous[0]->alpha, 0.5);
-        ASSERT_NE(text(u"Previous missions"), nullptr);
+        EXPECT_TRUE(rectangles(kX - 295, kY + 204, kX + 185, kY + 241).empty());
+        EXPECT_EQ(text(u"Previous missions"), nullptr);
+        runEvent(game::first(obj::MenuFrame), EventType::Mouse, kWheelDown);
     }));
 }
 
@@ -183,7 +191,7 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
              EXPECT_TRUE(std::filesystem::exists("Savegames/Progress.vmk"));
              EXPECT_EQ(count(obj::MissionResults), 0);
          }},
-        {"previous missions over the shop", kX - 138, kY + 222, false,
+        {"previous missions over the shop", kX - 138, kY + 172, false,
          [=](HomeScreen& run) {
              EXPECT_TRUE(shown(obj::ShopScreen));
              EXPECT_FALSE(shown(obj::MissionList));
@@ -195,7 +203,7 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
              EXPECT_TRUE(shown(obj::MissionOffer));
              EXPECT_FALSE(shown(obj::ShopScreen));
          }},
-        {"previous missions", kX - 138, kY + 222, false,
+        {"previous missions", kX - 138, kY + 172, false,
          [](HomeScreen&) {
              EXPECT_TRUE(shown(obj::MissionList));
              EXPECT_FALSE(shown(obj::MissionOffer));
@@ -227,10 +235,12 @@ TEST_F(HomeScreen, EachButtonShowsItsPage)
     ASSERT_TRUE(runHub(int(std::size(steps)) * kFramesPerStep + 2, [&](int frame) {
         if (frame == 0)
             threeOffers();
+        // A wheel notch down brings "Previous missions" above the button row, to Y + 154.
+        if (frame == 2)
+            runEvent(game::first(obj::MenuFrame), EventType::Mouse, kWheelDown);
         const int index = frame / kFramesPerStep - 1, at = frame % kFramesPerStep;
         const bool inStep = index >= 0 && index < int(std::size(steps));
-        // Rows 60 px down the buttons lie below "Previous missions", which overlaps the buttons' tops.
-    // The controller's begin step frees the click; without one the test does.
+        // The controller's begin step frees the click; without one the test does.
         if (!inStep || !steps[index].latchTaken)
             game::setEach(obj::MenuController, var::click_latch, 0);
         else
@@ -318,7 +328,8 @@ TEST_F(HomeScreen, WithEveryOfferTakenTheFinalMessageStandsAlone)
 }
 
 // The wheel over the hub moves every offer by 50 px: up while the last offer's bottom lies below
-// y + 300, down while the first one's top lies above the first list place; the shift lasts.
+// y + 120 (room for "Previous missions" above the button row), down while the first one's top
+// lies above the first list place; the shift lasts. An offer under the button row waits for it.
 TEST_F(HomeScreen, TheWheelScrollsTheOffersWithinTheList)
 {
     struct Notch
@@ -327,7 +338,8 @@ TEST_F(HomeScreen, TheWheelScrollsTheOffersWithinTheList)
         double firstTop;
     };
     const Notch notches[] = {{60, kY - 260}, {61, kY - 310}, {61, kY - 360}, {61, kY - 410}, {61, kY - 460},
-                             {61, kY - 460}, {60, kY - 410}, {60, kY - 360}};
+                             {61, kY - 510}, {61, kY - 560}, {61, kY - 610}, {61, kY - 610}, {60, kY - 560},
+                             {60, kY - 510}};
     ASSERT_TRUE(runHub(int(std::size(notches)) + 3, [&](int frame) {
         if (frame == 0) {
             // Five offers: the last one's bottom at y + 460.
@@ -337,6 +349,14 @@ TEST_F(HomeScreen, TheWheelScrollsTheOffersWithinTheList)
             global(glb::level_state_act_one_1) = 1;
         }
         const int index = frame - 2;
+        // Before the wheel the fourth and fifth offers reach under the button row: not drawn, no
+        // Accept box; the third, above it, has both.
+        if (index == 0) {
+            EXPECT_EQ(rectangles(kX - 464, kY + 184, kX + 356, kY + 312).size(), 0u);
+            EXPECT_DOUBLE_EQ(game::nth(obj::MissionOffer, 3).real(var::accept_left), 0);
+            EXPECT_EQ(rectangles(kX - 464, kY + 36, kX + 356, kY + 164).size(), 1u);
+            EXPECT_GT(game::nth(obj::MissionOffer, 2).real(var::accept_left), 0);
+        }
         if (index > 0 && index <= int(std::size(notches))) {
             EXPECT_DOUBLE_EQ(game::first(obj::MissionOffer).real(builtin::y), notches[index - 1].firstTop) << index;
         }

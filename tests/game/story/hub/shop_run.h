@@ -16,9 +16,9 @@ protected:
     // The shop's grid: an item in column c, row r stands at (X - 425 + 290 c, Y - 230 + 136 r).
     static constexpr double itemX(int column) { return kX - 425 + 290 * column; }
     static constexpr double itemY(int row) { return kY - 230 + 136 * row; }
-    // The upgrades' rows: x = X - 242 (the icons are 96 wide), y = Y - 152 + 90 r.
+    // The upgrades' rows: x = X - 242 (the icons are 96 wide), y = Y - 218 + 90 r (row 0's backing from Y - 260).
     static constexpr double upgradeX() { return kX - 242; }
-    static constexpr double upgradeY(int row) { return kY - 152 + 90 * row; }
+    static constexpr double upgradeY(int row) { return kY - 218 + 90 * row; }
 
     // GML colour numbers (red in the low byte).
     static constexpr int32_t rgb(int32_t r, int32_t g, int32_t b) { return r | g << 8 | b << 16; }

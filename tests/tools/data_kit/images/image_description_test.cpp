@@ -115,6 +115,25 @@ TEST(ImageDescription, AFontPageHoldsItsGlyphsAndTheirDescriptor)
     EXPECT_EQ(files[1].first, "fnt.txt");
 }
 
+// With a space width each glyph spans its drawn columns and advances one more; a blank one keeps
+// its cell and advances the space.
+TEST(ImageDescription, AProportionalFontAdvancesEachGlyphByItsDrawnColumns)
+{
+    const ImageDescription font = render("font glyphwidth=3 glyphheight=2 columns=2 width=9 height=6 space=2\n"
+                                         "glyph code=32 rows=.../...\n"
+                                         "glyph code=65 rows=###/#..\n"
+                                         "glyph code=73 rows=.#./.#.\n"
+                                         "glyph code=74 rows=..#/.#.\n");
+    const std::string source = fontSourceOf(font, "fnt");
+    for (const char* line : {"char id=32 x=0 y=0 width=3 height=2 xoffset=0 yoffset=0 xadvance=2\n",
+                             "char id=65 x=4 y=0 width=3 height=2 xoffset=0 yoffset=0 xadvance=4\n",
+                             "char id=73 x=1 y=3 width=1 height=2 xoffset=0 yoffset=0 xadvance=2\n",
+                             "char id=74 x=5 y=3 width=2 height=2 xoffset=0 yoffset=0 xadvance=3\n"})
+        EXPECT_NE(source.find(line), std::string::npos) << line << source;
+    FontDescriptor descriptor;
+    EXPECT_EQ(parseFontSource(source, "fnt.txt", descriptor), Result::Ok);
+}
+
 // The demo's own font: printable ASCII, "A" (code 65, the 34th glyph) in the second column of
 // the third row of 6 x 8 cells.
 TEST(ImageDescription, TheDemoFontPageHoldsItsGlyphsWhereItsDescriptorSays)
@@ -163,7 +182,9 @@ TEST(ImageDescription, ABadDescriptionIsRefusedWithItsLine)
         {"image width=4 height=4\npixels x=0 y=0 rows=#x", "d.txt:2: rows hold \".\" and \"#\" only\n"},
         {"image width=4 height=4\nglyph code=65 rows=#", "d.txt:2: a glyph outside a font\n"},
         {"font glyphwidth=1 glyphheight=1 columns=3 width=4 height=2",
-         "d.txt:1: glyph sides are 1..64 and the columns' cells fit the width\n"},
+         "d.txt:1: glyph sides are 1..64, the space 0..64 and the columns' cells fit the width\n"},
+        {"font glyphwidth=1 glyphheight=1 columns=1 width=4 height=2 space=65",
+         "d.txt:1: glyph sides are 1..64, the space 0..64 and the columns' cells fit the width\n"},
         {"font glyphwidth=1 glyphheight=1 columns=1 width=2 height=2\nfill", "d.txt:2: a font holds glyphs only\n"},
         {"font glyphwidth=2 glyphheight=1 columns=1 width=3 height=2\nglyph code=65 rows=#",
          "d.txt:2: a glyph is 1 rows of 2\n"},
