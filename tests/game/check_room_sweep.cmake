@@ -13,11 +13,13 @@ set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 
-# The sweep's clock: the first game frame is step 363; each room's steps and the fade after its
-# change take `room_frames` (a room may take a frame more); its screenshot comes `shot_after`
-# frames after the change is asked, well after the fade of `fade_frames`.
+# The sweep's clock: the first game frame is step 363; each room's 120 steps and the fade after its
+# change take `room_frames` (now and then a room takes a frame more: the later rooms drift late by
+# those frames, within the screenshot's margin; a clock of 160 drifted a frame a room and lost the
+# whole campaign's rooms past the sixtieth); its screenshot comes `shot_after` frames after the
+# change is asked, well after the fade of `fade_frames`.
 set(first_frame 363)
-set(room_frames 160)
+set(room_frames 159)
 set(fade_frames 40)
 set(shot_after 100)
 

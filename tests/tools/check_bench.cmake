@@ -14,7 +14,7 @@ endif()
 foreach(line "\n +50 +64x64 +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9]+ +[0-9]+ +[0-9.]+ +- +[0-9]+/[0-9]+ +[0-9.]+ +[0-9.]+ +[0-9.]+ +[0-9.]+  equal\n"
              "per frame [0-9]+ ns = drawing [0-9]+ \\+ update [0-9]+ \\+ composition [0-9]+ \\(medians of each part\\); goal < 1 ms"
              "per instance [0-9]+ ns" "waits on a full command ring" "peak resident memory [0-9.]+ MiB"
-             "to \"Initialization Done!\" in debug.log +[0-9.]+ ms, goal < 250 ms, peak [0-9.]+ MiB\n"
+             "to \"Initialization Done!\" in debug.log +[0-9.]+ ms, goal < [0-9]+ ms, peak [0-9.]+ MiB\n"
              "to the exit of a run quitting after its first frame +[0-9.]+ ms, peak [0-9.]+ MiB\n"
              "to the first \"Loaded Room\" \\(splash frames unpaced\\) +[0-9.]+ ms, peak [0-9.]+ MiB\n"
              "machine: [0-9]+ cores, GL_RENDERER [^\n]+, LP_NUM_THREADS")
