@@ -9,7 +9,10 @@ unset(ENV{ASAN_OPTIONS}) # the program's own sanitizer settings must hold on the
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR}/data ${WORK_DIR}/empty)
-file(COPY ${DEMO_DIR}/Vellmark.wad DESTINATION ${WORK_DIR}/data)
+# The whole demo folder but its images: a sound or track missing is a warning of its own on the
+# error stream, which would stand before the line a case expects first.
+file(GLOB demo_files ${DEMO_DIR}/Vellmark.wad ${DEMO_DIR}/*.wav ${DEMO_DIR}/Music)
+file(COPY ${demo_files} DESTINATION ${WORK_DIR}/data)
 set(DATA ${WORK_DIR}/data)
 
 # Runs the program in folder with the arguments; its exit code, output and error stream.
