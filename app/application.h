@@ -213,6 +213,9 @@ public:
     // Paces the frames: returns once 1/fps seconds have passed since the previous call's target.
     // A run driven by a script or by input playback never waits.
     void limitFrameRate(int32_t framesPerSecond);
+    // The target the last paced frame waited for, in seconds since the engine start; negative before
+    // the first paced frame.
+    double frameTargetTime() const { return m_frameTargetTime; }
     // The game-restart and game-end requests of GML.
     void processRestartAndEnd();
     // Clips the cursor to the window in game rooms while the window has the focus.

@@ -27,6 +27,7 @@
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
+#include "engine/core/timer.h"
 #include "engine/extras/rendering_extras.h"
 #include "engine/framework/application_script.h"
 #include "engine/framework/engine.h"
@@ -339,48 +340,60 @@ double processorSeconds()
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// The engine clock the limiter paces by.
+double engineSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return Vudad::getElapsedSeconds() - Vudad::getEngineStartTime();
 }
 
+// Paced frames wait for their targets, and the targets stand at least 1/fps apart: the counts of
+// the clock, whatever the machine's load (a late frame moves its target later, never earlier).
 TEST_F(ApplicationTest, TheLimiterPacesFramesBySleepingMostOfTheWait)
 {
     make(false);
-    const auto start = std::chrono::steady_clock::now();
     const double processor = processorSeconds();
-    for (int i = 0; i < 60; ++i)
+    app->limitFrameRate(60);
+    double previous = app->frameTargetTime();
+    const double first = previous;
+    for (int i = 1; i < 60; ++i) {
         app->limitFrameRate(60);
-    // The limiter paces by the engine clock, which may stand up to 2 ms off the steady clock
-    // measuring here.
-    EXPECT_GE(secondsSince(start), 0.99);
+        EXPECT_GE(engineSeconds(), app->frameTargetTime());
+        EXPECT_GE(app->frameTargetTime() - previous, 1.0 / 60 - 1e-9);
+        previous = app->frameTargetTime();
+    }
+    EXPECT_GE(previous - first, 59.0 / 60 - 1e-9);
     EXPECT_LT(processorSeconds() - processor, 0.3);
 }
 
-// Time lost in a stall is not caught up: the frames after it still come 1/fps apart.
+// Time lost in a stall is not caught up: the frame after it takes the clock as its target, and the
+// frames after that still come 1/fps apart.
 TEST_F(ApplicationTest, TheLimiterDoesNotCatchUpAfterAStall)
 {
     make(false);
     app->limitFrameRate(30);
-    const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    for (int i = 0; i < 30; ++i)
+    const double stallEnd = engineSeconds();
+    app->limitFrameRate(30);
+    // Catching up would have aimed at 1/30 s after the first target, long before the stall ended.
+    EXPECT_GE(app->frameTargetTime(), stallEnd);
+    double previous = app->frameTargetTime();
+    for (int i = 0; i < 29; ++i) {
         app->limitFrameRate(30);
-    // Catching up would end one second after the first call; pacing ends 29 frames after the stall.
-    EXPECT_GE(secondsSince(start), 1.1);
+        EXPECT_GE(app->frameTargetTime() - previous, 1.0 / 30 - 1e-9);
+        previous = app->frameTargetTime();
+    }
+    EXPECT_GE(engineSeconds(), previous);
 }
 
+// A script's run never reaches the pacing: no frame takes a target.
 TEST_F(ApplicationTest, ARunDrivenByAScriptNeverWaits)
 {
     make(false);
     app->attachScript("Frames(1)\n", Vudad::PFramework::PScriptSource::Text);
     ASSERT_NE(app->getApplicationScript(), nullptr);
-    // Paced, 600 frames at 1 fps take ten minutes; unpaced they take no time worth the name. The
-    // bound tells the two apart on any machine, however loaded: it judges no speed.
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 600; ++i)
         app->limitFrameRate(1);
-    EXPECT_LT(secondsSince(start), 300.0);
+    EXPECT_LT(app->frameTargetTime(), 0.0);
 }
 
 // The render-target stack records onto the application's renderer; the records are counted.
