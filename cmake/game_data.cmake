@@ -1,5 +1,6 @@
 # cmake -DDATA_TOOL=<vellmark-data> -DSHELL_DATA=<the demo data's GL folder> -DSOURCE=<data>
-#       -DOUT=<folder> [-DCHECK=1] [-DFIRST_TABLES=<tables>] [-DPACK_OPTIONS=--test] -P game_data.cmake
+#       -DOUT=<folder> [-DCHECK=1] [-DFIRST_TABLES=<tables>] [-DPACK_OPTIONS=--test]
+#       [-DDATA_CACHE=<folder>] -P game_data.cmake
 # Makes the game's own data set in OUT from data/game and the game areas it names.
 #
 # The records: one per sprite, background, object, sound, font, collision-event row and mask.
@@ -29,6 +30,10 @@
 # as test data so that the scenario probe runs beside the game's modules.
 include(${CMAKE_CURRENT_LIST_DIR}/../tests/support/data_kit_steps.cmake)
 set(GAME ${SOURCE}/game)
+# A check's cache is its own and starts empty: every step the set needs runs with DATA_TOOL once.
+if(CHECK AND DATA_CACHE)
+  file(REMOVE_RECURSE ${DATA_CACHE})
+endif()
 
 # A record's key: its kind and the number that names the thing; empty for any other line.
 function(record_key line result)

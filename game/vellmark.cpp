@@ -55,10 +55,12 @@ std::vector<game::GameModule> moduleSet(ArchiveManager& archive, std::string& se
 } // namespace
 
 // SDL and Mesa keep allocations until exit that are not ours to free: a sanitizer build
-// reports real faults, not those. Without the sanitizer nothing reads this.
+// reports real faults, not those. Freed memory stays with the process: handing it back to the
+// system after each frame's driver allocations costs a run seconds of page faults and flushes
+// and finds nothing. Without the sanitizer nothing reads this.
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=0";
+    return "detect_leaks=0:allocator_release_to_os_interval_ms=-1";
 }
 
 int main(int argc, char** argv)

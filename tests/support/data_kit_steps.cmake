@@ -79,7 +79,12 @@ function(run_data_kit_once tool step)
   set(index 0)
   foreach(word IN LISTS step)
     if(index EQUAL at)
+      # A tone's bytes are its length, pitch and format alone: the sets' many sounds of one pitch
+      # are one tone made once.
       get_filename_component(name ${word} NAME)
+      if(kind STREQUAL "tone")
+        get_filename_component(name ${word} LAST_EXT)
+      endif()
       string(APPEND key "result ${name}\n")
     elseif(IS_ABSOLUTE "${word}" AND IS_DIRECTORY ${word})
       file(GLOB_RECURSE files RELATIVE ${word} ${word}/*)
