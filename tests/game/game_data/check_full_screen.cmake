@@ -15,11 +15,7 @@ endif()
 unset(ENV{SDL_VIDEODRIVER})
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
-     ${GAME_DATA}/Steam)
-file(COPY ${game_files} ${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt DESTINATION ${WORK_DIR})
+copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt)
 # The window manager is up (its start-up command ran) before the game opens its window.
 set(game "\"${PROGRAM}\" -msaa=0 -script=run.txt")
 if(WINDOW_MANAGER STREQUAL "none")
