@@ -10,7 +10,7 @@ TARGETS=("${@:2}")
 PKGS="g++ cmake make pkg-config ninja-build ccache mold lld \
   libsdl2-dev libgl-dev libegl-dev libopengl-dev libgl1-mesa-dri libegl-mesa0 libopenal-dev \
   libvorbis-dev liblua5.2-dev libtinyxml-dev libpng-dev zlib1g-dev libgtest-dev xvfb xauth \
-  vorbis-tools sox"
+  openbox vorbis-tools sox"
 
 installed=$(dpkg-query -W -f='${db:Status-Status}\n' $PKGS 2>/dev/null | grep -c '^installed$' || true)
 if [ "$installed" -ne "$(echo $PKGS | wc -w)" ]; then

@@ -45,6 +45,18 @@ Rect getWorkArea()
 bool enterFullscreenMode(Window* window, int width, int height)
 {
     const SDL_DisplayMode mode{0, width, height, 0, nullptr};
+    // Without a window manager nothing acts on the full-screen request: the window is first made
+    // to cover the mode the display will take (its own when none holds the size), which a window
+    // manager keeps.
+    SDL_DisplayMode taken;
+    SDL_Rect bounds;
+    const bool known = SDL_GetClosestDisplayMode(kPrimaryDisplay, &mode, &taken) != nullptr ||
+                       SDL_GetDesktopDisplayMode(kPrimaryDisplay, &taken) == 0;
+    if (known && SDL_GetDisplayBounds(kPrimaryDisplay, &bounds) == 0) {
+        SDL_SetWindowBordered(sdl(window), SDL_FALSE);
+        SDL_SetWindowSize(sdl(window), taken.w, taken.h);
+        SDL_SetWindowPosition(sdl(window), bounds.x, bounds.y);
+    }
     if (SDL_SetWindowDisplayMode(sdl(window), &mode) != 0)
         return false;
     return SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN) == 0;

@@ -1,5 +1,6 @@
 // The input manager in the frame road of the running program, with input injected as the
 // devices would send it.
+#include <algorithm>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/framework/application_script.h"
 #include "engine/framework/input_device_pad.h"
 #include "engine/framework/input_injection.h"
+#include "engine/framework/window.h"
 #include "engine/platform/sdl/input_injection.h"
 #include "gml/events.h"
 #include "gml/globals.h"
@@ -328,6 +330,56 @@ TEST_F(InputRun, MouseButtonsRaiseGlobalEventsAndLocalOnesOverTheInstanceWhereTh
     EXPECT_EQ(positions[3], std::make_pair(105, 5));     // after frame 4
     EXPECT_EQ(positions[9], std::make_pair(420, 50));    // after frame 10
     EXPECT_EQ(positions[11], std::make_pair(420, 50));   // after frame 12, the window without width
+}
+
+// A 1280 x 720 game in a window of another size shows letterboxed, scaled by 1.25 into 1600 x 1000
+// (bands above and below) or 2000 x 900 (bands at the sides): a click where the screen shows a
+// point of the instance presses it there, whichever way the bands lie.
+TEST_F(InputRun, AClickWhereALetterboxedScreenShowsAnInstancePressesIt)
+{
+    using Vudad::PFramework::injectMouseButton;
+    using Vudad::PFramework::injectMouseMove;
+    constexpr uint32_t kLeft = 11;
+    events.define(0, EventType::Mouse, 4);
+    gml::GMLObjectInstance* instance = nullptr;
+    std::array<int32_t, 4> lastRect = {};
+    const struct
+    {
+        int windowWidth, windowHeight, left, top; // the frame's place in the window
+    } windows[] = {{1600, 1000, 0, 50}, {2000, 900, 200, 0}};
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    ASSERT_TRUE(run(10, [&](int frame) {
+        shell::Application* application = shell::Application::GetInstance();
+        lastRect = application->GetFrameRect();
+        const int shown = (frame - 2) / 4; // frames 2 to 5 the first window, 6 to 9 the second
+        const int step = (frame - 2) % 4;
+        if (frame == 1) {
+            instance = createDemoInstance(300, 300);
+            setView(99, 0, 640, 360);
+            application->SetWindowSize(1280, 720);
+            return;
+        }
+        if (frame < 2 || shown >= 2)
+            return;
+        const auto& window = windows[shown];
+        if (step == 0) {
+            Vudad::PFramework::getFrameworkWindow()->changeDisplayMode(window.windowWidth, window.windowHeight, 0);
+        } else if (step == 1) {
+            // Room (287, 284), the top row of the instance's mask, is frame (376, 568), shown 1.25
+            // times larger past the band.
+            EXPECT_TRUE(injectMouseMove(window.left + 470, window.top + 710));
+        } else if (step == 2) {
+            EXPECT_TRUE(injectMouseButton(kLeft, true));
+        } else {
+            positions.emplace_back(gml::BuiltinGlobals::mouse_x.to_int(), gml::BuiltinGlobals::mouse_y.to_int());
+            EXPECT_TRUE(injectMouseButton(kLeft, false));
+        }
+    }));
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(lastRect, (std::array<int32_t, 4>{200, 0, 1600, 900}));
+    EXPECT_EQ(positions, (std::vector<std::pair<int32_t, int32_t>>{{287, 284}, {287, 284}}));
+    const std::vector<std::string> pressed = {event(instance, EventType::Mouse, 4)};
+    EXPECT_EQ(std::count(eventsOfFrame.begin(), eventsOfFrame.end(), pressed), 2) << "pressed once in each window";
 }
 
 // The script's mouse commands drive the mouse as the device does: what they set reaches the

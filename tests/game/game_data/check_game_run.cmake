@@ -14,12 +14,8 @@ set(RESOLUTION 1024x600)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
-     ${GAME_DATA}/Steam)
 file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings ${HUB}/Savegames ${HUB}/Settings)
-file(COPY ${game_files} ${run_files} DESTINATION ${WORK_DIR})
+copy_game_data(${run_files})
 run_vellmark(GAME 0 -script=run.txt)
 
 expect_game_log(${RUN}/expected.txt)

@@ -1,6 +1,9 @@
 # expect_game_log(<expected lines file>), with WORK_DIR: the run's debug.log says the game's module
 # set alone ran (an unmarked archive), holds the file's lines (but its comments) in order, and has no
 # error line (tests/support/error_lines.cmake).
+# copy_game_data(<file or folder>...), with WORK_DIR and GAME_DATA: WORK_DIR emptied and given the
+# game's data set as a player has it (the archive, sounds, music, scripts, the Steam stand-in's
+# folder) and the files named.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/error_lines.cmake)
 
@@ -10,4 +13,12 @@ function(expect_game_log expected)
   list(TRANSFORM lines APPEND "\n")
   expect_in_order(game "${log}" "\nModule set: game (player, " ${lines})
   expect_no_error_lines(game "${log}")
+endfunction()
+
+function(copy_game_data)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  file(MAKE_DIRECTORY ${WORK_DIR})
+  file(GLOB game_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
+       ${GAME_DATA}/Steam)
+  file(COPY ${game_files} ${ARGN} DESTINATION ${WORK_DIR})
 endfunction()

@@ -1,0 +1,46 @@
+# cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DWINDOW_MANAGER=<openbox|none>
+#       -DWORK_DIR=<empty folder to use> -P check_full_screen.cmake
+# Full screen on an X server (Xvfb, its one mode 1600 x 1000), with a window manager or without
+# one: a first start's resolution chooser, "Try it!" at 1280x720 full screen shows the page with
+# "Accept" and "Cancel" letterboxed into the screen, and "Accept" clicked where the screen shows it
+# saves the choice and enters the game. Skipped only where Xvfb is not installed.
+include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
+find_program(XVFB_RUN xvfb-run)
+find_program(XVFB Xvfb)
+if(NOT XVFB_RUN OR NOT XVFB)
+  message("Skipped: Xvfb is not installed (Debian package xvfb): full screen needs an X server")
+  return()
+endif()
+unset(ENV{SDL_VIDEODRIVER})
+set(ENV{ALSOFT_DRIVERS} null)
+unset(ENV{ASAN_OPTIONS})
+copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt)
+# The window manager is up (its start-up command ran) before the game opens its window.
+set(game "\"${PROGRAM}\" -msaa=0 -script=run.txt")
+if(WINDOW_MANAGER STREQUAL "none")
+  set(command "exec ${game}")
+else()
+  string(CONCAT command "${WINDOW_MANAGER} --startup 'touch ${WORK_DIR}/wm_ready' & manager=$!; tries=0; "
+              "while [ ! -e wm_ready ] && [ $tries -lt 300 ]; do sleep 0.1; tries=$((tries + 1)); done; "
+              "[ -e wm_ready ] || { echo '${WINDOW_MANAGER} did not start'; kill $manager; exit 3; }; "
+              "${game}; status=$?; kill $manager; exit $status")
+endif()
+execute_process(COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" sh -c "${command}"
+                WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300 RESULT_VARIABLE result OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "The run under Xvfb (${WINDOW_MANAGER}): exit code ${result}; output:\n${output}")
+endif()
+
+file(WRITE ${WORK_DIR}/expected.txt
+     "Loaded Room 162\nroom_goto_scaled 162\nLoaded Room 162\nroom_goto_scaled 88\nLoaded Room 88\n")
+expect_game_log(${WORK_DIR}/expected.txt)
+file(READ ${WORK_DIR}/Settings/Resolution.txt saved)
+if(NOT saved MATCHES "^1280\r?\n720\r?\n1")
+  message(FATAL_ERROR "Accept saved no 1280 x 720 full screen:\n${saved}")
+endif()
+# The page in the screen's middle: black bands above and below the frame, the room's own bands at
+# its sides, the page between, "Accept" and "Cancel" where the click finds them.
+expect_bmp_probes(${WORK_DIR}/trying.bmp 1600 1000
+                  "800,20,000000|800,980,000000|100,500,000000|1500,500,000000|700,600,28323c|744,215,14191e|744,250,14191e")
