@@ -378,7 +378,7 @@ void Application::setFrameTextureSize()
 {
     using namespace Vudad::PRendering;
     m_frameTexture->setDimensionsAndFormat(static_cast<uint32_t>(m_frameWidth), static_cast<uint32_t>(m_frameHeight),
-                                           findTextureFormat("RGBA8"), 1);
+                                           findTextureFormat("RGBA8"), 0);
     m_frameTexture->m_textureFlags &= ~TextureFlags::FullMipChain;
     m_frameTexture->updateMaxMipLevel();
 }

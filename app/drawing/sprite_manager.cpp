@@ -563,7 +563,12 @@ void SpriteManager::stageBatch()
     if (m_stagedQuads + quads > kQuadsPerDraw)
         drawStaged();
     uint32_t offset = 0;
-    auto* vertices = reinterpret_cast<SpriteVertex*>(m_ring.allocate(quads * 4 * sizeof(SpriteVertex), &offset));
+    const uint32_t bytes = quads * 4 * sizeof(SpriteVertex);
+    auto* vertices = reinterpret_cast<SpriteVertex*>(m_ring.allocate(bytes, &offset));
+    // A full region grows with the quads staged in it carried over, so they still go out in one draw.
+    if (!vertices && m_ring.grow(*m_context.m_renderer, bytes, m_stagedOffset,
+                                 m_stagedQuads * 4 * sizeof(SpriteVertex), &m_stagedOffset))
+        vertices = reinterpret_cast<SpriteVertex*>(m_ring.allocate(bytes, &offset));
     if (!vertices) {
         drawStaged();
         uploadBatch();

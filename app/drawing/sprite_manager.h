@@ -114,8 +114,10 @@ public:
     static constexpr uint32_t kSegmentCount = 4096;
     static constexpr float kDefaultDepth = -4.0f;
     static constexpr uint32_t kQuadPatternLimit = 16384;  // the reach of 16-bit indices
-    // A frame's vertices on the ring: 21,845 quads, a frame of 20,000 in one draw.
+    // A frame's vertices on the ring: at most 21,845 quads, a frame of 20,000 in one draw; the
+    // regions start at 2,730 quads and grow as frames fill them.
     static constexpr uint32_t kRingRegionBytes = 1u << 21;
+    static constexpr uint32_t kFirstRingRegionBytes = 1u << 18;
     // A staged draw lies in one region, so no draw takes more quads than a region holds.
     static constexpr uint32_t kQuadsPerDraw = kRingRegionBytes / (4 * sizeof(SpriteVertex));
 
@@ -230,7 +232,7 @@ private:
         Ready,
         Unavailable
     } m_ringState = RingState::Untried;
-    Vudad::PRendering::PStreamRingGL m_ring{kRingRegionBytes};
+    Vudad::PRendering::PStreamRingGL m_ring{kFirstRingRegionBytes, kRingRegionBytes};
     Vudad::PGeometry::PIndexDataBlockGL m_quadIndices; // kQuadsPerDraw quads' 32-bit indices, on the device
     // Quads staged on the ring and not yet drawn: how many, where they start, and the segment
     // that draws them.

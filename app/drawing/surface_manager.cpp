@@ -156,7 +156,7 @@ int32_t SurfaceManager::AcquireSurface(int32_t width, int32_t height)
     if (!texture)
         return -1;
     texture->setDimensionsAndFormat(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                                    findTextureFormat("RGBA8"), 1);
+                                    findTextureFormat("RGBA8"), 0);
     texture->m_textureFlags &= ~TextureFlags::FullMipChain;
     texture->updateMaxMipLevel();
     slot.m_free = 0;

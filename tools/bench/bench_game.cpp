@@ -192,7 +192,9 @@ bool runGamePhase(const std::string& folder, const PhaseParameters& parameters, 
     setPhaseEnvironment(parameters);
     setenv(kRoomVariable, std::to_string(mission.room).c_str(), 1);
     setenv(kFromVariable, std::to_string(mission.cut).c_str(), 1);
-    std::vector<std::string> command{programPath(), "-resolution=720p", "-msaa=0"};
+    // The window the roads were recorded in (the start folders' saved size): their clicks are
+    // window positions, and at another size they miss and the room is never reached.
+    std::vector<std::string> command{programPath(), "-msaa=0"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     const std::string output = parameters.m_result + ".log";
     started = nowTicks();
@@ -266,7 +268,8 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     parameters.m_warmUp = warmUp;
     parameters.m_result = "game.txt";
     std::printf("\n(game) every room of the missions table, entered as a player does from the boot, %d frames after %d "
-                "of warm-up each, fixed step, medians in ms; peak resident memory of the run from the boot in MiB\n",
+                "of warm-up each, fixed step, the window the roads were recorded in, medians in ms; peak resident memory of "
+                "the run from the boot in MiB\n",
                 frames, warmUp);
     std::printf("    goals: main thread < %.1f ms a frame, peak < %.0f MiB in every room\n", kFrameGoalMs,
                 kMemoryGoalMiB);

@@ -1,5 +1,8 @@
 #include "engine/rendering/gl/stream_ring_gl.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
 #include "engine/rendering/gl/gl_dispatch.h"
@@ -27,7 +30,9 @@ PRingEntries& entries()
     return table;
 }
 
-constexpr GLbitfield kPersistentWrite = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+// Readable too: a growing ring copies what is not drawn yet out of the old buffer.
+constexpr GLbitfield kPersistentAccess =
+    GL_MAP_READ_BIT | GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
 constexpr GLuint64 kFenceWaitNanoseconds = 1000000000;
 // The frames between a frame's fence and the render thread's wait for it.
 constexpr uint64_t kFenceLag = 2;
@@ -60,29 +65,80 @@ bool PStreamRingGL::isAvailable()
     return table.bufferStorage && table.fenceSync && table.clientWaitSync && table.deleteSync;
 }
 
+bool PStreamRingGL::makeBuffer(uint32_t regionBytes)
+{
+    PRenderInterface& device = PRenderInterface::getInstance();
+    const GLsizeiptr size = GLsizeiptr(regionBytes) * kRegionCount;
+    GLuint name = 0;
+    g_glExtensions.m_glGenBuffers(1, &name);
+    device.bindArrayBuffer(name);
+    entries().bufferStorage(GL_ARRAY_BUFFER, size, nullptr, kPersistentAccess);
+    auto* memory = static_cast<uint8_t*>(device.mapArrayBufferRange(name, 0, size, kPersistentAccess));
+    if (!memory) {
+        device.bindArrayBuffer(0);
+        g_glExtensions.m_glDeleteBuffers(1, &name);
+        return false;
+    }
+    m_name = name;
+    m_memory = memory;
+    m_regionBytes = regionBytes;
+    return true;
+}
+
 PResult PStreamRingGL::create()
 {
     VUDAD_ASSERT_GL_THREAD();
     VUDAD_ASSERT(!isCreated());
     if (!isAvailable())
         return Result::NotSupported;
-    PRenderInterface& device = PRenderInterface::getInstance();
-    const GLsizeiptr size = GLsizeiptr(m_regionBytes) * kRegionCount;
-    g_glExtensions.m_glGenBuffers(1, &m_name);
-    device.bindArrayBuffer(m_name);
-    entries().bufferStorage(GL_ARRAY_BUFFER, size, nullptr, kPersistentWrite);
-    m_memory = static_cast<uint8_t*>(device.mapArrayBufferRange(m_name, 0, size, kPersistentWrite));
-    if (!m_memory) {
-        device.bindArrayBuffer(0);
-        g_glExtensions.m_glDeleteBuffers(1, &m_name);
-        m_name = 0;
+    if (!makeBuffer(m_regionBytes))
         return Result::UnknownError;
-    }
     m_frame = 0;
     m_used = m_regionBytes; // nothing is given out before the first frame
     m_fencedFrames = 0;
     m_doneFrames = 0;
     return Result::Ok;
+}
+
+bool PStreamRingGL::grow(PRendererBase& renderer, uint32_t bytes, uint32_t keptOffset, uint32_t keptBytes,
+                         uint32_t* newOffset)
+{
+    VUDAD_ASSERT(isCreated());
+    const uint64_t needed = uint64_t(roundUpTo16(keptBytes)) + roundUpTo16(bytes);
+    if (needed > m_largestRegionBytes)
+        return false;
+    uint32_t regionBytes = m_regionBytes;
+    while (regionBytes < needed)
+        regionBytes = uint32_t(std::min<uint64_t>(uint64_t(regionBytes) * 2, m_largestRegionBytes));
+    const uint32_t oldName = m_name, oldRegionBytes = m_regionBytes;
+    uint8_t* const oldMemory = m_memory;
+    {
+        PRenderContextLock lock;
+        if (!makeBuffer(regionBytes))
+            return false;
+    }
+    const uint32_t at = uint32_t(m_frame % kRegionCount) * m_regionBytes;
+    std::memcpy(m_memory + at, oldMemory + keptOffset, keptBytes);
+    // The draws recorded so far read the old buffer: it goes after them, on the render thread.
+    if (renderer.recordCallback(&PStreamRingGL::deleteRetired, reinterpret_cast<void*>(uintptr_t(oldName))) !=
+        Result::Ok) {
+        PRenderContextLock lock;
+        GLuint unused = m_name;
+        g_glExtensions.m_glDeleteBuffers(1, &unused);
+        m_name = oldName;
+        m_memory = oldMemory;
+        m_regionBytes = oldRegionBytes;
+        return false;
+    }
+    m_used = roundUpTo16(keptBytes);
+    *newOffset = at;
+    return true;
+}
+
+void PStreamRingGL::deleteRetired(const PRenderCallbackContext* context)
+{
+    GLuint name = GLuint(reinterpret_cast<uintptr_t>(context->m_argument));
+    g_glExtensions.m_glDeleteBuffers(1, &name); // unmaps it too
 }
 
 void PStreamRingGL::destroy()

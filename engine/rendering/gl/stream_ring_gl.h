@@ -21,12 +21,18 @@ struct PRenderCallbackContext;
 // publishes that frame as done. The main thread starting frame g has passed the presentation
 // that waited for the swap of frame g - 2, so the fences up to frame g - 3 are set and frames up
 // to g - 5 published: with six regions it finds the region of frame g - 6 free without waiting.
+//
+// The regions start small and grow (up to a largest size) when a frame fills its region: most
+// frames write little, and the device keeps the whole buffer in memory.
 class PStreamRingGL
 {
 public:
     static constexpr uint32_t kRegionCount = 6;
 
-    explicit PStreamRingGL(uint32_t regionBytes) : m_regionBytes(regionBytes) {}
+    PStreamRingGL(uint32_t firstRegionBytes, uint32_t largestRegionBytes)
+        : m_regionBytes(firstRegionBytes), m_largestRegionBytes(largestRegionBytes)
+    {
+    }
     ~PStreamRingGL();
     PStreamRingGL(const PStreamRingGL&) = delete;
     PStreamRingGL& operator=(const PStreamRingGL&) = delete;
@@ -51,11 +57,21 @@ public:
     // bytes of this frame's region, in order: where to write them, and their offset in the buffer;
     // null when the region has no room left. Offsets stay multiples of 16.
     uint8_t* allocate(uint32_t bytes, uint32_t* offset);
+    // Main thread, when allocate found no room: the buffer made again with regions large enough
+    // for the keptBytes at keptOffset (given out this frame or the one before and not drawn yet),
+    // copied to the start of this frame's region, and bytes more; the old buffer goes once the
+    // render thread has run what was recorded before. The kept bytes' new offset, or false (the
+    // ring as it was) when that needs more than the largest region or GL refuses the buffer.
+    bool grow(PRendererBase& renderer, uint32_t bytes, uint32_t keptOffset, uint32_t keptBytes, uint32_t* newOffset);
+    uint32_t regionBytes() const { return m_regionBytes; }
 
 private:
     static void fenceFrame(const PRenderCallbackContext* context);
+    static void deleteRetired(const PRenderCallbackContext* context);
+    bool makeBuffer(uint32_t regionBytes); // under the render-context lock
 
-    const uint32_t m_regionBytes;
+    uint32_t m_regionBytes;
+    const uint32_t m_largestRegionBytes;
     uint32_t m_name = 0;
     uint8_t* m_memory = nullptr;
     uint64_t m_frame = 0; // frames begun (main thread)
