@@ -3,7 +3,9 @@
 # Full screen on an X server (Xvfb, its one mode 1600 x 1000), with a window manager or without
 # one: a first start's resolution chooser, "Try it!" at 1280x720 full screen shows the page with
 # "Accept" and "Cancel" letterboxed into the screen, and "Accept" clicked where the screen shows it
-# saves the choice and enters the game. Skipped only where Xvfb is not installed.
+# saves the choice and enters the game; there the pause menu's row clicked where the screen shows it
+# lights under the pointer and leaves for the resolution chooser. Skipped only where Xvfb is not
+# installed.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 find_program(XVFB_RUN xvfb-run)
@@ -34,7 +36,8 @@ if(NOT result EQUAL 0)
 endif()
 
 file(WRITE ${WORK_DIR}/expected.txt
-     "Loaded Room 162\nroom_goto_scaled 162\nLoaded Room 162\nroom_goto_scaled 88\nLoaded Room 88\n")
+     "Loaded Room 162\nroom_goto_scaled 162\nLoaded Room 162\nroom_goto_scaled 88\nLoaded Room 88\n"
+     "room_goto_scaled 162\nLoaded Room 162\n")
 expect_game_log(${WORK_DIR}/expected.txt)
 file(READ ${WORK_DIR}/Settings/Resolution.txt saved)
 if(NOT saved MATCHES "^1280\r?\n720\r?\n1")
@@ -44,3 +47,6 @@ endif()
 # its sides, the page between, "Accept" and "Cancel" where the click finds them.
 expect_bmp_probes(${WORK_DIR}/trying.bmp 1600 1000
                   "800,20,000000|800,980,000000|100,500,000000|1500,500,000000|700,600,28323c|744,215,14191e|744,250,14191e")
+# The pause menu over the introduction: the row under the pointer lit, the rows above and below it
+# not, the bands still black.
+expect_bmp_probes(${WORK_DIR}/menu.bmp 1600 1000 "800,20,000000|945,485,54595e|945,415,14191e|945,555,14191e")
