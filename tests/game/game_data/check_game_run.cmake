@@ -1,12 +1,15 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DRUN=<folder of this run>
-#       [-DHUB=<a hub save folder>] -DWORK_DIR=<empty folder to use> -P check_game_run.cmake
+#       [-DHUB=<a hub save folder>] [-DSAVES=<the hub saves' folder>] -DWORK_DIR=<empty folder to use>
+#       -P check_game_run.cmake
 # Plays the game as a player would, in a copy of its data set in an empty folder: RUN/run.txt
 # (which may play RUN/input.log with InputSource) drives it; RUN/Settings/ is copied in first (a
 # resolution file and the new-game marker send the boot straight to the introduction), or HUB's
 # Savegames and Settings (the boot goes to the hub). Checked:
 # the game's module set alone (an unmarked archive), RUN/expected.txt's lines as an ordered part
 # of debug.log, no line saying something is missing, failed or was refused, the folders the boot
-# makes, and each screenshot the run took ("RenderFrame" in either file) not one flat colour.
+# makes, each screenshot the run took ("RenderFrame" in either file) not one flat colour, and with
+# SAVES and RUN/leaves.txt the progress file the run left, byte for byte, that of the hub save it
+# names in SAVES.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 # The window of the display setting's size: a size on the command line holds over the setting.
@@ -41,3 +44,6 @@ foreach(shot IN LISTS shots)
     message(FATAL_ERROR "The screenshot ${shot} is one flat colour")
   endif()
 endforeach()
+if(SAVES AND EXISTS ${RUN}/leaves.txt)
+  expect_left_save(${RUN}/leaves.txt ${SAVES})
+endif()
