@@ -175,6 +175,12 @@ PResult PEffectVariant::initializeSceneRenderPassLookup()
     return Result::Ok;
 }
 
+void PEffectVariant::releaseSceneRenderPassLookup()
+{
+    s_sceneRenderPassLookupBuilt = false;
+    s_sceneRenderPassTypeCount = 0;
+}
+
 uint32_t PEffectVariant::getSceneRenderPassTypeCount()
 {
     return s_sceneRenderPassTypeCount;

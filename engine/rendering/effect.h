@@ -138,8 +138,10 @@ public:
     PShaderParameterDefinition* findParameterDefinition(const char* name);
 
     // Numbers the registered pass types 0, 1, 2 ... in list order and declares the lookup
-    // tables' room on the class; Result::AlreadyExists once a lookup has been built.
+    // tables' room on the class; Result::AlreadyExists once a lookup has been built, until the
+    // engine's stop, which unloads every variant, ends the numbering.
     static PResult initializeSceneRenderPassLookup();
+    static void releaseSceneRenderPassLookup();
     // Builds the lookup of every variant of a loaded list in the list's instance data;
     // Result::InsufficientInformation when types are numbered but the list has none.
     static PResult fixupSceneRenderPassLookup(PInstanceList* list);

@@ -156,6 +156,7 @@ PResult PUtilityRendering::terminate()
     unregisterTextureFormats();
     PSceneRenderPassType::releaseDynamicEntries();
     PContextSwitch::releaseDynamicEntries();
+    PEffectVariant::releaseSceneRenderPassLookup();
     terminateRenderMutex();
     return Result::Ok;
 }

@@ -106,14 +106,6 @@ PlayerRun::~PlayerRun()
     fs::current_path(m_previous);
 }
 
-// The program's window and engine start only once per process; ctest runs each test alone.
-void PlayerRun::SetUp()
-{
-    static bool ranBefore = false;
-    if (std::exchange(ranBefore, true))
-        GTEST_SKIP() << "the program runs once per process: run this test on its own";
-}
-
 void PlayerRun::addRooms(const std::vector<Vellmark::DataKit::Room>& rooms)
 {
     changeData([&](Vellmark::DataKit::DataSet& data) {
@@ -154,8 +146,10 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
-    const std::vector<game::GameModule> modules = areaModules();
-    gml::installGameExports(game::installGameModules(modules));
+    // The modules are installed once per process: every run of a test program installs the same.
+    static const std::vector<game::GameModule> modules = areaModules();
+    static const gml::GameExports exports = game::installGameModules(modules);
+    gml::installGameExports(exports);
     g_sounds = &sounds;
     g_keepSlideLoopStops = keepSlideLoopStops;
     gml::installSoundObserver(&recordSound);

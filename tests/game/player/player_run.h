@@ -22,7 +22,7 @@ std::vector<game::GameModule> areaModules();
 // the probe placed first in each room stands in for the boot room. Game frames are counted from
 // the first, which enters the area's first room. After game frame n, the scenario is called with
 // n: what it reads is what frame n left, what it changes is what frame n + 1 starts from. Each
-// run is one program: one run per test (ctest runs each test alone).
+// run is one whole start and stop of the program; the runs of a process follow each other.
 class PlayerRun : public testing::Test
 {
 public:
@@ -32,7 +32,6 @@ public:
 protected:
     PlayerRun();
     ~PlayerRun() override;
-    void SetUp() override;
 
     // The area's records changed for this run (before it): the archive is written again.
     void changeData(const std::function<void(Vellmark::DataKit::DataSet& data)>& change);

@@ -1,6 +1,6 @@
 // The pass numbering of engine start and the lookup tables loaded variants build from it. The
-// numbering is final once a table has been built (a later engine start fails with
-// Result::AlreadyExists), so this is a program of its own with one test.
+// numbering is final once a table has been built (a later numbering fails with
+// Result::AlreadyExists) until the engine stops, so this is a program of its own with one test.
 #include "engine/core/cluster.h"
 #include "engine/core/instance_list.h"
 #include "engine/framework/engine.h"
@@ -98,5 +98,11 @@ TEST(EffectVariantLookup, StartNumbersThePassTypesAndLoadedVariantsBuildTheirTab
         EXPECT_EQ(PEffectVariant::initializeSceneRenderPassLookup(), Result::AlreadyExists);
         EXPECT_EQ(g_sceneRenderPassTypeOpaque.m_index, 2);
     }
+    terminateEngine();
+
+    // The stop unloaded every variant: a start after it numbers the types again.
+    ASSERT_EQ(initializeEngine(), Result::Ok);
+    EXPECT_EQ(PEffectVariant::getSceneRenderPassTypeCount(), 11u);
+    EXPECT_EQ(g_sceneRenderPassTypeOpaque.m_index, 1);
     terminateEngine();
 }
