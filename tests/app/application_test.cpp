@@ -57,6 +57,7 @@
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/image_clusters.h"
+#include "tests/support/program_dir.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ protected:
     {
         std::filesystem::current_path(m_folder.path());
         if (withDemoData) {
-            std::filesystem::copy(VELLMARK_DEMO_DIR "/data", "demo",
+            std::filesystem::copy(vtest::fromProgram(VELLMARK_DEMO_DIR "/data"), "demo",
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);
             std::filesystem::remove_all("demo/GL/Shaders");

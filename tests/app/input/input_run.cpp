@@ -15,6 +15,7 @@
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/byte_emitter.h"
+#include "tests/support/program_dir.h"
 
 namespace vtest {
 
@@ -62,7 +63,7 @@ InputRun::InputRun() : m_previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(m_folder.path());
     // The demo data with its object 0 colliding, so its instances have bodies the cursor can meet.
-    std::filesystem::copy(VELLMARK_DEMO_DIR "/data", "data", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(vtest::fromProgram(VELLMARK_DEMO_DIR "/data"), "data", std::filesystem::copy_options::recursive);
     Vellmark::DataKit::Object object;
     object.m_sprite = 0;
     object.m_collision = 1;

@@ -38,6 +38,7 @@
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/png_image.h"
+#include "tests/support/program_dir.h"
 
 using namespace Vudad;
 using namespace Vudad::PRendering;
@@ -177,7 +178,7 @@ protected:
         std::string broken = vtest::descriptorText(vtest::testFont());
         broken.resize(broken.find("<char id=\"99\"") + 12);
         const auto descriptor = [](const kit::FontDescriptor& font) { return kit::writeFontDescriptor(font); };
-        const std::string shaders = std::string(VELLMARK_DEMO_DIR) + "/data/GL/Shaders/";
+        const std::string shaders = vtest::fromProgram(VELLMARK_DEMO_DIR "/data/GL/Shaders/");
         const kit::Bytes page = pageCluster();
         const std::vector<kit::ArchiveEntry> entries = {
             {kit::tableEntryName(kit::kFontsFile), table},

@@ -9,6 +9,7 @@
 #include "gml/value.h"
 #include "tests/game/editor/level_world.h"
 #include "tools/data_kit/level_source.h"
+#include "tests/support/program_dir.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
 // items, then the ten placed), read by the editor and written again: the same bytes.
 TEST_F(LevelFile, TheEditorRunsSavedLevelReadsAndWritesBackUnchanged)
 {
-    std::ifstream saved(VELLMARK_GAME_SOURCE "/expected/editor_ten.lvl", std::ios::binary);
+    std::ifstream saved(vtest::fromProgram(VELLMARK_GAME_SOURCE "/expected/editor_ten.lvl"), std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
     ASSERT_FALSE(bytes.empty());
     freshEditor();

@@ -20,6 +20,7 @@
 #include "gml/simulation.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/data_source.h"
+#include "tests/support/program_dir.h"
 
 namespace vtest {
 
@@ -83,7 +84,7 @@ private:
 
 PlayerRun::PlayerRun() : m_previous(fs::current_path())
 {
-    const fs::path built = VELLMARK_PLAYER_DATA;
+    const fs::path built = vtest::fromProgram(VELLMARK_PLAYER_DATA);
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
         if (name == "Vellmark.wad" || name == "Steam" || name == "Music" || name == "Scripts" ||
@@ -121,7 +122,7 @@ void PlayerRun::changeData(const std::function<void(Vellmark::DataKit::DataSet& 
     change(m_area);
     fs::remove("Vellmark.wad");
     fs::remove_all("data");
-    fs::copy(fs::path(VELLMARK_PLAYER_DATA) / "data", "data", fs::copy_options::recursive);
+    fs::copy(fs::path(vtest::fromProgram(VELLMARK_PLAYER_DATA)) / "data", "data", fs::copy_options::recursive);
     ASSERT_EQ(Vellmark::DataKit::writeDataSet(m_area, "data/GL"), 0u);
     ASSERT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
 }

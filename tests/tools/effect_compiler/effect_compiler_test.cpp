@@ -14,6 +14,7 @@
 #include "engine/serialization/stream_memory.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tools/effect_compiler/effect_compiler.h"
+#include "tests/support/program_dir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace {
 
 std::string readShaderFile(const std::string& name)
 {
-    std::ifstream file(std::string(VELLMARK_SHADER_DIR) + "/" + name, std::ios::binary);
+    std::ifstream file(vtest::fromProgram(VELLMARK_SHADER_DIR "/" + std::string(name)), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

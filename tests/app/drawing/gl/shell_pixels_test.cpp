@@ -37,6 +37,7 @@
 #include "gml/services.h"
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/program_dir.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ protected:
         if (std::exchange(startedBefore, true))
             GTEST_SKIP() << "the engine starts once per process: run this test on its own";
         std::filesystem::current_path(m_folder.path());
-        std::filesystem::copy_file(VELLMARK_PIXELS_DATA "/Vellmark.wad", "Vellmark.wad");
+        std::filesystem::copy_file(vtest::fromProgram(VELLMARK_PIXELS_DATA "/Vellmark.wad"), "Vellmark.wad");
         gml::gameExports().objectEvent = lookUpEvent;
         app = std::make_unique<shell::Application>();
         // As the program starts, over a small window.

@@ -27,6 +27,7 @@
 #include "tests/engine/rendering/gl/gl_test_support.h"
 #include "tools/cluster_writer/cluster_writer.h"
 #include "tools/effect_compiler/effect_compiler.h"
+#include "tests/support/program_dir.h"
 
 #include <cstring>
 #include <fstream>
@@ -43,7 +44,7 @@ namespace {
 
 std::string readShaderFile(const std::string& name)
 {
-    std::ifstream file(std::string(VELLMARK_SHADER_DIR) + "/" + name, std::ios::binary);
+    std::ifstream file(vtest::fromProgram(VELLMARK_SHADER_DIR "/" + std::string(name)), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 

@@ -11,6 +11,7 @@
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/font_descriptor.h"
 #include "tools/data_kit/image_description.h"
+#include "tests/support/program_dir.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ int32_t measure(const std::map<int32_t, Glyph>& glyphs, const std::string& text)
 TEST(GameLabels, EveryLabelFitsItsBoxInTheGamesFont)
 {
     std::string text;
-    ASSERT_EQ(loadFile(VELLMARK_GAME_SOURCE "/fonts/fnt_frontend.txt", text), Result::Ok);
+    ASSERT_EQ(loadFile(vtest::fromProgram(VELLMARK_GAME_SOURCE "/fonts/fnt_frontend.txt"), text), Result::Ok);
     ImageDescription font;
     ASSERT_EQ(renderImageDescription(text, "fnt_frontend.txt", font), Result::Ok);
     FontDescriptor descriptor;

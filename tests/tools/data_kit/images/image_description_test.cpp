@@ -8,6 +8,7 @@
 #include "tests/support/log_capture.h"
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/image_description.h"
+#include "tests/support/program_dir.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(ImageDescription, AProportionalFontAdvancesEachGlyphByItsDrawnColumns)
 TEST(ImageDescription, TheDemoFontPageHoldsItsGlyphsWhereItsDescriptorSays)
 {
     std::string text;
-    ASSERT_EQ(loadFile(VELLMARK_DEMO_SOURCE "/fonts/fnt_demo.txt", text), Result::Ok);
+    ASSERT_EQ(loadFile(vtest::fromProgram(VELLMARK_DEMO_SOURCE "/fonts/fnt_demo.txt"), text), Result::Ok);
     const ImageDescription font = render(text);
     ASSERT_EQ(font.m_glyphs.size(), 95u);
     EXPECT_EQ(font.m_glyphs.front().m_code, 32);
