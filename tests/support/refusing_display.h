@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/platform/sdl/gl_window.h"
+
+#include <ostream>
+
 namespace vtest {
 
 // While one lives, the display refuses every switch to full screen, as a display without the
@@ -14,5 +18,15 @@ public:
     RefusingDisplay(const RefusingDisplay&) = delete;
     RefusingDisplay& operator=(const RefusingDisplay&) = delete;
 };
+
+// What a refusal must leave of a window: its frame, whether it shows, full screen, place and size.
+struct WindowState
+{
+    bool bordered, shown, fullScreen;
+    int x, y, width, height;
+    bool operator==(const WindowState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const WindowState& state);
+WindowState stateOf(Vudad::Platform::Window* window);
 
 } // namespace vtest

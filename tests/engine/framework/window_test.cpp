@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "engine/framework/display_modes.h"
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/display_modes.h"
@@ -5,9 +7,6 @@
 #include "engine/rendering/gl/window_context.h"
 #include "tests/engine/framework/framework_fixture.h"
 #include "tests/support/refusing_display.h"
-
-#include <SDL.h>
-#include <gtest/gtest.h>
 
 using namespace Vudad;
 using namespace Vudad::PFramework;
@@ -26,36 +25,6 @@ bool pumpMessages()
         quit = quit || record.message == Platform::MessageQuit;
     }
     return quit;
-}
-
-struct WindowState
-{
-    bool bordered, shown, fullScreen;
-    int x, y, width, height;
-    bool operator==(const WindowState&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const WindowState& state)
-{
-    return out << (state.bordered ? "bordered " : "borderless ") << (state.shown ? "shown " : "hidden ")
-               << (state.fullScreen ? "full screen " : "windowed ") << state.width << "x" << state.height
-               << " at " << state.x << "," << state.y;
-}
-
-WindowState stateOf(Platform::Window* window)
-{
-    SDL_Window* sdlWindow = reinterpret_cast<SDL_Window*>(window);
-    const Uint32 flags = SDL_GetWindowFlags(sdlWindow);
-    WindowState state{(flags & SDL_WINDOW_BORDERLESS) == 0,
-                      (flags & SDL_WINDOW_SHOWN) != 0,
-                      (flags & SDL_WINDOW_FULLSCREEN) != 0,
-                      0,
-                      0,
-                      0,
-                      0};
-    SDL_GetWindowPosition(sdlWindow, &state.x, &state.y);
-    SDL_GetWindowSize(sdlWindow, &state.width, &state.height);
-    return state;
 }
 
 } // namespace
@@ -143,8 +112,7 @@ TEST_F(Window, AFailingTerminateStillDestroysTheWindow)
     start();
     app.failures["exitApplication"] = 5;
     Platform::sendWindowMessage(getMainWindow(), Platform::MessageClose, 0, 0);
-    EXPECT_TRUE(
-        log.contains(3, "PWindowWin32Base::onClose: An error occurred closing the window on Win32.\n"));
+    EXPECT_TRUE(log.contains(3, "PWindowWin32Base::onClose: An error occurred closing the window on Win32.\n"));
     EXPECT_EQ(getMainWindow(), nullptr);
     EXPECT_TRUE(pumpMessages());
 }
@@ -184,12 +152,12 @@ TEST_F(Window, ARefusedFullScreenSaysSoAndStaysWindowed)
     start();
     Platform::Window* main = getMainWindow();
     window->changeDisplayMode(100, 80, 0);
-    const WindowState before = stateOf(main);
-    ASSERT_EQ(before, (WindowState{true, true, false, before.x, before.y, 100, 80}));
+    const vtest::WindowState before = vtest::stateOf(main);
+    ASSERT_EQ(before, (vtest::WindowState{true, true, false, before.x, before.y, 100, 80}));
     vtest::RefusingDisplay refusing;
 
     EXPECT_FALSE(Platform::enterFullscreenMode(main, 320, 240));
-    EXPECT_EQ(stateOf(main), before);
+    EXPECT_EQ(vtest::stateOf(main), before);
 
     EXPECT_FALSE(window->changeDisplayMode(320, 240, 1));
     const std::string warning =
@@ -198,6 +166,6 @@ TEST_F(Window, ARefusedFullScreenSaysSoAndStaysWindowed)
     EXPECT_EQ(log.countContaining("Full screen at"), 1u);
     EXPECT_EQ(app.getOptions().m_width, 320);
     EXPECT_EQ(app.getOptions().m_height, 240);
-    const WindowState after = stateOf(main);
-    EXPECT_EQ(after, (WindowState{true, true, false, after.x, after.y, 320, 240}));
+    const vtest::WindowState after = vtest::stateOf(main);
+    EXPECT_EQ(after, (vtest::WindowState{true, true, false, after.x, after.y, 320, 240}));
 }
