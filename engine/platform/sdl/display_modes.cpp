@@ -52,14 +52,24 @@ bool enterFullscreenMode(Window* window, int width, int height)
     SDL_Rect bounds;
     const bool known = SDL_GetClosestDisplayMode(kPrimaryDisplay, &mode, &taken) != nullptr ||
                        SDL_GetDesktopDisplayMode(kPrimaryDisplay, &taken) == 0;
+    // The display refuses only at the switch, after the window changed: a refusal puts it back.
+    const SDL_bool bordered =
+        (SDL_GetWindowFlags(sdl(window)) & SDL_WINDOW_BORDERLESS) ? SDL_FALSE : SDL_TRUE;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(sdl(window), &x, &y);
+    SDL_GetWindowSize(sdl(window), &w, &h);
     if (known && SDL_GetDisplayBounds(kPrimaryDisplay, &bounds) == 0) {
         SDL_SetWindowBordered(sdl(window), SDL_FALSE);
         SDL_SetWindowSize(sdl(window), taken.w, taken.h);
         SDL_SetWindowPosition(sdl(window), bounds.x, bounds.y);
     }
-    if (SDL_SetWindowDisplayMode(sdl(window), &mode) != 0)
-        return false;
-    return SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowDisplayMode(sdl(window), &mode) == 0 &&
+        SDL_SetWindowFullscreen(sdl(window), SDL_WINDOW_FULLSCREEN) == 0)
+        return true;
+    SDL_SetWindowBordered(sdl(window), bordered);
+    SDL_SetWindowSize(sdl(window), w, h);
+    SDL_SetWindowPosition(sdl(window), x, y);
+    return false;
 }
 
 void leaveFullscreenMode(Window* window)

@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/window_messages.h"
 #include "engine/rendering/gl/window_context.h"
 #include "tests/engine/framework/framework_fixture.h"
+#include "tests/support/refusing_display.h"
 
 using namespace Vudad;
 using namespace Vudad::PFramework;
@@ -142,4 +143,29 @@ TEST_F(Window, ChangingToWindowedCentresAndFlagsAResize)
     Platform::Rect outer;
     Platform::getWindowOuterRect(getMainWindow(), &outer);
     EXPECT_EQ(outer.left, area.left + ((area.right - area.left) >> 1) - 50);
+}
+
+// A display without the mode refuses the switch: the window is left as it was, the game says so in
+// one line and the window stays windowed, bordered and shown at the asked size.
+TEST_F(Window, ARefusedFullScreenSaysSoAndStaysWindowed)
+{
+    start();
+    Platform::Window* main = getMainWindow();
+    window->changeDisplayMode(100, 80, 0);
+    const vtest::WindowState before = vtest::stateOf(main);
+    ASSERT_EQ(before, (vtest::WindowState{true, true, false, before.x, before.y, 100, 80}));
+    vtest::RefusingDisplay refusing;
+
+    EXPECT_FALSE(Platform::enterFullscreenMode(main, 320, 240));
+    EXPECT_EQ(vtest::stateOf(main), before);
+
+    EXPECT_FALSE(window->changeDisplayMode(320, 240, 1));
+    const std::string warning =
+        "Full screen at 320 x 240 is not available on this display: staying windowed\n";
+    EXPECT_TRUE(log.contains(Vudad::MessageWarning, warning));
+    EXPECT_EQ(log.countContaining("Full screen at"), 1u);
+    EXPECT_EQ(app.getOptions().m_width, 320);
+    EXPECT_EQ(app.getOptions().m_height, 240);
+    const vtest::WindowState after = vtest::stateOf(main);
+    EXPECT_EQ(after, (vtest::WindowState{true, true, false, after.x, after.y, 320, 240}));
 }

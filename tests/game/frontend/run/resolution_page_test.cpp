@@ -1,11 +1,15 @@
 // The display rows and the "Resolution" page drawn by a helper in room F1: the suggestion and
 // native remarks by the display's size, the chosen row's alpha, the page's rows in each state,
-// one release choosing one mode (never the chosen one), and F2 trying safe mode from anywhere.
+// one release choosing one mode (never the chosen one), F2 trying safe mode from anywhere, and a
+// full-screen try on a display that refuses the mode.
+#include "app/application.h"
 #include "engine/framework/input_injection.h"
+#include "engine/framework/window.h"
 #include "game/frontend/frontend.h"
 #include "gml/globals.h"
 #include "tests/game/frontend/run/frontend_run.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/refusing_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -316,6 +320,48 @@ TEST_F(ResolutionPage, F2AnywhereTriesSafeModeWindowed)
             press(kEngineKeyF2, false);
     }));
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play " + std::to_string(snd::MenuClick)), 1);
+}
+
+// "Try it!" in full screen on a display that refuses the mode: one line says so, the window stays
+// windowed at the chosen size, and the chooser room entered again shows the page whole, with its
+// "Accept" and "Cancel".
+TEST_F(ResolutionPage, ARefusedFullScreenTryStaysWindowedWithThePageWhole)
+{
+    constexpr int kTryFrame = 2, kFrames = 8;
+    std::optional<LogCapture> log;
+    ASSERT_TRUE(run(kFrames, [&log](int frame) {
+        if (frame == kTryFrame) {
+            log.emplace();
+            setDisplay(1920, 1080);
+            setChosen(1280, 720);
+            global(glb::full_screen) = 1;
+            global(glb::menu_page) = u"Resolution";
+            controller()[var::menu_open] = 1;
+            controller()[var::display_changed] = 1;
+            RefusingDisplay refusing;
+            asIfInRoom(rm::ResolutionChooser, [] { frontend::display_choice_try(controller()); });
+            recordAllDraws(true);
+            forgetDrawn();
+        }
+        if (frame != kFrames)
+            return;
+        recordAllDraws(false);
+        EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), rm::ResolutionChooser);
+        EXPECT_TRUE(drewText(u"Accept"));
+        EXPECT_TRUE(drewText(u"Cancel (Escape)"));
+        EXPECT_EQ(std::count_if(log->lines.begin(), log->lines.end(),
+                                [](const auto& line) { return line.second.starts_with("Full screen at"); }),
+                  1);
+        EXPECT_TRUE(log->contains(
+            Vudad::MessageWarning, "Full screen at 1280 x 720 is not available on this display: staying windowed\n"));
+        const Vudad::PFramework::PApplicationOptions& options =
+            shell::Application::GetInstance()->getOptions();
+        EXPECT_EQ(options.m_fullscreen, 0);
+        EXPECT_EQ(options.m_width, 1280);
+        EXPECT_EQ(options.m_height, 720);
+        const WindowState window = stateOf(Vudad::PFramework::getMainWindow());
+        EXPECT_EQ(window, (WindowState{true, true, false, window.x, window.y, 1280, 720}));
+    }));
 }
 
 } // namespace
