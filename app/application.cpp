@@ -40,6 +40,7 @@
 #include "engine/platform/assertion.h"
 #include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
+#include "engine/platform/heap.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/steam/steam_api.h"
@@ -132,6 +133,7 @@ LocalisationTable& GetLocalisationTable()
 Application::Application()
 {
     VUDAD_ASSERT_MSG(!g_application, "only one Application may exist at a time");
+    Vudad::Platform::returnFreedLargeBlocks();
     if (!Vudad::Platform::isDebuggerAttached()) {
         g_logSink = new CMasterTTYCallback;
         Vudad::PTTYCallback::setCurrent(g_logSink);

@@ -5,6 +5,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "app/sound/memory_ogg_stream.h"
 #include "app/sound/wav_file.h"
@@ -25,6 +26,9 @@ SoundManager* g_soundManager = nullptr;
 
 constexpr double kFixedOne = 2147483648.0; // 2^31
 constexpr uint32_t kDecodeThreadStack = 0x8000;
+// The context's voices keep room for each auxiliary send (0.85 MiB over OpenAL Soft's 256 voices);
+// the game applies no effects.
+constexpr ALCint kOwnContextAttributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
 
 struct WavFormat
 {
@@ -59,7 +63,7 @@ SoundManager::SoundManager(ArchiveManager* archive, ALCdevice_struct* device, co
     m_mutex.initialize();
     m_device = device ? device : alcOpenDevice(nullptr);
     if (m_device) {
-        m_context = alcCreateContext(m_device, contextAttributes);
+        m_context = alcCreateContext(m_device, contextAttributes ? contextAttributes : kOwnContextAttributes);
         if (m_context && !alcMakeContextCurrent(m_context)) {
             alcDestroyContext(m_context);
             m_context = nullptr;

@@ -74,7 +74,7 @@ public:
     static constexpr uint32_t kPieceSize = 32768;
 
     // Opens the default device, or takes device (and closes it at the end) with a context made
-    // with the attributes (null for none): a loopback device needs its format there.
+    // with the attributes (null: no auxiliary sends): a loopback device needs its format there.
     explicit SoundManager(ArchiveManager* archive, ALCdevice_struct* device = nullptr,
                           const int* contextAttributes = nullptr);
     ~SoundManager();

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace Vudad::Platform {
+
+// Every allocation of 1 MiB or more gets pages of its own, returned to the system when freed, and
+// free memory above 128 KiB at a heap's top is returned too. The C library's default raises both
+// limits after the first large block is freed (up to 32 MiB), after which a loader's decoded
+// pictures and the driver's per-thread buffers stay resident in the heaps once freed.
+void returnFreedLargeBlocks();
+
+} // namespace Vudad::Platform
