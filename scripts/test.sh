@@ -28,7 +28,10 @@ if [ -n "${VELLMARK_PHASES:-}" ] && [ $# -eq 0 ]; then
   for label in $(ctest --print-labels "${selection[@]}" | sed -n 's/^  //p'); do
     phase "ctest: $label" run_tests -L "^$label\$" || failed=1
   done
-  phase "ctest: unlabelled" run_tests -LE . || failed=1
+  # Every test carries a label today; CTest counts "no test" as a failure.
+  if ctest -N -LE . "${selection[@]}" | grep -q '^Total Tests: [1-9]'; then
+    phase "ctest: unlabelled" run_tests -LE . || failed=1
+  fi
   [ $failed -eq 0 ]
 else
   run_tests "$@"
