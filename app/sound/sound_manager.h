@@ -168,6 +168,8 @@ private:
 
     Vudad::PRecursiveMutex m_mutex; // the tracks and every OpenAL call on their sources
     std::list<MusicTrack> m_tracks; // changed only by the main thread, under the lock
+    // The manager lives for one run of the program: a run's track ids start at 1.
+    int32_t m_nextTrackId = 1;
     std::set<std::string> m_unopenedMusic; // named once on the error stream, under the lock
     std::atomic<bool> m_startPending{false};
     std::atomic<bool> m_quit{false};

@@ -16,8 +16,6 @@ namespace shell {
 
 namespace {
 
-std::atomic<int32_t> g_nextTrackId{1};
-
 // A playing stream is looked at far more often than a piece plays (0.19 s at most: 44.1 kHz
 // stereo); with none the thread sleeps until a start request or the quit.
 constexpr uint32_t kRefillMicroseconds = 10000;
@@ -43,7 +41,7 @@ int32_t SoundManager::AddTrack(const char* name)
 {
     Lock lock(m_mutex);
     MusicTrack& track = m_tracks.emplace_back();
-    track.id = g_nextTrackId.fetch_add(1, std::memory_order_relaxed);
+    track.id = m_nextTrackId++;
     track.name = name;
     return track.id;
 }

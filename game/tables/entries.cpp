@@ -19,7 +19,7 @@ static_assert(std::size(kRows) == size_t(EntryRow::Count));
 // Not game state: the table the program fills once at start, and which stubs have spoken.
 // Neither is saved or hashed, and neither changes what the game does.
 Entries g_entries;                                           // wiring: filled once at start
-std::array<bool, size_t(EntryRow::Count)> g_stubReported{}; // wiring: a log line said once
+std::array<bool, size_t(EntryRow::Count)> g_stubReported{}; // wiring: a log line said once a run
 
 } // namespace
 
@@ -78,6 +78,11 @@ const Entries& entries()
 void installEntries(const Entries& table)
 {
     g_entries = table;
+}
+
+void clearStubReports()
+{
+    g_stubReported = {};
 }
 
 } // namespace game

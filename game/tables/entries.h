@@ -141,5 +141,7 @@ struct Entries
 const Entries& entries();
 // Makes the table the one entries() answers (installGameModules does, once at start).
 void installEntries(const Entries& table);
+// Each stub's log line said again at its next call: a later run in the same process logs anew.
+void clearStubReports();
 
 } // namespace game

@@ -171,6 +171,9 @@ void PRenderInterface::terminate()
         m_cgContext = nullptr;
     }
     gl().makeCurrent(nullptr, nullptr);
+    // The targets go with the application that made them: a later start must not finish them.
+    for (PTargetSlot& slot : m_targetSlots)
+        slot = PTargetSlot{};
     // Releasing the window's device context: the window goes after this, and a later
     // render-context lock must not bind to it.
     m_hwnd = nullptr;

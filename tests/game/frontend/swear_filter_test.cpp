@@ -2,6 +2,7 @@
 // masked with escaped "#" runs while the option is 0; the text unchanged while it is 1.
 #include "game/frontend/frontend.h"
 #include "gml/globals.h"
+#include "gml/pools.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,7 +20,12 @@ struct SwearCase
 class SwearFilter : public testing::Test
 {
 protected:
-    SwearFilter() { gml::createGlobalVariableTable(); }
+    // A program run before this case ends by releasing the value pools.
+    SwearFilter()
+    {
+        gml::GMLPools::Initialize();
+        gml::createGlobalVariableTable();
+    }
     ~SwearFilter() override { gml::releaseGlobalVariableTable(); }
 
     static std::u16string filter(const char16_t* text)

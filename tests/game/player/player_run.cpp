@@ -13,8 +13,10 @@
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"
 #include "engine/framework/input_injection.h"
+#include "game/tables/entries.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
+#include "gml/pools.h"
 #include "gml/resource_handles.h"
 #include "gml/services.h"
 #include "gml/simulation.h"
@@ -84,6 +86,8 @@ private:
 
 PlayerRun::PlayerRun() : m_previous(fs::current_path())
 {
+    // A case may make values before its run; an earlier run's stop released the value pools.
+    gml::GMLPools::Initialize();
     const fs::path built = vtest::fromProgram(VELLMARK_PLAYER_DATA);
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
@@ -151,6 +155,7 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     static const std::vector<game::GameModule> modules = areaModules();
     static const gml::GameExports exports = game::installGameModules(modules);
     gml::installGameExports(exports);
+    game::clearStubReports();
     g_sounds = &sounds;
     g_keepSlideLoopStops = keepSlideLoopStops;
     gml::installSoundObserver(&recordSound);

@@ -86,6 +86,7 @@ void installUpperStandIns()
     table.results_continue_button = results_continue_button;
     game::installEntries(table);
     upperCalls().clear();
+    upperSavesWrite() = true;
 }
 
 std::vector<std::string>& upperCalls()
