@@ -87,12 +87,10 @@ function(vudad_write_layer_table file)
   file(WRITE ${file} "${text}")
 endfunction()
 
-# vudad_test(<target> <folder> [NO_LEAK_CHECK] [PROCESS_PER_CASE] LIBS <libraries...>)
+# vudad_test(<target> <folder> [NO_LEAK_CHECK] LIBS <libraries...>)
 # One test program per test folder; each gtest suite becomes one CTest test (<target>.<Suite>), its
 # cases run in one process. The suites are listed once the program is linked, not before each test.
-# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit. PROCESS_PER_CASE is for
-# programs whose cases start the program or the engine, which start once per process: each case is
-# a test of its own (<Suite>.<Case>), and run together the cases after the first skip.
+# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit.
 # The thread sanitizer's run picks single cases by name, so there each case is a test of its own.
 if(VELLMARK_TSAN)
   set(VUDAD_TEST_PER case CACHE STRING "CTest tests of a test program: one per suite, program or case")
@@ -100,7 +98,7 @@ else()
   set(VUDAD_TEST_PER suite CACHE STRING "CTest tests of a test program: one per suite, program or case")
 endif()
 function(vudad_test name dir)
-  cmake_parse_arguments(T "NO_LEAK_CHECK;PROCESS_PER_CASE" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -111,16 +109,13 @@ function(vudad_test name dir)
   vudad_existing_targets(libs ${T_LIBS})
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${libs} vudad_test_main)
-  set(per ${VUDAD_TEST_PER})
-  if(T_PROCESS_PER_CASE)
-    set(per case)
-  endif()
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
   # The listing runs after each link: a changed listing script links the program again.
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name}
-                             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${tests_file} -DPER=${per}
+                             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${tests_file} -DPER=${VUDAD_TEST_PER}
+                             -DCOSTS=${CMAKE_SOURCE_DIR}/tests/test_costs.txt
                              -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
                      BYPRODUCTS ${tests_file} VERBATIM)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)

@@ -73,14 +73,6 @@ InputRun::InputRun() : m_previous(std::filesystem::current_path())
     EXPECT_EQ(Vellmark::DataKit::packFolder("data", "Vellmark.wad"), 0u);
 }
 
-// The program's window and engine start only once per process; ctest runs each test alone.
-void InputRun::SetUp()
-{
-    static bool ranBefore = false;
-    if (std::exchange(ranBefore, true))
-        GTEST_SKIP() << "the program runs once per process: run this test on its own";
-}
-
 InputRun::~InputRun()
 {
     std::filesystem::current_path(m_previous);

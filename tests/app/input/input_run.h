@@ -25,7 +25,6 @@ class InputRun : public testing::Test
 protected:
     InputRun();
     ~InputRun() override;
-    void SetUp() override;
 
     // Runs the program for that many game frames; false when it did not run them all.
     bool run(int frames, const std::function<void(int frame)>& scenario);

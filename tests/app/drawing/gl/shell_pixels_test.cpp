@@ -1,7 +1,7 @@
 // The shell's frames on llvmpipe, read back from the window: the real application over the
 // pixel data (pixels_source.txt), its frames stepped by the test, which sets the draw event of
-// the rooms' one instance, the room and the transition between frames. One start per test
-// program run: the engine starts once per process.
+// the rooms' one instance, the room and the transition between frames. Each test starts the
+// engine and stops it again.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -77,10 +77,6 @@ class ShellPixels : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // ctest runs each test in a process of its own; run together, the tests after the first skip.
-        static bool startedBefore = false;
-        if (std::exchange(startedBefore, true))
-            GTEST_SKIP() << "the engine starts once per process: run this test on its own";
         std::filesystem::current_path(m_folder.path());
         std::filesystem::copy_file(vtest::fromProgram(VELLMARK_PIXELS_DATA "/Vellmark.wad"), "Vellmark.wad");
         gml::gameExports().objectEvent = lookUpEvent;

@@ -1,0 +1,15 @@
+# vellmark_read_test_costs(<names> <costs> <file>): the tests a cost table names and their costs, as
+# two lists in the same order. Each line of the file is "<test> <seconds>"; "#" starts a comment.
+function(vellmark_read_test_costs names_var costs_var file)
+  file(STRINGS ${file} lines REGEX "^[^#]")
+  set(names "")
+  set(costs "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+) ([0-9.]+)$")
+      list(APPEND names ${CMAKE_MATCH_1})
+      list(APPEND costs ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  set(${names_var} ${names} PARENT_SCOPE)
+  set(${costs_var} ${costs} PARENT_SCOPE)
+endfunction()
