@@ -17,6 +17,9 @@ done
 source "$(dirname "$0")/setup.sh" "$flavour" "${targets[@]}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 export SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS="${SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS:-1}"
+# CTest already runs a test per processor: llvmpipe's own rasterizer threads (one per processor
+# again) only contend with them, and draw the same pixels in the thread that asks.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-suppressions=$ROOT/scripts/tsan_mesa.supp second_deadlock_stack=1}"
 cd "$BUILD"
 run_tests() {
