@@ -8,9 +8,11 @@
 # screenshots, and the files of SOURCE/expected/ROOM_files.txt: each line "<file> <other>" asks
 # that the file the run left in the work folder hold the bytes of the other, a file of the area's
 # data or else of SOURCE (the area's level files are copied into the work folder as its
-# "Levels"); "<file> none" that the run left no such file. The replay mode records the run with -log=, plays it back with -input= without a
-# state hash mismatch, and ends a copy with one hash edited with code 3. The area's archive is
-# test data: the game's modules run with the scenario probe beside them.
+# "Levels"); "<file> none" that the run left no such file. The scenario mode records its run with
+# -log=; the replay mode plays that recording (from the scenario test's work folder, its fixture)
+# back with -input= without a state
+# hash mismatch and with the same screenshots, and ends a copy with one hash edited with code 3.
+# The area's archive is test data: the game's modules run with the scenario probe beside them.
 # Optional: SOURCE/scenario/ROOM/folders.txt lists folders made in the work folder before the
 # run; with SOURCE/expected/ROOM_opened.txt a stand-in xdg-open first in PATH records its one
 # argument, and the scenario's records must be that file's lines ("<work>" the work folder's
@@ -52,13 +54,12 @@ foreach(line IN LISTS shot_lines)
   list(APPEND shots ${shot})
 endforeach()
 
+include(${CMAKE_CURRENT_LIST_DIR}/demo/replay_check.cmake)
 if(MODE STREQUAL "replay")
-  include(${CMAKE_CURRENT_LIST_DIR}/demo/replay_check.cmake)
-  check_replay(run.txt ${shots})
+  replay_scenario_recording(${shots})
   set(LOG ${WORK_DIR}/replayed.log)
 else()
-  include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
-  run_vellmark(RUN 0 -script=run.txt)
+  record_for_replay(run.txt ${shots})
   set(LOG ${WORK_DIR}/debug.log)
 endif()
 

@@ -4,8 +4,9 @@
 # Runs the demo scenario headless in a copy of the build's demo data, with its script and input
 # log, and checks it against the oracle written by hand: the trace's lines exactly and in order
 # (the first difference is shown with its frame and the lines around it), the expected log
-# lines as an ordered part of debug.log, and the screenshots' probes. The replay mode records the
-# run with -log=, plays it back with -input= (replay_check.cmake) and checks the playback.
+# lines as an ordered part of debug.log, and the screenshots' probes. The scenario mode records its
+# run with -log=; the replay mode plays that recording (from the scenario test's work folder, its
+# fixture) back with -input= (replay_check.cmake) and checks the playback.
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 # Set for this run only: no display, OpenAL's null device, the program's own sanitizer options
@@ -37,14 +38,15 @@ if(MODE STREQUAL "readme")
   include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
   run_vellmark(RUN 0 ${arguments})
   set(LOG ${WORK_DIR}/debug.log)
-elseif(MODE STREQUAL "replay")
-  include(${CMAKE_CURRENT_LIST_DIR}/replay_check.cmake)
-  check_replay(run.txt a.bmp b.bmp a2.bmp c.bmp)
-  set(LOG ${WORK_DIR}/replayed.log)
 else()
-  include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
-  run_vellmark(RUN 0 -script=run.txt)
-  set(LOG ${WORK_DIR}/debug.log)
+  include(${CMAKE_CURRENT_LIST_DIR}/replay_check.cmake)
+  if(MODE STREQUAL "replay")
+    replay_scenario_recording(a.bmp b.bmp a2.bmp c.bmp)
+    set(LOG ${WORK_DIR}/replayed.log)
+  else()
+    record_for_replay(run.txt a.bmp b.bmp a2.bmp c.bmp)
+    set(LOG ${WORK_DIR}/debug.log)
+  endif()
 endif()
 
 # The lines of the trace, without the oracle's comments.

@@ -3,7 +3,8 @@
 # 363); a playback of that log with -input= ends without a state hash mismatch and writes the same
 # screenshots, which stay (its debug.log is kept as replayed.log); the log with one hash edited
 # ends with exit code 3 naming that hash's frame. The screenshots must be lines of an input log
-# the script plays: those are recorded, the script's own commands are not.
+# the script plays: those are recorded, the script's own commands are not. record_for_replay and
+# check_recorded_replay are its two halves, for a recording one test makes and another plays back.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
@@ -52,13 +53,19 @@ function(restore_start_folders)
   endforeach()
 endfunction()
 
-function(check_replay script)
-  set(shots ${ARGN})
+# keep_start_folders(): copies the folders a run starts from beside them, for restore_start_folders.
+function(keep_start_folders)
   foreach(folder IN LISTS REPLAY_START_FOLDERS)
     if(EXISTS ${WORK_DIR}/${folder})
       file(COPY ${WORK_DIR}/${folder}/ DESTINATION ${WORK_DIR}/${folder}.start)
     endif()
   endforeach()
+endfunction()
+
+# record_for_replay(<script> <screenshot>...): the script's run, recording recorded.log, which must
+# hold its state hashes from the first game frame and the screenshots; the start folders are kept.
+function(record_for_replay script)
+  keep_start_folders()
   run_vellmark(RECORD 0 -script=${script} -log=recorded.log)
   file(STRINGS ${WORK_DIR}/recorded.log hashes REGEX "^[0-9]+:StateHash:[0-9a-f]+$")
   list(LENGTH hashes count)
@@ -67,20 +74,28 @@ function(check_replay script)
     message(FATAL_ERROR "${count} state hashes, the first \"${first}\"; output:\n${RECORD_OUTPUT}")
   endif()
   file(READ ${WORK_DIR}/recorded.log recorded)
-  foreach(shot IN LISTS shots)
+  foreach(shot IN LISTS ARGN)
     string(FIND "${recorded}" ":RenderFrame:${shot}\n" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "the recorded log has no screenshot ${shot}:\n${recorded}")
     endif()
-    file(MD5 ${WORK_DIR}/${shot} recorded_${shot})
+  endforeach()
+endfunction()
+
+# check_recorded_replay(<recording folder> <screenshot>...): WORK_DIR's recorded.log played back from
+# the start folders writes the screenshots the recording folder holds, byte for byte; then the
+# edited log's run (expect_edited_log_refused). What the replay left stays in WORK_DIR.
+function(check_recorded_replay recording)
+  set(shots ${ARGN})
+  foreach(shot IN LISTS shots)
     file(REMOVE ${WORK_DIR}/${shot})
   endforeach()
-
   restore_start_folders()
   replay_cleanly(recorded.log)
   foreach(shot IN LISTS shots)
+    file(MD5 ${recording}/${shot} recorded)
     file(MD5 ${WORK_DIR}/${shot} replayed)
-    if(NOT replayed STREQUAL recorded_${shot})
+    if(NOT replayed STREQUAL recorded)
       message(FATAL_ERROR "${shot} of the replay differs from the recorded run's")
     endif()
   endforeach()
@@ -107,4 +122,28 @@ function(check_replay script)
       file(RENAME ${WORK_DIR}/${folder}.replayed ${WORK_DIR}/${folder})
     endif()
   endforeach()
+endfunction()
+
+# replay_scenario_recording(<screenshot>...): check_recorded_replay of the recording that the
+# scenario test beside this one made in its work folder (WORK_DIR with "scenario" for its last
+# "replay"); that test is this one's fixture.
+function(replay_scenario_recording)
+  string(REGEX REPLACE "replay$" "scenario" recording ${WORK_DIR})
+  if(NOT EXISTS ${recording}/recorded.log)
+    message(FATAL_ERROR "no recording in ${recording}: its scenario test makes it")
+  endif()
+  file(COPY ${recording}/recorded.log DESTINATION ${WORK_DIR})
+  keep_start_folders()
+  check_recorded_replay(${recording} ${ARGN})
+endfunction()
+
+# check_replay(<script> <screenshot>...): record_for_replay, then check_recorded_replay of its
+# recording, its screenshots set aside in WORK_DIR/recorded.
+function(check_replay script)
+  record_for_replay(${script} ${ARGN})
+  file(MAKE_DIRECTORY ${WORK_DIR}/recorded)
+  foreach(shot IN LISTS ARGN)
+    file(RENAME ${WORK_DIR}/${shot} ${WORK_DIR}/recorded/${shot})
+  endforeach()
+  check_recorded_replay(${WORK_DIR}/recorded ${ARGN})
 endfunction()
