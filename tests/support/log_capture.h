@@ -43,6 +43,13 @@ public:
         return count;
     }
 
+    // A copy of the lines so far; safe while another thread still logs.
+    std::vector<std::pair<int, std::string>> snapshot() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return lines;
+    }
+
     std::vector<std::pair<int, std::string>> lines;
 
 private:

@@ -198,7 +198,8 @@ int32_t StoryWorld::count(int32_t object)
 std::vector<std::string> StoryWorld::lines() const
 {
     std::vector<std::string> found;
-    for (const auto& [level, text] : log.lines)
+    // Read under the capture's lock: a thread the run started may still be logging.
+    for (const auto& [level, text] : log.snapshot())
         found.push_back(text.substr(0, text.find_last_not_of('\n') + 1));
     return found;
 }
