@@ -9,9 +9,10 @@
 # of debug.log, no line saying something is missing, failed or was refused, the folders the boot
 # makes, each screenshot the run took ("RenderFrame" in either file) not one flat colour, and with
 # SAVES and RUN/leaves.txt the progress file the run left, byte for byte, that of the hub save it
-# names in SAVES.
+# names in SAVES; with RUN/probes.txt its pixels ("<screenshot> <x> <y> <rrggbb>") in the screenshots.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 # The window of the display setting's size: a size on the command line holds over the setting.
 set(RESOLUTION 1024x600)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -44,6 +45,9 @@ foreach(shot IN LISTS shots)
     message(FATAL_ERROR "The screenshot ${shot} is one flat colour")
   endif()
 endforeach()
+if(EXISTS ${RUN}/probes.txt)
+  expect_probes_file(${WORK_DIR} ${RUN}/probes.txt ${RUN})
+endif()
 if(SAVES AND EXISTS ${RUN}/leaves.txt)
   expect_left_save(${RUN}/leaves.txt ${SAVES})
 endif()
