@@ -32,6 +32,7 @@
 #include "tests/support/log_capture.h"
 #include "tools/cluster_writer/cluster_writer.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -253,8 +254,11 @@ TEST_F(EngineStart, AFailingModuleStopsTheStartWithItsCode)
     EXPECT_EQ(later.m_initialized, 1);
 }
 
+// The script clock counts from the engine's start: never more than has passed since the start began
+// (a count from the machine's boot or the epoch would be far more), however slow the machine.
 TEST_F(EngineStart, ScriptTimeStartsNearZero)
 {
+    const auto startBegan = std::chrono::steady_clock::now();
     ASSERT_EQ(initializeEngine(), Result::Ok);
     PClassMethod* getTime = getClassDescriptor<PTimer>()->findFunction("GetTime");
     ASSERT_NE(getTime, nullptr);
@@ -265,8 +269,10 @@ TEST_F(EngineStart, ScriptTimeStartsNearZero)
     ASSERT_EQ(lua_pcall(state, 0, 1, 0), LUA_OK);
     ASSERT_TRUE(lua_isnumber(state, -1));
     const double seconds = lua_tonumber(state, -1);
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - startBegan).count();
     EXPECT_GE(seconds, 0.0);
-    EXPECT_LT(seconds, 1.0);
+    // A millisecond for the two clocks' resolutions.
+    EXPECT_LE(seconds, passed + 0.001);
     lua_close(state);
 }
 
