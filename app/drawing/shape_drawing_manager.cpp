@@ -1,5 +1,6 @@
 #include "app/drawing/shape_drawing_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -184,7 +185,19 @@ void ShapeDrawingManager::drawShape(ShapePool& pool, const ShapeVertex* vertices
         slot.m_bufferRequested = true;
     }
     renderer.updateVertexBuffer(&block, &memory, bytes);
+    // Blended normally, a shape whose every corner is opaque keeps nothing of what lies under it
+    // and leaves alpha 1: the same pixels as a draw without blending, which a software
+    // rasterizer makes in far less time over a large rectangle (menus fill the screen so).
+    const bool opaque = renderer.m_currentSceneRenderPassType == m_blendNormal &&
+                        std::all_of(vertices, vertices + pool.m_vertices,
+                                    [](const ShapeVertex& vertex) { return vertex.m_color.m_alpha >= 1.0f; });
+    if (!opaque) {
+        pool.m_mesh.draw(renderer, segment);
+        return;
+    }
+    renderer.m_currentSceneRenderPassType = &PRendering::g_sceneRenderPassTypeOpaque;
     pool.m_mesh.draw(renderer, segment);
+    renderer.m_currentSceneRenderPassType = m_blendNormal;
 }
 
 // The width is laid perpendicular to the line on one side: its left, walking from the first end

@@ -458,6 +458,11 @@ TEST_F(ShapePixels, TheThreeBlendsMixAsTheirPassesSay)
         shapes->SetAlpha(1);
         shapes->SetColor(0, 1, 0);
         shapes->FillRectangle(10, 0, 4, 4);
+        // An opaque shape goes out without blending; the normal blend holds for the next one.
+        shapes->SetColor(0, 0, 1);
+        shapes->SetAlpha(0.5f);
+        shapes->FillRectangle(30, 0, 4, 4);
+        shapes->SetAlpha(1);
         shapes->SelectBlendAdditive();
         shapes->SetColor(1, 0, 0);
         shapes->FillRectangle(10, 0, 4, 4);
@@ -472,6 +477,10 @@ TEST_F(ShapePixels, TheThreeBlendsMixAsTheirPassesSay)
     EXPECT_NEAR(half.b, 128, 1);
     EXPECT_EQ(room(11, 1), (Rgb{255, 255, 0}));
     EXPECT_EQ(room(21, 1), (Rgb{0, 255, 255}));
+    const Rgb blue = room(31, 1);
+    EXPECT_NEAR(blue.r, 128, 1);
+    EXPECT_NEAR(blue.g, 128, 1);
+    EXPECT_EQ(blue.b, 255);
 }
 
 // A selection draws what waits in the sprite batch first, in the pass it was queued under; with
