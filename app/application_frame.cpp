@@ -25,6 +25,7 @@
 #include "engine/core/timer.h"
 #include "engine/framework/window.h"
 #include "engine/platform/clock.h"
+#include "engine/platform/heap.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/rendering/gl/data_block_gl.h"
@@ -142,6 +143,9 @@ Vudad::PResult Application::renderGameFrame()
 
     m_spriteManager->RemovePendingDynamic();
     const bool roomChanged = m_roomManager->LoadRoom();
+    // What the rooms before freed, and the driver's threads since, goes back once the new room stands.
+    if (roomChanged)
+        Vudad::Platform::returnFreedPages();
     gml::processDeferredDestroys();
     confineCursor(m_roomManager->GetCurrentRoomIndex());
     m_roomManager->UpdateBackgrounds();

@@ -16,4 +16,9 @@ void returnFreedLargeBlocks()
     mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
 }
 
+void returnFreedPages()
+{
+    malloc_trim(0);
+}
+
 } // namespace Vudad::Platform

@@ -8,4 +8,9 @@ namespace Vudad::Platform {
 // pictures and the driver's per-thread buffers stay resident in the heaps once freed.
 void returnFreedLargeBlocks();
 
+// Gives the system back the free pages inside the heaps, every thread's included. Freed blocks
+// between live ones stay resident otherwise: the driver's rasterizer threads free megabytes of
+// their per-frame data that way, and a room keeps what the rooms before it freed.
+void returnFreedPages();
+
 } // namespace Vudad::Platform

@@ -56,6 +56,22 @@ bool inRoom(int room)
     return shell::Application::GetInstance()->GetRoomManager()->GetCurrentRoomIndex() == room;
 }
 
+// The kernel's peak resident memory of this process starts again from what is resident now.
+void restartPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak resident memory in KiB since the start or the last restart; -1 when unreadable.
+long peakMemory()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 void endRun()
 {
     Recorder& state = recorder();
@@ -72,11 +88,17 @@ void recordFrame(Recorder& state, int frameCount)
     if (!inRoom(state.room) || frameCount < state.from)
         return;
     const int frame = state.frame++;
+    // The room's own peak: the boot, the hub and the briefing before it have theirs.
+    if (frame == 0) {
+        state.results.add("before_peak", std::to_string(peakMemory()));
+        restartPeakMemory();
+    }
     const int measuredEnd = state.parameters.m_warmUp + state.parameters.m_frames;
     if (frame > state.parameters.m_warmUp && frame <= measuredEnd)
         state.splits.push_back(shell::Application::GetInstance()->GetLastFrameSplit());
     if (frame < measuredEnd)
         return;
+    state.results.add("room_peak", std::to_string(peakMemory()));
     for (const shell::Application::FrameSplit& split : state.splits)
         state.results.add("split", std::to_string(split.m_drawing) + " " + std::to_string(split.m_update) + " " +
                                        std::to_string(split.m_composition) + " " + std::to_string(split.m_ringWait));
@@ -235,11 +257,19 @@ bool measureMission(const std::string& work, const GameOptions& options, const M
         parts[2].push_back(composition / 1e6);
         totals.push_back((drawing + update + composition) / 1e6);
     }
-    const double peakMiB = double(peak) / 1024.0;
-    std::printf("%6d %6d %8zu %9.3f %8.3f %8.3f %8.3f %7s %9.1f %7s\n", mission.room, mission.cut, totals.size(),
+    // Restarting the room's peak restarts the run's too (the kernel keeps one): the run's is the
+    // larger of the room's and the one before it.
+    const auto mebibytes = [&measured](const char* key) {
+        const auto found = measured.find(key);
+        return found == measured.end() ? -1.0 : double(std::atol(found->second.c_str())) / 1024.0;
+    };
+    const double roomMiB = mebibytes("room_peak");
+    const double runMiB = std::max({double(peak) / 1024.0, mebibytes("before_peak"), roomMiB});
+    std::printf("%6d %6d %8zu %9.3f %8.3f %8.3f %8.3f %7s %9.1f %9.1f %7s\n", mission.room, mission.cut, totals.size(),
                 median(totals), median(parts[0]), median(parts[1]), median(parts[2]),
-                median(totals) < kFrameGoalMs ? "met" : "MISSED", peakMiB, peakMiB < kMemoryGoalMiB ? "met" : "MISSED");
-    return !totals.empty();
+                median(totals) < kFrameGoalMs ? "met" : "MISSED", runMiB, roomMiB,
+                roomMiB >= 0.0 && roomMiB < kMemoryGoalMiB ? "met" : "MISSED");
+    return !totals.empty() && roomMiB >= 0.0;
 }
 
 } // namespace
@@ -268,13 +298,13 @@ bool measureGame(const std::string& work, const GameOptions& options, int frames
     parameters.m_warmUp = warmUp;
     parameters.m_result = "game.txt";
     std::printf("\n(game) every room of the missions table, entered as a player does from the boot, %d frames after %d "
-                "of warm-up each, fixed step, the window the roads were recorded in, medians in ms; peak resident memory of "
-                "the run from the boot in MiB\n",
+                "of warm-up each, fixed step, the window the roads were recorded in, medians in ms; peak resident memory in "
+                "MiB of the whole run from the boot (run) and of the room from its first frame (room)\n",
                 frames, warmUp);
     std::printf("    goals: main thread < %.1f ms a frame, peak < %.0f MiB in every room\n", kFrameGoalMs,
                 kMemoryGoalMiB);
-    std::printf("%6s %6s %8s %9s %8s %8s %8s %7s %9s %7s\n", "room", "from", "frames", "main", "step", "draw",
-                "compose", "goal", "peak MiB", "goal");
+    std::printf("%6s %6s %8s %9s %8s %8s %8s %7s %9s %9s %7s\n", "room", "from", "frames", "main", "step", "draw",
+                "compose", "goal", "run MiB", "room MiB", "goal");
     bool good = true;
     for (const Mission& mission : missions)
         good = measureMission(work, options, mission, parameters) && good;
