@@ -14,10 +14,11 @@ using namespace Vudad;
 
 namespace {
 
-uint8_t* allocateBytes(int32_t size)
+uint8_t* allocateBytes(int32_t size, bool zeroed = false)
 {
     // A block of 0 bytes still gets an address, so an empty open buffer is told from no buffer.
-    return static_cast<uint8_t*>(engineAllocate(size > 0 ? static_cast<size_t>(size) : 1, 1));
+    const size_t bytes = size > 0 ? static_cast<size_t>(size) : 1;
+    return static_cast<uint8_t*>(zeroed ? engineAllocateZeroed(bytes, 1) : engineAllocate(bytes, 1));
 }
 
 // Whether [offset, offset + length) lies inside [0, limit), without overflowing.
@@ -35,10 +36,9 @@ PResult ByteStream::Allocate(int32_t newSize)
     data = nullptr;
     if (newSize < 0)
         return Result::InvalidArgument;
-    uint8_t* block = allocateBytes(newSize);
+    uint8_t* block = allocateBytes(newSize, true);
     if (!block)
         return Result::OutOfMemory;
-    std::memset(block, 0, static_cast<size_t>(newSize));
     data = block;
     size = newSize;
     position = 0;

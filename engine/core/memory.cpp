@@ -15,21 +15,33 @@ uintptr_t systemPointerSlot(uintptr_t userBlock)
     return (userBlock - kWord) & ~(kWord - 1);
 }
 
-} // namespace
-
-void* engineAllocate(size_t size, size_t alignment)
+// The system block of malloc or calloc, with the user block aligned inside it and its system
+// pointer kept just below.
+void* placeBlock(void* (*system)(size_t), size_t size, size_t alignment)
 {
     if (alignment == 0)
         alignment = 1;
     if (size > SIZE_MAX - alignment - kWord)
         return nullptr;
-    void* system = malloc(size + alignment + kWord);
-    if (!system)
+    void* block = system(size + alignment + kWord);
+    if (!block)
         return nullptr;
-    uintptr_t user = (reinterpret_cast<uintptr_t>(system) + kWord + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    uintptr_t user = (reinterpret_cast<uintptr_t>(block) + kWord + alignment - 1) & ~(uintptr_t(alignment) - 1);
     // memcpy: the slot is only pointer-aligned when malloc's own alignment is.
-    std::memcpy(reinterpret_cast<void*>(systemPointerSlot(user)), &system, sizeof(system));
+    std::memcpy(reinterpret_cast<void*>(systemPointerSlot(user)), &block, sizeof(block));
     return reinterpret_cast<void*>(user);
+}
+
+} // namespace
+
+void* engineAllocate(size_t size, size_t alignment)
+{
+    return placeBlock([](size_t bytes) { return malloc(bytes); }, size, alignment);
+}
+
+void* engineAllocateZeroed(size_t size, size_t alignment)
+{
+    return placeBlock([](size_t bytes) { return calloc(bytes, 1); }, size, alignment);
 }
 
 void* engineNew(size_t size)

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/objects/instance_builtins.h"
+#include "app/rooms/room_manager.h"
 #include "app/splash_screen.h"
 #include "engine/framework/command_line_options.h"
 #include "engine/framework/framework_main.h"
@@ -62,6 +63,8 @@ private:
 InputRun::InputRun() : m_previous(std::filesystem::current_path())
 {
     std::filesystem::current_path(m_folder.path());
+    // The pause at each room's start only paces a player's machine: a run here waits for nothing.
+    shell::RoomManager::SetStartRoomSleep(0);
     // The demo data with its object 0 colliding, so its instances have bodies the cursor can meet.
     std::filesystem::copy(vtest::fromProgram(VELLMARK_DEMO_DIR "/data"), "data", std::filesystem::copy_options::recursive);
     Vellmark::DataKit::Object object;

@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/objects/instance_builtins.h"
+#include "app/rooms/room_manager.h"
 #include "app/sound/sound_builtins.h"
 #include "app/splash_screen.h"
 #include "engine/framework/command_line_options.h"
@@ -88,6 +89,8 @@ PlayerRun::PlayerRun() : m_previous(fs::current_path())
 {
     // A case may make values before its run; an earlier run's stop released the value pools.
     gml::GMLPools::Initialize();
+    // The pause at each room's start only paces a player's machine: a run here waits for nothing.
+    shell::RoomManager::SetStartRoomSleep(0);
     const fs::path built = vtest::fromProgram(VELLMARK_PLAYER_DATA);
     for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
