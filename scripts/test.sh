@@ -25,20 +25,6 @@ cd "$BUILD"
 run_tests() {
   ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
 }
-if [ -n "${VELLMARK_PHASES:-}" ] && [ $# -eq 0 ]; then
-  # Timed: each label's tests apart, then the test programs' cases, which carry none.
-  failed=0
-  for label in $(ctest --print-labels "${selection[@]}" | sed -n 's/^  //p'); do
-    phase "ctest: $label" run_tests -L "^$label\$" || failed=1
-  done
-  # Every test carries a label today; CTest counts "no test" as a failure.
-  if ctest -N -LE . "${selection[@]}" | grep -q '^Total Tests: [1-9]'; then
-    phase "ctest: unlabelled" run_tests -LE . || failed=1
-  fi
-  [ $failed -eq 0 ]
-else
-  run_tests "$@"
-fi
 
 # A whole run also starts the demo as the play command does, for 600 frames.
 play_check() {
@@ -56,6 +42,37 @@ play_check() {
   fi
   echo "The play command ran the demo for 600 frames and quit."
 }
+# It goes alongside CTest: its build is mostly links and its demo runs at the game's own frame
+# rate, so on its own it would idle the processors for its whole length. What it prints waits
+# for CTest's end.
+play_pid=
 if [ $# -eq 0 ] && [ "$flavour" = test ]; then
-  phase "play command" play_check
+  play_report="$BUILD/play_check.report"
+  # A process group of its own, so that a run cut short takes the build and the game down too.
+  set -m
+  (phase "play command" play_check) >"$play_report" 2>&1 &
+  play_pid=$!
+  set +m
+  trap '[ -z "$play_pid" ] || kill -- "-$play_pid" 2>/dev/null' EXIT
 fi
+
+status=0
+if [ -n "${VELLMARK_PHASES:-}" ] && [ $# -eq 0 ]; then
+  # Timed: each label's tests apart, then the test programs' cases, which carry none.
+  for label in $(ctest --print-labels "${selection[@]}" | sed -n 's/^  //p'); do
+    phase "ctest: $label" run_tests -L "^$label\$" || status=1
+  done
+  # Every test carries a label today; CTest counts "no test" as a failure.
+  if ctest -N -LE . "${selection[@]}" | grep -q '^Total Tests: [1-9]'; then
+    phase "ctest: unlabelled" run_tests -LE . || status=1
+  fi
+else
+  run_tests "$@" || status=$?
+fi
+
+if [ -n "$play_pid" ]; then
+  wait "$play_pid" || status=1
+  play_pid=
+  cat "$play_report"
+fi
+exit $status
