@@ -2,9 +2,9 @@
 #include "engine/core/class_member.h"
 #include "engine/core/cluster.h"
 #include "engine/core/log.h"
+#include "engine/core/namespace.h"
 #include "engine/core/reflection.h"
 #include "engine/core/script_object.h"
-#include "engine/core/namespace.h"
 #include "engine/core/script_timer.h"
 #include "engine/core/static_object.h"
 #include "engine/core/thread_pool.h"
@@ -28,11 +28,11 @@
 #include "engine/serialization/cluster_loader.h"
 #include "engine/serialization/stream_memory.h"
 #include "engine/serialization/utility_serialization.h"
+#include "tests/engine/core/fake_clocks.h"
 #include "tests/engine/core/script_test_support.h"
 #include "tests/support/log_capture.h"
 #include "tools/cluster_writer/cluster_writer.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lauxlib.h>
@@ -55,7 +55,7 @@ struct PassHolder : PBase
 
 VUDAD_DECLARE_CLASS_DESCRIPTOR(PassHolder)
 VUDAD_CLASS_BEGIN(PassHolder, Vudad::PBase, Concrete)
-    VUDAD_MEMBER(m_passType, 0)
+VUDAD_MEMBER(m_passType, 0)
 VUDAD_CLASS_END()
 
 namespace {
@@ -107,14 +107,18 @@ std::vector<std::string> listedPassTypes()
     return names;
 }
 
-const std::vector<std::string> kStaticPassTypes = {
-    "NULL", "Opaque", "RenderText_SoftEdgesAndGlow", "RenderText_SoftEdgesAndShadow",
-    "RenderText_SoftEdgesAndOutline", "RenderText_SoftEdges", "RenderText_HardEdges", "RenderText_AlphaTest",
-    "RenderText_AlphaBlend"};
+const std::vector<std::string> kStaticPassTypes = {"NULL",
+                                                   "Opaque",
+                                                   "RenderText_SoftEdgesAndGlow",
+                                                   "RenderText_SoftEdgesAndShadow",
+                                                   "RenderText_SoftEdgesAndOutline",
+                                                   "RenderText_SoftEdges",
+                                                   "RenderText_HardEdges",
+                                                   "RenderText_AlphaTest",
+                                                   "RenderText_AlphaBlend"};
 
 // Writes the object into a cluster file and loads that into the cluster; the loaded copy.
-template <typename T>
-T* loadThroughCluster(const T& object, PCluster& cluster)
+template <typename T> T* loadThroughCluster(const T& object, PCluster& cluster)
 {
     Tools::PClusterWriter writer;
     writer.addList(*getClassDescriptor<T>(), &object, 1);
@@ -254,26 +258,35 @@ TEST_F(EngineStart, AFailingModuleStopsTheStartWithItsCode)
     EXPECT_EQ(later.m_initialized, 1);
 }
 
-// The script clock counts from the engine's start: never more than has passed since the start began
-// (a count from the machine's boot or the epoch would be far more), however slow the machine.
-TEST_F(EngineStart, ScriptTimeStartsNearZero)
+double scriptTime(PClassMethod* getTime)
 {
-    const auto startBegan = std::chrono::steady_clock::now();
-    ASSERT_EQ(initializeEngine(), Result::Ok);
-    PClassMethod* getTime = getClassDescriptor<PTimer>()->findFunction("GetTime");
-    ASSERT_NE(getTime, nullptr);
-
     lua_State* state = luaL_newstate();
     lua_pushlightuserdata(state, getTime->m_caller);
     lua_pushcclosure(state, callThunk, 1);
-    ASSERT_EQ(lua_pcall(state, 0, 1, 0), LUA_OK);
-    ASSERT_TRUE(lua_isnumber(state, -1));
-    const double seconds = lua_tonumber(state, -1);
-    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - startBegan).count();
-    EXPECT_GE(seconds, 0.0);
-    // A millisecond for the two clocks' resolutions.
-    EXPECT_LE(seconds, passed + 0.001);
+    const bool called = lua_pcall(state, 0, 1, 0) == LUA_OK && lua_isnumber(state, -1);
+    const double seconds = called ? lua_tonumber(state, -1) : -1.0;
     lua_close(state);
+    return seconds;
+}
+
+// On a machine up for three days, its clocks standing still until the test moves them, the script
+// clock counts from the engine's start, not from the boot.
+TEST_F(EngineStart, ScriptTimeCountsFromTheEngineStart)
+{
+    constexpr uint32_t kUpMilliseconds = 3u * 24u * 3600u * 1000u;
+    vtest::FakeClocks::reset(kUpMilliseconds,
+                             int64_t(kUpMilliseconds) * (vtest::FakeClocks::kTicksPerSecond / 1000));
+    setClockSources(&vtest::FakeClocks::kSources);
+    struct SystemClocksAfter
+    {
+        ~SystemClocksAfter() { setClockSources(nullptr); }
+    } restore;
+    ASSERT_EQ(initializeEngine(), Result::Ok);
+    PClassMethod* getTime = getClassDescriptor<PTimer>()->findFunction("GetTime");
+    ASSERT_NE(getTime, nullptr);
+    EXPECT_DOUBLE_EQ(scriptTime(getTime), 0.0);
+    vtest::FakeClocks::advance(1500);
+    EXPECT_DOUBLE_EQ(scriptTime(getTime), 1.5);
 }
 
 // The pool is chosen once per process, so each choice is made in a process of its own.
@@ -332,8 +345,8 @@ TEST_F(EngineStart, ClustersFindPassTypesInAnyCaseAndCreateAMissingOneOnce)
         EXPECT_EQ(loadPassName("zt_SHIMMER", third), created);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_TRUE(log.contains(MessageTrace, "PNamedSemanticDynamic::FindOrCreateDynamic : Performance "
-                                                 "warning - allocating freelist on demand for "
-                                                 "'ZT_Shimmer'.\n"));
+                                               "warning - allocating freelist on demand for "
+                                               "'ZT_Shimmer'.\n"));
     }
     terminateEngine();
     EXPECT_EQ(listedPassTypes(), kStaticPassTypes);
