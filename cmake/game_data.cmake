@@ -217,10 +217,11 @@ file(WRITE ${OUT}/Steam/stats.txt "${stats}")
 # The list again where the stand-in only reads it: a player's stats.txt that is lost keeps it.
 file(WRITE ${OUT}/Steam/achievements.txt "${stats}")
 
-# The atlas rows: every sprite and background in the atlas "Game" but the front end's large
-# pictures, each in an atlas of its own after it (the menus' backdrop, the picture screens'), so
-# that a mission room, which draws none of them (the backdrop only in its menus), keeps none of
-# them in memory: the engine loads an atlas when a sprite of it is first drawn.
+# The atlas rows: every sprite in the atlas "Game" but the front end's large pictures, each in an
+# atlas of its own after it (the menus' backdrop, the picture screens'), so that a mission room,
+# which draws none of them (the backdrop only in its menus), keeps none of them in memory: the
+# engine loads an atlas when a sprite of it is first drawn. The backgrounds, last, share one atlas:
+# only scenery a level places draws them, and no room of the campaign places any.
 set(own_atlases Menu:spr_menu_backdrop Picture1:spr_picture_screen_1 Picture2:spr_picture_screen_2
     Picture3:spr_picture_screen_3)
 set(sprites "")
@@ -242,6 +243,23 @@ function(indices_of entries result)
   endforeach()
   set(${result} "${indices}" PARENT_SCOPE)
 endfunction()
+# The atlases part pictures by name: the files of a background are "bg_<...>.png" and only its.
+set(misnamed "")
+foreach(entry IN LISTS sprites)
+  if(entry MATCHES "^[0-9]+:(bg_[^:]*):")
+    list(APPEND misnamed "sprite ${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+foreach(entry IN LISTS backgrounds)
+  if(NOT entry MATCHES "^[0-9]+:bg_")
+    string(REGEX MATCH "^[0-9]+:[^:]*" name "${entry}")
+    list(APPEND misnamed "background ${name}")
+  endif()
+endforeach()
+if(misnamed)
+  list(JOIN misnamed "\n  " misnamed)
+  message(FATAL_ERROR "A sprite's name starts with bg_, or a background's does not:\n  ${misnamed}")
+endif()
 indices_of("${sprites}" sprite_indices)
 indices_of("${backgrounds}" background_indices)
 set(atlas_lines "atlas name=Game\n")
@@ -262,7 +280,10 @@ foreach(own IN LISTS own_atlases)
   endforeach()
 endforeach()
 atlas_row("${sprite_indices}" sprite_atlases ${own_rows})
-atlas_row("${background_indices}" background_atlases)
+list(LENGTH own_names scenery_atlas)
+math(EXPR scenery_atlas "${scenery_atlas} + 1")
+string(APPEND atlas_lines "atlas name=Scenery\n")
+atlas_row("${background_indices}" background_atlases ALL:${scenery_atlas})
 file(WRITE ${WORK}/atlas_rows.txt
      "${atlas_lines}spriteatlases${sprite_atlases}\nbackgroundatlases${background_atlases}\n")
 run_data_kit(${DATA_TOOL} "build;${FIRST_TABLES};${own_tables};${WORK}/records.txt;${WORK}/atlas_rows.txt;${WORK}/data/GL")
@@ -296,5 +317,9 @@ foreach(own IN LISTS own_atlases)
   list(FILTER game_images EXCLUDE REGEX "/${own_sprite}_[0-9]+\\.png$")
   run_data_kit_once(${DATA_TOOL} "atlas;${own_atlas};${WORK}/data;${own_images}")
 endforeach()
+set(scenery_images ${game_images})
+list(FILTER scenery_images INCLUDE REGEX "/bg_[^/]*\\.png$")
+list(FILTER game_images EXCLUDE REGEX "/bg_[^/]*\\.png$")
+run_data_kit_once(${DATA_TOOL} "atlas;Scenery;${WORK}/data;${scenery_images}")
 run_data_kit_once(${DATA_TOOL} "atlas;Game;${WORK}/data;${game_images}")
 run_data_kit(${DATA_TOOL} "pack;${PACK_OPTIONS};${WORK}/data;${OUT}/Vellmark.wad")

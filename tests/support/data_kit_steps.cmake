@@ -12,8 +12,8 @@ function(run_data_kit tool)
   endforeach()
 endfunction()
 # atlas_row(<indices> <result> [<index>:<atlas> ...]): the atlas table row of one kind of picture:
-# for each index up to the last that has a picture its atlas, 0 unless given after the result,
-# " -1" for one without.
+# for each index up to the last that has a picture its atlas, 0 unless given after the result
+# (ALL:<atlas> for every index), " -1" for one without.
 function(atlas_row indices result)
   set(row "")
   if(indices)
@@ -27,8 +27,8 @@ function(atlas_row indices result)
       endif()
       set(in_atlas 0)
       foreach(own IN LISTS ARGN)
-        if(own MATCHES "^${i}:([0-9]+)$")
-          set(in_atlas ${CMAKE_MATCH_1})
+        if(own MATCHES "^(${i}|ALL):([0-9]+)$")
+          set(in_atlas ${CMAKE_MATCH_2})
         endif()
       endforeach()
       string(APPEND row " ${in_atlas}")
