@@ -220,10 +220,13 @@ file(WRITE ${OUT}/Steam/achievements.txt "${stats}")
 # The atlas rows: every sprite in the atlas "Game" but the front end's large pictures, each in an
 # atlas of its own after it (the menus' backdrop, the picture screens'), so that a mission room,
 # which draws none of them (the backdrop only in its menus), keeps none of them in memory: the
-# engine loads an atlas when a sprite of it is first drawn. The backgrounds, last, share one atlas:
-# only scenery a level places draws them, and no room of the campaign places any.
+# engine loads an atlas when a sprite of it is first drawn. The view's cover, as large as the view,
+# has one too though the hub and the missions both draw it: packed among the rest it made the
+# first shelf of "Game" 600 texels tall for pictures of a tenth of that (2.1 MB of texels more).
+# The backgrounds, last, share one atlas: only scenery a level places draws them, and no room of
+# the campaign places any.
 set(own_atlases Menu:spr_menu_backdrop Picture1:spr_picture_screen_1 Picture2:spr_picture_screen_2
-    Picture3:spr_picture_screen_3)
+    Picture3:spr_picture_screen_3 Cover:spr_view_cover)
 set(sprites "")
 set(backgrounds "")
 set(sounds "")
