@@ -223,10 +223,14 @@ file(WRITE ${OUT}/Steam/achievements.txt "${stats}")
 # engine loads an atlas when a sprite of it is first drawn. The view's cover, as large as the view,
 # has one too though the hub and the missions both draw it: packed among the rest it made the
 # first shelf of "Game" 600 texels tall for pictures of a tenth of that (2.1 MB of texels more).
-# The backgrounds, last, share one atlas: only scenery a level places draws them, and no room of
-# the campaign places any.
+# The characters' and the links' animations share one, "Mission", left out of the hub and the
+# briefings: no object has one as its own sprite (a briefing's map shows objects so), and the hub's
+# pose of the Player is none of them. The backgrounds, last, share one atlas: only scenery a level
+# places draws them, and no room of the campaign places any.
 set(own_atlases Menu:spr_menu_backdrop Picture1:spr_picture_screen_1 Picture2:spr_picture_screen_2
     Picture3:spr_picture_screen_3 Cover:spr_view_cover)
+set(animated "^spr_(player|guard|enforcer|hostile|pro|sniper|police|boss|tackler|controller|double|stagger|link)_")
+set(hub_poses spr_player_578)
 set(sprites "")
 set(backgrounds "")
 set(sounds "")
@@ -262,6 +266,28 @@ endforeach()
 if(misnamed)
   list(JOIN misnamed "\n  " misnamed)
   message(FATAL_ERROR "A sprite's name starts with bg_, or a background's does not:\n  ${misnamed}")
+endif()
+set(shown "")
+foreach(table IN LISTS own_tables ITEMS ${WORK}/records.txt)
+  file(STRINGS ${table} records REGEX "^object .* sprite=[0-9]+")
+  foreach(record IN LISTS records)
+    string(REGEX MATCH " sprite=([0-9]+)" found "${record}")
+    list(APPEND shown ${CMAKE_MATCH_1})
+  endforeach()
+endforeach()
+set(mission_sprites "")
+foreach(entry IN LISTS sprites)
+  string(REGEX MATCH "^([0-9]+):([^:]*):" found "${entry}")
+  set(name ${CMAKE_MATCH_2})
+  list(FIND shown ${CMAKE_MATCH_1} own_sprite_of_an_object)
+  list(FIND hub_poses ${name} hub_pose)
+  if(name MATCHES "${animated}" AND own_sprite_of_an_object EQUAL -1 AND hub_pose EQUAL -1)
+    list(APPEND mission_sprites ${name})
+  endif()
+endforeach()
+if(mission_sprites)
+  list(JOIN mission_sprites "|" mission_sprites)
+  list(APPEND own_atlases "Mission:(${mission_sprites})")
 endif()
 indices_of("${sprites}" sprite_indices)
 indices_of("${backgrounds}" background_indices)
