@@ -159,20 +159,7 @@ foreach(kind object sprite background sound font)
   endforeach()
 endforeach()
 file(WRITE ${WORK}/records.txt "${merged}")
-
-# record_values(<result> <record regex> <value regex>): the value regex's first group in each record
-# of the set's tables that the record regex matches, in table order.
-function(record_values result record_regex value_regex)
-  set(values "")
-  foreach(table IN LISTS own_tables ITEMS ${WORK}/records.txt)
-    file(STRINGS ${table} records REGEX "${record_regex}")
-    foreach(record IN LISTS records)
-      string(REGEX MATCH "${value_regex}" found "${record}")
-      list(APPEND values ${CMAKE_MATCH_1})
-    endforeach()
-  endforeach()
-  set(${result} "${values}" PARENT_SCOPE)
-endfunction()
+set(record_tables ${own_tables} ${WORK}/records.txt)
 
 # With -DCHECK=1: no room of the set places an instance of a persistent object. A room entered
 # again (the boot room, by a new game) would place a second one with the same id beside the
@@ -181,7 +168,7 @@ endfunction()
 # on number theirs from index * 700 + 1, as the introduction's do). Nor one id in two rooms: the
 # second room's instance would be taken for the first's in a save.
 if(CHECK)
-  record_values(persistent "^object .*persistent=1" "index=([0-9]+)")
+  record_values(persistent "${record_tables}" "^object .*persistent=1" "index=([0-9]+)")
   set(placed "")
   set(above "")
   set(ids "")
@@ -274,7 +261,7 @@ if(misnamed)
   list(JOIN misnamed "\n  " misnamed)
   message(FATAL_ERROR "A sprite's name starts with bg_, or a background's does not:\n  ${misnamed}")
 endif()
-record_values(shown "^object .* sprite=[0-9]+" " sprite=([0-9]+)")
+record_values(shown "${record_tables}" "^object .* sprite=[0-9]+" " sprite=([0-9]+)")
 set(mission_sprites "")
 foreach(entry IN LISTS sprites)
   string(REGEX MATCH "^([0-9]+):([^:]*):" found "${entry}")

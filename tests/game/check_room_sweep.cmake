@@ -9,6 +9,7 @@
 # the set must have been entered, and no screenshot may be one flat colour.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -32,14 +33,7 @@ file(COPY ${data_files} DESTINATION ${WORK_DIR})
 # The rooms the sweep enters: every room of the set (the room records of SOURCE's tables) by
 # index but the boot and the chooser, then the boot.
 file(GLOB tables ${SOURCE}/tables/*.txt)
-set(rooms "")
-foreach(table IN LISTS tables)
-  file(STRINGS ${table} records REGEX "^room .*index=[0-9]+")
-  foreach(record IN LISTS records)
-    string(REGEX MATCH "index=([0-9]+)" found "${record}")
-    list(APPEND rooms ${CMAKE_MATCH_1})
-  endforeach()
-endforeach()
+record_values(rooms "${tables}" "^room .*index=[0-9]+" "index=([0-9]+)")
 list(REMOVE_ITEM rooms 16 162)
 list(SORT rooms COMPARE NATURAL)
 list(APPEND rooms 16)

@@ -11,6 +11,19 @@ function(run_data_kit tool)
     endif()
   endforeach()
 endfunction()
+# record_values(<result> <tables> <record regex> <value regex>): the value regex's first group in
+# each record of the tables (in their order) that the record regex matches.
+function(record_values result tables record_regex value_regex)
+  set(values "")
+  foreach(table IN LISTS tables)
+    file(STRINGS ${table} records REGEX "${record_regex}")
+    foreach(record IN LISTS records)
+      string(REGEX MATCH "${value_regex}" found "${record}")
+      list(APPEND values ${CMAKE_MATCH_1})
+    endforeach()
+  endforeach()
+  set(${result} "${values}" PARENT_SCOPE)
+endfunction()
 # atlas_row(<indices> <result> [<index>:<atlas> ...]): the atlas table row of one kind of picture:
 # for each index up to the last that has a picture its atlas, 0 unless given after the result
 # (ALL:<atlas> for every index), " -1" for one without.
