@@ -242,6 +242,29 @@ TEST_F(InstanceSaveRecords, BuiltinsSaveTheirWidthsAndReadBackWithoutMirrors)
     EXPECT_EQ(var(copy, builtin::image_number).to_int(), 4);
 }
 
+// Empty stretches of slots are skipped in runs: variables on either side of a run's edge, and the
+// last number, are all written, in increasing order.
+TEST_F(InstanceSaveRecords, VariablesAreWrittenInNumberOrderUpToTheLast)
+{
+    GMLObjectInstance* instance = create(10);
+    const vtest::Bytes plain = saveInstance(instance);
+    const int32_t numbers[] = {1127, 503, 480, 1104, 479};
+    for (int32_t number : numbers)
+        instance->instanceVar(number)->assign_int(number);
+    const vtest::Bytes record = saveInstance(instance);
+    vtest::Bytes expected(plain.begin(), plain.end() - 4);
+    for (int32_t number : {479, 480, 503, 1104, 1127}) {
+        GMLVarHandle value = GMLVarHandle::from_int(number);
+        const vtest::Bytes entry = vtest::saveValue(*value.value());
+        const vtest::Bytes head = vtest::words({number});
+        expected.insert(expected.end(), head.begin(), head.end());
+        expected.insert(expected.end(), entry.begin(), entry.end());
+    }
+    const vtest::Bytes end = vtest::words({int32_t(0xDEADBEEF)});
+    expected.insert(expected.end(), end.begin(), end.end());
+    EXPECT_EQ(record, expected);
+}
+
 TEST_F(InstanceSaveRecords, AnInstanceItselfIsNotWrittenAnotherIsWrittenAsAReference)
 {
     GMLObjectInstance* instance = create(10);
