@@ -168,6 +168,7 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
     } else if (std::strcmp(name, "chars") == 0) {
         m_glyphCount = std::max(intAttribute(element, "count"), 0);
         m_glyphRecords.clear();
+        m_glyphIndex.clear();
     } else if (std::strcmp(name, "char") == 0) {
         if (BitmapGlyph* glyph = nextRecord(m_glyphRecords, m_glyphCount, m_glyphBound)) {
             *glyph = {intAttribute(element, "id"),       intAttribute(element, "x"),
@@ -175,6 +176,9 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
                       intAttribute(element, "height"),   intAttribute(element, "xoffset"),
                       intAttribute(element, "yoffset"),  intAttribute(element, "xadvance"),
                       intAttribute(element, "page"),     intAttribute(element, "chnl")};
+            const std::pair<uint16_t, uint32_t> entry{static_cast<uint16_t>(glyph->m_id),
+                                                      static_cast<uint32_t>(m_glyphRecords.size() - 1)};
+            m_glyphIndex.insert(std::upper_bound(m_glyphIndex.begin(), m_glyphIndex.end(), entry), entry);
         }
     } else if (std::strcmp(name, "page") == 0) {
         if (BitmapFontPage* page = nextRecord(m_pageRecords, m_pageCount, m_pageBound)) {
@@ -193,11 +197,9 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
 
 const BitmapGlyph* BitmapFontFile::findGlyph(uint16_t c) const
 {
-    for (const BitmapGlyph& glyph : m_glyphRecords) {
-        if (static_cast<uint16_t>(glyph.m_id) == c)
-            return &glyph;
-    }
-    return nullptr;
+    const auto found = std::lower_bound(m_glyphIndex.begin(), m_glyphIndex.end(), c,
+                                        [](const std::pair<uint16_t, uint32_t>& entry, uint16_t id) { return entry.first < id; });
+    return found != m_glyphIndex.end() && found->first == c ? &m_glyphRecords[found->second] : nullptr;
 }
 
 const BitmapGlyph* BitmapFontFile::findGlyph(uint16_t c, int32_t fallback) const

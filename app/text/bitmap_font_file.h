@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tinyxml.h>
@@ -114,6 +115,9 @@ private:
     int32_t m_pageCount = 0;
     int32_t m_kerningCount = 0;
     std::vector<BitmapGlyph> m_glyphRecords;     // the filled records, next glyph = size
+    // (id taken as 16 bits, record number), sorted, the earlier record first among equal ids:
+    // text looks its glyphs up for every character it lays out, every frame.
+    std::vector<std::pair<uint16_t, uint32_t>> m_glyphIndex;
     std::vector<BitmapFontPage> m_pageRecords;   // next page = size
     std::vector<BitmapKerning> m_kerningRecords; // next kerning = size
     Bounded m_glyphBound{"char"};

@@ -93,6 +93,23 @@ TEST(BitmapFontFile, GlyphsAreFoundByTheirSixteenBitIdThenByTheFallback)
     EXPECT_EQ(font->findGlyph('z'), nullptr);
     EXPECT_EQ(read(vtest::testFont(false))->findGlyph('z', '%'), nullptr);
     EXPECT_EQ(read(kit::FontDescriptor{})->findGlyph('a', '%'), nullptr);
+
+    // Of two records with one character, the earlier is the glyph, wherever the ids stand.
+    descriptor.m_chars.insert(descriptor.m_chars.begin(), {.m_id = 0x20000 + 'c', .m_x = 40});
+    descriptor.m_chars.push_back({.m_id = 'b', .m_x = 44});
+    descriptor.m_chars.push_back({.m_id = '!', .m_x = 48});
+    const auto doubled = read(descriptor);
+    ASSERT_EQ(doubled->GetFilledGlyphCount(), 9u);
+    const struct
+    {
+        uint16_t c;
+        int32_t x;
+    } firsts[] = {{'c', 40}, {'b', 4}, {'!', 48}, {'%', 20}, {'e', 16}, {'a', 0}};
+    for (const auto& first : firsts) {
+        ASSERT_NE(doubled->findGlyph(first.c), nullptr) << char(first.c);
+        EXPECT_EQ(doubled->findGlyph(first.c)->m_x, first.x) << char(first.c);
+    }
+    EXPECT_EQ(doubled->findGlyph('z'), nullptr);
 }
 
 TEST(BitmapFontFile, KerningAppliesToPairsInTheirOrderAndByIdWithoutFallback)
