@@ -10,11 +10,16 @@ extern "C" __attribute__((weak, noinline)) bool vtest_detect_leaks()
 
 // Allocation-failure paths are under test, so the sanitizer must return null, not abort. A
 // request past 4 GB fails at once, whatever the host's overcommit policy: tests provoke failures
-// with counts no memory holds.
+// with counts no memory holds. The shadow of a large block is cleared in place rather than handed
+// back to the system: the game's runs allocate and free tens of megabytes per case (pools, GL
+// buffers), and each hand-back costs a TLB flush and a page fault per shadow page when the block's
+// shadow is poisoned again on free. What is poisoned is the same either way.
 extern "C" const char* __asan_default_options()
 {
-    return vtest_detect_leaks() ? "allocator_may_return_null=1:max_allocation_size_mb=4096"
-                                : "allocator_may_return_null=1:max_allocation_size_mb=4096:detect_leaks=0";
+    return vtest_detect_leaks()
+               ? "allocator_may_return_null=1:max_allocation_size_mb=4096:clear_shadow_mmap_threshold=4294967296"
+               : "allocator_may_return_null=1:max_allocation_size_mb=4096:clear_shadow_mmap_threshold=4294967296:"
+                 "detect_leaks=0";
 }
 
 int main(int argc, char** argv)
