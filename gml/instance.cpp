@@ -1,7 +1,6 @@
 #include "gml/instance.h"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "assets/asset_records.h"
@@ -193,23 +192,14 @@ void GMLObjectInstance::serialize(ByteStreamWriter& out)
 {
     int32_t head[2] = {m_id, objectIndex()};
     out.Write(head, sizeof head);
-    // An instance binds a few dozen of its 1,128 numbers, and a replay saves every instance each
-    // frame to hash the state: a run of empty slots is passed over in one comparison.
-    static constexpr int32_t kRun = 24;
-    static_assert(kVariableCount % kRun == 0);
-    static constexpr GMLVarHandle* kEmptyRun[kRun] = {};
-    for (int32_t run = 0; run < kVariableCount; run += kRun) {
-        if (std::memcmp(&m_slots[run], kEmptyRun, sizeof kEmptyRun) == 0)
+    for (int32_t n = 0; n < kVariableCount; ++n) {
+        IGMLVar* value = m_slots[n] ? m_slots[n]->value() : nullptr;
+        if (!value || value->type() == GMLVarKind::None)
             continue;
-        for (int32_t n = run; n < run + kRun; ++n) {
-            IGMLVar* value = m_slots[n] ? m_slots[n]->value() : nullptr;
-            if (!value || value->type() == GMLVarKind::None)
-                continue;
-            if (value->type() == GMLVarKind::Instance && value->as_instance() == this)
-                continue;
-            out.Write(&n, 4);
-            value->serialize(out);
-        }
+        if (value->type() == GMLVarKind::Instance && value->as_instance() == this)
+            continue;
+        out.Write(&n, 4);
+        value->serialize(out);
     }
     out.Write(&kEndOfEntries, 4);
 }

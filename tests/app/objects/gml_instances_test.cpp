@@ -242,8 +242,7 @@ TEST_F(InstanceSaveRecords, BuiltinsSaveTheirWidthsAndReadBackWithoutMirrors)
     EXPECT_EQ(var(copy, builtin::image_number).to_int(), 4);
 }
 
-// Empty stretches of slots are skipped in runs: variables on either side of a run's edge, and the
-// last number, are all written, in increasing order.
+// Variables bound out of order, up to the last number, are written in increasing order.
 TEST_F(InstanceSaveRecords, VariablesAreWrittenInNumberOrderUpToTheLast)
 {
     GMLObjectInstance* instance = create(10);
