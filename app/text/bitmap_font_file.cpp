@@ -197,8 +197,8 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
 
 const BitmapGlyph* BitmapFontFile::findGlyph(uint16_t c) const
 {
-    const auto found = std::lower_bound(m_glyphIndex.begin(), m_glyphIndex.end(), c,
-                                        [](const std::pair<uint16_t, uint32_t>& entry, uint16_t id) { return entry.first < id; });
+    const auto before = [](const auto& entry, uint16_t id) { return entry.first < id; };
+    const auto found = std::lower_bound(m_glyphIndex.begin(), m_glyphIndex.end(), c, before);
     return found != m_glyphIndex.end() && found->first == c ? &m_glyphRecords[found->second] : nullptr;
 }
 
