@@ -87,10 +87,11 @@ function(vudad_write_layer_table file)
   file(WRITE ${file} "${text}")
 endfunction()
 
-# vudad_test(<target> <folder> [NO_LEAK_CHECK] LIBS <libraries...>)
+# vudad_test(<target> <folder> [NO_LEAK_CHECK] [UNSEEN_PICTURES] LIBS <libraries...>)
 # One test program per test folder; each gtest suite becomes one CTest test (<target>.<Suite>), its
 # cases run in one process. The suites are listed once the program is linked, not before each test.
-# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit.
+# NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit. UNSEEN_PICTURES is for
+# programs whose cases read no pixel back: Mesa's no-op driver takes their draws.
 # The thread sanitizer's run picks single cases by name, so there each case is a test of its own.
 if(VELLMARK_TSAN)
   set(VUDAD_TEST_PER case CACHE STRING "CTest tests of a test program: one per suite, program or case")
@@ -98,13 +99,16 @@ else()
   set(VUDAD_TEST_PER suite CACHE STRING "CTest tests of a test program: one per suite, program or case")
 endif()
 function(vudad_test name dir)
-  cmake_parse_arguments(T "NO_LEAK_CHECK" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK;UNSEEN_PICTURES" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   if(T_NO_LEAK_CHECK)
     list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/no_leak_check.cpp)
+  endif()
+  if(T_UNSEEN_PICTURES)
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/unseen_pictures.cpp)
   endif()
   vudad_existing_targets(libs ${T_LIBS})
   add_executable(${name} ${srcs})

@@ -20,6 +20,7 @@
 # SOURCE/expected/ROOM_contains.txt asks that the file the run left hold the text.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/unseen_pictures.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
@@ -53,6 +54,9 @@ foreach(line IN LISTS shot_lines)
   string(REGEX REPLACE "^.*:RenderFrame:" "" shot "${line}")
   list(APPEND shots ${shot})
 endforeach()
+if(NOT shots)
+  draw_unseen()
+endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/demo/replay_check.cmake)
 if(MODE STREQUAL "replay")

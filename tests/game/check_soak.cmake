@@ -12,9 +12,11 @@
 # reports: a build with the address sanitizer checks for leaks at the exit, except those of the
 # system libraries that SUPPRESSIONS names) and no error line in debug.log.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/unseen_pictures.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 set(ENV{ASAN_OPTIONS} detect_leaks=1)
+draw_unseen()
 if(SUPPRESSIONS)
   set(ENV{LSAN_OPTIONS} suppressions=${SUPPRESSIONS}:print_suppressions=0)
 endif()

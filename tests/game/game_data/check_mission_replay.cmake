@@ -19,12 +19,17 @@
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/unseen_pictures.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 # The recordings were made in a 720p window that the hub save's display settings made 1024 x 600;
 # a size on the command line now holds over the settings, so it is theirs.
 set(RESOLUTION 1024x600)
+# Only the probes look at the screenshots.
+if(NOT EXISTS ${RUN}/probes.txt)
+  draw_unseen()
+endif()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
