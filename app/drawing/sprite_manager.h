@@ -67,7 +67,7 @@ struct SpriteQuad
     float m_angle; // radians
 };
 
-// A flushed vertex: position, texture coordinate, colour (36 bytes).
+// A flushed vertex: position, texture coordinate, colour (24 bytes).
 // The colour as four normalised bytes: what a channel of an 8-bit target keeps of a float colour
 // anyway, and a third less for the rasteriser to read per vertex.
 struct SpriteVertex

@@ -7,13 +7,18 @@ namespace Vudad::Platform {
 namespace {
 
 constexpr int kOwnPagesFrom = 1 << 20;
+constexpr int kKeptAtTop = 8 << 20;
 
 } // namespace
 
 void returnFreedLargeBlocks()
 {
-    // Setting the limit stops the library moving it and the heaps' trim limit (128 KiB).
+    // Setting the limit stops the library moving it and the heaps' trim limit, which would stay at
+    // 128 KiB: the driver's render thread takes and frees megabytes of vertex data in blocks under
+    // 1 MiB at every draw, and a trim at each free made every page of them fault in again at the
+    // next draw (half of the render thread's time at 20,000 sprites a frame).
     mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+    mallopt(M_TRIM_THRESHOLD, kKeptAtTop);
 }
 
 void returnFreedPages()
