@@ -20,13 +20,13 @@ extern "C" __attribute__((weak, noinline)) bool vtest_reads_pixels()
 // back to the system: the game's runs allocate and free tens of megabytes per case (pools, GL
 // buffers), and each hand-back costs a TLB flush and a page fault per shadow page when the block's
 // shadow is poisoned again on free. What is poisoned is the same either way.
+#define VTEST_ASAN_OPTIONS                                                                                   \
+    "allocator_may_return_null=1:max_allocation_size_mb=4096:clear_shadow_mmap_threshold=4294967296"
 extern "C" const char* __asan_default_options()
 {
-    return vtest_detect_leaks()
-               ? "allocator_may_return_null=1:max_allocation_size_mb=4096:clear_shadow_mmap_threshold=4294967296"
-               : "allocator_may_return_null=1:max_allocation_size_mb=4096:clear_shadow_mmap_threshold=4294967296:"
-                 "detect_leaks=0";
+    return vtest_detect_leaks() ? VTEST_ASAN_OPTIONS : VTEST_ASAN_OPTIONS ":detect_leaks=0";
 }
+#undef VTEST_ASAN_OPTIONS
 
 int main(int argc, char** argv)
 {
