@@ -15,13 +15,11 @@ void main()
 
 #ifdef FRAGMENT
 uniform sampler2D TextureSampler;
-uniform float InvertCowColors;
 layout(location = 0) in vec2 texel;
 layout(location = 1) in vec4 tint;
 out vec4 colour;
 void main()
 {
-    vec4 picture = texture(TextureSampler, texel) * tint;
-    colour = vec4(mix(picture.rgb, vec3(1.0) - picture.rgb, InvertCowColors), picture.a);
+    colour = texture(TextureSampler, texel) * tint;
 }
 #endif

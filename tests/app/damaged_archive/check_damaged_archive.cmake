@@ -22,7 +22,7 @@ execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
                 WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 240
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(result EQUAL 1)
-  if(NOT output MATCHES "(refused|Refused|cannot|does not|no cluster|not found|failed|Failed|missing|has no)")
+  if(NOT output MATCHES "(refused|Refused|cannot|does not|no cluster|not found|failed|Failed|missing|has no|is cut short)")
     message(FATAL_ERROR "seed ${SEED}: exit 1 without a line saying what was refused:\n${output}")
   endif()
 elseif(NOT result EQUAL 0)
