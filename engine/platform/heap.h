@@ -3,7 +3,7 @@
 namespace Vudad::Platform {
 
 // Every allocation of 1 MiB or more gets pages of its own, returned to the system when freed, and
-// free memory at a heap's top is returned once it passes 8 MiB. The C library's default raises
+// free memory at a heap's top is returned once it passes 16 MiB. The C library's default raises
 // both limits after the first large block is freed (up to 32 and 64 MiB), after which a loader's
 // decoded pictures and the driver's per-thread buffers stay resident in the heaps once freed.
 void returnFreedLargeBlocks();
