@@ -374,6 +374,9 @@ bool measureStarts(const std::string& folder, const Options& options)
         const char* line;   // null: until the program exits
         double goalMs;      // 0: none
     };
+    // The lines logged just before the window is made and just after the GL context is current:
+    // between them lie the driver's loading and its start, which no code of the game shortens.
+    static constexpr const char* kDriverStart[2] = {"Module set:", "GPU Info:"};
     static constexpr StartKind kKinds[] = {
         {"to \"Initialization Done!\" in debug.log", nullptr, "Initialization Done!", kStartGoalMs},
         {"to the exit of a run quitting after its first frame", "Frames(1)\nQuit()\n", nullptr, 0.0},
@@ -397,7 +400,7 @@ bool measureStarts(const std::string& folder, const Options& options)
             std::ofstream(copy + "/start.txt") << kind.script;
             arguments.push_back("-script=start.txt");
         }
-        std::vector<double> times;
+        std::vector<double> times, driverTimes;
         long peak = 0;
         bool allReached = true;
         for (int run = 0; run < options.starts; ++run) {
@@ -406,15 +409,21 @@ bool measureStarts(const std::string& folder, const Options& options)
             const pid_t child = bench::spawnIn(copy, arguments, "output.txt");
             bool reached = false;
             if (kind.line) {
+                int64_t driverSeen[2] = {-1, -1};
                 // The log is opened, written and closed for every line, so it is whole whenever read.
                 while (!reached && bench::nowTicks() - start < int64_t(120e9)) {
                     std::ifstream log(copy + "/debug.log");
                     const std::string text{std::istreambuf_iterator<char>(log), {}};
+                    for (int end = 0; end < 2; ++end)
+                        if (driverSeen[end] < 0 && text.find(kDriverStart[end]) != std::string::npos)
+                            driverSeen[end] = bench::nowTicks();
                     reached = text.find(kind.line) != std::string::npos;
                     if (!reached)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 }
                 times.push_back(double(bench::nowTicks() - start));
+                if (driverSeen[0] >= 0 && driverSeen[1] >= 0)
+                    driverTimes.push_back(double(driverSeen[1] - driverSeen[0]));
                 long runPeak = 0;
                 bench::stopChild(child, &runPeak);
                 peak = std::max(peak, runPeak);
@@ -431,6 +440,9 @@ bool measureStarts(const std::string& folder, const Options& options)
             std::snprintf(goal, sizeof(goal), ", goal < %.0f ms", kind.goalMs);
         std::printf("    %-55s %8.1f ms%s, peak %.1f MiB%s\n", kind.what, median(times) / 1e6, goal, mebibytes(peak),
                     allReached ? "" : "  (not reached)");
+        if (kind.goalMs > 0.0 && !driverTimes.empty())
+            std::printf("      of which the window and the GL driver's start (\"%s\" to \"%s\") %.1f ms\n",
+                        kDriverStart[0], kDriverStart[1], median(driverTimes) / 1e6);
         good = good && allReached;
     }
     return good;
