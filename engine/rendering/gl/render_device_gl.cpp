@@ -6,6 +6,7 @@
 #include "engine/platform/thread.h"
 #include "engine/rendering/gl/data_block_gl.h"
 #include "engine/rendering/gl/draw_preparation.h"
+#include "engine/rendering/gl/frame_fence_gl.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
@@ -289,6 +290,7 @@ void executeCommand(PRenderInterface& device, const PRenderCommand& record, PDra
     case OpcodePresent:
         device.swapBuffers();
         PRenderThread::getInstance().signalFrame();
+        fenceFrameAndWaitForPrevious();
         break;
     case OpcodeDepthBounds:
         device.setDepthBounds(record.byte(2), record.word(3).f, record.word(4).f);

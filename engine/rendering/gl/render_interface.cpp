@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/rendering/gl/cg/cg_gl.h"
 #include "engine/rendering/gl/cluster_buffers_gl.h"
+#include "engine/rendering/gl/frame_fence_gl.h"
 #include "engine/rendering/gl/gl_capabilities.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
@@ -170,6 +171,7 @@ void PRenderInterface::terminate()
         cgDestroyContext(m_cgContext);
         m_cgContext = nullptr;
     }
+    dropFrameFences();
     gl().makeCurrent(nullptr, nullptr);
     // The targets go with the application that made them: a later start must not finish them.
     for (PTargetSlot& slot : m_targetSlots)

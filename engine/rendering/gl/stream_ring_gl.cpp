@@ -7,6 +7,7 @@
 #include "engine/core/thread.h"
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
+#include "engine/rendering/gl/gl_sync.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/render_thread.h"
 #include "engine/rendering/renderer.h"
@@ -19,9 +20,7 @@ namespace {
 struct PRingEntries
 {
     PFNGLBUFFERSTORAGEPROC bufferStorage = nullptr;
-    PFNGLFENCESYNCPROC fenceSync = nullptr;
-    PFNGLCLIENTWAITSYNCPROC clientWaitSync = nullptr;
-    PFNGLDELETESYNCPROC deleteSync = nullptr;
+    PGLSyncEntries sync;
 };
 
 PRingEntries& entries()
@@ -33,7 +32,6 @@ PRingEntries& entries()
 // Readable too: a growing ring copies what is not drawn yet out of the old buffer.
 constexpr GLbitfield kPersistentAccess =
     GL_MAP_READ_BIT | GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
-constexpr GLuint64 kFenceWaitNanoseconds = 1000000000;
 // The frames between a frame's fence and the render thread's wait for it.
 constexpr uint64_t kFenceLag = 2;
 static_assert(PStreamRingGL::kRegionCount >= kFenceLag + 4, "a region is free again before it comes round");
@@ -57,12 +55,8 @@ bool PStreamRingGL::isAvailable()
     if (!g_glExtensionsLoaded || !g_glExtensions.m_glMapBufferRange)
         return false;
     PRingEntries& table = entries();
-    const PGLDispatch& dispatch = gl();
-    table.bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(dispatch.getProcAddress("glBufferStorage"));
-    table.fenceSync = reinterpret_cast<PFNGLFENCESYNCPROC>(dispatch.getProcAddress("glFenceSync"));
-    table.clientWaitSync = reinterpret_cast<PFNGLCLIENTWAITSYNCPROC>(dispatch.getProcAddress("glClientWaitSync"));
-    table.deleteSync = reinterpret_cast<PFNGLDELETESYNCPROC>(dispatch.getProcAddress("glDeleteSync"));
-    return table.bufferStorage && table.fenceSync && table.clientWaitSync && table.deleteSync;
+    table.bufferStorage = reinterpret_cast<PFNGLBUFFERSTORAGEPROC>(gl().getProcAddress("glBufferStorage"));
+    return loadGLSyncEntries(table.sync) && table.bufferStorage;
 }
 
 bool PStreamRingGL::makeBuffer(uint32_t regionBytes)
@@ -148,7 +142,7 @@ void PStreamRingGL::destroy()
         return;
     for (void*& fence : m_fences) {
         if (fence)
-            entries().deleteSync(static_cast<GLsync>(fence));
+            entries().sync.deleteSync(static_cast<GLsync>(fence));
         fence = nullptr;
     }
     PRenderInterface& device = PRenderInterface::getInstance();
@@ -191,19 +185,15 @@ uint8_t* PStreamRingGL::allocate(uint32_t bytes, uint32_t* offset)
 void PStreamRingGL::fenceFrame(const PRenderCallbackContext* context)
 {
     auto& ring = *static_cast<PStreamRingGL*>(context->m_argument);
-    PRingEntries& table = entries();
+    const PGLSyncEntries& sync = entries().sync;
     const uint64_t frame = ++ring.m_fencedFrames;
-    ring.m_fences[frame % kRegionCount] = table.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ring.m_fences[frame % kRegionCount] = sync.fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     if (frame <= kFenceLag)
         return;
     const uint64_t waited = frame - kFenceLag;
     void*& fence = ring.m_fences[waited % kRegionCount];
     if (fence) {
-        GLenum status = GL_TIMEOUT_EXPIRED;
-        while (status == GL_TIMEOUT_EXPIRED)
-            status = table.clientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT,
-                                          kFenceWaitNanoseconds);
-        table.deleteSync(static_cast<GLsync>(fence));
+        waitForAndDeleteFence(sync, static_cast<GLsync>(fence));
         fence = nullptr;
     }
     ring.m_doneFrames.store(waited, std::memory_order_release);
