@@ -35,6 +35,14 @@
 //                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
 //                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
 //                                       by its extension
+//   vellmark-data map ARCHIVE ROOM OUT
+//                                       the room's map (its instances' pictures at half size, the
+//                                       devices' letters in their circuits' colours, the guards, the
+//                                       links, the stairwells, the Player's start and the exit, a
+//                                       legend) as OUT, a PNG or, by its extension, a 24-bit BMP
+//   vellmark-data mapsheet ARCHIVE OUT  the maps of every mission, trial and introduction room at a
+//                                       quarter size on one sheet; prints where each room stands
+//                                       ("room 49 x=12 y=34 divisor=4": room point (0, 0) there)
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -54,6 +62,7 @@
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
 #include "tools/data_kit/level_source.h"
+#include "tools/data_kit/room_map.h"
 #include "tools/data_kit/sound_files.h"
 
 namespace {
@@ -252,6 +261,69 @@ int level(const char* source, const char* file, bool forge)
     return saveFile(file, Bytes(bytes.begin(), bytes.end())) == Vudad::Result::Ok ? 0 : 1;
 }
 
+// The archive's maps' source, or 1 after a line saying why not.
+int readMaps(const char* archive, MapSource& source)
+{
+    std::string contents;
+    if (!readFile(archive, contents) || startEngineClasses() != Vudad::Result::Ok)
+        return 1;
+    const PResult result = readMapSource(Bytes(contents.begin(), contents.end()), source);
+    if (result == Vudad::Result::Ok)
+        return 0;
+    std::fprintf(stderr, "map: %s %s\n", archive,
+                 result == Vudad::Result::NotFound ? "lacks the rooms, objects, sprites or atlas table"
+                                                   : "holds a table or an atlas that cannot be read");
+    return 1;
+}
+
+// The picture as OUT: a BMP for a name ending in ".bmp", else a PNG.
+int savePicture(const RgbaImage& image, const std::string& out)
+{
+    Bytes bytes;
+    if (out.ends_with(".bmp"))
+        bytes = encodeBmp(image);
+    else if (encodePng(image, bytes) != Vudad::Result::Ok)
+        return 1;
+    return saveFile(out, bytes) == Vudad::Result::Ok ? 0 : 1;
+}
+
+int map(const char* archive, const char* room, const char* out)
+{
+    int32_t index = 0;
+    MapSource source;
+    if (!parseSourceNumber(room, index)) {
+        std::fprintf(stderr, "map: ROOM is a room's index, not \"%s\"\n", room);
+        return 2;
+    }
+    if (readMaps(archive, source))
+        return 1;
+    RgbaImage image;
+    const PResult result = renderRoomMap(source, index, image);
+    if (result != Vudad::Result::Ok) {
+        std::fprintf(stderr, "map: %s %s\n", archive,
+                     result == Vudad::Result::NotFound ? ("holds no room " + std::to_string(index)).c_str()
+                                                       : "holds a room too large for a picture");
+        return 1;
+    }
+    return savePicture(image, out);
+}
+
+int mapSheet(const char* archive, const char* out)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    RgbaImage image;
+    std::vector<SheetPlace> places;
+    if (renderMapSheet(source, image, places) != Vudad::Result::Ok) {
+        std::fprintf(stderr, "mapsheet: %s holds no mission, trial or introduction room, or too large ones\n", archive);
+        return 1;
+    }
+    for (const SheetPlace& place : places)
+        std::printf("room %d x=%u y=%u divisor=%d\n", place.m_room, place.m_x, place.m_y, kSheetDivisor);
+    return savePicture(image, out);
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
@@ -260,7 +332,8 @@ int usage()
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... |\n"
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
-                         "       font SOURCE FILE | level [--forge] SOURCE FILE\n");
+                         "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
+                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT\n");
     return 2;
 }
 
@@ -299,6 +372,10 @@ int main(int argc, char** argv)
         return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
     if (argc == 5 && std::strcmp(argv[1], "sheet") == 0)
         return sheet(argv[2], argv[3], argv[4]);
+    if (argc == 5 && command == "map")
+        return map(argv[2], argv[3], argv[4]);
+    if (argc == 4 && command == "mapsheet")
+        return mapSheet(argv[2], argv[3]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

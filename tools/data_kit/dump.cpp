@@ -400,23 +400,106 @@ PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text,
 
 PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::string& text, const ObjectNames& names)
 {
+    Bytes bytes;
+    const PResult result = readArchiveEntry(archive, entry, bytes);
+    if (result == Vudad::Result::NotFound)
+        text += "# no entry " + escapedText(entry) + "\n";
+    else if (result)
+        text += "# the directory or the entry lies beyond the end of the file\n";
+    return result ? result : dumpData(entry, bytes, text, names);
+}
+
+PResult readArchiveEntry(const Bytes& archive, const std::string& entry, Bytes& bytes)
+{
     uint32_t dataBase = 0;
     std::vector<ArchiveRecord> records;
-    if (PResult result = readDirectory(archive, dataBase, records, text))
+    std::string notes;
+    if (PResult result = readDirectory(archive, dataBase, records, notes))
         return result;
     for (const ArchiveRecord& record : records) {
         if (record.m_name != entry)
             continue;
         uint64_t start = uint64_t(dataBase) + record.m_offset;
-        if (start + record.m_size > archive.size()) {
-            text += "# the entry lies beyond the end of the file\n";
+        if (start + record.m_size > archive.size())
             return Vudad::Result::CorruptData;
-        }
-        return dumpData(entry, Bytes(archive.begin() + long(start), archive.begin() + long(start + record.m_size)), text,
-                        names);
+        bytes.assign(archive.begin() + long(start), archive.begin() + long(start + record.m_size));
+        return Ok;
     }
-    text += "# no entry " + escapedText(entry) + "\n";
     return Vudad::Result::NotFound;
+}
+
+namespace {
+
+template <class R>
+bool readRecord(Cursor& in, const RecordLayout<R>& layout, R& value)
+{
+    const uint8_t* record = in.take(layout.m_size);
+    if (record)
+        value = decodeRecord(layout, record);
+    return record != nullptr;
+}
+
+template <class R>
+void readCounted(Cursor& in, const RecordLayout<R>& layout, std::vector<R>& records)
+{
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count && readRecord(in, layout, records.emplace_back());)
+        ++i;
+    if (!in.ok())
+        records.pop_back();
+}
+
+template <class R>
+PResult readTable(const RecordLayout<R>& layout, const Bytes& bytes, std::vector<R>& records)
+{
+    Cursor in(bytes);
+    readWords(in, in.u32());
+    readCounted(in, layout, records);
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
+}
+
+} // namespace
+
+PResult readRoomTable(const Bytes& bytes, RoomTable& rooms)
+{
+    Cursor in(bytes);
+    readWords(in, in.u32());
+    rooms.m_order = readWords(in, in.u32());
+    const uint32_t count = in.u32();
+    for (uint32_t r = 0; r < count && in.ok(); ++r) {
+        Room& room = rooms.m_rooms.emplace_back();
+        readRecord(in, kRoomLayout, room);
+        for (View& view : room.m_views)
+            readRecord(in, kViewLayout, view);
+        readCounted(in, kTileLayout, room.m_tiles);
+        readCounted(in, kInstanceLayout, room.m_instances);
+        readCounted(in, kRoomBackgroundLayout, room.m_backgrounds);
+    }
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
+}
+
+PResult readObjectTable(const Bytes& bytes, std::vector<Object>& objects)
+{
+    return readTable(kObjectLayout, bytes, objects);
+}
+
+PResult readSpriteTable(const Bytes& bytes, std::vector<Sprite>& sprites)
+{
+    return readTable(kSpriteLayout, bytes, sprites);
+}
+
+PResult readAtlasTable(const Bytes& bytes, AtlasTable& atlases)
+{
+    Cursor in(bytes);
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+        const auto* name = reinterpret_cast<const char*>(in.take(128));
+        if (name)
+            atlases.m_atlases.emplace_back(name, strnlen(name, 128));
+    }
+    atlases.m_spriteAtlases = readWords(in, in.u32());
+    atlases.m_backgroundAtlases = readWords(in, in.u32());
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
 }
 
 } // namespace Vellmark::DataKit

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "tools/data_kit/asset_tables.h"
+#include "tools/data_kit/atlas_table.h"
 #include "tools/data_kit/byte_emitter.h"
 #include "tools/data_kit/room_source.h"
 
@@ -21,5 +23,16 @@ PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text,
 // One archive entry dumped by its own name. Result::NotFound for a name not in the archive.
 PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::string& text,
                          const ObjectNames& names = {});
+
+// One archive entry's bytes. Result::NotFound for a name not in the archive; Result::CorruptData
+// for a directory or an entry that passes the end of the file.
+PResult readArchiveEntry(const Bytes& archive, const std::string& entry, Bytes& bytes);
+
+// Tables read back into the kit's records (the room map draws from them). Result::CorruptData
+// when the bytes end early.
+PResult readRoomTable(const Bytes& bytes, RoomTable& rooms);
+PResult readObjectTable(const Bytes& bytes, std::vector<Object>& objects);
+PResult readSpriteTable(const Bytes& bytes, std::vector<Sprite>& sprites);
+PResult readAtlasTable(const Bytes& bytes, AtlasTable& atlases);
 
 } // namespace Vellmark::DataKit
