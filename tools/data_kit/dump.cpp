@@ -400,12 +400,17 @@ PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text,
 
 PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::string& text, const ObjectNames& names)
 {
+    // The directory first, for the note on where it ends early.
+    uint32_t dataBase = 0;
+    std::vector<ArchiveRecord> records;
+    if (PResult result = readDirectory(archive, dataBase, records, text))
+        return result;
     Bytes bytes;
     const PResult result = readArchiveEntry(archive, entry, bytes);
     if (result == Vudad::Result::NotFound)
         text += "# no entry " + escapedText(entry) + "\n";
     else if (result)
-        text += "# the directory or the entry lies beyond the end of the file\n";
+        text += "# the entry lies beyond the end of the file\n";
     return result ? result : dumpData(entry, bytes, text, names);
 }
 
