@@ -444,14 +444,14 @@ bool readRecord(Cursor& in, const RecordLayout<R>& layout, R& value)
     return record != nullptr;
 }
 
+// Only whole records are kept: a count the bytes do not hold stops at their end.
 template <class R>
 void readCounted(Cursor& in, const RecordLayout<R>& layout, std::vector<R>& records)
 {
     const uint32_t count = in.u32();
-    for (uint32_t i = 0; i < count && readRecord(in, layout, records.emplace_back());)
-        ++i;
-    if (!in.ok())
-        records.pop_back();
+    R record{};
+    for (uint32_t i = 0; i < count && readRecord(in, layout, record); ++i)
+        records.push_back(record);
 }
 
 template <class R>

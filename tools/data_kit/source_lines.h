@@ -31,6 +31,7 @@ public:
     // The same line, at the same place, with token i written as `token`.
     SourceLine withToken(size_t i, std::string token) const
     {
+        VUDAD_ASSERT(i < m_tokens.size());
         std::vector<std::string> tokens = m_tokens;
         tokens[i] = std::move(token);
         return SourceLine(m_source, m_number, std::move(tokens));

@@ -353,11 +353,22 @@ TEST(Dump, TablesAndEntriesReadBackIntoTheirRecords)
     EXPECT_EQ(atlasTable.m_atlases, std::vector<std::string>{"one two"});
     EXPECT_EQ(atlasTable.m_spriteAtlases, (std::vector<int32_t>{0, -1}));
 
-    RoomTable cut;
-    EXPECT_EQ(readRoomTable(Bytes(rooms.begin(), rooms.end() - 1), cut), Result::CorruptData);
-    std::vector<Sprite> cutSprites;
-    EXPECT_EQ(readSpriteTable(Bytes(sprites.begin(), sprites.end() - 1), cutSprites), Result::CorruptData);
-    EXPECT_TRUE(cutSprites.empty());
+    // Every cut of every table ends in a refusal, with no record read past the end.
+    for (const Bytes* table : {&rooms, &objects, &sprites, &atlases}) {
+        for (size_t size = 0; size < table->size(); ++size) {
+            const Bytes cut(table->begin(), table->begin() + long(size));
+            RoomTable cutRooms;
+            std::vector<Object> cutObjects;
+            std::vector<Sprite> cutSprites;
+            AtlasTable cutAtlases;
+            const PResult result = table == &rooms     ? readRoomTable(cut, cutRooms)
+                                   : table == &objects ? readObjectTable(cut, cutObjects)
+                                   : table == &sprites ? readSpriteTable(cut, cutSprites)
+                                                       : readAtlasTable(cut, cutAtlases);
+            EXPECT_EQ(result, Result::CorruptData) << size;
+            EXPECT_TRUE(cutObjects.empty() && cutSprites.empty()) << size;
+        }
+    }
 }
 
 } // namespace
