@@ -37,6 +37,9 @@ constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
 constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
 constexpr char16_t kPublishName[] = u"workshop_temp";
+constexpr char16_t kTooLargeToPlay[] = u"This level is too large to play: the game cannot hold its items. Enter: back to the editor.";
+constexpr double kTooLargeSteps = 600;
+constexpr double kTooLargePriority = 5;
 
 // The pieces that items make, measured in the editor's tests: most items are one plain instance;
 // these make their companions or play pieces too (a guard his gun and marks, a door its blockers,
@@ -311,7 +314,20 @@ LevelDemand editorLevelDemand(Self self)
     return demand;
 }
 
-void WriteLevelFile(Self self, const std::u16string& name)
+void ReleaseLevelItems()
+{
+    for (int32_t object = 0; object < obj::kCapacity; ++object) {
+        if (!isPaletteObject(object))
+            continue;
+        game::with(object, [object](Self each) {
+            // Only the object's own instances: a kind's are met under its own index.
+            if (each.object() == object && each[var::item_slot].kind() != game::GMLVarKind::None)
+                gml::instance_destroy(each.instance(), nullptr);
+        });
+    }
+}
+
+bool WriteLevelFile(Self self, const std::u16string& name)
 {
     const std::u16string path = levelWritePath(name);
     self[var::level_path] = path;
@@ -325,9 +341,10 @@ void WriteLevelFile(Self self, const std::u16string& name)
     const std::string bytes = levelFileBytes(records);
     if (gml::replaceWholeFile(path, bytes) != Vudad::Result::Ok) {
         logLine("Level file not written: %s\n", path);
-        return;
+        return false;
     }
     self[var::save_indicator] = 0.3;
+    return true;
 }
 
 void ReadLevelFile(Self self, const std::u16string& name)
@@ -359,6 +376,10 @@ void ReadLevelFile(Self self, const std::u16string& name)
     if (const char* pool = levelOverflow(demand, true)) {
         Vudad::printMessage(Vudad::MessageError, "Refused level file %s: its %zu items need more %s than the game can hold\n",
                             gml::narrowLowByte(path).c_str(), level.records.size(), pool);
+        // Played, the level would stand empty with nothing said.
+        if (!game::global(glb::editor_mode).truthy())
+            game::entries().message_box_show(Value::from_cstring(kTooLargeToPlay), Value::from_real(kTooLargeSteps),
+                                             Value::from_real(kTooLargePriority));
         return;
     }
     if (level.unfinished > 0)

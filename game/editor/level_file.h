@@ -74,7 +74,15 @@ std::u16string levelWritePath(const std::u16string& name);
 // never dropped yet.
 LevelDemand editorLevelDemand(Self self);
 
-void WriteLevelFile(Self self, const std::u16string& name);
+// The editor room entered again from itself makes its new level before the room it leaves lets
+// go of its instances, so the old level's items would still hold the pools when the new one is
+// read: a level the editor took would be refused. Before such a restart the level's items (every
+// instance that holds a slot of the editor's list, in edit or in play) go; the level stands in
+// its file.
+void ReleaseLevelItems();
+
+// False (logged) when the file could not be written; the file there stays as it was.
+bool WriteLevelFile(Self self, const std::u16string& name);
 void ReadLevelFile(Self self, const std::u16string& name);
 // The play pieces of the record just read (its object at x, y).
 void level_item_expand(Self self, const LevelRecord& record);
