@@ -288,7 +288,7 @@ Vudad::PResult game_save(const std::u16string& path)
         result = WriteGameState(bytes);
     if (result) {
         Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: %s\n", name.c_str(),
-                            result == Vudad::Result::OutOfRange ? "a room's state does not fit the save"
+                            result == Vudad::Result::OutOfRange ? "a room does not fit the save"
                                                                 : "no memory for its bytes");
         bytes.Close();
         return result;

@@ -32,8 +32,8 @@ void installSaveGameManagers(const SaveGameManagers& managers);
 // The whole save file of the running game into bytes, from its start: an owning stream grows as
 // needed (one that owns nothing is made owning first), and its position ends at the byte count.
 // The game is not changed. Result::Ok, Result::InvalidArgument without installed managers,
-// Result::OutOfRange (logged) for a room whose state does not fit the save's layout, or
-// Result::OutOfMemory.
+// Result::OutOfRange (logged) for a room whose state does not fit the save's layout or whose
+// instances do not fit the instance area a load reads them into, or Result::OutOfMemory.
 Vudad::PResult WriteGameState(ByteStream& bytes);
 
 // What a check of save bytes found: Result::Ok, or the refusal with the byte offset it stands at
