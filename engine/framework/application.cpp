@@ -119,7 +119,7 @@ PResult PApplication::initialize(char** arguments, int count)
     m_totalElapsedTime = 0.0;
     m_quit = 0;
     m_frameCounter = 0;
-    m_logLeadFixed = 0;
+    m_frameSteps = 0;
     m_resizePending = 1;
     m_timeBase = getElapsedSeconds() - getEngineStartTime();
     m_currentStep = &PApplication::step;
@@ -264,7 +264,7 @@ PResult PApplication::step()
             return result;
     }
     ++m_frameCounter;
-    fixLogLead(m_frameCounter);
+    ++m_frameSteps;
     if (m_inputLog)
         writeInputLog();
     m_inputMapper->latchInputState();

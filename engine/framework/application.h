@@ -117,6 +117,9 @@ public:
     double getElapsedTime() const { return m_frameTime; }
     int getFrameCount() const { return m_frameCounter; }
     void setFrameCount(int count) { m_frameCounter = count; }
+    // The frame steps run so far: the frame counter less the steps a script took for its other
+    // commands, so a script run and its replay count the same.
+    int getFrameStepCount() const { return m_frameSteps; }
     // Seconds per frame whatever the real time; 0 or below returns to real time from the
     // present total on.
     void setFixedTimeStep(float seconds);
@@ -155,9 +158,9 @@ private:
     PResult writeScreenshot(const char* fileName);
     // The extension's line of the frame just stepped, into the log when input is logged.
     void writeFrameLine();
-    // The run's first frame step has this frame number: from then on the logs it writes number
-    // each step as its playback with -input= will, so a recording replays on the same steps.
-    void fixLogLead(int firstStep);
+    // The number a log gives what is written now: the playback pass (with -input=) that plays it,
+    // which comes before the next frame step.
+    int logFrame() const;
 
     uint8_t m_resizePending = 0;
     double m_totalElapsedTime = 0.0;
@@ -166,8 +169,9 @@ private:
     PApplicationScriptProxy* m_applicationScript = nullptr; // owned
     float m_frameRate = 0.0f;
     int m_frameCounter = 0;
-    int m_logLead = 0; // a log's frame number less the frame counter
-    uint8_t m_logLeadFixed = 0;
+    // A log numbers its lines by the frame steps, not by the frame counter: a script's commands
+    // other than its frames take steps of their own that playback has not.
+    int m_frameSteps = 0;
     uint8_t m_frameRateValid = 0;
     uint8_t m_quit = 0;
     PResult m_runFailure = Result::Ok;
