@@ -138,6 +138,11 @@ public:
     // Replaces the script (initialise does this for the command line); once the new script has
     // text, it drives the run in place of the ordinary step.
     void attachScript(const char* source, PScriptSource kind);
+    // The display's size as the run sees it: the one a played-back log's display line gave,
+    // else the screen's (false, both 0, when it cannot be asked). A run recorded with -log= writes
+    // the screen's at its start, so that its playback sees the same wherever it plays.
+    bool getDisplaySize(int* width, int* height) const;
+    void setPlayedDisplaySize(int width, int height);
     // This frame's key and mouse changes into the input log; Result::NotFound when no input is
     // logged.
     PResult writeInputLog();
@@ -184,6 +189,7 @@ private:
     PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
     PInputLogExtension* m_inputLogExtension = nullptr;
     PMouseState m_mouseWritten; // the mouse as the input log last recorded it
+    int m_playedDisplaySize[2] = {}; // none while 0
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
 

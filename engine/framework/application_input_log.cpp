@@ -146,6 +146,11 @@ PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
             writeLine(*m_inputLog, "%d:%s:%s\n", frame, command->m_name, event.m_script.m_parameters);
         break;
     }
+    case PInputPlaybackEvent::Display:
+        // The run sees the played display from here on, and so must the log's playback.
+        writeLine(*m_inputLog, "%d:%s:%d:%d\n", frame, kDisplayLineName, event.m_display.m_width,
+                  event.m_display.m_height);
+        break;
     default:
         // The application's own lines are its to write, once per frame; the mouse's are written
         // with the frame's state.
