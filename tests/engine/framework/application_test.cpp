@@ -227,6 +227,8 @@ TEST_F(ApplicationStep, LoggingInputFixesTheTimeStepAndWritesItFirst)
     ASSERT_EQ(app.step(), 0u);
     EXPECT_DOUBLE_EQ(app.getElapsedTime(), double(0.01666f));
     ASSERT_EQ(app.terminate(), 0u);
-    EXPECT_TRUE(log.contains(2, "INFO: Wrote 20 bytes to log file: " + dir.file("input.log") + "\n"));
-    EXPECT_EQ(readFile(dir.file("input.log")), "0:Timestep:0.016660\n");
+    const std::string start = vtest::inputLogStart();
+    EXPECT_TRUE(log.contains(2, "INFO: Wrote " + std::to_string(start.size()) + " bytes to log file: " +
+                                    dir.file("input.log") + "\n"));
+    EXPECT_EQ(readFile(dir.file("input.log")), start);
 }
