@@ -5,6 +5,8 @@
 // the introduction level.
 // Every global the code defines goes into each save game, so each of them is set here.
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
@@ -38,6 +40,9 @@ constexpr char16_t kNewGameMarker[] = u"Settings\\SkipResolution.txt";
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kMusicStateFile[] = u"\\Settings\\Music.vmk";
 constexpr const char16_t* kFolders[] = {u"\\Savegames", u"\\Settings", u"\\Levels", u"\\Levels\\Autosaves"};
+// The folders of the files written through the replace step, and its temporaries' names.
+constexpr const char16_t* kWrittenFolders[] = {u"Savegames", u"Settings"};
+constexpr char16_t kTemporaries[] = u"\\*.tmp";
 
 template <class T> void setAll(std::initializer_list<int32_t> globals, const T& value)
 {
@@ -120,6 +125,20 @@ void resolutionFlow()
     room_goto_scaled(game::room(rm::Intro));
 }
 
+// A write killed between its temporary and the rename leaves "<name>.tmp" beside the old file (a
+// numbered autosave's may never be written again); nothing reads them, so each start clears them.
+void clearKilledWrites()
+{
+    for (const char16_t* folder : kWrittenFolders) {
+        std::vector<std::u16string> left;
+        for (std::u16string name = gml::file_find_first(saveRoot() + folder + kTemporaries, 0); !name.empty();
+             name = gml::file_find_next())
+            left.push_back(name);
+        for (const std::u16string& name : left)
+            gml::file_delete(saveRoot() + folder + u"\\" + name);
+    }
+}
+
 } // namespace
 
 void BootRoomCode(Self self, Self other)
@@ -168,6 +187,7 @@ void BootRoomCode(Self self, Self other)
 
     for (const char16_t* folder : kFolders)
         gml::directory_create(saveRoot() + folder);
+    clearKilledWrites();
 
     setAll({glb::editor_level_name, glb::undo_level_name}, std::u16string());
     global(glb::returned_from_trial) = 0;
@@ -211,6 +231,7 @@ void BootRoomCode(Self self, Self other)
     if (game::count(obj::MusicController) == 0)
         gml::instance_create(kControllerX, kControllerY, game::object(obj::MusicController).as_object());
     global(glb::autoload_notice_frames) = 0;
+    global(glb::player_notice) = u"";
 
     global(glb::progress_file_path) = text(saveRoot() + kProgressFile);
     global(glb::display_width) = gml::display_get_width();

@@ -42,6 +42,7 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
     };
     newGame();
     global(glb::music_state_file_path) = u".\\Settings\\Music.txt";
+    size_t notices = 0;
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.file);
         make(writer.file, "the old file\r\n");
@@ -53,10 +54,18 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
         if (writer.line) {
             EXPECT_EQ(logged(writer.line), 1);
         }
+        // The progress is the one the player must hear about: the next start would offer what
+        // he has just finished again.
+        notices += writer.write == story::progress_save ? 1 : 0;
+        EXPECT_EQ(FilesWorld::notices().size(), notices);
         // With room on the disk the same writer replaces it.
         writer.write(caller);
         EXPECT_NE(contents(writer.file), "the old file\r\n");
+        if (notices > 0) {
+            EXPECT_EQ(FilesWorld::notices().front(), u"Your progress was not saved: the disk may be full.");
+        }
         EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(FilesWorld::notices().size(), notices);
     }
 }
 
@@ -91,6 +100,7 @@ TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
         EXPECT_EQ(logged(reader.line), 1);
     }
     EXPECT_EQ(fs::file_size("Savegames/Progress.vmk.refused"), kHuge);
+    EXPECT_EQ(fs::file_size("Savegames/Settings.vmk.refused"), kHuge);
 
     // The reader's own count: not one byte of the huge file, every byte of a file in its bounds.
     story::FileLines read;
