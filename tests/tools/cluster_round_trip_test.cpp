@@ -121,5 +121,56 @@ TEST(ClusterFile, BigEndianTwinStartsWithTheSwappedMarker)
     EXPECT_EQ(0, std::memcmp(little.data() + 12, "LGCP", 4));
 }
 
+// Where the writing program left its own bytes: the padding of objects and array elements.
+void fillPadding(PClassDescriptor& descriptor, void* object, unsigned char garbage)
+{
+    const unsigned char* validation = descriptor.getValidationBuffer();
+    auto* bytes = static_cast<unsigned char*>(object);
+    for (int32_t i = 0; i < int32_t(descriptor.getSize()); ++i)
+        if (validation[i] == 0xFF)
+            bytes[i] = garbage;
+}
+
+// The same objects write the same bytes whatever their padding held and wherever they lie, and
+// no address of the writing program goes into the file: a null pointer whose class default
+// points into the writing program loads null.
+TEST(ClusterFile, TheSameObjectsWriteTheSameBytesAndNoAddressOfTheWriter)
+{
+    startEngine();
+    Graph graphs[2];
+    Anchor anchors[2][2];
+    const unsigned char garbage[2] = {0x11, 0xEE};
+    for (int copy = 0; copy < 2; ++copy) {
+        for (Node& node : graphs[copy].m_nodes) {
+            fillPadding(*getClassDescriptor<Node>(), &node, garbage[copy]);
+            for (uint32_t g = 0; g < node.m_gauges.getCount(); ++g)
+                fillPadding(*getClassDescriptor<Gauge>(), &node.m_gauges.m_els[g], garbage[copy]);
+        }
+        for (Anchor& anchor : anchors[copy]) {
+            anchor.m_leaf = nullptr;
+            fillPadding(*getClassDescriptor<Anchor>(), &anchor, garbage[copy]);
+        }
+        anchors[copy][1].m_leaf = &graphs[copy].m_leaves[1];
+    }
+    for (const Tools::PClusterWriteOptions& options : {Tools::PClusterWriteOptions{}, Tools::PClusterWriteOptions{true}}) {
+        std::vector<unsigned char> files[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            Tools::PClusterWriter writer;
+            graphs[copy].addTo(writer);
+            writer.addList(*getClassDescriptor<Anchor>(), anchors[copy], 2);
+            files[copy] = writeFile(writer, options);
+        }
+        EXPECT_EQ(files[0], files[1]) << (options.m_bigEndian ? "big-endian" : "little-endian");
+        PCluster cluster;
+        ASSERT_EQ(load(files[0], cluster), Result::Ok);
+        uint32_t count = 0;
+        const Anchor* loaded = firstOf<Anchor>(cluster, &count);
+        ASSERT_EQ(count, 2u);
+        EXPECT_EQ(loaded[0].m_leaf, nullptr);
+        EXPECT_EQ(loaded[1].m_leaf, firstOf<Leaf>(cluster) + 1);
+        expectLoadedGraph(graphs[0], cluster);
+    }
+}
+
 } // namespace
 } // namespace ClusterTest
