@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -161,6 +163,14 @@ TEST(ClusterFile, TheSameObjectsWriteTheSameBytesAndNoAddressOfTheWriter)
             files[copy] = writeFile(writer, options);
         }
         EXPECT_EQ(files[0], files[1]) << (options.m_bigEndian ? "big-endian" : "little-endian");
+        // Anchor's default address is nowhere in the file, in either byte order.
+        for (bool swapped : {false, true}) {
+            uintptr_t address = reinterpret_cast<uintptr_t>(&fallbackLeaf());
+            unsigned char bytes[sizeof address];
+            for (size_t b = 0; b < sizeof address; ++b)
+                bytes[swapped ? sizeof address - 1 - b : b] = static_cast<unsigned char>(address >> (8 * b));
+            EXPECT_EQ(std::search(files[0].begin(), files[0].end(), bytes, bytes + sizeof address), files[0].end());
+        }
         PCluster cluster;
         ASSERT_EQ(load(files[0], cluster), Result::Ok);
         uint32_t count = 0;
