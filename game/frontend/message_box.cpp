@@ -26,7 +26,7 @@
 //                 order; a message replaces the one up and its countdown starts again
 //   player_notice_show  1427 := text, shown as a message for 10 s; a MessageBox made while
 //                 1427 holds a text shows it too (a room change does not lose it), and the
-//                 message's time-out empties 1427
+//                 message's time-out unsets 1427
 //   player_prompt_draw  the Player's prompt (802) under it, drawn as a control tip: only for a
 //                 live target, a visible Player, unlocked controls, and a ControlPrompt target
 //                 or a Player standing still
@@ -81,6 +81,13 @@ std::u16string secondsText(double seconds)
     return shown(Value::from_real(seconds)) + u"s";
 }
 
+// A notice waits in 1427 from player_notice_show until a message times out. Unset otherwise, as
+// at start: saves and replay hashes hold it only while one waits.
+bool noticeWaiting()
+{
+    return global(glb::player_notice).kind() == gml::GMLVarKind::String;
+}
+
 void message_box_create(Self self)
 {
     const ViewBox seen = view();
@@ -98,7 +105,7 @@ void message_box_create(Self self)
     self[var::message_box_flag] = 0;
     self[var::mouse_view_x] = mouseX() - seen.x;
     self[var::mouse_view_y] = mouseY() - seen.y;
-    if (!shown(global(glb::player_notice).value()).empty()) {
+    if (noticeWaiting()) {
         self[var::message_text] = global(glb::player_notice).value();
         self.alarm(kMessageAlarm) = kNoticeSteps;
         self[var::message_style] = kNoticeKind;
@@ -107,7 +114,8 @@ void message_box_create(Self self)
 
 void message_box_message_alarm(Self self)
 {
-    global(glb::player_notice) = u"";
+    if (noticeWaiting())
+        global(glb::player_notice) = Value::none();
     self[var::message_text] = u"";
     self[var::message_style] = 0;
     self[var::message_color] = colours::c_white;

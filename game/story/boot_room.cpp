@@ -231,7 +231,6 @@ void BootRoomCode(Self self, Self other)
     if (game::count(obj::MusicController) == 0)
         gml::instance_create(kControllerX, kControllerY, game::object(obj::MusicController).as_object());
     global(glb::autoload_notice_frames) = 0;
-    global(glb::player_notice) = u"";
 
     global(glb::progress_file_path) = text(saveRoot() + kProgressFile);
     global(glb::display_width) = gml::display_get_width();

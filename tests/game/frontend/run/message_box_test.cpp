@@ -119,7 +119,7 @@ TEST_F(MessageBoxRun, ANoticeOutlivesARoomChangeUntilItTimesOut)
     steps.push_back([&] {
         EXPECT_TRUE(drewText(notice));
         EXPECT_EQ(box().text(var::message_text), u"");
-        EXPECT_EQ(game::global(glb::player_notice).text(), u"");
+        EXPECT_EQ(game::global(glb::player_notice).kind(), game::GMLVarKind::None);
         EXPECT_EQ(create(obj::MessageBox, 0, 0).text(var::message_text), u"");
     });
     ASSERT_TRUE(runSteps(steps));
