@@ -1,10 +1,10 @@
 // The MenuController's jobs beside its menu: the quit sequence and the extra opened after it, the
 // overlays at the end of every draw, and the gadget HUD.
-//   game_quit_cleanup  283 0; with control and outside the editor: resume, the
+//   game_quit_cleanup  283 0, 461 0; the extras asked for, tested 1267, 1266, 1268, each cleared,
+//                 the last one found in 461; with control and outside the editor: resume, the
 //                 "Savegames\Latest.vmk" autosave, the progress in the hub; an autosave that
-//                 cannot be written stops the quit with a notice (false), unless that notice is
-//                 still up; 461 0, the extras asked for, tested 1267, 1266, 1268, each cleared,
-//                 the last one found in 461; the autosave deleted
+//                 cannot be written stops the quit with a notice (false; the extra in 461 asked
+//                 for again), unless that notice is still up; the autosave deleted
 //                 again in the resolution room; the stat log's end, the music state file gone,
 //                 the streams stopped (music_stop_all), the extension freed; then the extra handed to the desktop
 //   menu_overlays_draw  while a Tackler holds the player past 3 hits, 460 follows its hits
@@ -171,23 +171,28 @@ void bullets_draw(Self self)
 bool game_quit_cleanup(Self self)
 {
     self[var::quit_request] = 0;
+    self[var::quit_extra] = kNoExtra;
+    for (const Extra& extra : kExtras) {
+        if (holds(global(extra.request), 1)) {
+            global(extra.request) = 0;
+            self[var::quit_extra] = extra.number;
+        }
+    }
     const game::Entries& story = game::entries();
     if (holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
         game_resume(self);
         const bool saved = story.game_state_save(self, Value::from_cstring(kLatestSave)).is_true();
         if (isRoom(rm::Hub))
             story.progress_save(self);
-        // A full disk: the player stays, told, unless this is the quit the notice asked for.
+        // A full disk: the player stays, told, unless this is the quit the notice asked for; the
+        // extra asked for waits for that quit.
         if (!saved && shown(global(glb::player_notice).value()) != kQuitNotSavedNotice) {
+            for (const Extra& extra : kExtras) {
+                if (holds(self[var::quit_extra], extra.number))
+                    global(extra.request) = 1;
+            }
             player_notice_show(Value::from_cstring(kQuitNotSavedNotice));
             return false;
-        }
-    }
-    self[var::quit_extra] = kNoExtra;
-    for (const Extra& extra : kExtras) {
-        if (holds(global(extra.request), 1)) {
-            global(extra.request) = 0;
-            self[var::quit_extra] = extra.number;
         }
     }
     if (isRoom(rm::ResolutionChooser) && gml::file_exists(kLatestSave))

@@ -142,13 +142,17 @@ TEST_F(QuitRun, AQuitWhoseAutosaveCannotBeWrittenStopsOnceWithANotice)
         global(glb::editor_mode) = 0;
         upperSavesWrite() = false;
         controller()[var::quit_request] = 1;
+        global(glb::extras_prototype_request) = 1;
         EXPECT_FALSE(frontend::game_quit_cleanup(controller()));
         EXPECT_EQ(controller().real(var::quit_request), 0);
+        EXPECT_EQ(global(glb::extras_prototype_request).real(), 1) << "the extra waits for the quit";
         EXPECT_EQ(global(glb::player_notice).text(),
                   u"Your progress was not saved: the disk may be full. Quit again to leave without saving.");
         EXPECT_EQ(upperCallCount("stat_log_session_end"), 0);
         EXPECT_TRUE(frontend::game_quit_cleanup(controller()));
         EXPECT_EQ(upperCallCount("stat_log_session_end"), 1);
+        EXPECT_EQ(global(glb::extras_prototype_request).real(), 0);
+        EXPECT_EQ(controller().real(var::quit_extra), 3);
         upperSavesWrite() = true;
     }));
 }
