@@ -13,8 +13,9 @@
 //   file            one value a line, CR LF, then "END": 14 values (13 from builds before 174)
 //   settings_save   whole to "<file>.tmp", renamed over the file
 //   settings_load   the whole file checked first: "END" on line 14 or 15, else refused, nothing
-//                   changes and the file is renamed "<file>.refused"; line 3 swaps the movement keys when it differs from the scheme in use;
-//                   line 14 only from a file whose line 13 (the writer's build) is 174 or more
+//                   changes and the file is renamed "<file>.refused"; line 3 swaps the movement
+//                   keys when it differs from the scheme in use; line 14 only from a file whose
+//                   line 13 (the writer's build) is 174 or more
 
 namespace story {
 
