@@ -85,8 +85,9 @@ if(MODE STREQUAL "screenshot")
   if(NOT size EQUAL 1036854)
     message(FATAL_ERROR "shot.bmp has ${size} bytes, expected 1036854")
   endif()
+  # The file size (1036854) stands in bytes 2-5: readers refuse a BMP whose size is 0.
   file(READ ${WORK_DIR}/shot.bmp header LIMIT 26 HEX)
-  if(NOT header STREQUAL "424d00000000000000003600000028000000d0020000e0010000")
+  if(NOT header STREQUAL "424d36d20f00000000003600000028000000d0020000e0010000")
     message(FATAL_ERROR "shot.bmp header ${header}")
   endif()
   # The third frame is the splash screen's.

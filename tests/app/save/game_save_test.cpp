@@ -664,6 +664,49 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
     }
 }
 
+// A save is read whole before it is checked, so its size is bounded by the largest save the game
+// writes: a larger file (sparse here, so it costs no disk) is refused by its size without its
+// bytes being held, and so is one past 4 GiB whose length would wrap to a small one. A game whose
+// save would pass the bound is not written, so writer and reader agree.
+TEST_F(SaveGame, ASaveLargerThanTheGameWritesIsNeitherReadNorWritten)
+{
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    const Bytes saved = save("game.sav");
+    struct Case
+    {
+        const char* what;
+        uintmax_t size;
+    };
+    const Case cases[] = {
+        {"one byte over the bound", uintmax_t(shell::kMostSaveBytes) + 1},
+        {"1,900 MiB", uintmax_t(1900) << 20},
+        {"4 GiB and a save's size", (uintmax_t(1) << 32) + saved.size()},
+    };
+    for (const Case& large : cases) {
+        SCOPED_TRACE(large.what);
+        write("large.sav", saved);
+        fs::resize_file("large.sav", large.size);
+        global(kLoadFailed).assign_int(0);
+        vtest::LogCapture log;
+        gml::game_load(u"large.sav");
+        EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second,
+                  "Refused the save large.sav at byte 0: it is larger than any save the game writes (64 MiB)\n");
+        EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+    }
+    fs::remove("large.sav");
+    global(6).assign_string(std::u16string(size_t(shell::kMostSaveBytes), u'x'));
+    vtest::LogCapture log;
+    EXPECT_EQ(gml::game_save(u"game.sav"), Vudad::Result::OutOfRange);
+    global(6).assign_int(0);
+    EXPECT_EQ(contents("game.sav"), saved);
+    EXPECT_FALSE(fs::exists("game.sav.tmp"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second.rfind("game_save: game.sav is not saved: its ", 0), 0u) << log.lines[0].second;
+}
+
 TEST_F(SaveGame, TheLoadFailedGlobalOfASaveIsNotTakenOverByTheGameThatLoadsIt)
 {
     ASSERT_TRUE(enter(21));

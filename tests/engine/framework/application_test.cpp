@@ -155,7 +155,7 @@ TEST_F(ApplicationStep, ScreenshotOf640x480IsA24BitBmp)
     const std::string bmp = readFile(dir.file("shot.bmp"));
     ASSERT_EQ(bmp.size(), 921654u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(readLittleEndian(bmp, 2, 4), 0u);
+    EXPECT_EQ(readLittleEndian(bmp, 2, 4), 921654u); // the file size: readers refuse 0
     EXPECT_EQ(readLittleEndian(bmp, 10, 4), 54u);
     EXPECT_EQ(readLittleEndian(bmp, 14, 4), 40u);
     EXPECT_EQ(readLittleEndian(bmp, 18, 4), 640u);
