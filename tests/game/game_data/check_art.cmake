@@ -1,9 +1,10 @@
 # The game's placeholder art tells apart what the game tells apart (art_states.txt): no two device
-# kinds show the same colour and letter in the Dedazirav view, and each pair of pictures that
-# stand for distinct states differs in its pixels. Then the contact sheet of the whole set.
+# kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
+# for distinct states differs in its pixels, and the pictures of people are drawn as people (a
+# head), not as a device's framed box. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -34,6 +35,18 @@ foreach(line IN LISTS lines)
         list(APPEND faults "${sprite} (${kind}) shows the colour and letter of ${face_${face}}: ${colour}")
       endif()
       set(face_${face} ${kind})
+    endforeach()
+  elseif(what STREQUAL "person")
+    foreach(sprite IN LISTS fields)
+      set(description ${PARTS}/descriptions/${sprite}.txt)
+      if(NOT EXISTS ${description})
+        list(APPEND faults "${sprite} (a person) has no picture")
+        continue()
+      endif()
+      file(STRINGS ${description} heads REGEX "^circle ")
+      if(NOT heads)
+        list(APPEND faults "${sprite} is a person drawn without a head")
+      endif()
     endforeach()
   else()
     list(GET fields 0 first)
