@@ -296,11 +296,16 @@ void Application::SetFullscreen(uint8_t fullscreen)
 }
 
 // The window leaves full screen only when its options say it is in it, so they follow every
-// change.
+// change. A display that refuses full screen leaves the window windowed, and the flag that
+// window_get_fullscreen answers says so: the next toggle asks for full screen again.
 void Application::ChangeDisplayMode(int32_t width, int32_t height, uint8_t fullscreen)
 {
-    if (Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow())
-        getOptions().m_fullscreen = window->changeDisplayMode(width, height, fullscreen) ? 1 : 0;
+    Vudad::PFramework::PWindowWin32Base* window = Vudad::PFramework::getFrameworkWindow();
+    if (!window)
+        return;
+    getOptions().m_fullscreen = window->changeDisplayMode(width, height, fullscreen) ? 1 : 0;
+    if (fullscreen && !getOptions().m_fullscreen)
+        m_fullscreen = 0;
 }
 
 void Application::SetVSync(bool on)

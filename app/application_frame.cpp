@@ -19,6 +19,7 @@
 #include "app/splash_screen.h"
 #include "app/steam/steam_workshop.h"
 #include "app/text/font_manager.h"
+#include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
@@ -47,6 +48,8 @@ using Vudad::PRendering::PSceneRenderPassType;
 
 // The frame's events finish before a requested load replaces the game.
 constexpr uint32_t kDeferredLoadPause = 250;
+// How often the log says how much the heap holds: what a soak watches.
+constexpr int kHeapReportSteps = 60;
 
 void setPassType(Vudad::PRendering::PRenderer& renderer, const char* name)
 {
@@ -311,6 +314,9 @@ Vudad::PResult Application::animate()
     CSplashScreen& splash = GetSplashScreen();
     if (!splash.IsFinished())
         splash.Tick();
+    if (getFrameStepCount() % kHeapReportSteps == 0)
+        Vudad::printMessage(Vudad::MessageTrace, "Heap in use at step %d: %lld KiB\n", getFrameStepCount(),
+                            Vudad::Platform::heapBytesInUse() / 1024);
     return Vudad::Result::Ok;
 }
 

@@ -1,5 +1,8 @@
 #include "assets/file_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
 #include "engine/platform/thread.h"
@@ -130,7 +133,9 @@ bool FileSlot::Flush()
 int32_t FileSlot::GetSize() const
 {
     uint64_t length = 0;
-    return m_open && Platform::getFileSize(m_handle, length) ? static_cast<int32_t>(length) : -1;
+    if (!m_open || !Platform::getFileSize(m_handle, length))
+        return -1;
+    return static_cast<int32_t>(std::min<uint64_t>(length, std::numeric_limits<int32_t>::max()));
 }
 
 FileManager::FileManager() : m_thread(Platform::currentThreadId())

@@ -35,7 +35,8 @@ public:
     bool Write(const void* buffer, uint32_t length);
     // The bytes written so far reach the disk; false when they cannot or the slot is not open.
     bool Flush();
-    // The current length of the file; -1 when the slot is not open.
+    // The current length of the file, INT32_MAX for any longer than that (so a wrapped length
+    // never passes a size check); -1 when the slot is not open.
     int32_t GetSize() const;
     // Whether any write since the open failed, so the file is not what its writer wrote.
     bool WriteFailed() const { return m_writeFailed; }

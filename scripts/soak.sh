@@ -2,7 +2,7 @@
 # Soaks the game in the play build, as play.sh builds it, at low priority: seeded random keys and
 # mouse in each room of data/game/scenario/soak/missions.txt, entered by its road, the frames shared
 # among the rooms; each room's runs are checked as the CTest soak checks them (exit code, error
-# stream, debug.log). Options: --frames=N (all rooms together, 30000 unless given), --seed=N (1).
+# stream, debug.log, the game's heap). Options: --frames=N (all rooms together, 30000 unless given), --seed=N (1).
 # The runs' folders stay in build/play/soak/<room>.
 frames=30000 seed=1
 for option in "$@"; do

@@ -1,12 +1,21 @@
 // vellmark-data: builds, packs and shows the game's data files.
-//   vellmark-data build [--forge] SOURCE... FOLDER
+//   vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER
 //                                       the tables the text sources describe, into FOLDER; a
 //                                       folder as SOURCE reads its *.txt in name order;
-//                                       --forge writes records the game must refuse, for tests
+//                                       --forge writes records the game must refuse, for tests;
+//                                       --names: a room's objects may be named as the name list
+//                                       LIST (names/game_names.txt) names them, and placed in rows:
+//                                         instance id=49047 object=LightSwitch x=160 y=535
+//                                         row id=49002 object=Floor x=0..1536 step=64 y=536
+//                                       (one piece every step from FIRST to LAST, LAST only when
+//                                       on the step; ids counting up from the row's id; a row
+//                                       runs along x or along y)
 //   vellmark-data pack [--demo|--test] FOLDER ARCHIVE
 //                                       every file below FOLDER into an archive; --demo or
 //                                       --test marks it as demo or test data
-//   vellmark-data dump FILE [ENTRY]     a data file or save game, or one entry of an archive, as text
+//   vellmark-data dump [--names LIST]... FILE [ENTRY]
+//                                       a data file or save game, or one entry of an archive, as
+//                                       text; a rooms table names the objects LIST names
 //   vellmark-data texture PNG CLUSTER   one RGBA8 texture with its pixels
 //   vellmark-data font SOURCE FILE      the bitmap font descriptor (XML) a text source describes
 //   vellmark-data atlas NAME FOLDER PNG...
@@ -26,10 +35,19 @@
 //                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
 //                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
 //                                       by its extension
+//   vellmark-data map ARCHIVE ROOM OUT
+//                                       the room's map (its instances' pictures at half size, the
+//                                       devices' letters in their circuits' colours, the guards, the
+//                                       links, the stairwells, the Player's start and the exit, a
+//                                       legend) as OUT, a PNG or, by its extension, a 24-bit BMP
+//   vellmark-data mapsheet ARCHIVE OUT  the maps of every mission, trial and introduction room at a
+//                                       quarter size on one sheet; prints where each room stands
+//                                       ("room 49 x=12 y=34 divisor=4": room point (0, 0) there)
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
 //                                       and a cut last record, for tests
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +62,7 @@
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
 #include "tools/data_kit/level_source.h"
+#include "tools/data_kit/room_map.h"
 #include "tools/data_kit/sound_files.h"
 
 namespace {
@@ -55,13 +74,47 @@ bool readFile(const char* name, std::string& bytes)
     return loadFile(name, bytes) == Vudad::Result::Ok;
 }
 
-int build(const std::vector<std::string>& sources, const char* folder, bool forge)
+// The options before the arguments: "--forge" and "--names LIST" (any number of lists).
+struct Options
+{
+    bool m_forge = false;
+    std::vector<std::string> m_nameLists{};
+};
+
+// Takes the leading options of args; false for a "--names" without its list.
+bool takeOptions(std::vector<std::string>& args, Options& options)
+{
+    while (!args.empty() && args[0].starts_with("--")) {
+        if (args[0] == "--forge") {
+            options.m_forge = true;
+            args.erase(args.begin());
+        } else if (args[0] == "--names" && args.size() > 1) {
+            options.m_nameLists.push_back(args[1]);
+            args.erase(args.begin(), args.begin() + 2);
+        } else {
+            return args[0] != "--names";
+        }
+    }
+    return true;
+}
+
+bool readNameLists(const std::vector<std::string>& lists, ObjectNames& names)
+{
+    for (const std::string& list : lists) {
+        std::string text;
+        if (!readFile(list.c_str(), text) || readObjectNames(text, list, names) != Vudad::Result::Ok)
+            return false;
+    }
+    return true;
+}
+
+int build(const std::vector<std::string>& sources, const char* folder, const Options& buildOptions)
 {
     DataSet data;
-    if (readDataSources(sources, data) != Vudad::Result::Ok)
+    if (!readNameLists(buildOptions.m_nameLists, data.m_objectNames) || readDataSources(sources, data) != Vudad::Result::Ok)
         return 1;
     WriteOptions options;
-    options.m_forge = forge;
+    options.m_forge = buildOptions.m_forge;
     return writeDataSet(data, folder, options) == Vudad::Result::Ok ? 0 : 1;
 }
 
@@ -74,14 +127,15 @@ int font(const char* source, const char* file)
     return saveFile(file, writeFontDescriptor(descriptor)) == Vudad::Result::Ok ? 0 : 1;
 }
 
-int dump(const char* file, const char* entry)
+int dump(const char* file, const char* entry, const Options& options)
 {
     std::string contents;
-    if (!readFile(file, contents))
+    ObjectNames names;
+    if (!readFile(file, contents) || !readNameLists(options.m_nameLists, names))
         return 1;
     Bytes bytes(contents.begin(), contents.end());
     std::string text;
-    PResult result = entry ? dumpArchiveEntry(bytes, entry, text) : dumpData(file, bytes, text);
+    PResult result = entry ? dumpArchiveEntry(bytes, entry, text, names) : dumpData(file, bytes, text, names);
     std::fputs(text.c_str(), stdout);
     return result == Vudad::Result::Ok ? 0 : 1;
 }
@@ -207,14 +261,79 @@ int level(const char* source, const char* file, bool forge)
     return saveFile(file, Bytes(bytes.begin(), bytes.end())) == Vudad::Result::Ok ? 0 : 1;
 }
 
+// The archive's maps' source, or 1 after a line saying why not.
+int readMaps(const char* archive, MapSource& source)
+{
+    std::string contents;
+    if (!readFile(archive, contents) || startEngineClasses() != Vudad::Result::Ok)
+        return 1;
+    const PResult result = readMapSource(Bytes(contents.begin(), contents.end()), source);
+    if (result == Vudad::Result::Ok)
+        return 0;
+    std::fprintf(stderr, "map: %s %s\n", archive,
+                 result == Vudad::Result::NotFound ? "lacks the rooms, objects, sprites or atlas table"
+                                                   : "holds a table or an atlas that cannot be read");
+    return 1;
+}
+
+// The picture as OUT: a BMP for a name ending in ".bmp", else a PNG.
+int savePicture(const RgbaImage& image, const std::string& out)
+{
+    Bytes bytes;
+    if (out.ends_with(".bmp"))
+        bytes = encodeBmp(image);
+    else if (encodePng(image, bytes) != Vudad::Result::Ok)
+        return 1;
+    return saveFile(out, bytes) == Vudad::Result::Ok ? 0 : 1;
+}
+
+int map(const char* archive, const char* room, const char* out)
+{
+    int32_t index = 0;
+    MapSource source;
+    if (!parseSourceNumber(room, index)) {
+        std::fprintf(stderr, "map: ROOM is a room's index, not \"%s\"\n", room);
+        return 2;
+    }
+    if (readMaps(archive, source))
+        return 1;
+    RgbaImage image;
+    const PResult result = renderRoomMap(source, index, image);
+    if (result != Vudad::Result::Ok) {
+        std::fprintf(stderr, "map: %s %s\n", archive,
+                     result == Vudad::Result::NotFound ? ("holds no room " + std::to_string(index)).c_str()
+                                                       : "holds a room too large for a picture");
+        return 1;
+    }
+    return savePicture(image, out);
+}
+
+int mapSheet(const char* archive, const char* out)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    RgbaImage image;
+    std::vector<SheetPlace> places;
+    if (renderMapSheet(source, image, places) != Vudad::Result::Ok) {
+        std::fprintf(stderr, "mapsheet: %s holds no mission, trial or introduction room, or too large ones\n", archive);
+        return 1;
+    }
+    for (const SheetPlace& place : places)
+        std::printf("room %d x=%u y=%u divisor=%d\n", place.m_room, place.m_x, place.m_y, kSheetDivisor);
+    return savePicture(image, out);
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: vellmark-data build [--forge] SOURCE... FOLDER | pack [--demo|--test] FOLDER ARCHIVE |\n"
-                         "       dump FILE [ENTRY] |\n"
+    std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
+                         "       pack [--demo|--test] FOLDER ARCHIVE |\n"
+                         "       dump [--names LIST]... FILE [ENTRY] |\n"
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... |\n"
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
-                         "       font SOURCE FILE | level [--forge] SOURCE FILE\n");
+                         "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
+                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT\n");
     return 2;
 }
 
@@ -222,11 +341,17 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "build") == 0) {
-        const bool forge = std::strcmp(argv[2], "--forge") == 0;
-        if (argc - (forge ? 1 : 0) >= 4)
-            return build(std::vector<std::string>(argv + (forge ? 3 : 2), argv + argc - 1), argv[argc - 1], forge);
+    std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
+    Options options;
+    const std::string command = argc >= 2 ? argv[1] : "";
+    const bool optionsTaken = (command == "build" || command == "dump") && takeOptions(args, options);
+    if (optionsTaken && command == "build" && args.size() >= 2) {
+        const std::string folder = args.back();
+        args.pop_back();
+        return build(args, folder.c_str(), options);
     }
+    if (optionsTaken && command == "dump" && !options.m_forge && (args.size() == 1 || args.size() == 2))
+        return dump(args[0].c_str(), args.size() == 2 ? args[1].c_str() : nullptr, options);
     if (argc == 4 && std::strcmp(argv[1], "pack") == 0)
         return packFolder(argv[2], argv[3]) == Vudad::Result::Ok ? 0 : 1;
     if (argc == 5 && std::strcmp(argv[1], "pack") == 0) {
@@ -235,8 +360,6 @@ int main(int argc, char** argv)
         if (dataSet)
             return packFolder(argv[3], argv[4], dataSet) == Vudad::Result::Ok ? 0 : 1;
     }
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "dump") == 0)
-        return dump(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::strcmp(argv[1], "texture") == 0)
         return texture(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "font") == 0)
@@ -249,6 +372,10 @@ int main(int argc, char** argv)
         return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
     if (argc == 5 && std::strcmp(argv[1], "sheet") == 0)
         return sheet(argv[2], argv[3], argv[4]);
+    if (argc == 5 && command == "map")
+        return map(argv[2], argv[3], argv[4]);
+    if (argc == 4 && command == "mapsheet")
+        return mapSheet(argv[2], argv[3]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

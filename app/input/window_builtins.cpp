@@ -27,6 +27,15 @@ ScreenSize screenSize()
     return size;
 }
 
+// The display as the run sees it: a replay sees the one its recording saw.
+ScreenSize displaySize()
+{
+    ScreenSize size;
+    if (const Application* application = Application::GetInstance())
+        application->getDisplaySize(&size.width, &size.height);
+    return size;
+}
+
 } // namespace
 
 void window_set_fullscreen(bool full)
@@ -60,12 +69,12 @@ void display_set_all(double w, double h, double freq, double bpp)
 
 int32_t display_get_width()
 {
-    return screenSize().width;
+    return displaySize().width;
 }
 
 int32_t display_get_height()
 {
-    return screenSize().height;
+    return displaySize().height;
 }
 
 void set_synchronization(bool flag)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/objects/object_manager.h"
+#include "app/rooms/room_instance.h"
 #include "app/rooms/room_background_renderer.h"
 #include "engine/extras/camera.h"
 #include "names/rooms.h"
@@ -18,7 +19,6 @@ namespace shell {
 class Application;
 class AtlasManager;
 class ClusterManager;
-class RoomInstance;
 
 // The rooms of the running game: the current room, the persistent rooms that were left (their
 // instances and state kept in one of ten buffers, each made for its room and freed with it), the
@@ -31,6 +31,10 @@ public:
     static constexpr int32_t kRoomCount = 164;
     static constexpr int32_t kBufferCount = 10;
     static constexpr int32_t kBufferBytes = 1048576;
+    // What a room's instances may take in a save: the part of its buffer after its state, which a
+    // load reads them into. The save's writer and reader hold to it, and the level files' share
+    // of the pools (the editor, its test play and the level reader) is measured against it.
+    static constexpr int32_t kInstanceAreaBytes = kBufferBytes - RoomInstance::kStateBytes;
     static constexpr int32_t kViewCount = 8;
     // The interlude room is entered from a room and left back to it without reloading that
     // room's clusters.

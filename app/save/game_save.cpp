@@ -167,15 +167,19 @@ SaveCheck checkBytes(const ByteStream& bytes)
     return check;
 }
 
-// The whole file into bytes (an owning stream); false when it cannot be read.
-bool readWholeFile(const std::string& name, ByteStream& bytes)
+// The whole file into bytes (an owning stream), with check telling why it was not read. A file
+// larger than any save the game writes is refused by its size: nothing is allocated for it.
+bool readWholeFile(const std::string& name, ByteStream& bytes, SaveCheck& check)
 {
     FileManager& files = *g_managers.files;
     FileSlot* slot = files.OpenFile(name.c_str(), FileManager::kModeReadBinary);
     bool read = false;
     if (slot && slot->IsOpen()) {
         const int32_t size = slot->GetSize();
-        read = size >= 0 && !bytes.Allocate(size) && slot->Read(bytes.data, uint32_t(size)) == uint32_t(size);
+        if (size > kMostSaveBytes)
+            check = {Vudad::Result::OutOfRange, 0, "it is larger than any save the game writes (64 MiB)"};
+        else
+            read = size >= 0 && !bytes.Allocate(size) && slot->Read(bytes.data, uint32_t(size)) == uint32_t(size);
     }
     if (slot)
         files.CloseFile(slot->GetId());
@@ -187,7 +191,7 @@ bool readWholeFile(const std::string& name, ByteStream& bytes)
 bool readCheckedSave(const std::string& name, ByteStream& bytes, SaveCheck& check)
 {
     check = {Vudad::Result::FileNotFound, 0, "it cannot be read"};
-    if (readWholeFile(name, bytes))
+    if (readWholeFile(name, bytes, check))
         check = CheckSaveFile(bytes.data, bytes.size);
     if (!check.result)
         return true;
@@ -286,9 +290,16 @@ Vudad::PResult game_save(const std::u16string& path)
     Vudad::PResult result = bytes.Allocate(kSaveBufferBytes);
     if (!result)
         result = WriteGameState(bytes);
+    if (!result && bytes.position > kMostSaveBytes) {
+        Vudad::printMessage(Vudad::MessageError,
+                            "game_save: %s is not saved: its %d bytes are over the largest save a load reads (%d)\n",
+                            name.c_str(), bytes.position, kMostSaveBytes);
+        bytes.Close();
+        return Vudad::Result::OutOfRange;
+    }
     if (result) {
         Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: %s\n", name.c_str(),
-                            result == Vudad::Result::OutOfRange ? "a room's state does not fit the save"
+                            result == Vudad::Result::OutOfRange ? "a room does not fit the save"
                                                                 : "no memory for its bytes");
         bytes.Close();
         return result;

@@ -29,11 +29,16 @@ struct SaveGameManagers
 };
 void installSaveGameManagers(const SaveGameManagers& managers);
 
+// The largest save the game writes and a load reads: a game whose save would pass it is not
+// saved, and a file larger is refused by its size before a byte of it is read or held. The
+// campaign's saves take 1-2 MiB.
+constexpr int32_t kMostSaveBytes = 64 * 1024 * 1024;
+
 // The whole save file of the running game into bytes, from its start: an owning stream grows as
 // needed (one that owns nothing is made owning first), and its position ends at the byte count.
 // The game is not changed. Result::Ok, Result::InvalidArgument without installed managers,
-// Result::OutOfRange (logged) for a room whose state does not fit the save's layout, or
-// Result::OutOfMemory.
+// Result::OutOfRange (logged) for a room whose state does not fit the save's layout or whose
+// instances do not fit the instance area a load reads them into, or Result::OutOfMemory.
 Vudad::PResult WriteGameState(ByteStream& bytes);
 
 // What a check of save bytes found: Result::Ok, or the refusal with the byte offset it stands at
@@ -57,8 +62,9 @@ SaveCheck CheckSaveFile(const uint8_t* data, int32_t size);
 namespace gml {
 
 // Saves the running game to path (a game name; a leading "\" is dropped). An empty or refused
-// name saves nothing (Result::FileNotFound). A save that cannot be written leaves the old file as
-// it was and is logged. Result::Ok once the file holds the save.
+// name saves nothing (Result::FileNotFound). A save that cannot be written, or that would pass
+// shell::kMostSaveBytes (Result::OutOfRange), leaves the old file as it was and is logged.
+// Result::Ok once the file holds the save.
 Vudad::PResult game_save(const std::u16string& path);
 // Checks the save at path whole: a valid one is asked for (game_load_request := the name) and
 // glb::game_load_failed := 0; anything else sets it := 1 with one log line naming the file, the

@@ -43,6 +43,7 @@ Vudad::PResult writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool cu
     out.WriteAt(lengthAt, &length, 4);
     room.tileLayers.Write(out);
     if (current) {
+        const int32_t instancesAt = out.GetPosition();
         int32_t count = 0;
         if (objects)
             for (const InstanceRecord* record : objects->updateList())
@@ -52,6 +53,13 @@ Vudad::PResult writeRoomState(ByteStreamWriter& out, RoomInstance& room, bool cu
             for (const InstanceRecord* record : objects->updateList())
                 if (ObjectManager::IsActive(record))
                     record->Serialize(out);
+        // A load reads them into the room's instance area: a save it would refuse is not written.
+        const int32_t instanceBytes = out.GetPosition() - instancesAt;
+        if (instanceBytes > RoomManager::kInstanceAreaBytes) {
+            Vudad::printMessage(Vudad::MessageError, "Room %i: its instances (%i bytes) do not fit their %i-byte area in a save\n",
+                                room.index, instanceBytes, RoomManager::kInstanceAreaBytes);
+            return Vudad::Result::OutOfRange;
+        }
         return Vudad::Result::Ok;
     }
     ByteStream area = room.instanceStream;
@@ -90,7 +98,6 @@ Vudad::PResult writeRooms(const RoomManager& rooms, ByteStreamWriter& out)
 
 Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* largestId)
 {
-    constexpr int32_t kInstanceArea = RoomManager::kBufferBytes - RoomInstance::kStateBytes;
     const bool building = !in.IsCheckOnly();
     if (building)
         rooms.ReleaseAllRooms();
@@ -165,7 +172,7 @@ Vudad::PResult readRooms(RoomManager& rooms, ByteStreamReader& in, int32_t* larg
                 return result;
         }
         const int32_t instanceBytes = in.GetStream()->position - instancesAt;
-        if (instanceBytes > kInstanceArea)
+        if (instanceBytes > RoomManager::kInstanceAreaBytes)
             return in.Refuse("a room's instances do not fit its instance area");
         for (int32_t id : roomIds)
             if (!ids.insert(id).second)

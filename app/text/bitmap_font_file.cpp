@@ -36,9 +36,9 @@ bool nestsDeeperThan(const char* text, int limit)
             at = markupEnd(at, "-->");
         } else if (std::strncmp(at, "<![CDATA[", 9) == 0) {
             at = markupEnd(at, "]]>");
-        } else if (at[1] == '?') {
-            at = markupEnd(at, "?>");
-        } else if (at[1] == '!') {
+        } else if (at[1] == '?' || at[1] == '!') {
+            // TinyXML ends a declaration, a processing instruction and a "<!" run at the first
+            // '>' (a declaration's quoted '>' later: the count then only takes more tags).
             at = std::strchr(at, '>');
         } else if (at[1] == '/') {
             depth = std::max(depth - 1, 0);

@@ -17,6 +17,7 @@
 #include "engine/framework/input_devices.h"
 #include "engine/framework/input_playback.h"
 #include "engine/core/thread_pool.h"
+#include "engine/platform/sdl/display_modes.h"
 #include "engine/platform/thread.h"
 #include "engine/rendering/gl/render_interface.h"
 #include "engine/rendering/preprocess_ring_buffer.h"
@@ -119,7 +120,7 @@ PResult PApplication::initialize(char** arguments, int count)
     m_totalElapsedTime = 0.0;
     m_quit = 0;
     m_frameCounter = 0;
-    m_logLeadFixed = 0;
+    m_frameSteps = 0;
     m_resizePending = 1;
     m_timeBase = getElapsedSeconds() - getEngineStartTime();
     m_currentStep = &PApplication::step;
@@ -136,12 +137,19 @@ PResult PApplication::initialize(char** arguments, int count)
             printMessage(MessageInfo, "INFO: Set fixed timestep to %f in logging mode\n", m_fixedTimeStep);
         }
         if (m_inputLog) {
+            int width = 0, height = 0;
+            getDisplaySize(&width, &height);
             char line[255];
-            const int length = std::snprintf(line, sizeof(line), "0:Timestep:%f\n", m_fixedTimeStep);
+            int length = std::snprintf(line, sizeof(line), "0:Timestep:%f\n", m_fixedTimeStep);
+            // A display that cannot be asked gives no line: a played size must be one.
+            if (width > 0 && height > 0)
+                length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), "0:%s:%d:%d\n",
+                                        kDisplayLineName, width, height);
             m_inputLog->write(line, static_cast<uint32_t>(length));
         }
     } else if (!settings.m_scriptFileName && settings.m_playbackFileName) {
         attachPlayback(settings.m_playbackFileName);
+        m_inputMapper->ignoreDevices();
     }
 
     {
@@ -218,6 +226,23 @@ void PApplication::attachPlayback(const char* fileName)
     engineFree(text);
 }
 
+bool PApplication::getDisplaySize(int* width, int* height) const
+{
+    if (m_playedDisplaySize[0] > 0) {
+        *width = m_playedDisplaySize[0];
+        *height = m_playedDisplaySize[1];
+        return true;
+    }
+    return Platform::getScreenSize(width, height);
+}
+
+void PApplication::setPlayedDisplaySize(int width, int height)
+{
+    VUDAD_ASSERT(width > 0 && height > 0);
+    m_playedDisplaySize[0] = width;
+    m_playedDisplaySize[1] = height;
+}
+
 void PApplication::setFixedTimeStep(float seconds)
 {
     if (seconds > 0.0f) {
@@ -264,7 +289,7 @@ PResult PApplication::step()
             return result;
     }
     ++m_frameCounter;
-    fixLogLead(m_frameCounter);
+    ++m_frameSteps;
     if (m_inputLog)
         writeInputLog();
     m_inputMapper->latchInputState();

@@ -117,6 +117,9 @@ public:
     double getElapsedTime() const { return m_frameTime; }
     int getFrameCount() const { return m_frameCounter; }
     void setFrameCount(int count) { m_frameCounter = count; }
+    // The frame steps run so far: the frame counter less the steps a script took for its other
+    // commands, so a script run and its replay count the same.
+    int getFrameStepCount() const { return m_frameSteps; }
     // Seconds per frame whatever the real time; 0 or below returns to real time from the
     // present total on.
     void setFixedTimeStep(float seconds);
@@ -135,6 +138,11 @@ public:
     // Replaces the script (initialise does this for the command line); once the new script has
     // text, it drives the run in place of the ordinary step.
     void attachScript(const char* source, PScriptSource kind);
+    // The display's size as the run sees it: the one a played-back log's display line gave,
+    // else the screen's (false, both 0, when it cannot be asked). A run recorded with -log= writes
+    // the screen's at its start, so that its playback sees the same wherever it plays.
+    bool getDisplaySize(int* width, int* height) const;
+    void setPlayedDisplaySize(int width, int height);
     // This frame's key and mouse changes into the input log; Result::NotFound when no input is
     // logged.
     PResult writeInputLog();
@@ -155,9 +163,9 @@ private:
     PResult writeScreenshot(const char* fileName);
     // The extension's line of the frame just stepped, into the log when input is logged.
     void writeFrameLine();
-    // The run's first frame step has this frame number: from then on the logs it writes number
-    // each step as its playback with -input= will, so a recording replays on the same steps.
-    void fixLogLead(int firstStep);
+    // The number a log gives what is written now: the playback pass (with -input=) that plays it,
+    // which comes before the next frame step.
+    int logFrame() const;
 
     uint8_t m_resizePending = 0;
     double m_totalElapsedTime = 0.0;
@@ -166,8 +174,9 @@ private:
     PApplicationScriptProxy* m_applicationScript = nullptr; // owned
     float m_frameRate = 0.0f;
     int m_frameCounter = 0;
-    int m_logLead = 0; // a log's frame number less the frame counter
-    uint8_t m_logLeadFixed = 0;
+    // A log numbers its lines by the frame steps, not by the frame counter: a script's commands
+    // other than its frames take steps of their own that playback has not.
+    int m_frameSteps = 0;
     uint8_t m_frameRateValid = 0;
     uint8_t m_quit = 0;
     PResult m_runFailure = Result::Ok;
@@ -180,6 +189,7 @@ private:
     PSerialization::PStreamWriterFile* m_inputLog = nullptr; // owned; only while input is logged
     PInputLogExtension* m_inputLogExtension = nullptr;
     PMouseState m_mouseWritten; // the mouse as the input log last recorded it
+    int m_playedDisplaySize[2] = {}; // none while 0
     int m_vertexBufferSizes[2] = {0x100000, 0x40000};
     PArray<PApplicationViewport*> m_viewports;
 

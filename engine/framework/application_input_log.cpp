@@ -19,9 +19,9 @@ namespace {
 constexpr size_t kLineSize = kEncodedActionNameSize + 64;
 
 // A log is numbered as its playback runs: loading the log and setting the frame count take the
-// playback's first two script steps, and the third runs the first pass, whose frame step counts
-// one more. A run numbers its own first frame step otherwise (a run without a script from 1).
-constexpr int kPlaybackFirstStep = 4;
+// playback's first two script steps, the third runs the first pass, and every pass after it
+// runs one frame step.
+constexpr int kPlaybackFirstPass = 3;
 
 void writeLine(PSerialization::PStreamWriterFile& log, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
@@ -77,20 +77,18 @@ void writeMouseLines(PSerialization::PStreamWriterFile& log, int frame, const PM
 
 } // namespace
 
-void PApplication::fixLogLead(int firstStep)
+int PApplication::logFrame() const
 {
-    if (m_logLeadFixed)
-        return;
-    m_logLead = kPlaybackFirstStep - firstStep;
-    m_logLeadFixed = 1;
+    return kPlaybackFirstPass + m_frameSteps;
 }
 
 PResult PApplication::writeInputLog()
 {
     if (!m_inputLog)
         return Result::NotFound;
-    // Playback applies a change in the pass before the step that saw it.
-    const int frame = m_frameCounter + m_logLead - 1;
+    // Called inside the frame step: playback applies a change in the pass before the step that
+    // saw it.
+    const int frame = logFrame() - 1;
     for (uint32_t slot = 0; slot < PInputMapper::kKeyboardSlotCount; ++slot) {
         const PInputDeviceKeyboard* keyboard = m_inputMapper->m_keyboards[slot];
         if (!keyboard)
@@ -115,7 +113,8 @@ void PApplication::writeFrameLine()
     if (!m_inputLogExtension)
         return;
     char parameters[PInputLogExtension::kParametersSize];
-    const int frame = m_frameCounter + m_logLead;
+    // The line of the step just run, compared by the pass after it.
+    const int frame = logFrame();
     if (m_inputLogExtension->getFrameLine(frame, parameters, sizeof(parameters)) && m_inputLog)
         writeLine(*m_inputLog, "%d:%s:%s\n", frame, m_inputLogExtension->getLineName(), parameters);
 }
@@ -124,9 +123,8 @@ PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
 {
     if (!m_inputLog)
         return Result::NotFound;
-    // Played in the pass before a frame step: the first of them may come before any step.
-    fixLogLead(m_frameCounter + 1);
-    const int frame = m_frameCounter + m_logLead;
+    // Played, or set by a script, before the next frame step.
+    const int frame = logFrame();
     switch (event.m_type) {
     case PInputPlaybackEvent::Keyboard:
         writeLine(*m_inputLog, "%d:%s:%d:%d:%d\n", frame, "KB", event.m_keyboard.m_slot,
@@ -148,6 +146,11 @@ PResult PApplication::writePlayedInput(const PInputPlaybackEvent& event)
             writeLine(*m_inputLog, "%d:%s:%s\n", frame, command->m_name, event.m_script.m_parameters);
         break;
     }
+    case PInputPlaybackEvent::Display:
+        // The run sees the played display from here on, and so must the log's playback.
+        writeLine(*m_inputLog, "%d:%s:%d:%d\n", frame, kDisplayLineName, event.m_display.m_width,
+                  event.m_display.m_height);
+        break;
     default:
         // The application's own lines are its to write, once per frame; the mouse's are written
         // with the frame's state.

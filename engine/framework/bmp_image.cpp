@@ -12,12 +12,14 @@ void putLittleEndian(uint8_t* at, uint32_t value, int bytes)
         at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-void writeHeader(uint8_t* image, uint32_t width, uint32_t height)
+void writeHeader(uint8_t* image, uint32_t width, uint32_t height, uint32_t pitch)
 {
     std::memset(image, 0, kBmpHeaderSize);
     image[0] = 'B';
     image[1] = 'M';
-    putLittleEndian(image + 10, kBmpHeaderSize, 4); // file size (2) and reserved (6) stay 0
+    // The file size: readers such as ImageMagick refuse a BMP whose size field is 0.
+    putLittleEndian(image + 2, kBmpHeaderSize + pitch * height, 4);
+    putLittleEndian(image + 10, kBmpHeaderSize, 4); // reserved (6) stays 0
     putLittleEndian(image + 14, 40, 4);
     putLittleEndian(image + 18, width, 4);
     putLittleEndian(image + 22, height, 4); // positive: rows bottom-up, as read back
@@ -43,7 +45,7 @@ void completeBmpImage(uint8_t* image, uint32_t width, uint32_t height, uint32_t 
             pixel[2] = red;
         }
     }
-    writeHeader(image, width, height);
+    writeHeader(image, width, height, pitch);
 }
 
 } // namespace Vudad::PFramework

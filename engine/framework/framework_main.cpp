@@ -113,10 +113,18 @@ void closeMainWindow()
 void answerStopSignal(PApplication& application)
 {
     const int signal = Platform::stopRequestSignal();
-    if (!signal || application.getQuit())
+    if (!signal)
+        return;
+    Platform::answerStopRequest();
+    if (application.getQuit())
         return;
     printMessage(MessageInfo, "Stopping on signal %d\n", signal);
     application.setQuit(1);
+}
+
+void tellLostDisplay()
+{
+    printMessage(MessageError, "The connection to the display was lost: the program ends\n");
 }
 
 void runIdlePass(PApplication& application)
@@ -181,6 +189,7 @@ int run(int argc, char** argv)
         return kExitFailed;
     }
     int exitCode = kExitFailed;
+    Platform::setDisplayLostHandler(tellLostDisplay);
     if (Platform::initializeVideo()) {
         {
             PWindowWin32Base window(&application->getOptions());

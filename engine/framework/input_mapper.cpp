@@ -93,6 +93,7 @@ PInputMapper& PInputMapper::operator=(const PInputMapper& other)
     m_mouseQuery = other.m_mouseQuery;
     m_mouseLatched = other.m_mouseLatched;
     m_mouseWrites = other.m_mouseWrites;
+    m_devicesIgnored = other.m_devicesIgnored;
     return *this;
 }
 
@@ -159,6 +160,8 @@ void PInputMapper::updateInputState()
 {
     VUDAD_ASSERT_MAIN_THREAD();
     bindPads();
+    if (m_devicesIgnored)
+        return;
     updateMouseAxis(m_mouseBindings[MouseX], m_mouseX, m_mouseMoveX);
     updateMouseAxis(m_mouseBindings[MouseY], m_mouseY, m_mouseMoveY);
     uint8_t* levels[] = {&m_mouseLeft, &m_mouseMiddle, &m_mouseRight};
@@ -170,6 +173,11 @@ void PInputMapper::updateInputState()
 
 PMouseState PInputMapper::deviceMouseState() const
 {
+    if (m_devicesIgnored) {
+        PMouseState latched = m_mouseLatched;
+        latched.m_wheel = 0;
+        return latched;
+    }
     PMouseState device;
     device.m_x = m_mouseX;
     device.m_y = m_mouseY;
@@ -208,6 +216,8 @@ void PInputMapper::latchInputState()
     m_mouseQuery = nextMouseQuery();
     m_mouseLatched = deviceMouseState();
     m_mouseWrites = {};
+    if (m_devicesIgnored)
+        return;
     for (PInputDeviceKeyboard* keyboard : m_keyboards) {
         if (keyboard)
             latch(*keyboard, InputValue::FirstKey, InputValue::KeyCount, keyboard->m_queryState,
@@ -260,7 +270,7 @@ float PInputMapper::getPadAxis(int axis, int padSlot) const
     if (axis < 0 || axis >= static_cast<int>(PInputDevicePad::StickCount))
         return 0.0f;
     const PInputBinding* binding = m_pads[padSlot]->m_stickBindings[axis];
-    return binding ? binding->m_value : 0.0f;
+    return binding && !m_devicesIgnored ? binding->m_value : 0.0f;
 }
 
 namespace {

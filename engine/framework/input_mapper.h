@@ -78,6 +78,11 @@ public:
     void latchInputState();
     // What the next latch makes the mouse's query state.
     PMouseState nextMouseQuery() const;
+    // From then on what the devices do reaches no query state and no stick: only what scripts
+    // and playback write does. A run played back from its log takes its input from the log alone,
+    // so that it plays in a window (where the pointer moves over it, or a key is pressed) as it
+    // does offscreen.
+    void ignoreDevices() { m_devicesIgnored = 1; }
     // Deletes the actions, unbinds the device records and empties the slots, before the
     // devices are deleted; the mouse's states start again from nothing.
     void terminate();
@@ -111,13 +116,16 @@ public:
     PMouseState m_mouseQuery;   // what the game reads
     PMouseState m_mouseLatched; // the device's, at the last latch
     PMouseWrites m_mouseWrites;
+    uint8_t m_devicesIgnored = 0;
 
 private:
     void releaseActions();
     void updateMouseAxis(const PInputBinding* binding, int32_t& position, int32_t& movement) const;
     float evaluatePair(uint32_t slot, uint32_t positive, uint32_t negative, float sign, bool keys) const;
     bool isMouseButtonDown(uint32_t button) const; // the level of mouse button 11, 12 or 13
-    PMouseState deviceMouseState() const;          // the mouse as the last poll left it
+    // The mouse as the last poll left it; while the devices are ignored, as the last latch did,
+    // with no wheel steps.
+    PMouseState deviceMouseState() const;
     float mouseDelta(uint32_t modifierButton, int32_t movement, float sign) const;
 };
 

@@ -211,6 +211,21 @@ PLineRead readMouseLine(const char* field, const char* rest, PInputPlaybackEvent
     return PLineRead::NotMouse;
 }
 
+// "width:height" of a display line; false, with a line in the log, for anything else.
+bool readDisplayLine(const char* rest, PInputPlaybackEvent& event)
+{
+    int32_t values[2] = {};
+    if (!readWholeNumbers(rest, ':', values, 2) || values[0] <= 0 || values[1] <= 0) {
+        printMessage(MessageWarning, "Unrecognised argument '%s' passed to %s @ frame %d: line ignored\n", rest,
+                     kDisplayLineName, event.m_frame);
+        return false;
+    }
+    event.m_type = PInputPlaybackEvent::Display;
+    event.m_display.m_width = values[0];
+    event.m_display.m_height = values[1];
+    return true;
+}
+
 // frame:type:rest, where the type field decides how the rest reads; false for a line left out.
 bool readEvent(PApplication* application, char* line, PInputPlaybackEvent& event)
 {
@@ -237,6 +252,8 @@ bool readEvent(PApplication* application, char* line, PInputPlaybackEvent& event
         readActionEvent(rest, event);
         return true;
     }
+    if (std::strcmp(field, kDisplayLineName) == 0)
+        return readDisplayLine(rest, event);
     switch (readMouseLine(field, rest, event)) {
     case PLineRead::Mouse:
         return true;
@@ -259,6 +276,15 @@ bool applyMouseLine(PApplication* application, const PInputPlaybackEvent& event,
         return false;
     applyMouseEvent(*application->getInputMapper(), event);
     return true;
+}
+
+void applyDisplayLine(PApplication* application, const PInputPlaybackEvent& event, int frame)
+{
+    const auto& display = event.m_display;
+    printMessage(MessageTrace, "INPUT:%d:%s:%d:%d @ frame=%d\n", event.m_frame, kDisplayLineName, display.m_width,
+                 display.m_height, frame);
+    if (application)
+        application->setPlayedDisplaySize(display.m_width, display.m_height);
 }
 
 bool applyKeyboardEvent(PApplication* application, const PInputPlaybackEvent& event, int frame)
@@ -473,6 +499,9 @@ bool applyInputEvent(PApplication* application, const PInputPlaybackEvent& event
         return false;
     case PInputPlaybackEvent::Mouse:
         return applyMouseLine(application, event, frame);
+    case PInputPlaybackEvent::Display:
+        applyDisplayLine(application, event, frame);
+        return false;
     default:
         if (!g_warnedUnknownEvent) {
             g_warnedUnknownEvent = true;

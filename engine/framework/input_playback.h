@@ -19,7 +19,8 @@ struct PInputPlaybackEvent
         Action = 2,
         ScriptCommand = 3,
         ApplicationLine = 4, // a line of the application's input-log extension
-        Mouse = 5
+        Mouse = 5,
+        Display = 6 // the display's size as the recorded run saw it
     };
 
     // What a mouse event changes: the cursor to (first, second), button first's level to
@@ -64,6 +65,11 @@ struct PInputPlaybackEvent
             int32_t m_first;
             int32_t m_second;
         } m_mouse;
+        struct
+        {
+            int32_t m_width;
+            int32_t m_height;
+        } m_display;
     };
 };
 
@@ -81,9 +87,13 @@ bool makeMouseEvent(PInputPlaybackEvent::MouseChange change, const int32_t* valu
 // until the device changes, wheel steps for that latch's frame.
 void applyMouseEvent(PInputMapper& mapper, const PInputPlaybackEvent& event);
 
+// The display line of a log, "Display" (width, height, both above 0): the size of the display
+// the recorded run saw, which the run played back then sees in its place.
+constexpr const char* kDisplayLineName = "Display";
+
 // Replaces the loaded events (process-wide) with the lines of an input log; the playback cursor
-// stays where an earlier playback left it. A mouse line with bad parameters is left out, with a
-// line in the log. Result::Ok; Result::NotFound when the file cannot be
+// stays where an earlier playback left it. A mouse or display line with bad parameters is left
+// out, with a line in the log. Result::Ok; Result::NotFound when the file cannot be
 // opened; Result::OutOfMemory when memory runs out.
 PResult loadInputLog(PApplication* application, const char* fileName);
 // The frame number of the log's last line that starts with one; 0 for none; Result::NotFound when the file

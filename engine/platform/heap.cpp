@@ -2,6 +2,13 @@
 
 #include <malloc.h>
 
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's own count (its interface header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace Vudad::Platform {
 
 namespace {
@@ -26,6 +33,17 @@ void returnFreedLargeBlocks()
 void returnFreedPages()
 {
     malloc_trim(0);
+}
+
+long long heapBytesInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator replaces the C library's: its count leaves out its quarantine.
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
 }
 
 } // namespace Vudad::Platform

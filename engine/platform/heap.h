@@ -13,4 +13,8 @@ void returnFreedLargeBlocks();
 // their per-frame data that way, and a room keeps what the rooms before it freed.
 void returnFreedPages();
 
+// The bytes the program's allocations hold now, every thread's: the allocator's own count (the
+// sanitizer's, or the C library's), which no freed block and no page a heap keeps is in.
+long long heapBytesInUse();
+
 } // namespace Vudad::Platform

@@ -15,7 +15,8 @@ int roomFrame()
     static int room = -1;
     static int entered = 0;
     shell::Application* application = shell::Application::GetInstance();
-    const int now = application->getFrameCount();
+    // Frame steps, so that a script run and its replay trace the same frames.
+    const int now = application->getFrameStepCount();
     const int current = application->GetRoomManager()->GetCurrentRoomIndex();
     if (current != room) {
         room = current;

@@ -7,8 +7,8 @@
 
 namespace demo {
 
-// The frame of the current room, 1 for the frame that entered it: frames the framework counts
-// since the first event of this room's entry ran.
+// The frame of the current room, 1 for the frame that entered it: frame steps the framework ran
+// since the first event of this room's entry ran (a script's other commands count none).
 int roomFrame();
 bool inRoom(int room);
 void goToRoom(int room);

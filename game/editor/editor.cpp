@@ -5,6 +5,7 @@
 #include "app/steam/workshop_builtins.h"
 #include "game/editor/editor.h"
 #include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
 #include "game/frontend/frontend_module.h"
 #include "game/story/story.h"
 #include "game/story/story_access.h"
@@ -45,6 +46,7 @@ void editor_return_from_play(Self)
         // No snapshot of this play (it could not be written, or was refused): the level as test
         // play saved it opens in the editor, so the player is never left in the played level.
         if (global(glb::game_load_failed).truthy()) {
+            ReleaseLevelItems();
             global(glb::editor_mode) = 1;
             story::room_goto_scaled(game::room(rm::Editor));
         }

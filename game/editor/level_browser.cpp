@@ -16,6 +16,7 @@
 #include "app/steam/workshop_builtins.h"
 #include "app/text/text_builtins.h"
 #include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/file_builtins.h"
@@ -113,6 +114,7 @@ void openLevel(Self self, const std::u16string& name, int32_t mode, const std::u
     global(glb::editor_mode) = mode;
     global(glb::menu_page) = kMainPage;
     editor_autosave_counter_reset();
+    ReleaseLevelItems();
     frontend::room_goto_scaled(game::room(rm::Editor));
 }
 

@@ -155,6 +155,7 @@ void level_editor_step(Self self)
 
 void restartEditor()
 {
+    ReleaseLevelItems();
     global(glb::editor_mode) = 1;
     story::room_goto_scaled(game::room(rm::Editor));
 }

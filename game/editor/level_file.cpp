@@ -9,6 +9,7 @@
 #include <span>
 
 #include "app/objects/instance_builtins.h"
+#include "app/rooms/room_manager.h"
 #include "app/steam/workshop_builtins.h"
 #include "engine/core/log.h"
 #include "gml/crt.h"
@@ -37,13 +38,18 @@ constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
 constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
 constexpr char16_t kPublishName[] = u"workshop_temp";
+constexpr char16_t kTooLargeToPlay[] = u"This level is too large to play: the game cannot hold its items. Enter: back to the editor.";
+constexpr double kTooLargeSteps = 600;
+constexpr double kTooLargePriority = 5;
 
-// The pieces that items make, measured in the editor's tests: most items are one plain instance;
-// these make their companions or play pieces too (a guard his gun and marks, a door its blockers,
-// a zone its lighting and noise areas). Objects as level files hold them, like the palette's.
-constexpr ItemCost kPlainItem{1, 70, 40};
-constexpr int32_t kTwoPieceItems[] = {32, 69, 72, 107, 110, 111, 119, 123, 173, 211, 215, 283, 374, 513, 610};
-constexpr int32_t kThreePieceItems[] = {54, 55, 56, 114, 116, 131, 150, 294, 615, 616};
+// What items take in play, measured in the editor's tests a few steps after each is made and
+// expanded as a play read makes it (upper bounds): most items are one plain instance; these make
+// their companions or play pieces too (a guard his gun and marks, a door its blockers, a zone its
+// lighting and noise areas, the objective terminal its pointer and hotspot). The bytes are what the
+// item's instances take in a save. Objects as level files hold them, like the palette's.
+constexpr ItemCost kPlainItem{1, 70, 40, 460};
+constexpr int32_t kTwoPieceItems[] = {32, 69, 107, 110, 111, 119, 123, 173, 211, 215, 283, 374, 513, 610};
+constexpr int32_t kThreePieceItems[] = {54, 55, 56, 72, 114, 116, 131, 150, 294, 615, 616};
 constexpr int32_t kFourPieceItems[] = {412, 608, 617, 618};
 constexpr int32_t kGuardItems[] = {6, 76, 166, 167, 169, 290};
 constexpr int32_t kFivePieceItems[] = {53, 132};
@@ -53,8 +59,9 @@ struct CostRow
     std::span<const int32_t> objects;
 };
 constexpr CostRow kCostRows[] = {
-    {{2, 160, 100}, kTwoPieceItems}, {{3, 240, 150}, kThreePieceItems}, {{4, 310, 185}, kFourPieceItems},
-    {{4, 365, 245}, kGuardItems},    {{5, 395, 245}, kFivePieceItems},
+    {{2, 170, 110, 1450}, kTwoPieceItems}, {{3, 250, 160, 2150}, kThreePieceItems},
+    {{4, 320, 195, 2600}, kFourPieceItems}, {{4, 385, 260, 3500}, kGuardItems},
+    {{6, 480, 300, 4200}, kFivePieceItems},
 };
 // An item's entry in the editor's list: object, x and y.
 constexpr int32_t kItemListValues = 3;
@@ -76,6 +83,12 @@ constexpr PoolShare kPoolShares[] = {
     {gml::GMLPools::RefCounts, "reference counts", 400000, 40000},
     {gml::GMLPools::VariableSlots, "variable slots", 150000, 10000},
 };
+// A played level's instances stand in the room's instance area of every save, beside the play
+// room's own (the Player, the controllers, the bodies, effects and hotspots play makes): a level
+// that passed its share would write saves no load takes.
+constexpr int64_t kPlayRoomOwnBytes = 65536;
+constexpr int64_t kLevelSavedBytes = shell::RoomManager::kInstanceAreaBytes - kPlayRoomOwnBytes;
+constexpr char kSavedBytesName[] = "room in a save";
 
 // A line holds a number only as `string` writes it, so that a file read and written again is
 // the same file.
@@ -263,6 +276,7 @@ ItemCost itemCost(int32_t object)
 
 void LevelDemand::add(const ItemCost& cost)
 {
+    savedBytes += cost.bytes;
     blocks[gml::GMLPools::Instances] += cost.instances;
     blocks[gml::GMLPools::Records] += cost.instances;
     blocks[gml::GMLPools::Values] += cost.values + kItemListValues;
@@ -272,6 +286,8 @@ void LevelDemand::add(const ItemCost& cost)
 
 const char* levelOverflow(const LevelDemand& demand, bool now)
 {
+    if (demand.savedBytes > kLevelSavedBytes)
+        return kSavedBytesName;
     for (const PoolShare& share : kPoolShares) {
         const int64_t need = demand.blocks[share.pool];
         if (need > share.level)
@@ -311,7 +327,20 @@ LevelDemand editorLevelDemand(Self self)
     return demand;
 }
 
-void WriteLevelFile(Self self, const std::u16string& name)
+void ReleaseLevelItems()
+{
+    for (int32_t object = 0; object < obj::kCapacity; ++object) {
+        if (!isPaletteObject(object))
+            continue;
+        game::with(object, [object](Self each) {
+            // Only the object's own instances: a kind's are met under its own index.
+            if (each.object() == object && each[var::item_slot].kind() != game::GMLVarKind::None)
+                gml::instance_destroy(each.instance(), nullptr);
+        });
+    }
+}
+
+bool WriteLevelFile(Self self, const std::u16string& name)
 {
     const std::u16string path = levelWritePath(name);
     self[var::level_path] = path;
@@ -325,9 +354,10 @@ void WriteLevelFile(Self self, const std::u16string& name)
     const std::string bytes = levelFileBytes(records);
     if (gml::replaceWholeFile(path, bytes) != Vudad::Result::Ok) {
         logLine("Level file not written: %s\n", path);
-        return;
+        return false;
     }
     self[var::save_indicator] = 0.3;
+    return true;
 }
 
 void ReadLevelFile(Self self, const std::u16string& name)
@@ -359,6 +389,10 @@ void ReadLevelFile(Self self, const std::u16string& name)
     if (const char* pool = levelOverflow(demand, true)) {
         Vudad::printMessage(Vudad::MessageError, "Refused level file %s: its %zu items need more %s than the game can hold\n",
                             gml::narrowLowByte(path).c_str(), level.records.size(), pool);
+        // Played, the level would stand empty with nothing said.
+        if (!game::global(glb::editor_mode).truthy())
+            game::entries().message_box_show(Value::from_cstring(kTooLargeToPlay), Value::from_real(kTooLargeSteps),
+                                             Value::from_real(kTooLargePriority));
         return;
     }
     if (level.unfinished > 0)

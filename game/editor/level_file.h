@@ -40,14 +40,16 @@ std::string levelFileBytes(const std::vector<LevelRecord>& records);
 // Whether the object may stand in a level file (it has a palette entry).
 bool isPaletteObject(int32_t object);
 
-// What one item takes of the runtime's pools once a read made it, in edit or in play mode: its
-// instance with what its create makes and its play pieces, its variables, and the three values of
-// its entry in the editor's item list. Upper bounds, which the editor's tests measure.
+// What one item takes of the runtime's pools once a read made it, in edit or in play mode and a
+// few steps into play: its instance with what its create makes and its play pieces, its
+// variables, and the three values of its entry in the editor's item list; and the bytes those
+// instances take in a save. Upper bounds, which the editor's tests measure.
 struct ItemCost
 {
     int32_t instances;
     int32_t values;
     int32_t slots;
+    int32_t bytes;
 };
 ItemCost itemCost(int32_t object);
 
@@ -56,12 +58,16 @@ ItemCost itemCost(int32_t object);
 struct LevelDemand
 {
     int64_t blocks[gml::GMLPools::PoolCount] = {};
+    int64_t savedBytes = 0;
     void add(const ItemCost& cost);
 };
-// The name of the first pool the demand overflows, or null when it fits. A level may take at most
-// a fixed share of each pool (the rest keeps the game, the editor's palette and play going), the
-// same for the reader and the editor, so that every level the editor lets grow opens again; with
-// `now` the level must also fit in what the pools have free at this moment.
+// The name of what the demand overflows first ("room in a save", or a pool), or null when it
+// fits. A level may take at most a fixed share of each pool (the rest keeps the game, the
+// editor's palette and play going) and of the instance area a save gives the played room
+// (shell::RoomManager::kInstanceAreaBytes, less the play room's own instances), the same for the
+// reader, the editor and its test play, so that every level the editor lets grow opens, plays and
+// saves a game that loads again; with `now` the level must also fit in what the pools have free
+// at this moment.
 const char* levelOverflow(const LevelDemand& demand, bool now);
 
 // The level name of the open Workshop item's own file: "Workshop\<account>\My\<id>" for the
@@ -74,7 +80,15 @@ std::u16string levelWritePath(const std::u16string& name);
 // never dropped yet.
 LevelDemand editorLevelDemand(Self self);
 
-void WriteLevelFile(Self self, const std::u16string& name);
+// The editor room entered again from itself makes its new level before the room it leaves lets
+// go of its instances, so the old level's items would still hold the pools when the new one is
+// read: a level the editor took would be refused. Before such a restart the level's items (every
+// instance that holds a slot of the editor's list, in edit or in play) go; the level stands in
+// its file.
+void ReleaseLevelItems();
+
+// False (logged) when the file could not be written; the file there stays as it was.
+bool WriteLevelFile(Self self, const std::u16string& name);
 void ReadLevelFile(Self self, const std::u16string& name);
 // The play pieces of the record just read (its object at x, y).
 void level_item_expand(Self self, const LevelRecord& record);

@@ -76,7 +76,10 @@ void TestPlayLevel(Self self)
         editor_confirm_name(self);
         return;
     }
-    WriteLevelFile(self, self.text(var::level_name));
+    // A level that could not be written keeps its items here: the snapshot and the way back
+    // still hold them.
+    if (WriteLevelFile(self, self.text(var::level_name)))
+        ReleaseLevelItems();
     global(glb::editor_mode) = 0;
     global(glb::editor_level_name) = self[var::level_name];
     gml::sound_play(game::sound(snd::DedaziravLeave));

@@ -13,7 +13,9 @@
 //   display_reset_defaults  MenuController 686 := 1; windowed 1024 x 600 without vertical sync,
 //                           the screen the display's; every controller on the page "Resolution",
 //                           backed up, 275, 347 := 0
-//   display_settings_load   the file read (or the defaults without one), then applied
+//   display_settings_load   the file read (or the defaults without one, or for a size larger
+//                           than the display offers), then applied; a command-line size the
+//                           display does not offer is refused the same way
 //   display_settings_save   the file written whole through self's 229 beside the old one, then
 //                           renamed over it
 #include "app/builtins.h"
@@ -81,15 +83,39 @@ bool usableSize(double size)
     return size >= kLeastDisplaySize && size <= kMostDisplaySize;
 }
 
+// The largest size the resolution rows offer.
+constexpr double largestOffered(int32_t DisplayMode::*side)
+{
+    double largest = 0;
+    for (const DisplayMode& mode : kDisplayModes)
+        largest = std::max(largest, double(mode.*side));
+    return largest;
+}
+
+// Whether the display offers the size: no side over the display's own or, on a smaller display,
+// the rows' largest. A window of 16384 x 16384 took 1.2 GB before a frame was drawn.
+bool offered(double width, double height)
+{
+    return width <= std::max(global(glb::display_width).real(), largestOffered(&DisplayMode::width)) &&
+           height <= std::max(global(glb::display_height).real(), largestOffered(&DisplayMode::height));
+}
+
 // The command line's size holds over the file's (or the defaults') for the run; the file stays
 // as it is. One line says which size is in use and where it came from; without a source (the
 // defaults set alone) only a size from the command line says so.
 void takeDisplaySize(const char* source)
 {
     const gml::CommandLineWindowSize given = gml::command_line_window_size();
-    if (given.width > 0 && given.height > 0) {
-        if (!source)
-            source = "the defaults";
+    if (!source && given.width > 0 && given.height > 0)
+        source = "the defaults";
+    const bool givenOffered = offered(given.width, given.height);
+    if (given.width > 0 && given.height > 0 && !givenOffered)
+        Vudad::printMessage(Vudad::MessageError,
+                            "Display: %d x %d from the command line (-resolution=%s) is larger than the display "
+                            "offers; %g x %g from %s is used\n",
+                            given.width, given.height, given.name, global(glb::chosen_width).real(),
+                            global(glb::chosen_height).real(), source);
+    if (given.width > 0 && given.height > 0 && givenOffered) {
         Vudad::printMessage(Vudad::MessageInfo,
                             "Display: %d x %d from the command line (-resolution=%s) for this run, instead of %g x "
                             "%g from %s (left as it is)\n",
@@ -212,7 +238,7 @@ void display_settings_load()
     }
     gml::file_text_close(file);
     const DisplayFileValues values = resolutionFileValues(lines);
-    if (values.usable) {
+    if (values.usable && offered(values.width, values.height)) {
         global(glb::chosen_width) = values.width;
         global(glb::chosen_height) = values.height;
         global(glb::full_screen) = values.fullScreen;
@@ -223,8 +249,8 @@ void display_settings_load()
         return;
     }
     Vudad::printMessage(Vudad::MessageError,
-                        "display_settings_load: %s holds no usable size (%g x %g); the default display "
-                        "settings are used and the file is left as it is\n",
+                        "display_settings_load: %s holds no usable size (%g x %g, or larger than the display "
+                        "offers); the default display settings are used and the file is left as it is\n",
                         shownPath.c_str(), values.width, values.height);
     resetDefaults("the defaults");
     gml::apply_display_settings(Value::none(), Value::none());

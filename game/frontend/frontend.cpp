@@ -14,6 +14,7 @@ void fillEntries(game::Entries& table)
     table.game_resume = game_resume;
     table.keys_set_defaults = keys_set_defaults;
     table.message_box_show = message_box_show;
+    table.player_notice_show = player_notice_show;
     table.mission_skip = mission_skip;
     table.room_goto_scaled = room_goto_scaled;
     table.swear_filter = swear_filter;

@@ -54,6 +54,10 @@ int32_t hotspot_mouse_over(Self self, const Value& instance);
 // Player and the gadget column's icons.
 extern const ObjectEventList kMessageBoxEventList;
 void message_box_show(const Value& text, const Value& steps, const Value& kind);
+// A message about the player's files that must reach him (progress not saved, a damaged file
+// put aside): every MessageBox shows it now, and one made later (the next room's) shows it again
+// until it has timed out once.
+void player_notice_show(const Value& text);
 void player_prompt_draw(Self self, const Value& target);
 void gadget_status_icon_draw(Self self, const Value& cost, const Value& sprite, const Value& readyText,
                              const Value& shortText);
@@ -63,7 +67,8 @@ extern const ObjectEventList kMenuControllerEventList;
 
 // quit_and_hud.cpp: the quit sequence, the overlays at the end of the controller's draw and the
 // gadget HUD, self the controller.
-void game_quit_cleanup(Self self);
+// False when the quit stops: its autosave could not be written and the player was told.
+bool game_quit_cleanup(Self self);
 void menu_overlays_draw(Self self);
 void hud_gadgets_draw(Self self);
 

@@ -221,8 +221,8 @@ void menu_controller_step(Self self)
         gml::execute_shell(link, u"");
         global(glb::quit_open_link) = u"";
     }
-    game_quit_cleanup(self);
-    gml::game_end();
+    if (game_quit_cleanup(self))
+        gml::game_end();
 }
 
 // The open menu: the world paused whatever opened it, a black view with the backdrop, then the

@@ -24,6 +24,9 @@
 //                   "Tutorial boxes:" on
 //   message_box_show   every MessageBox: 77 := text, alarm 0 := steps, 113 := kind, in that
 //                 order; a message replaces the one up and its countdown starts again
+//   player_notice_show  1427 := text, shown as a message for 10 s; a MessageBox made while
+//                 1427 holds a text shows it too (a room change does not lose it), and the
+//                 message's time-out unsets 1427
 //   player_prompt_draw  the Player's prompt (802) under it, drawn as a control tip: only for a
 //                 live target, a visible Player, unlocked controls, and a ControlPrompt target
 //                 or a Player standing still
@@ -58,6 +61,9 @@ constexpr double kNoResultsPreviewSeconds = 30.0;
 constexpr double kIndicatorInset = 41.0;
 constexpr double kCounterAbove = 18.0;
 constexpr double kTipFadeStep = 1.0 / 30.0;
+// A notice about the player's files: ten seconds, above hover hints (kinds below 2).
+constexpr int32_t kNoticeSteps = 600;
+constexpr int32_t kNoticeKind = 2;
 constexpr double kTipPanelAlpha = 0.7;
 constexpr double kTipBelowFeet = 10.0;
 constexpr double kTipPanelAbove = 4.0;
@@ -73,6 +79,13 @@ constexpr int32_t kHoverHintKind = 1;
 std::u16string secondsText(double seconds)
 {
     return shown(Value::from_real(seconds)) + u"s";
+}
+
+// A notice waits in 1427 from player_notice_show until a message times out. Unset otherwise, as
+// at start: saves and replay hashes hold it only while one waits.
+bool noticeWaiting()
+{
+    return global(glb::player_notice).kind() == gml::GMLVarKind::String;
 }
 
 void message_box_create(Self self)
@@ -92,10 +105,17 @@ void message_box_create(Self self)
     self[var::message_box_flag] = 0;
     self[var::mouse_view_x] = mouseX() - seen.x;
     self[var::mouse_view_y] = mouseY() - seen.y;
+    if (noticeWaiting()) {
+        self[var::message_text] = global(glb::player_notice).value();
+        self.alarm(kMessageAlarm) = kNoticeSteps;
+        self[var::message_style] = kNoticeKind;
+    }
 }
 
 void message_box_message_alarm(Self self)
 {
+    if (noticeWaiting())
+        global(glb::player_notice) = Value::none();
     self[var::message_text] = u"";
     self[var::message_style] = 0;
     self[var::message_color] = colours::c_white;
@@ -259,6 +279,12 @@ void message_box_show(const Value& text, const Value& steps, const Value& kind)
     setEach(obj::MessageBox, var::message_text, text);
     game::with(obj::MessageBox, [&](Self box) { box.alarm(kMessageAlarm) = steps; });
     setEach(obj::MessageBox, var::message_style, kind);
+}
+
+void player_notice_show(const Value& text)
+{
+    global(glb::player_notice) = text;
+    message_box_show(text, Value::from_int(kNoticeSteps), Value::from_int(kNoticeKind));
 }
 
 void player_prompt_draw(Self self, const Value& target)

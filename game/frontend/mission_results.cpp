@@ -431,6 +431,15 @@ void payDraw(Self self)
     if (!record)
         return;
     global(glb::upgrade_points) += 1;
+    // The progress file holds at most kMostListEntries entries: a count past it was written and
+    // then refused by the next start. A full list keeps its count, and its last entry is the one
+    // each later first play records into.
+    if (global(glb::mission_list_count).integer() >= kMostListEntries) {
+        Vudad::printMessage(Vudad::MessageInfo, "MissionResults: the mission list holds its %d entries; this play "
+                                                "stays in its last one\n",
+                            kMostListEntries);
+        return;
+    }
     global(glb::mission_list_count) += 1;
     game::entries().mission_list_add_blank();
 }

@@ -2,7 +2,9 @@
 // overlays at the end of every draw, and the gadget HUD.
 //   game_quit_cleanup  283 0, 461 0; the extras asked for, tested 1267, 1266, 1268, each cleared,
 //                 the last one found in 461; with control and outside the editor: resume, the
-//                 "Savegames\Latest.vmk" autosave, the progress in the hub; that autosave deleted
+//                 "Savegames\Latest.vmk" autosave, the progress in the hub; an autosave that
+//                 cannot be written stops the quit with a notice (false; the extra in 461 asked
+//                 for again), unless that notice is still up; the autosave deleted
 //                 again in the resolution room; the stat log's end, the music state file gone,
 //                 the streams stopped (music_stop_all), the extension freed; then the extra handed to the desktop
 //   menu_overlays_draw  while a Tackler holds the player past 3 hits, 460 follows its hits
@@ -37,6 +39,8 @@ constexpr Extra kExtras[] = {
 };
 constexpr int32_t kNoExtra = 0;
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
+constexpr char16_t kQuitNotSavedNotice[] =
+    u"Your progress was not saved: the disk may be full. Quit again to leave without saving.";
 
 constexpr int32_t kStruggleHits = 3;
 constexpr double kOverlayFadePerSecond = 0.5;
@@ -164,7 +168,7 @@ void bullets_draw(Self self)
 
 } // namespace
 
-void game_quit_cleanup(Self self)
+bool game_quit_cleanup(Self self)
 {
     self[var::quit_request] = 0;
     self[var::quit_extra] = kNoExtra;
@@ -177,9 +181,19 @@ void game_quit_cleanup(Self self)
     const game::Entries& story = game::entries();
     if (holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
         game_resume(self);
-        story.game_state_save(self, Value::from_cstring(kLatestSave));
+        const bool saved = story.game_state_save(self, Value::from_cstring(kLatestSave)).is_true();
         if (isRoom(rm::Hub))
             story.progress_save(self);
+        // A full disk: the player stays, told, unless this is the quit the notice asked for; the
+        // extra asked for waits for that quit.
+        if (!saved && shown(global(glb::player_notice).value()) != kQuitNotSavedNotice) {
+            for (const Extra& extra : kExtras) {
+                if (holds(self[var::quit_extra], extra.number))
+                    global(extra.request) = 1;
+            }
+            player_notice_show(Value::from_cstring(kQuitNotSavedNotice));
+            return false;
+        }
     }
     if (isRoom(rm::ResolutionChooser) && gml::file_exists(kLatestSave))
         gml::file_delete(kLatestSave);
@@ -192,6 +206,7 @@ void game_quit_cleanup(Self self)
         if (holds(self[var::quit_extra], extra.number))
             gml::execute_shell(global(glb::save_root).text() + extra.path, u"");
     }
+    return true;
 }
 
 void menu_overlays_draw(Self self)

@@ -1,8 +1,9 @@
 // Guard panic and turning: how a guard stops to look about, turns toward a noise, and goes back
 // on patrol.
 //   guard_panic        nothing for a pinned, unconscious or dead guard or a sniper; the boss
-//                      kind guards again (sprite 799, on its feet); any other upright guard aims,
-//                      stands, "Panic", two turns from alarm 2 at 20 steps
+//                      kind guards again (sprite 799, on its feet); any other upright guard aims
+//                      (a character without an aiming sprite keeps its own), stands, "Panic",
+//                      two turns from alarm 2 at 20 steps
 //   alarm 2            only in "Panic": a turn, and another after 15 + random(10) steps until
 //                      four; then "Guarding" with alarm 4 at resume_patrol_delay
 //   alarm 4            only for a guard on its feet, not pinned, unconscious or dead, not the boss
@@ -55,7 +56,10 @@ void guard_panic(Self self)
     }
     if (self.real(var::on_feet) != 1)
         return;
-    self[builtin::sprite_index] = self[var::spr_aim];
+    // The player's bump panics any character it runs into: one that is no guard has no aiming
+    // sprite to take, and keeps its own.
+    if (self[var::spr_aim].kind() != GMLVarKind::None)
+        self[builtin::sprite_index] = self[var::spr_aim];
     self[builtin::image_speed] = 0;
     self[builtin::image_index] = 0;
     self[builtin::hspeed] = 0;

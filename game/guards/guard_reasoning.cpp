@@ -3,8 +3,9 @@
 //   facing        the Player on the side the guard looks to (level in x is neither side)
 //   light         a Pro always; a lit Player outside every dark zone; anyone within 50 pixels
 //   sight lines   five lines, from the guard's origin and the four pixels around it, none through
-//                 a SightBlocker; then none through another guard (not for a Pro or Sniper) and
-//                 none through a FlyingDoor
+//                 a SightBlocker (but for the origin's own, a line that starts or ends inside one,
+//                 as in a floor under the feet, is passed over); then none through another guard
+//                 (not for a Pro or Sniper) and none through a FlyingDoor
 //   cone          the 45-degree wedge on both sides, cut off at sight_range; a Sniper's is all
 //   in front      backing off 0.7 pixel from a gun aimed at it (plain kinds), holding fire beyond
 //                 50 pixels; firing once cocked (a Sniper uncocked), the boss holding a slow
@@ -66,13 +67,32 @@ bool canMakeOut(Self self, Self player)
     return gml::point_distance(self.real(builtin::x), self.real(builtin::y), px, py) < kNearSight;
 }
 
+// The guard and the Player stand with their origins on the row just above their floors. So the line
+// from the pixel below the guard starts inside a floor that blocks sight (the wide floor piece),
+// and a line that runs down to the Player ends inside the Player's floor: collision_line reaches
+// one pixel past its end on each axis. Such a line tells nothing of what lies between, and is
+// passed over. The line from the guard's own origin always counts, and so does a line that ends
+// in a wall beside the Player: a guard inside a wall, or a wall between, hides the Player still.
+bool insideBlocker(double x, double y)
+{
+    return gml::position_meeting(x, y, object(obj::LevelGeometry));
+}
+
 bool sightLinesClear(Self self, Self player)
 {
     const double x = self.real(builtin::x), y = self.real(builtin::y);
     const double px = player.real(builtin::x), py = player.real(builtin::y);
-    for (const auto& origin : kSightOrigins)
-        if (lineHit(self, x + origin.dx, y + origin.dy, px, py, obj::LevelGeometry, false))
+    const bool playerOnBlocker = insideBlocker(px, py + 1);
+    for (const auto& origin : kSightOrigins) {
+        const double fromX = x + origin.dx, fromY = y + origin.dy;
+        const bool ownOrigin = origin.dx == 0 && origin.dy == 0;
+        const bool endsInPlayersFloor =
+            py > fromY && playerOnBlocker && insideBlocker(px > fromX ? px + 1 : px - 1, py + 1);
+        if (!ownOrigin && (insideBlocker(fromX, fromY) || endsInPlayersFloor))
+            continue;
+        if (lineHit(self, fromX, fromY, px, py, obj::LevelGeometry, false))
             return false;
+    }
     return true;
 }
 

@@ -1,8 +1,9 @@
 // The Player's timed saves and its stairwell exit.
-//   alarm 6   every 300 steps (first 10 after creation): the level's start saved once, outside
-//             the editor's levels, as "Restart.vmk" and "Latest.vmk"; a numbered autosave unless
-//             the controls are off, a police sniper is about, the police countdown runs or the
-//             editor shows the level
+//   alarm 6   every 300 steps (first 10 after creation); the step's end then saves: the level's
+//             start once, outside the editor's levels, as "Restart.vmk" and "Latest.vmk"; a
+//             numbered autosave unless the controls are off, a police sniper is about, the
+//             police countdown runs or the editor shows the level. Nothing while the Player is
+//             down, dead or in a struggle: the next pass saves
 //   alarm 7   every 30 steps, only while replay_recording is 1: with the counter file the next
 //             snapshot "Replay\Save<n>" is written and counted; without it the next one is loaded
 //             (each loaded snapshot carries its own number)
@@ -12,6 +13,7 @@
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "game/player/player.h"
+#include "gml/arithmetic.h"
 #include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
@@ -34,9 +36,38 @@ bool policeAbout()
     return count(obj::PoliceSniper) > 0 || first(obj::MessageBox).alarm(kPoliceCountdownAlarm).real() != kAlarmOff;
 }
 
+// A save must never hold a Player that a shot, a door or the Tackler has down (loading it would
+// bring back the death or the lost struggle): the body of a knock-down or a death, the door's
+// knock-down and getting up, the Tackler's struggle and the recovery after it.
+bool playerHeld()
+{
+    if (count(obj::PlayerBody) > 0)
+        return true;
+    for (const char16_t* held : {state::Unconscious, state::PickingSelfUp, state::Tackled, state::Struggling,
+                                 state::RamsdenRecovery})
+        if (global(glb::player_state).text() == held)
+            return true;
+    return false;
+}
+
+double autosaveSteps(Self self)
+{
+    return self.real(var::autosave_interval) / global(glb::step_time).real();
+}
+
 void player_autosave_alarm(Self self, Self)
 {
-    self.alarm(player_alarm::Autosave) = self.real(var::autosave_interval) / global(glb::step_time).real();
+    self.alarm(player_alarm::Autosave) = autosaveSteps(self);
+}
+
+// Alarm 6 runs in the Player's begin step, before the alarms of the instances after it: a guard's
+// shot can come later in the same step. So the saves wait for the step's end, when the step has
+// happened whole; the alarm, just re-armed, still holds its full count then (alarms count down
+// only in begin steps).
+void player_autosave_end_step(Self self, Self)
+{
+    if (self.alarm(player_alarm::Autosave).integer() != gml::truncateToInt(autosaveSteps(self)) || playerHeld())
+        return;
     const bool editing = global(glb::editor_mode).real() != 0;
     if (self.real(var::restart_saved) == 0 && !editing) {
         self[var::restart_saved] = 1;
@@ -104,6 +135,7 @@ void player_stairwell_exit_alarm(Self self, Self)
 
 constexpr ObjectEvent kSaveAlarmEvents[] = {
     {obj::Player, EventType::Alarm, player_alarm::Autosave, event<player_autosave_alarm>},
+    {obj::Player, EventType::Step, EventSub::EndStep, event<player_autosave_end_step>},
     {obj::Player, EventType::Alarm, player_alarm::ReplaySnapshot, event<player_replay_snapshot_alarm>},
     {obj::Player, EventType::Alarm, player_alarm::Seconds, event<player_seconds_alarm>},
     {obj::Player, EventType::Alarm, player_alarm::StairwellExit, event<player_stairwell_exit_alarm>},

@@ -41,6 +41,11 @@ enum : int32_t
 } // namespace key
 
 constexpr char16_t kManualSave[] = u"Savegames\\Manual save.vmk";
+// A quick save that could not be written says so, as the menu's save does; the manual save there
+// stays as it was.
+constexpr char16_t kNotSaved[] = u"Not saved";
+constexpr double kNotSavedSteps = 120;
+constexpr double kNotSavedPriority = 5;
 constexpr char16_t kJumpedAchievement[] = u"Jumped";
 constexpr double kFastRoomSpeed = 999;
 constexpr double kNormalRoomSpeed = 60;
@@ -92,7 +97,10 @@ void restartSound(Self self)
 
 void quickSave(Self self)
 {
-    entries().game_state_save(self, Value::from_string(global(glb::save_root).text() + kManualSave));
+    const Value saved = entries().game_state_save(self, Value::from_string(global(glb::save_root).text() + kManualSave));
+    if (!saved.is_true())
+        entries().message_box_show(Value::from_string(kNotSaved), Value::from_real(kNotSavedSteps),
+                                   Value::from_real(kNotSavedPriority));
 }
 
 // A previous target that is the circuit's box, or that is gone, is no device to link back from.

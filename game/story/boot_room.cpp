@@ -1,12 +1,16 @@
 // Room 16, the boot room, where every run starts: the build number, the start value of every game
 // global the campaign, the options and the shop rely on, the save folders, the sound extension and
 // Steam's statistics, the three controllers that live for the whole run, then the way in: the
-// saved progress, the resolution chooser, or the introduction level when a new game was asked for.
+// saved progress, the resolution chooser, the latest autosave of a campaign without progress, or
+// the introduction level.
 // Every global the code defines goes into each save game, so each of them is set here.
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "app/input/window_builtins.h"
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
 #include "gml/file_builtins.h"
@@ -33,8 +37,12 @@ constexpr int kPlayerStart = 300;
 constexpr char16_t kProgressFile[] = u"Savegames\\Progress.vmk";
 constexpr char16_t kResolutionFile[] = u"Settings\\Resolution.txt";
 constexpr char16_t kNewGameMarker[] = u"Settings\\SkipResolution.txt";
+constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kMusicStateFile[] = u"\\Settings\\Music.vmk";
 constexpr const char16_t* kFolders[] = {u"\\Savegames", u"\\Settings", u"\\Levels", u"\\Levels\\Autosaves"};
+// The folders of the files written through the replace step, and its temporaries' names.
+constexpr const char16_t* kWrittenFolders[] = {u"Savegames", u"Settings"};
+constexpr char16_t kTemporaries[] = u"\\*.tmp";
 
 template <class T> void setAll(std::initializer_list<int32_t> globals, const T& value)
 {
@@ -91,22 +99,44 @@ void setShopAndTuning()
     setAll({glb::cold_call_level, glb::didudevora_level, glb::cold_call_uses}, 0);
 }
 
-// With no progress: the resolution chooser, unless the player has just wiped his saves, whose
-// marker sends him straight into the introduction with the resolution he chose before.
+// With no progress and no display chosen: the resolution chooser. A display chosen before is
+// kept (deleting it made the chooser ask again at every start until the hub wrote progress): the
+// campaign the latest autosave holds resumes (an autosave of the introduction, whose quit writes
+// no progress file, or one that rescued a refused progress file), else the introduction begins.
+// The marker of a player who has just wiped his saves always begins it.
 void resolutionFlow()
 {
     const std::u16string root = saveRoot();
-    if (gml::file_exists(root + kResolutionFile)) {
-        if (gml::file_exists(root + kNewGameMarker)) {
-            gml::file_delete(root + kNewGameMarker);
-            display_settings_load();
-            room_goto_scaled(game::room(rm::Intro));
-            return;
-        }
-        gml::file_delete(root + kResolutionFile);
+    if (!gml::file_exists(root + kResolutionFile)) {
+        display_reset_defaults();
+        room_goto_scaled(game::room(rm::ResolutionChooser));
+        return;
     }
-    display_reset_defaults();
-    room_goto_scaled(game::room(rm::ResolutionChooser));
+    display_settings_load();
+    const bool newGame = gml::file_exists(root + kNewGameMarker);
+    if (newGame)
+        gml::file_delete(root + kNewGameMarker);
+    if (!newGame && gml::file_exists(root + kLatestSave)) {
+        // A refused snapshot is logged by game_load and leaves the new game to begin.
+        gml::game_load(root + kLatestSave);
+        if (global(glb::game_load_failed).real() == 0)
+            return;
+    }
+    room_goto_scaled(game::room(rm::Intro));
+}
+
+// A write killed between its temporary and the rename leaves "<name>.tmp" beside the old file (a
+// numbered autosave's may never be written again); nothing reads them, so each start clears them.
+void clearKilledWrites()
+{
+    for (const char16_t* folder : kWrittenFolders) {
+        std::vector<std::u16string> left;
+        for (std::u16string name = gml::file_find_first(saveRoot() + folder + kTemporaries, 0); !name.empty();
+             name = gml::file_find_next())
+            left.push_back(name);
+        for (const std::u16string& name : left)
+            gml::file_delete(saveRoot() + folder + u"\\" + name);
+    }
 }
 
 } // namespace
@@ -157,6 +187,7 @@ void BootRoomCode(Self self, Self other)
 
     for (const char16_t* folder : kFolders)
         gml::directory_create(saveRoot() + folder);
+    clearKilledWrites();
 
     setAll({glb::editor_level_name, glb::undo_level_name}, std::u16string());
     global(glb::returned_from_trial) = 0;

@@ -266,11 +266,13 @@ void helper_life_over(Self self)
     self[var::shared_alarm_mark] = 1;
 }
 
+// Once its time has run, the scene goes when the boss's door is closed: he has no way out to walk
+// to. A door placed open (door_open 1, as every door starts) keeps the scene for the Player.
 void helper_step(Self self)
 {
     self[var::helper_door] = first(obj::BossCharacter)[var::boss_door];
     const Self door = self[var::helper_door].instance();
-    if (door && equals(self.alarm(kHelperLifeAlarm), -1) && equals(door[var::door_open], 1))
+    if (door && equals(self.alarm(kHelperLifeAlarm), -1) && equals(door[var::door_open], 0))
         gml::instance_destroy(self.instance(), nullptr);
 }
 

@@ -13,11 +13,13 @@
 // The progress file "Savegames\Progress.vmk", the campaign's record: a head of 29 lines, five
 // lines per mission-list entry (N, line 29, of them), a tail of 64 values and "END". A bounded
 // value outside what the game gives it refuses the file as a damaged line does.
-//   progress_save   whole to "<file>.tmp", renamed over the file
+//   progress_save   whole to "<file>.tmp", renamed over the file; a file that cannot be written
+//                   keeps the old one and the player is told (player_notice_show)
 //   progress_load   the whole file checked first. A refused file is renamed "<file>.refused" so
 //                   that no save overwrites it; the display settings are loaded, only the resume
 //                   test reads its lines 1-3, then the first room is chosen as for a missing
-//                   file, deleting nothing. An accepted file: the display settings by the
+//                   file, deleting nothing, and the player is told when no autosave resumed.
+//                   An accepted file: the display settings by the
 //                   writer's build, the resume of the latest autosave when display and build
 //                   match, else every value; then the room
 //                   progress_erase   the file and the latest autosave deleted
@@ -27,6 +29,9 @@ namespace story {
 namespace {
 
 constexpr char16_t kRefusedSuffix[] = u".refused";
+constexpr char16_t kNotSavedNotice[] = u"Your progress was not saved: the disk may be full.";
+constexpr char16_t kRefusedNotice[] =
+    u"Your progress file was damaged. It was kept as Progress.vmk.refused and the campaign starts again.";
 constexpr char16_t kResolutionName[] = u"Settings\\Resolution.txt";
 constexpr char16_t kLatestName[] = u"Savegames\\Latest.vmk";
 // Files of builds before this one lose the display settings.
@@ -386,7 +391,9 @@ void progress_save(Self self)
     for (const ProgressLine& line : kTail)
         file.write((line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)]).value());
     file.write(Value::from_string(u"END"));
-    story_file::closeWrite(file.file, "progress_save", path);
+    // The old file stays, so the next start would offer what was just finished again.
+    if (!story_file::closeWrite(file.file, "progress_save", path))
+        game::entries().player_notice_show(Value::from_cstring(kNotSavedNotice));
 }
 
 void progress_load(Self self)
@@ -409,8 +416,10 @@ void progress_load(Self self)
     std::array<double, 3> first{};
     for (size_t line = 0; line < first.size() && line < checked.lines.size(); ++line)
         first[line] = number(checked.lines[line]);
-    if (!resumeLatest(keepWritten(self, first)))
-        chooseRoom(self, true);
+    if (resumeLatest(keepWritten(self, first)))
+        return;
+    game::entries().player_notice_show(Value::from_cstring(kRefusedNotice));
+    chooseRoom(self, true);
 }
 
 void progress_erase(Self self)

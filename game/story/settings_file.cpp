@@ -13,8 +13,9 @@
 //   file            one value a line, CR LF, then "END": 14 values (13 from builds before 174)
 //   settings_save   whole to "<file>.tmp", renamed over the file
 //   settings_load   the whole file checked first: "END" on line 14 or 15, else refused, nothing
-//                   changes; line 3 swaps the movement keys when it differs from the scheme in use;
-//                   line 14 only from a file whose line 13 (the writer's build) is 174 or more
+//                   changes and the file is renamed "<file>.refused"; line 3 swaps the movement
+//                   keys when it differs from the scheme in use; line 14 only from a file whose
+//                   line 13 (the writer's build) is 174 or more
 
 namespace story {
 
@@ -23,6 +24,7 @@ namespace {
 constexpr char kScript[] = "settings_load";
 constexpr char16_t kSettingsName[] = u"Savegames\\Settings.vmk";
 constexpr char16_t kRootSeparator[] = u"\\";
+constexpr char16_t kRefusedSuffix[] = u".refused";
 // Writers of this build and later store the sound volume on line 14.
 constexpr double kFirstBuildWithSoundVolume = 174;
 // Fifteen whole lines: larger files are refused before they are read.
@@ -139,8 +141,14 @@ void settings_load(Self self)
     const std::u16string path = settingsPath();
     self[var::settings_path] = path;
     FileLines checked;
-    if (!story_file::read(kScript, path, kMostBytes, checked, checkSettingsLines) || !checked.check.accepted())
+    if (!story_file::read(kScript, path, kMostBytes, checked, checkSettingsLines))
         return;
+    // Put aside, as a refused progress file is: the next settings_save writes a whole file, and
+    // the refused one stays for the player.
+    if (!checked.check.accepted()) {
+        gml::renameWholeFile(path, path + kRefusedSuffix);
+        return;
+    }
     self[var::settings_ended] = 0;
     story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
     double build = 0;

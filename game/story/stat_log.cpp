@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/story/story.h"
+#include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -9,7 +14,8 @@
 // one to three entries and writes it back whole; the game never makes the file.
 //   entries   2 completed, 4 run start, 6 play time, 10 level start, 12 level time of earlier
 //             runs, 14 loads in the level; per level k its time, k + 2 its loads
-//   refused   over 1000 lines without "END" in the first 1000, a line over 1023 bytes: logging
+//   refused   over 1000 lines without "END" in the first 1000, a line over 1023 bytes, a number
+//             that no whole millisecond count is (below -2^31 or above 2^31 - 1): logging
 //             is off for the call and the file is left as it is
 
 namespace story {
@@ -18,6 +24,9 @@ namespace {
 
 constexpr char16_t kLogName[] = u"StatLog.vml";
 constexpr int kMostEntries = 1000;
+// The entries are whole millisecond counts and load counts, as the writer writes them.
+constexpr double kLeastMilliseconds = std::numeric_limits<int32_t>::min();
+constexpr double kMostMilliseconds = std::numeric_limits<int32_t>::max();
 // A thousand entries of whole lines: larger files are refused before they are read.
 constexpr uint64_t kMostBytes = 1024 * 1024;
 
@@ -54,10 +63,11 @@ double now()
 }
 
 // Times are whole milliseconds, written whole: a real would be written with six significant
-// digits and lose the seconds of any time past 16 minutes.
+// digits and lose the seconds of any time past 16 minutes. A sum past what a whole number holds
+// (24 days) stays at its end rather than wrapping.
 Value milliseconds(double time)
 {
-    return Value::from_int(int32_t(time));
+    return Value::from_int(int32_t(std::clamp(time, kLeastMilliseconds, kMostMilliseconds)));
 }
 
 bool logging()
@@ -81,8 +91,17 @@ double attemptTime()
 
 LinesCheck checkStatLogLines(const std::vector<std::string>& lines)
 {
-    if (lines.size() > size_t(kMostEntries) && story_file::endLine(lines) >= size_t(kMostEntries))
+    const size_t end = story_file::endLine(lines);
+    if (lines.size() > size_t(kMostEntries) && end >= size_t(kMostEntries))
         return {kMostEntries + 1, "no END in the first 1000 lines"};
+    // A word reads as 0; a number must be one the writer gives.
+    for (size_t line = 0; line < std::min(end, size_t(kMostEntries)); ++line) {
+        if (!story_file::numberLine(lines[line]))
+            continue;
+        const double value = gml::real(Value::from_string(gml::widenLatin1(lines[line])));
+        if (!(value >= kLeastMilliseconds && value <= kMostMilliseconds))
+            return {int(line) + 1, "the value is outside what the game gives it"};
+    }
     return {};
 }
 

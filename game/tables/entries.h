@@ -47,6 +47,7 @@ enum class Rank : uint8_t
     ROW(Frontend, void, keys_set_defaults, ())                                                                 \
     ROW(Frontend, void, message_box_show, (const Value& text, const Value& steps, const Value& kind))          \
     ROW(Frontend, void, mission_skip, (Self self))                                                             \
+    ROW(Frontend, void, player_notice_show, (const Value& text))                                               \
     ROW(Frontend, void, music_set_track, (const Value& track))                                                 \
     ROW(Frontend, void, music_state_file_delete, ())                                                           \
     ROW(Frontend, void, room_goto_scaled, (const Value& room))                                                 \

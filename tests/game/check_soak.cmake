@@ -10,13 +10,21 @@
 # unless given: the game's own size once its display setting applies). Each run must end with code
 # 0, having loaded room ROOM, with nothing on the error stream (errors, warnings, sanitizer
 # reports: a build with the address sanitizer checks for leaks at the exit, except those of the
-# system libraries that SUPPRESSIONS names) and no error line in debug.log.
+# system libraries that SUPPRESSIONS names), no error line in debug.log, and the heap the game
+# holds in room ROOM at the run's end no more than HEAP_GROWTH KiB (4096 unless given) above what
+# the first half of its time there reached (heap_growth.cmake). The runs draw through the real
+# driver: Mesa's no-op one grows a heap of its own every frame (check_idle_heap.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../support/unseen_pictures.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/heap_growth.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
+# llvmpipe rasterises in the thread that draws: its rasterizer threads keep the data of up to 64
+# scenes, which fills the heap for a while whatever the game does.
+set(ENV{LP_NUM_THREADS} 0)
 set(ENV{ASAN_OPTIONS} detect_leaks=1)
-draw_unseen()
+if(NOT HEAP_GROWTH)
+  set(HEAP_GROWTH 4096)
+endif()
 if(SUPPRESSIONS)
   set(ENV{LSAN_OPTIONS} suppressions=${SUPPRESSIONS}:print_suppressions=0)
 endif()
@@ -73,6 +81,7 @@ function(soak_run seed frames played)
     message(FATAL_ERROR "soak ${seed}: room ${ROOM} was never loaded; the rooms: ${loaded}")
   endif()
   expect_no_error_lines("soak ${seed} in room ${ROOM}" "${log}")
+  expect_heap_growth_below("soak ${seed} in room ${ROOM}" "${log}" "Loaded Room ${ROOM}\n" ${HEAP_GROWTH})
 
   # The last frame's state hash stands in the recording.
   file(STRINGS ${WORK_DIR}/played.log hashes REGEX "^[0-9]+:StateHash:")

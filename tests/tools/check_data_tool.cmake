@@ -64,6 +64,23 @@ if(EXISTS ${WORK_DIR}/bad)
   message(FATAL_ERROR "a bad source wrote tables")
 endif()
 
+# A room's objects by name from a name list, and a row; an unknown name fails with one line naming
+# the file, the line and the name. The dump with the list names them.
+file(WRITE ${WORK_DIR}/names.txt "[object capacity=8 constants=0]\n0 Wall\n3 Floor\n")
+file(WRITE ${WORK_DIR}/named.txt "room index=0 width=64\nrow id=5 object=Floor x=0..64 step=32 y=8\n"
+                                 "instance id=8 object=Wall x=0 y=0\norder 0\n")
+run(build --names ${WORK_DIR}/names.txt ${WORK_DIR}/named.txt ${WORK_DIR}/named)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "a source by names failed (${code}): ${err}")
+endif()
+run(dump --names ${WORK_DIR}/names.txt ${WORK_DIR}/named/vellmark_rooms.bin)
+expect_contains("${out}" "instance id=6 object=Floor x=32 y=8\ninstance id=7 object=Floor x=64 y=8\ninstance id=8 object=Wall x=0 y=0\n")
+file(WRITE ${WORK_DIR}/misnamed.txt "room index=0 width=64\n\ninstance id=8 object=Wal x=0 y=0\norder 0\n")
+run(build --names ${WORK_DIR}/names.txt ${WORK_DIR}/misnamed.txt ${WORK_DIR}/misnamed)
+if(NOT code EQUAL 1 OR NOT err STREQUAL "${WORK_DIR}/misnamed.txt:3: unknown object \"Wal\"\n" OR out)
+  message(FATAL_ERROR "an unknown name gave ${code}, printing:\n${out}${err}")
+endif()
+
 # Tones: a WAV sine at the asked pitch. At 22050 Hz a 1102.5 Hz sine comes back to zero after
 # 10 samples (half its period), a 441 Hz one is near its peak there; an unheard pitch is refused.
 function(tone_sample file index result)

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -119,6 +121,65 @@ TEST(ClusterFile, BigEndianTwinStartsWithTheSwappedMarker)
     EXPECT_EQ(0, std::memcmp(little.data(), "ADUVT\0\0\0", 5));
     EXPECT_EQ(0, std::memcmp(big.data(), "VUDA\0\0\0T", 8));
     EXPECT_EQ(0, std::memcmp(little.data() + 12, "LGCP", 4));
+}
+
+// Where the writing program left its own bytes: the padding of objects and array elements.
+void fillPadding(PClassDescriptor& descriptor, void* object, unsigned char garbage)
+{
+    const unsigned char* validation = descriptor.getValidationBuffer();
+    auto* bytes = static_cast<unsigned char*>(object);
+    for (int32_t i = 0; i < int32_t(descriptor.getSize()); ++i)
+        if (validation[i] == 0xFF)
+            bytes[i] = garbage;
+}
+
+// The same objects write the same bytes whatever their padding held and wherever they lie, and
+// no address of the writing program goes into the file: a null pointer whose class default
+// points into the writing program loads null.
+TEST(ClusterFile, TheSameObjectsWriteTheSameBytesAndNoAddressOfTheWriter)
+{
+    startEngine();
+    Graph graphs[2];
+    Anchor anchors[2][2];
+    const unsigned char garbage[2] = {0x11, 0xEE};
+    for (int copy = 0; copy < 2; ++copy) {
+        for (Node& node : graphs[copy].m_nodes) {
+            fillPadding(*getClassDescriptor<Node>(), &node, garbage[copy]);
+            for (uint32_t g = 0; g < node.m_gauges.getCount(); ++g)
+                fillPadding(*getClassDescriptor<Gauge>(), &node.m_gauges.m_els[g], garbage[copy]);
+        }
+        for (Anchor& anchor : anchors[copy]) {
+            anchor.m_leaf = nullptr;
+            fillPadding(*getClassDescriptor<Anchor>(), &anchor, garbage[copy]);
+        }
+        anchors[copy][1].m_leaf = &graphs[copy].m_leaves[1];
+    }
+    for (const Tools::PClusterWriteOptions& options : {Tools::PClusterWriteOptions{}, Tools::PClusterWriteOptions{true}}) {
+        std::vector<unsigned char> files[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            Tools::PClusterWriter writer;
+            graphs[copy].addTo(writer);
+            writer.addList(*getClassDescriptor<Anchor>(), anchors[copy], 2);
+            files[copy] = writeFile(writer, options);
+        }
+        EXPECT_EQ(files[0], files[1]) << (options.m_bigEndian ? "big-endian" : "little-endian");
+        // Anchor's default address is nowhere in the file, in either byte order.
+        for (bool swapped : {false, true}) {
+            uintptr_t address = reinterpret_cast<uintptr_t>(&fallbackLeaf());
+            unsigned char bytes[sizeof address];
+            for (size_t b = 0; b < sizeof address; ++b)
+                bytes[swapped ? sizeof address - 1 - b : b] = static_cast<unsigned char>(address >> (8 * b));
+            EXPECT_EQ(std::search(files[0].begin(), files[0].end(), bytes, bytes + sizeof address), files[0].end());
+        }
+        PCluster cluster;
+        ASSERT_EQ(load(files[0], cluster), Result::Ok);
+        uint32_t count = 0;
+        const Anchor* loaded = firstOf<Anchor>(cluster, &count);
+        ASSERT_EQ(count, 2u);
+        EXPECT_EQ(loaded[0].m_leaf, nullptr);
+        EXPECT_EQ(loaded[1].m_leaf, firstOf<Leaf>(cluster) + 1);
+        expectLoadedGraph(graphs[0], cluster);
+    }
 }
 
 } // namespace

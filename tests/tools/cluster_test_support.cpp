@@ -51,6 +51,11 @@ VUDAD_CLASS_BEGIN(ClusterTest::Node, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_gauges, 0)
 VUDAD_CLASS_END()
 
+VUDAD_CLASS_BEGIN(ClusterTest::Anchor, Vudad::PBase, Concrete)
+    VUDAD_MEMBER(m_leaf, 0)
+    VUDAD_MEMBER(m_mark, 0)
+VUDAD_CLASS_END()
+
 VUDAD_CLASS_BEGIN(ClusterTest::Gauge, Vudad::PBase, Concrete)
     VUDAD_MEMBER(m_level, 0)
     VUDAD_MEMBER(m_scale, 0)
@@ -100,6 +105,12 @@ namespace ClusterTest {
 
 using namespace Vudad;
 
+Leaf& fallbackLeaf()
+{
+    static Leaf leaf;
+    return leaf;
+}
+
 void startEngine()
 {
     static constexpr PStaticClassEntry kClasses[] = {
@@ -107,6 +118,7 @@ void startEngine()
         classEntry<Node>(),   classEntry<GaugeV1>(),      classEntry<GaugeLacking>(),
         classEntry<Ghost>(),  classEntry<Bundle>(),       classEntry<PClusterDependencyList>(),
         classEntry<LongHeader>(), classEntry<Kernel>(),   classEntry<Husk>(),
+        classEntry<Anchor>(),
     };
     Tools::startClusterLoading(kClasses);
 }

@@ -52,6 +52,17 @@ struct Node : Vudad::PBase
     Vudad::PArray<struct Gauge> m_gauges;
 };
 
+// A leaf of the writing program that Anchor's default points at.
+Leaf& fallbackLeaf();
+
+// A pointer whose class default is an address of the writing program; a null one must still
+// load null.
+struct Anchor : Vudad::PBase
+{
+    Leaf* m_leaf = &fallbackLeaf();
+    int32_t m_mark = 0;
+};
+
 // A class as the loading program has it, and an older layout written under its name.
 struct Gauge : Vudad::PBase
 {

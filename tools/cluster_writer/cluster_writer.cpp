@@ -93,8 +93,9 @@ public:
     std::vector<PRun> m_runs;
 };
 
-// Padding, pointers and storage words take the default image; the write mask says which
-// bits a writer keeps.
+// Padding takes the default image; the write mask says which bits a writer keeps. Pointers and
+// storage words are zeroed by the walk after this: their default may be the address of
+// something in the writing program.
 void maskImage(PClassDescriptor& descriptor, unsigned char* image, const unsigned char* live)
 {
     const unsigned char* mask = descriptor.getWriteMaskBuffer();
@@ -189,7 +190,8 @@ PResult PFileBuilder::buildList(uint32_t index)
             objectsSize = std::max(objectsSize, roundUp(end, descriptor.getAlignment()));
         }
     }
-    list.m_objects.assign(list.m_live, list.m_live + objectsSize);
+    // The gaps between a header object's child runs hold whatever the writing program left there.
+    list.m_objects.assign(objectsSize, 0);
     for (uint32_t i = 0; i < list.m_count; ++i) {
         const unsigned char* live = list.m_live + size_t(i) * size;
         unsigned char* image = list.m_objects.data() + size_t(i) * size;
@@ -204,6 +206,8 @@ PResult PFileBuilder::buildList(uint32_t index)
         list.m_children.push_back({m_layout.getTypeID(run.m_type), offset, pointers ? 2u : 0u, run.m_count});
         if (pointers) // written as null: no address of the writing program goes into the file
             std::memset(list.m_objects.data() + offset, 0, size_t(run.m_count) * sizeof(void*));
+        else if (!child)
+            std::memcpy(list.m_objects.data() + offset, run.m_address, size_t(run.m_count) * run.m_type->getSize());
         for (uint32_t c = 0; child && c < run.m_count; ++c) {
             uint32_t at = offset + c * child->getSize();
             maskImage(*child, list.m_objects.data() + at, list.m_live + at);
@@ -243,6 +247,8 @@ PResult PFileBuilder::walk(uint32_t list, uint32_t object, PClassDescriptor& des
                 if (result)
                     return result;
             } else if (member->isPointer()) {
+                // The fix-up writes the pointer at load; a null one stays null.
+                std::memset(image + (at - live), 0, size_t(count) * sizeof(void*));
                 for (uint32_t e = 0; e < count; ++e) {
                     const void* value;
                     std::memcpy(&value, at + size_t(e) * sizeof(void*), sizeof(void*));
@@ -288,8 +294,8 @@ PResult PFileBuilder::walkStorage(uint32_t listIndex, uint32_t object, PClassDat
         PClassDescriptor* nested = element ? element->getClassDescriptorView() : nullptr;
         return nested ? walk(listIndex, object, *nested, data, slotImage, offset, false) : Result::Ok;
     }
-    if (inlineElement)
-        std::memset(slotImage, 0, std::max<size_t>(storage.getFootprint(), sizeof(void*)));
+    // The storage word: external elements are placed by the array fix-up at load.
+    std::memset(slotImage, 0, inlineElement ? std::max<size_t>(storage.getFootprint(), sizeof(void*)) : storage.getFootprint());
     if (count == 0 || !data)
         return Result::Ok;
     uint32_t arrayReference = holder != kWriterNoUserFixup ? holder : reference;
@@ -318,6 +324,11 @@ PResult PFileBuilder::walkStorage(uint32_t listIndex, uint32_t object, PClassDat
     size_t bytes = size_t(count) * element->getSize();
     list.m_arrays.resize(at, 0);
     list.m_arrays.insert(list.m_arrays.end(), data, data + bytes);
+    // Elements of a class: their padding from the class default, not the bytes the writing
+    // program left there.
+    for (uint32_t i = 0; elementClass && i < count; ++i)
+        maskImage(*elementClass, list.m_arrays.data() + at + size_t(i) * element->getSize(),
+                  data + size_t(i) * element->getSize());
     if (m_options.m_bigEndian)
         swapElements(*element, list.m_arrays.data() + at, count);
     list.m_arrayFixups.push_back({arrayReference, object, 0, 0, 0, 0, kWriterNoUserFixup, count, uint32_t(at)});

@@ -45,16 +45,21 @@ PResult parseRoomPart(const SourceLine& line, DataSet& data)
     Room& room = data.m_rooms.m_rooms.back();
     if (line.kind() == "tile")
         return appendRecord(line, kTileLayout, room.m_tiles);
-    if (line.kind() == "instance")
-        return appendRecord(line, kInstanceLayout, room.m_instances);
     if (line.kind() == "roombackground")
         return appendRecord(line, kRoomBackgroundLayout, room.m_backgrounds);
+    std::optional<SourceLine> resolved;
+    if (PResult result = resolveObjectName(line, data.m_objectNames, resolved))
+        return result;
+    if (line.kind() == "instance")
+        return appendRecord(*resolved, kInstanceLayout, room.m_instances);
+    if (line.kind() == "row")
+        return expandRow(*resolved, room.m_instances);
     int32_t slot = -1;
     std::string_view first = line.size() > 1 ? std::string_view(line.token(1)) : std::string_view();
     if (!first.starts_with("slot=") || !parseSourceNumber(first.substr(5), slot) || slot < 0 ||
         size_t(slot) >= room.m_views.size())
         return line.error("a view needs slot=0..7 first");
-    return readRecord(line, kViewLayout, room.m_views[size_t(slot)], 1);
+    return readRecord(*resolved, kViewLayout, room.m_views[size_t(slot)], 1);
 }
 
 PResult parseLocalisation(const SourceLine& line, DataSet& data)
@@ -198,6 +203,7 @@ const LineKind kLineKinds[] = {
     {"view", parseRoomPart},
     {"tile", parseRoomPart},
     {"instance", parseRoomPart},
+    {"row", parseRoomPart},
     {"roombackground", parseRoomPart},
     {"order", parseOrder},
     {"localisation", parseLocalisation},

@@ -10,6 +10,7 @@
 #include "tools/data_kit/collision_tables.h"
 #include "tools/data_kit/font_descriptor.h"
 #include "tools/data_kit/localisation.h"
+#include "tools/data_kit/room_source.h"
 #include "tools/data_kit/source_lines.h"
 
 namespace Vellmark::DataKit {
@@ -28,6 +29,7 @@ struct DataSet
     std::optional<std::vector<CollisionEventList>> m_collisionEvents = std::nullopt;
     std::optional<std::vector<CollisionMask>> m_collisionMasks = std::nullopt;
     size_t m_firstRooms = 0; // how many rooms "order first" lines put at the order's front
+    ObjectNames m_objectNames{}; // what a room's "object=NAME" may name (`build --names`)
 };
 
 // The text source of `vellmark-data build`, one record a line, "#" starting a comment:
@@ -36,6 +38,10 @@ struct DataSet
 //   room index=0 width=640 height=480 speed=30   then, for that room:
 //     view slot=0 visible=1 wview=640 ...          tile x=0 y=0 ...
 //     instance id=100001 object=3 x=64 y=96        roombackground visible=1 background=0 ...
+//     instance id=100002 object=Door x=400 y=408   (an object by its name in the name list)
+//     row id=100003 object=Floor x=0..1536 step=64 y=536
+//                                                  (one piece every step from the first to the
+//                                                   last: room_source.h)
 //   order 0 1                                      (room order, appended; "order first 5 6"
 //                                                   puts 5 and 6 before every plain order line's)
 //   localisation entries=10                        language name=English

@@ -88,23 +88,32 @@ R decodeRecord(const RecordLayout<R>& layout, const uint8_t* record)
     return value;
 }
 
+// An object field comes out by its name when the names list it.
 template <class R>
-void printRecord(const RecordLayout<R>& layout, const R& record, std::string& text, const std::string& prefix = "")
+void printRecord(const RecordLayout<R>& layout, const R& record, std::string& text, const std::string& prefix = "",
+                 const ObjectNames& names = {})
 {
     text += layout.m_kind + prefix;
     for (const Field<R>& f : layout.m_fields) {
         text += std::string(" ") + f.m_key + "=";
-        text += f.m_text ? quotedValue(record.*f.m_text) : std::to_string(record.*f.m_number);
+        if (f.m_text) {
+            text += quotedValue(record.*f.m_text);
+            continue;
+        }
+        const int32_t number = record.*f.m_number;
+        const auto named = std::string_view(f.m_key) == "object" ? names.m_names.find(number) : names.m_names.end();
+        text += named != names.m_names.end() ? named->second : std::to_string(number);
     }
     text += "\n";
 }
 
 template <class R>
-bool dumpRecord(Cursor& in, const RecordLayout<R>& layout, std::string& text, const std::string& prefix = "")
+bool dumpRecord(Cursor& in, const RecordLayout<R>& layout, std::string& text, const std::string& prefix = "",
+                const ObjectNames& names = {})
 {
     const uint8_t* record = in.take(layout.m_size);
     if (record)
-        printRecord(layout, decodeRecord(layout, record), text, prefix);
+        printRecord(layout, decodeRecord(layout, record), text, prefix, names);
     return record != nullptr;
 }
 
@@ -153,14 +162,14 @@ PResult dumpTable(const RecordLayout<R>& layout, const Bytes& bytes, std::string
 
 // Counted sub-records of a room; a count larger than the bytes left stops at the end.
 template <class R>
-void dumpCounted(Cursor& in, const RecordLayout<R>& layout, std::string& text)
+void dumpCounted(Cursor& in, const RecordLayout<R>& layout, std::string& text, const ObjectNames& names = {})
 {
     uint32_t count = in.u32();
-    for (uint32_t i = 0; i < count && dumpRecord(in, layout, text);)
+    for (uint32_t i = 0; i < count && dumpRecord(in, layout, text, "", names);)
         ++i;
 }
 
-PResult dumpRooms(const Bytes& bytes, std::string& text)
+PResult dumpRooms(const Bytes& bytes, const ObjectNames& names, std::string& text)
 {
     Cursor in(bytes);
     std::vector<int32_t> map = readWords(in, in.u32());
@@ -171,9 +180,9 @@ PResult dumpRooms(const Bytes& bytes, std::string& text)
         text += joinedWords("order", order);
     for (uint32_t r = 0; r < count && dumpRecord(in, kRoomLayout, text); ++r) {
         for (int slot = 0; slot < 8; ++slot)
-            dumpRecord(in, kViewLayout, text, " slot=" + std::to_string(slot));
+            dumpRecord(in, kViewLayout, text, " slot=" + std::to_string(slot), names);
         dumpCounted(in, kTileLayout, text);
-        dumpCounted(in, kInstanceLayout, text);
+        dumpCounted(in, kInstanceLayout, text, names);
         dumpCounted(in, kRoomBackgroundLayout, text);
     }
     return endOf(in, text);
@@ -345,7 +354,7 @@ PResult dumpArchive(const Bytes& bytes, std::string& text)
     return result;
 }
 
-using Dumper = PResult (*)(const Bytes&, std::string&);
+using Dumper = PResult (*)(const Bytes&, const ObjectNames&, std::string&);
 
 struct Kind
 {
@@ -354,26 +363,27 @@ struct Kind
 };
 
 const Kind kKinds[] = {
-    {kSoundsFile, [](const Bytes& b, std::string& t) { return dumpTable(kSoundLayout, b, t); }},
-    {kFontsFile, [](const Bytes& b, std::string& t) { return dumpTable(kFontLayout, b, t); }},
-    {kBackgroundsFile, [](const Bytes& b, std::string& t) { return dumpTable(kBackgroundLayout, b, t); }},
-    {kSpritesFile, [](const Bytes& b, std::string& t) { return dumpTable(kSpriteLayout, b, t); }},
-    {kObjectsFile, [](const Bytes& b, std::string& t) { return dumpTable(kObjectLayout, b, t); }},
+    {kSoundsFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpTable(kSoundLayout, b, t); }},
+    {kFontsFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpTable(kFontLayout, b, t); }},
+    {kBackgroundsFile,
+     [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpTable(kBackgroundLayout, b, t); }},
+    {kSpritesFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpTable(kSpriteLayout, b, t); }},
+    {kObjectsFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpTable(kObjectLayout, b, t); }},
     {kRoomsFile, dumpRooms},
-    {kLocalisationFile, dumpLocalisation},
-    {kAtlasesFile, dumpAtlases},
-    {kCollisionEventsFile, dumpCollisionEvents},
-    {kCollisionMasksFile, dumpCollisionMasks},
-    {kDataSetEntry, dumpText},
-    {".wad", dumpArchive},
-    {".wav", dumpWav},
-    {".fnt", dumpText},
-    {".sav", dumpSaveGame},
+    {kLocalisationFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpLocalisation(b, t); }},
+    {kAtlasesFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpAtlases(b, t); }},
+    {kCollisionEventsFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpCollisionEvents(b, t); }},
+    {kCollisionMasksFile, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpCollisionMasks(b, t); }},
+    {kDataSetEntry, [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpText(b, t); }},
+    {".wad", [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpArchive(b, t); }},
+    {".wav", [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpWav(b, t); }},
+    {".fnt", [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpText(b, t); }},
+    {".sav", [](const Bytes& b, const ObjectNames&, std::string& t) { return dumpSaveGame(b, t); }},
 };
 
 } // namespace
 
-PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text)
+PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text, const ObjectNames& names)
 {
     if (isSaveGame(bytes))
         return dumpSaveGame(bytes, text);
@@ -382,30 +392,119 @@ PResult dumpData(const std::string& name, const Bytes& bytes, std::string& text)
     for (const Kind& kind : kKinds) {
         bool suffix = kind.m_name[0] == '.';
         if (suffix ? base.ends_with(kind.m_name) : base == kind.m_name)
-            return kind.m_dump(bytes, text);
+            return kind.m_dump(bytes, names, text);
     }
     text += "# no dump for " + escapedText(name) + "\n";
     return Vudad::Result::NotSupported;
 }
 
-PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::string& text)
+PResult dumpArchiveEntry(const Bytes& archive, const std::string& entry, std::string& text, const ObjectNames& names)
 {
+    // The directory first, for the note on where it ends early.
     uint32_t dataBase = 0;
     std::vector<ArchiveRecord> records;
     if (PResult result = readDirectory(archive, dataBase, records, text))
+        return result;
+    Bytes bytes;
+    const PResult result = readArchiveEntry(archive, entry, bytes);
+    if (result == Vudad::Result::NotFound)
+        text += "# no entry " + escapedText(entry) + "\n";
+    else if (result)
+        text += "# the entry lies beyond the end of the file\n";
+    return result ? result : dumpData(entry, bytes, text, names);
+}
+
+PResult readArchiveEntry(const Bytes& archive, const std::string& entry, Bytes& bytes)
+{
+    uint32_t dataBase = 0;
+    std::vector<ArchiveRecord> records;
+    std::string notes;
+    if (PResult result = readDirectory(archive, dataBase, records, notes))
         return result;
     for (const ArchiveRecord& record : records) {
         if (record.m_name != entry)
             continue;
         uint64_t start = uint64_t(dataBase) + record.m_offset;
-        if (start + record.m_size > archive.size()) {
-            text += "# the entry lies beyond the end of the file\n";
+        if (start + record.m_size > archive.size())
             return Vudad::Result::CorruptData;
-        }
-        return dumpData(entry, Bytes(archive.begin() + long(start), archive.begin() + long(start + record.m_size)), text);
+        bytes.assign(archive.begin() + long(start), archive.begin() + long(start + record.m_size));
+        return Ok;
     }
-    text += "# no entry " + escapedText(entry) + "\n";
     return Vudad::Result::NotFound;
+}
+
+namespace {
+
+template <class R>
+bool readRecord(Cursor& in, const RecordLayout<R>& layout, R& value)
+{
+    const uint8_t* record = in.take(layout.m_size);
+    if (record)
+        value = decodeRecord(layout, record);
+    return record != nullptr;
+}
+
+// Only whole records are kept: a count the bytes do not hold stops at their end.
+template <class R>
+void readCounted(Cursor& in, const RecordLayout<R>& layout, std::vector<R>& records)
+{
+    const uint32_t count = in.u32();
+    R record{};
+    for (uint32_t i = 0; i < count && readRecord(in, layout, record); ++i)
+        records.push_back(record);
+}
+
+template <class R>
+PResult readTable(const RecordLayout<R>& layout, const Bytes& bytes, std::vector<R>& records)
+{
+    Cursor in(bytes);
+    readWords(in, in.u32());
+    readCounted(in, layout, records);
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
+}
+
+} // namespace
+
+PResult readRoomTable(const Bytes& bytes, RoomTable& rooms)
+{
+    Cursor in(bytes);
+    readWords(in, in.u32());
+    rooms.m_order = readWords(in, in.u32());
+    const uint32_t count = in.u32();
+    for (uint32_t r = 0; r < count && in.ok(); ++r) {
+        Room& room = rooms.m_rooms.emplace_back();
+        readRecord(in, kRoomLayout, room);
+        for (View& view : room.m_views)
+            readRecord(in, kViewLayout, view);
+        readCounted(in, kTileLayout, room.m_tiles);
+        readCounted(in, kInstanceLayout, room.m_instances);
+        readCounted(in, kRoomBackgroundLayout, room.m_backgrounds);
+    }
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
+}
+
+PResult readObjectTable(const Bytes& bytes, std::vector<Object>& objects)
+{
+    return readTable(kObjectLayout, bytes, objects);
+}
+
+PResult readSpriteTable(const Bytes& bytes, std::vector<Sprite>& sprites)
+{
+    return readTable(kSpriteLayout, bytes, sprites);
+}
+
+PResult readAtlasTable(const Bytes& bytes, AtlasTable& atlases)
+{
+    Cursor in(bytes);
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+        const auto* name = reinterpret_cast<const char*>(in.take(128));
+        if (name)
+            atlases.m_atlases.emplace_back(name, strnlen(name, 128));
+    }
+    atlases.m_spriteAtlases = readWords(in, in.u32());
+    atlases.m_backgroundAtlases = readWords(in, in.u32());
+    return in.ok() ? Ok : Vudad::Result::CorruptData;
 }
 
 } // namespace Vellmark::DataKit

@@ -5,11 +5,16 @@
 #include <cstring>
 #include <map>
 
+#include "engine/core/cluster.h"
+#include "engine/core/instance_list.h"
 #include "engine/extras/sprite.h"
 #include "engine/framework/engine.h"
 #include "engine/framework/static_engine_objects.h"
 #include "engine/rendering/gl/texture_gl.h"
 #include "engine/rendering/texture_format.h"
+#include "engine/serialization/cluster_buffers.h"
+#include "engine/serialization/cluster_loader.h"
+#include "engine/serialization/stream_memory.h"
 #include "tools/cluster_writer/cluster_writer.h"
 
 namespace Vellmark::DataKit {
@@ -248,6 +253,72 @@ PResult writeAtlasCluster(const PackedAtlas& atlas, Bytes& file)
     const Bytes rows = bottomRowFirst(atlas.m_texture);
     writer.addTextureData(rows.data(), uint32_t(rows.size()));
     return writeClusterFile(writer, file);
+}
+
+namespace {
+
+// Without a device the loader hands the texture's bytes here, which keeps them.
+Bytes* g_loadedTexture = nullptr;
+
+struct TextureKeeper
+{
+    static PResult beginLoad(Vudad::PRendering::PClusterBuffersGL&, Vudad::PCluster&,
+                             const Vudad::PSerialization::PBinary::PClusterHeader&)
+    {
+        return Ok;
+    }
+    static PResult finishLoad(Vudad::PRendering::PClusterBuffersGL& buffers, Vudad::PSerialization::PStreamReader& stream,
+                              Vudad::PCluster&)
+    {
+        g_loadedTexture->resize(buffers.m_textureSize);
+        return stream.readExact(g_loadedTexture->data(), buffers.m_textureSize);
+    }
+    static void unmap(Vudad::PRendering::PClusterBuffersGL&) {}
+};
+
+} // namespace
+
+PResult readAtlasFirstFrames(const Bytes& file, std::map<std::string, RgbaImage>& frames)
+{
+    using Vudad::PSprite::PSpriteAnimationInfo;
+    using Vudad::PSprite::PTextureAtlasInfo;
+    static constexpr Vudad::PRendering::PClusterBufferHooks kHooks = {&TextureKeeper::beginLoad, &TextureKeeper::finishLoad,
+                                                                      &TextureKeeper::unmap};
+    Bytes texels;
+    g_loadedTexture = &texels;
+    Vudad::PRendering::setClusterBufferHooks(&kHooks);
+    Vudad::PSerialization::PStreamReaderMemory stream(file.data(), uint32_t(file.size()));
+    Vudad::PCluster cluster;
+    const PResult loaded = Vudad::PSerialization::loadClusterFromStream(stream, cluster);
+    Vudad::PRendering::setClusterBufferHooks(nullptr);
+    g_loadedTexture = nullptr;
+    if (loaded)
+        return Vudad::Result::CorruptData;
+    constexpr std::string_view kFolder = "Sprites/";
+    for (Vudad::PClusterObjectIterator it(cluster, Vudad::getClassDescriptor<PSpriteAnimationInfo>()); it.getObject();
+         it.next()) {
+        const auto* animation = static_cast<const PSpriteAnimationInfo*>(it.getObject());
+        const PTextureAtlasInfo* info = animation->m_textureAtlasInfo;
+        const char* name = animation->m_name.c_str();
+        if (!name || !std::string_view(name).starts_with(kFolder) || !info || !info->m_texture ||
+            animation->getSubTextureCount() == 0 || animation->m_subTextureIDs.m_els[0] >= info->m_subTextures.getCount())
+            continue;
+        const Vudad::PSprite::PSubTextureInfo& frame = info->m_subTextures.m_els[animation->m_subTextureIDs.m_els[0]];
+        const uint32_t width = info->m_texture->m_width, height = info->m_texture->m_height;
+        const auto texelsOf = [](float fraction, uint32_t size) { return int64_t(std::lround(double(fraction) * size)); };
+        const int64_t left = texelsOf(frame.m_uOrigin, width), bottom = texelsOf(frame.m_vOrigin, height);
+        const int64_t w = texelsOf(frame.m_textureSizeX, width), h = texelsOf(frame.m_textureSizeY, height);
+        if (left < 0 || bottom < 0 || w <= 0 || h <= 0 || left + w > width || bottom + h > height ||
+            texels.size() < size_t(width) * height * 4)
+            return Vudad::Result::CorruptData;
+        RgbaImage image{uint32_t(w), uint32_t(h), Bytes(size_t(w * h * 4))};
+        // The stored rows go bottom first.
+        for (int64_t row = 0; row < h; ++row)
+            std::memcpy(image.pixel(0, uint32_t(row)), &texels[(size_t(bottom + h - 1 - row) * width + size_t(left)) * 4],
+                        size_t(w) * 4);
+        frames[std::string(name + kFolder.size())] = std::move(image);
+    }
+    return Ok;
 }
 
 std::string atlasArchiveEntry(const std::string& atlas)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ PResult packAtlas(const std::vector<AtlasImage>& images, PackedAtlas& atlas);
 // The texture, one PTextureAtlasInfo with the sub-textures in normalised coordinates and one
 // PSpriteAnimationInfo per sprite, then the texture's pixels.
 PResult writeAtlasCluster(const PackedAtlas& atlas, Bytes& file);
+
+// The first frame of every sprite an atlas cluster holds, by sprite name (without "Sprites/"),
+// cut from its texture: what the room map draws. startEngineClasses first. Result::CorruptData
+// for bytes the cluster loader refuses or a rectangle outside the texture.
+PResult readAtlasFirstFrames(const Bytes& file, std::map<std::string, RgbaImage>& frames);
 
 // Where an atlas's cluster lies in the archive.
 std::string atlasArchiveEntry(const std::string& atlas);

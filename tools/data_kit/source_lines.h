@@ -28,6 +28,15 @@ public:
     const std::string& token(size_t i) const { return m_tokens[i]; }
     size_t size() const { return m_tokens.size(); }
 
+    // The same line, at the same place, with token i written as `token`.
+    SourceLine withToken(size_t i, std::string token) const
+    {
+        VUDAD_ASSERT(i < m_tokens.size());
+        std::vector<std::string> tokens = m_tokens;
+        tokens[i] = std::move(token);
+        return SourceLine(m_source, m_number, std::move(tokens));
+    }
+
     // Logs "<source>:<line>: <message>"; Result::InvalidArgument.
     PResult error(const std::string& message) const;
 

@@ -1,7 +1,8 @@
-// libFuzzer over the data kit's dump: the first byte of an input picks the kind of file (by the
-// name it is dumped under), the rest is the file. With VUDAD_FUZZ_SEEDS=<folder> set, the first
-// run writes seed files made by the kit's writers into that folder.
+// libFuzzer over the data kit's dump and its table readers: the first byte of an input picks the
+// kind of file (by the name it is dumped under), the rest is the file. With VUDAD_FUZZ_SEEDS=<folder>
+// set, the first run writes seed files made by the kit's writers into that folder.
 #include <string>
+#include <string_view>
 
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/collision_tables.h"
@@ -89,5 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kit::dumpArchiveEntry(bytes, kNames[kind], text);
     else
         kit::dumpData(kNames[kind], bytes, text);
+    // The same bytes through the readers the room map takes its tables with.
+    const std::string_view name = kNames[kind];
+    kit::RoomTable rooms;
+    std::vector<kit::Object> objects;
+    std::vector<kit::Sprite> sprites;
+    kit::AtlasTable atlases;
+    kit::Bytes entry;
+    if (name == kit::kRoomsFile)
+        kit::readRoomTable(bytes, rooms);
+    else if (name == kit::kObjectsFile)
+        kit::readObjectTable(bytes, objects);
+    else if (name == kit::kSpritesFile)
+        kit::readSpriteTable(bytes, sprites);
+    else if (name == kit::kAtlasesFile)
+        kit::readAtlasTable(bytes, atlases);
+    else if (kind == kEntryKind)
+        kit::readArchiveEntry(bytes, kNames[kind], entry);
     return 0;
 }

@@ -1,6 +1,11 @@
 #include "engine/platform/sdl/gl_window.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
 
 #include "engine/platform/sdl/window_messages.h"
 
@@ -29,12 +34,53 @@ bool startVideoSubsystem()
     return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
 }
 
+DisplayLostHandler g_displayLost = nullptr;
+
+// Xlib's signature, with the display as an opaque pointer: the program needs no X11 header.
+using XlibIOErrorHandler = int (*)(void* display);
+using XlibSetIOErrorHandler = XlibIOErrorHandler (*)(XlibIOErrorHandler handler);
+
+constexpr int kDisplayLostExitCode = 1;
+
+// Two threads may meet the loss together: the first tells it and ends the process, the other
+// waits for that.
+std::atomic<bool> g_displayLostTold{false};
+
+int onXlibIOError(void*)
+{
+    while (g_displayLostTold.exchange(true))
+        pause();
+    g_displayLost();
+    _exit(kDisplayLostExitCode); // Xlib must not go on to its exit()
+}
+
+// SDL loads Xlib itself, and only for its X11 driver: the handler goes into that same library,
+// which is not loaded a second time.
+void catchLostDisplay()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!g_displayLost || !driver || std::strcmp(driver, "x11") != 0)
+        return;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    if (auto set = reinterpret_cast<XlibSetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(onXlibIOError);
+    dlclose(xlib); // SDL keeps its own reference
+}
+
 } // namespace
+
+void setDisplayLostHandler(DisplayLostHandler handler)
+{
+    g_displayLost = handler;
+}
 
 bool initializeVideo()
 {
     if (!startVideoSubsystem())
         return false;
+    catchLostDisplay();
     SDL_ShowCursor(g_cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }

@@ -42,6 +42,14 @@ struct Rect
 bool initializeVideo();
 void terminateVideo();
 
+// Called, on whichever thread met it, when the display's connection is lost (its X server went
+// away), to tell it; the process then ends at once with exit code 1: nothing of the window or its
+// context can be used or released any more. Without one, Xlib's own answer stands: exit(1) on
+// that thread, whose exit handlers may wait for the very thread that runs them, while the main
+// thread waits for its frame. Set before initializeVideo.
+using DisplayLostHandler = void (*)();
+void setDisplayLostHandler(DisplayLostHandler handler);
+
 // The primary display's desktop size; false (both 0) when no display can be asked. Usable before
 // initializeVideo.
 bool getDesktopSize(int* width, int* height);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,8 +12,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/platform/file.h"
 #include "engine/platform/steam/steam_api.h"
 #include "engine/platform/steam/steam_stand_in.h"
 #include "engine/platform/steam/steam_stand_in_state.h"
@@ -23,7 +26,8 @@
 // remote file and preview under their escaped names. Items are read from disk at every call, so a
 // restart of the stand-in finds them as they were, and tests seed the store as files. The content
 // handle names one version of the item's file (id x 1000 + 1 when the record has none); updated
-// is the time of the last change in seconds since 1970 (0 when the record has none).
+// is the time of the last change in seconds since 1970 (0 when the record has none). Every file
+// is written through the checked replace step: a kill or a full disk keeps the old file whole.
 
 namespace {
 
@@ -85,6 +89,14 @@ fs::path remotePath(const std::string& name)
     return fs::path(folderPath("remote")) / Vudad::Platform::steamStandInEscapeName(name);
 }
 
+// The file at path holds bytes, or keeps what it held: written beside it and renamed over it.
+bool replaceWhole(const fs::path& path, std::string_view bytes)
+{
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return Vudad::Platform::replaceFile(path.string(), bytes) == Vudad::Result::Ok;
+}
+
 std::optional<ItemRecord> readItem(PublishedFileId_t item)
 {
     std::ifstream file(itemFolder(item) / "item.txt");
@@ -116,15 +128,13 @@ std::optional<ItemRecord> readItem(PublishedFileId_t item)
 
 bool writeItem(PublishedFileId_t item, const ItemRecord& record)
 {
-    std::error_code error;
-    fs::create_directories(itemFolder(item), error);
-    std::ofstream file(itemFolder(item) / "item.txt", std::ios::binary | std::ios::trunc);
+    std::ostringstream file;
     const auto escape = Vudad::Platform::steamStandInEscapeName;
     file << "owner " << record.m_owner << "\ntitle " << escape(record.m_title) << "\nauthor "
          << escape(record.m_author) << "\ndescription " << escape(record.m_description) << "\nfile "
          << escape(record.m_file) << "\npreview " << escape(record.m_preview) << "\ncontent " << record.m_content
          << "\nupdated " << record.m_updated << "\n";
-    return static_cast<bool>(file.flush());
+    return replaceWhole(itemFolder(item) / "item.txt", file.str());
 }
 
 uint32_t now()
@@ -165,12 +175,10 @@ std::set<PublishedFileId_t> readSubscriptions()
 
 bool writeSubscriptions(const std::set<PublishedFileId_t>& items)
 {
-    std::error_code error;
-    fs::create_directories(workshopFolder(), error);
-    std::ofstream file(workshopFolder() / "subscriptions.txt", std::ios::binary | std::ios::trunc);
+    std::ostringstream file;
     for (PublishedFileId_t item : items)
         file << item << "\n";
-    return static_cast<bool>(file.flush());
+    return replaceWhole(workshopFolder() / "subscriptions.txt", file.str());
 }
 
 // The item's copy of a remote file, under the file's escaped name; "" names no file.
@@ -178,10 +186,11 @@ bool copyRemoteFile(PublishedFileId_t item, const std::string& name)
 {
     if (name.empty())
         return true;
-    std::error_code error;
-    fs::copy_file(remotePath(name), itemFolder(item) / Vudad::Platform::steamStandInEscapeName(name),
-                  fs::copy_options::overwrite_existing, error);
-    return !error;
+    std::ifstream remote(remotePath(name), std::ios::binary);
+    if (!remote)
+        return false;
+    const std::string bytes{std::istreambuf_iterator<char>(remote), std::istreambuf_iterator<char>()};
+    return !remote.bad() && replaceWhole(itemFolder(item) / Vudad::Platform::steamStandInEscapeName(name), bytes);
 }
 
 // The item whose file has that content handle, with its id.
@@ -332,9 +341,7 @@ bool steamStandInTouchItem(uint64_t item, const std::string& content)
     if (record->m_file.empty())
         record->m_file = std::to_string(item) + ".lvl";
     markChanged(item, *record);
-    std::ofstream file(itemFilePath(item, *record), std::ios::binary | std::ios::trunc);
-    file << content;
-    return file.flush() && writeItem(item, *record);
+    return replaceWhole(itemFilePath(item, *record), content) && writeItem(item, *record);
 }
 
 } // namespace Vudad::Platform
@@ -381,11 +388,7 @@ bool ISteamRemoteStorage::FileWrite(const char* name, const void* data, int32_t 
     if (!beginCall("FileWrite", file + " " + std::to_string(size)) || file.empty() || size < 0 ||
         (size > 0 && !data))
         return false;
-    std::error_code error;
-    fs::create_directories(folderPath("remote"), error);
-    std::ofstream out(remotePath(file), std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), size);
-    return static_cast<bool>(out.flush());
+    return replaceWhole(remotePath(file), std::string_view(static_cast<const char*>(data), size_t(size)));
 }
 
 SteamAPICall_t ISteamRemoteStorage::PublishWorkshopFile(const char* file, const char* preview, AppId_t consumerApp,

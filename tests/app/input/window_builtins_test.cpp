@@ -13,6 +13,7 @@
 #include "gml/globals.h"
 #include "gml/pools.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/refusing_display.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -97,6 +98,25 @@ TEST_F(WindowBuiltins, TheFullScreenFlagTakesEffectAtTheNextDisplaySetAll)
     gml::display_set_all(200, 150, -1, -1);
     EXPECT_EQ(app->getOptions().m_fullscreen, 0);
     EXPECT_EQ(clientSize(), std::make_pair(200, 150));
+}
+
+// A display without the mode keeps the window windowed, and the built-in answers what the window
+// is; the next switch asks again, and a display that has the mode takes it.
+TEST_F(WindowBuiltins, AFullScreenTheDisplayRefusedIsNotAnswered)
+{
+    gml::display_set_all(320, 240, -1, -1);
+    {
+        vtest::RefusingDisplay refusing;
+        gml::window_set_fullscreen(true);
+        gml::display_set_all(-1, -1, -1, -1);
+        EXPECT_EQ(app->getOptions().m_fullscreen, 0);
+        EXPECT_FALSE(gml::window_get_fullscreen());
+    }
+    gml::window_set_fullscreen(true);
+    EXPECT_TRUE(gml::window_get_fullscreen());
+    gml::display_set_all(-1, -1, -1, -1);
+    EXPECT_EQ(app->getOptions().m_fullscreen, 1);
+    EXPECT_TRUE(gml::window_get_fullscreen());
 }
 
 TEST_F(WindowBuiltins, TheDisplaySettingsComeFromTheOptionsGlobals)

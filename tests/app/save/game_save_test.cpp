@@ -442,7 +442,7 @@ TEST_F(SaveGame, ARoomOfAThousandTilesKeepsThemForItsReturnAndOnlyItsSaveIsRefus
         EXPECT_EQ(contents("game.sav"), old);
         ASSERT_EQ(log.lines.size(), 2u);
         EXPECT_EQ(log.lines[0].second, "Room 20: its state does not fit its 32768-byte area in a save\n");
-        EXPECT_EQ(log.lines[1].second, "game_save: game.sav is not saved: a room's state does not fit the save\n");
+        EXPECT_EQ(log.lines[1].second, "game_save: game.sav is not saved: a room does not fit the save\n");
     };
     refused(); // the room kept
     ASSERT_TRUE(enter(20));
@@ -450,6 +450,43 @@ TEST_F(SaveGame, ARoomOfAThousandTilesKeepsThemForItsReturnAndOnlyItsSaveIsRefus
     EXPECT_EQ(room->tileLayers.allTiles().size(), tiles);
     refused(); // the room current
     EXPECT_EQ(fs::directory_iterator(dir.path())->path().filename(), "game.sav");
+}
+
+// A load reads the current room's instances into the room's instance area: a game whose instances
+// take more is not written (one line each, the old save kept), as a load would refuse it; one
+// byte of text less a side, it saves and loads.
+TEST_F(SaveGame, ARoomWhoseInstancesPassTheirAreaIsNotSavedAndOneWithinItLoads)
+{
+    constexpr int32_t kText = 300;
+    ASSERT_TRUE(enter(21));
+    const Bytes old = save("game.sav");
+    // Two instances whose text takes the area but for a margin the rest of each instance fills.
+    const auto fill = [](int32_t bytesEach) {
+        for (int32_t i = 0; i < 2; ++i) {
+            gml::GMLObjectInstance* instance = gml::getOrCreateGMLObject(10)->createInstance(-1);
+            ASSERT_NE(instance, nullptr);
+            instance->instanceVar(kText)->assign_string(std::u16string(size_t(bytesEach) / 2, u'a'));
+        }
+    };
+    fill(shell::RoomManager::kInstanceAreaBytes / 2);
+    {
+        vtest::LogCapture log;
+        gml::game_save(u"game.sav");
+        EXPECT_EQ(contents("game.sav"), old);
+        ASSERT_EQ(log.lines.size(), 2u);
+        EXPECT_EQ(log.lines[0].second.rfind("Room 21: its instances (", 0), 0u) << log.lines[0].second;
+        EXPECT_NE(log.lines[0].second.find(" bytes) do not fit their 1015808-byte area in a save\n"), std::string::npos);
+        EXPECT_EQ(log.lines[1].second, "game_save: game.sav is not saved: a room does not fit the save\n");
+    }
+    ASSERT_TRUE(enter(22));
+    ASSERT_TRUE(enter(21));
+    fill(shell::RoomManager::kInstanceAreaBytes / 2 - 4096);
+    save("game.sav");
+    ASSERT_TRUE(enter(22));
+    gml::game_load(u"game.sav");
+    EXPECT_EQ(global(kLoadFailed).to_int(), 0);
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
 }
 
 TEST_F(SaveGame, AGameSavedAt1024x600LoadedAt1280x720FitsView0AndItsPortToTheDisplay)
@@ -625,6 +662,49 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
             logged |= level == Vudad::MessageError && text.rfind("game_save: game.sav cannot be written", 0) == 0;
         EXPECT_TRUE(logged);
     }
+}
+
+// A save is read whole before it is checked, so its size is bounded by the largest save the game
+// writes: a larger file (sparse here, so it costs no disk) is refused by its size without its
+// bytes being held, and so is one past 4 GiB whose length would wrap to a small one. A game whose
+// save would pass the bound is not written, so writer and reader agree.
+TEST_F(SaveGame, ASaveLargerThanTheGameWritesIsNeitherReadNorWritten)
+{
+    ASSERT_TRUE(enter(21));
+    global(5).assign_int(77);
+    const Bytes saved = save("game.sav");
+    struct Case
+    {
+        const char* what;
+        uintmax_t size;
+    };
+    const Case cases[] = {
+        {"one byte over the bound", uintmax_t(shell::kMostSaveBytes) + 1},
+        {"1,900 MiB", uintmax_t(1900) << 20},
+        {"4 GiB and a save's size", (uintmax_t(1) << 32) + saved.size()},
+    };
+    for (const Case& large : cases) {
+        SCOPED_TRACE(large.what);
+        write("large.sav", saved);
+        fs::resize_file("large.sav", large.size);
+        global(kLoadFailed).assign_int(0);
+        vtest::LogCapture log;
+        gml::game_load(u"large.sav");
+        EXPECT_EQ(global(kLoadFailed).to_int(), 1);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].second,
+                  "Refused the save large.sav at byte 0: it is larger than any save the game writes (64 MiB)\n");
+        EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::None);
+    }
+    fs::remove("large.sav");
+    global(6).assign_string(std::u16string(size_t(shell::kMostSaveBytes), u'x'));
+    vtest::LogCapture log;
+    EXPECT_EQ(gml::game_save(u"game.sav"), Vudad::Result::OutOfRange);
+    global(6).assign_int(0);
+    EXPECT_EQ(contents("game.sav"), saved);
+    EXPECT_FALSE(fs::exists("game.sav.tmp"));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].second.rfind("game_save: game.sav is not saved: its ", 0), 0u) << log.lines[0].second;
 }
 
 TEST_F(SaveGame, TheLoadFailedGlobalOfASaveIsNotTakenOverByTheGameThatLoadsIt)

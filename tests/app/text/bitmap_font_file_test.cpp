@@ -205,7 +205,14 @@ TEST(BitmapFontFile, ADescriptorNestedDeeperThan32IsRefusedBeforeParsing)
         return text;
     };
     const std::string glyph = "<chars count=\"1\"/><char id=\"1\"/>";
-    for (const std::string& text : {nested(60000, glyph), nested(33, glyph)}) {
+    // The parser ends a declaration or a processing instruction at its first '>', not at "?>":
+    // counted to "?>", the 26,600 unclosed elements after it went uncounted and took the parser
+    // 22 s (quadratic in the depth).
+    std::string unclosed;
+    for (int level = 0; level < 26600; ++level)
+        unclosed += "<a>";
+    for (const std::string& text : {nested(60000, glyph), nested(33, glyph), "<?xml version='1.0'>" + unclosed,
+                                    "<?x>" + unclosed}) {
         vtest::LogCapture log;
         EXPECT_EQ(shell::createBitmapFontFile(text.c_str(), "Fonts/Deep.fnt")->GetFilledGlyphCount(), 0u);
         EXPECT_EQ(linesContaining(log, "Font Fonts/Deep.fnt: its descriptor nests elements deeper than 32; no glyph is "

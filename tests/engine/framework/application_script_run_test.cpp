@@ -123,7 +123,8 @@ TEST_F(ScriptedRun, ARecordedRunPlaysBackOnTheSameSteps)
     // Numbered as the playback runs: its first step is frame 4, and the pass before a step applies
     // that step's input.
     const std::string text = vtest::readTextFile(logFile);
-    EXPECT_EQ(text.substr(0, 32), "0:Timestep:0.016660\n4:State:1/0\n") << text;
+    const std::string first = vtest::inputLogStart() + "4:State:1/0\n";
+    EXPECT_EQ(text.substr(0, first.size()), first) << text;
     EXPECT_NE(text.find("\n12:KB:0:0:1\n13:State:10/1\n13:KB:0:0:0\n14:State:11/1\n"), std::string::npos) << text;
 
     StepState played;

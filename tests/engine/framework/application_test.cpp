@@ -155,7 +155,7 @@ TEST_F(ApplicationStep, ScreenshotOf640x480IsA24BitBmp)
     const std::string bmp = readFile(dir.file("shot.bmp"));
     ASSERT_EQ(bmp.size(), 921654u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(readLittleEndian(bmp, 2, 4), 0u);
+    EXPECT_EQ(readLittleEndian(bmp, 2, 4), 921654u); // the file size: readers refuse 0
     EXPECT_EQ(readLittleEndian(bmp, 10, 4), 54u);
     EXPECT_EQ(readLittleEndian(bmp, 14, 4), 40u);
     EXPECT_EQ(readLittleEndian(bmp, 18, 4), 640u);
@@ -227,6 +227,8 @@ TEST_F(ApplicationStep, LoggingInputFixesTheTimeStepAndWritesItFirst)
     ASSERT_EQ(app.step(), 0u);
     EXPECT_DOUBLE_EQ(app.getElapsedTime(), double(0.01666f));
     ASSERT_EQ(app.terminate(), 0u);
-    EXPECT_TRUE(log.contains(2, "INFO: Wrote 20 bytes to log file: " + dir.file("input.log") + "\n"));
-    EXPECT_EQ(readFile(dir.file("input.log")), "0:Timestep:0.016660\n");
+    const std::string start = vtest::inputLogStart();
+    EXPECT_TRUE(log.contains(2, "INFO: Wrote " + std::to_string(start.size()) + " bytes to log file: " +
+                                    dir.file("input.log") + "\n"));
+    EXPECT_EQ(readFile(dir.file("input.log")), start);
 }

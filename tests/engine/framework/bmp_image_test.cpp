@@ -9,7 +9,7 @@ using namespace Vudad::PFramework;
 
 // Widths whose rows are not a multiple of 4 bytes must be widened row by row, not read as if
 // the packed rows already had the file's pitch.
-TEST(BmpImage, PackedRowsAreWidenedToThePitchAndTurnedToBgr)
+TEST(BmpImage, PackedRowsAreWidenedToThePitchAndTurnedToBgrBehindAHeaderWithTheFileSize)
 {
     for (uint32_t width : {1366u, 5u, 4u, 1u}) {
         const uint32_t height = 3;
@@ -27,6 +27,9 @@ TEST(BmpImage, PackedRowsAreWidenedToThePitchAndTurnedToBgr)
         completeBmpImage(image.data(), width, height, pitch);
         EXPECT_EQ(image[0], 'B');
         EXPECT_EQ(image[1], 'M');
+        // The size field holds the whole file's size (a reader refuses 0).
+        const uint32_t fileSize = image[2] | image[3] << 8 | image[4] << 16 | uint32_t(image[5]) << 24;
+        EXPECT_EQ(fileSize, image.size()) << width;
         for (uint32_t row = 0; row < height; ++row) {
             const uint8_t* line = image.data() + kBmpHeaderSize + row * pitch;
             for (uint32_t x = 0; x < width; ++x) {

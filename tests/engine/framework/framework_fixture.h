@@ -16,6 +16,15 @@
 
 namespace vtest {
 
+// What a log recorded with -log= starts with: its fixed step, then the display the run sees
+// (the desktop's, which no test changes; asked whether or not a run is on).
+inline std::string inputLogStart()
+{
+    int width = 0, height = 0;
+    Vudad::Platform::getDesktopSize(&width, &height);
+    return "0:Timestep:0.016660\n0:Display:" + std::to_string(width) + ":" + std::to_string(height) + "\n";
+}
+
 // An application that records its phases and fails the ones it is told to.
 class RecordingApplication : public Vudad::PFramework::PApplication
 {

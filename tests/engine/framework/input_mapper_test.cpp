@@ -137,6 +137,42 @@ TEST_F(InputMapperTest, AScriptValuePersistsUntilTheDeviceChanges)
     EXPECT_EQ(keyboard()->m_latchedState[25], 1);
 }
 
+// A run played back from its log: the pointer over the window, a key and a wheel reach nothing,
+// what the log writes does.
+TEST_F(InputMapperTest, IgnoredDevicesReachNoQueryStateWhileWrittenStatesDo)
+{
+    hardware.addKeyboard();
+    hardware.addMouse();
+    startDevices();
+    mapper.bindDevices();
+    mapper.ignoreDevices();
+    hardware.keys[0x1E] = 0x80; // Key_A
+    hardware.cursor.x = 512;
+    hardware.cursor.y = 300;
+    hardware.mouse.buttons[0] = 0x80;
+    frame();
+    EXPECT_FALSE(mapper.isKeyDown(27, 0));
+    EXPECT_EQ(mapper.m_mouseQuery.m_x, 0);
+    EXPECT_EQ(mapper.m_mouseQuery.m_y, 0);
+    EXPECT_EQ(mapper.m_mouseQuery.m_buttons[0], 0);
+
+    keyboard()->m_queryState[1] = 1; // Key_B, as playback writes it
+    mapper.m_mouseWrites.m_moved = 1;
+    mapper.m_mouseWrites.m_x = 40;
+    mapper.m_mouseWrites.m_y = 30;
+    mapper.m_mouseWrites.m_wheel = 2;
+    hardware.keys[0x1E] = 0;
+    frame();
+    EXPECT_TRUE(mapper.isKeyDown(28, 0));
+    EXPECT_EQ(mapper.m_mouseQuery.m_x, 40);
+    EXPECT_EQ(mapper.m_mouseQuery.m_y, 30);
+    EXPECT_EQ(mapper.m_mouseQuery.m_wheel, 2);
+    frame();
+    EXPECT_TRUE(mapper.isKeyDown(28, 0)); // no device change takes it
+    EXPECT_EQ(mapper.m_mouseQuery.m_x, 40);
+    EXPECT_EQ(mapper.m_mouseQuery.m_wheel, 0);
+}
+
 TEST_F(InputMapperTest, PadButtonsLatchLikeKeys)
 {
     hardware.addPad(1, true);

@@ -4,6 +4,7 @@
 #include "engine/framework/input_devices.h"
 #include "engine/framework/input_playback.h"
 #include "engine/framework/input_source.h"
+#include "tests/engine/framework/framework_fixture.h"
 #include "tests/engine/framework/script_test_support.h"
 #include "tests/support/temp_dir.h"
 
@@ -416,7 +417,7 @@ TEST_F(PlaybackFrames, TheLogRecordsKeyChangesAsKeysOrActions)
         for (int frameNumber = 1; frameNumber <= 12; ++frameNumber)
             frame(frameNumber == 10);
         TearDown();
-        EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n" + test.lines);
+        EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), vtest::inputLogStart() + test.lines);
     }
 }
 
@@ -453,7 +454,7 @@ TEST_F(PlaybackFrames, AnApplicationsLinesAreLoggedAfterItsFramesAndPlayedBackWi
         frame(frameNumber == 3);
     TearDown();
     // Each frame's line follows that frame's input.
-    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), "0:Timestep:0.016660\n5:Mark:m5\n5:KB:0:0:1\n6:Mark:m6\n");
+    EXPECT_EQ(vtest::readTextFile(dir.file("input.log")), vtest::inputLogStart() + "5:Mark:m5\n5:KB:0:0:1\n6:Mark:m6\n");
 
     start();
     app.setInputLogExtension(&lines);
@@ -503,7 +504,7 @@ TEST_F(PlaybackFrames, TheMouseIsRecordedAsTheFrameLatchesItAndPlaysBack)
     step();
     TearDown();
     const std::string recorded = vtest::readTextFile(dir.file("input.log"));
-    EXPECT_EQ(recorded, "0:Timestep:0.016660\n4:MouseMove:40:30\n4:MouseButton:1:1\n4:MouseWheel:2\n"
+    EXPECT_EQ(recorded, vtest::inputLogStart() + "4:MouseMove:40:30\n4:MouseButton:1:1\n4:MouseWheel:2\n"
                         "6:MouseButton:1:0\n6:MouseWheel:-1\n");
     const std::vector<std::vector<int>> expected = {
         {0, 0, 0, 0, 0}, {40, 30, 0, 1, 2}, {40, 30, 0, 1, 0}, {40, 30, 0, 0, -1}};
@@ -593,5 +594,5 @@ TEST_F(PlaybackFrames, InputThatPlaybackAppliesIsRecordedAtTheFrameItTookEffect)
     }
     TearDown();
     EXPECT_EQ(vtest::readTextFile(dir.file("input.log")),
-              "0:Timestep:0.016660\n3:KB:0:0:1\n3:IK:Jump:+:1\n3:Echo:hi there\n4:KB:0:2:1\n");
+              vtest::inputLogStart() + "3:KB:0:0:1\n3:IK:Jump:+:1\n3:Echo:hi there\n4:KB:0:2:1\n");
 }

@@ -1,5 +1,5 @@
 # cmake -DPROGRAM=<vellmark> -DDEMO_DIR=<the build's demo data> -DSCENARIO=<data/demo of the sources>
-#       -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay|readme>] [-DREADME=<README.md>]
+#       -DWORK_DIR=<empty folder to use> [-DMODE=<scenario|replay|readme>] [-DREADME=<docs/running.md>]
 #       -P check_scenario.cmake
 # Runs the demo scenario headless in a copy of the build's demo data, with its script and input
 # log, and checks it against the oracle written by hand: the trace's lines exactly and in order
@@ -25,12 +25,12 @@ if(NOT MODE STREQUAL "readme")
 endif()
 
 if(MODE STREQUAL "readme")
-  # The README's headless command, copied from it. play.sh --demo takes its file names from the
+  # The documented headless command (docs/running.md), copied from it. play.sh --demo takes its file names from the
   # folder the command is typed in, the sources' root, and runs the game in the demo data; the
   # script finds its input log beside itself.
   file(READ ${README} readme)
   if(NOT readme MATCHES "\n    bash scripts/play.sh --demo (-script=[^\n]*)\n")
-    message(FATAL_ERROR "the README holds no headless play command")
+    message(FATAL_ERROR "${README} holds no headless play command")
   endif()
   separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_1}")
   get_filename_component(root ${SCENARIO}/../.. ABSOLUTE)

@@ -258,10 +258,11 @@ TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnread)
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Nowhere.lvl", limit.size(), bytes), gml::BoundedRead::NotOpened);
 }
 
-// A level whose items the runtime's pools could not hold (1,536 instances at most, a guard counting
-// four with his gun and marks) is refused whole in one line, the item list untouched; a level at
-// that limit reads and writes back the same bytes. A level must also fit in what is free when it
-// is read.
+// A level whose items the runtime's pools could not hold (1,536 instances at most), or whose
+// instances a save of its play could not hold (a guard takes 3,500 bytes with his gun and marks:
+// 271 of them beside the play room's own instances), is refused whole in one line, the item list
+// untouched; a level at that limit reads and writes back the same bytes. A level must also fit in
+// what is free when it is read.
 TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
 {
     const auto level = [](int32_t object, int32_t count) {
@@ -279,8 +280,8 @@ TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
     const Case cases[] = {
         {obj::NormalFloor, 1536, nullptr},
         {obj::NormalFloor, 1537, "its 1537 items need more instances than the game can hold"},
-        {obj::Guard, 384, nullptr},
-        {obj::Guard, 385, "its 385 items need more instances than the game can hold"},
+        {obj::Guard, 271, nullptr},
+        {obj::Guard, 272, "its 272 items need more room in a save than the game can hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.object << " x " << c.count);

@@ -15,12 +15,25 @@
 # screenshots the log takes, and RUN/opened.txt's lines as exactly what the run handed to the
 # desktop (a stand-in xdg-open first in PATH writes each down; no run opens anything for real); and
 # RUN/leaves.txt, the hub save folder (beside RUN) whose progress file must be, byte for byte, the one
-# the run left: the next run starts where this one ended.
+# the run left: the next run starts where this one ended. With -DWINDOW=<width>x<height> the replay
+# plays in a window on an X server (Xvfb) with a screen of that size, as a developer watches it:
+# the pointer lies over the window and the display is not the recording's, and the run must end
+# as offscreen (skipped where Xvfb is not installed).
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/unseen_pictures.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
+if(WINDOW)
+  find_program(XVFB_RUN xvfb-run)
+  find_program(XVFB Xvfb)
+  if(NOT XVFB_RUN OR NOT XVFB)
+    message("Skipped: Xvfb is not installed (Debian package xvfb): a window needs an X server")
+    return()
+  endif()
+  unset(ENV{SDL_VIDEODRIVER})
+  set(PROGRAM ${XVFB_RUN} -a -s "-screen 0 ${WINDOW}x24" ${PROGRAM})
+endif()
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
 # The recordings were made in a 720p window that the hub save's display settings made 1024 x 600;

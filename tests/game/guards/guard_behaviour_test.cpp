@@ -283,6 +283,22 @@ TEST_F(GuardsRun, FixingTheGunCocksItOnceAtTheKindsFrame)
     }));
 }
 
+// The player's bump panics whatever character it meets: one without an aiming sprite (the Player
+// here, as any character that is no guard) panics with the sprite it shows.
+TEST_F(GuardsRun, PanicKeepsTheSpriteOfACharacterWithoutAnAimingSprite)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        me[var::on_feet] = 1;
+        me[var::state] = u"Patrol";
+        const double sprite = me.real(builtin::sprite_index);
+        ASSERT_GE(sprite, 0);
+        game::guard_panic(me);
+        EXPECT_EQ(me.real(builtin::sprite_index), sprite);
+        EXPECT_EQ(stateOf(me), u"Panic");
+    }));
+}
+
 TEST_F(GuardsRun, APanickingGuardTurnsTwiceThenGuards)
 {
     struct Case

@@ -32,6 +32,8 @@ TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
     {
         Nothing,
         BlockerOnTheUpperLine, // a pixel only the line from (x, y - 1) passes through
+        BlockingFloor,         // a floor that blocks sight under both, its top just below the feet
+        BlockerAtTheOrigin,    // a pixel at the guard's own origin
         OtherGuard,
         FlyingDoor,
     };
@@ -56,6 +58,8 @@ TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
         {"dark, 50 away", 50, 0, u"Guard", true, Between::Nothing, false},
         {"dark, a Pro 300 away", 300, 0, u"Pro", true, Between::Nothing, true},
         {"a blocker on the upper line", 200, 0, u"Guard", false, Between::BlockerOnTheUpperLine, false},
+        {"on a floor that blocks sight", 200, 0, u"Guard", false, Between::BlockingFloor, true},
+        {"inside a blocker", 200, 0, u"Guard", false, Between::BlockerAtTheOrigin, false},
         {"another guard, plain", 200, 0, u"Guard", false, Between::OtherGuard, false},
         {"another guard, a Pro", 200, 0, u"Pro", false, Between::OtherGuard, true},
         {"another guard, a Sniper", 200, 0, u"Sniper", false, Between::OtherGuard, true},
@@ -80,6 +84,12 @@ TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
                 break;
             case Between::BlockerOnTheUpperLine:
                 blocker(kGuardX + 20, kStanding - 1, 1, 1);
+                break;
+            case Between::BlockingFloor:
+                blocker(kGuardX - 100, kStanding + 1, 500, 16);
+                break;
+            case Between::BlockerAtTheOrigin:
+                blocker(kGuardX, kStanding, 1, 1);
                 break;
             case Between::OtherGuard:
                 guardAt(kGuardX + 100);

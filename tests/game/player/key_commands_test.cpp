@@ -153,6 +153,126 @@ TEST_F(PlayerRun, UndoingALinkRelinksItsDeviceAndRefundsTheCost)
     }));
 }
 
+// Q saves while the controls are on; a save that could not be written says "Not saved", as the
+// menu's save does, and one that was written says nothing.
+TEST_F(PlayerRun, AQuickSaveThatFailsSaysSo)
+{
+    static bool written = false;
+    static std::vector<std::string> shown;
+    constexpr int kQ = 81;
+    ASSERT_TRUE(run(1, [&](int) {
+        const game::Entries before = game::entries();
+        game::Entries table = before;
+        table.game_state_save = [](Self, const Value&) { return Value::from_int(written ? 1 : 0); };
+        table.message_box_show = [](const Value& text, const Value& steps, const Value&) {
+            const std::u16string wide = text.as_string();
+            shown.push_back(std::string(wide.begin(), wide.end()) + " " + std::to_string(steps.to_int()));
+        };
+        game::installEntries(table);
+        game::global(glb::controls_locked) = 0;
+        game::global(glb::editor_mode) = 0;
+        for (const bool write : {true, false}) {
+            written = write;
+            shown.clear();
+            release(kQ);
+            EXPECT_EQ(shown, write ? std::vector<std::string>{} : std::vector<std::string>{"Not saved 120"}) << write;
+        }
+        game::installEntries(before);
+    }));
+}
+
+// The autosave's pass saves at the end of its step, and not while the Player is down, dead or in a
+// struggle: loading such a save would bring back the death or the lost struggle. A door that
+// knocks the Player down later in the pass's own step holds that pass too.
+TEST_F(PlayerRun, NoAutosaveHoldsAPlayerThatIsDownDeadOrStruggling)
+{
+    static std::vector<std::string> saves;
+    struct Case
+    {
+        const char* name;
+        const char16_t* state;
+        bool shot;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"standing", u"Down", false, true},
+        {"knocked down by a door", u"Unconscious", false, false},
+        {"getting up", u"Picking Self Up", false, false},
+        {"tackled", u"Tackled", false, false},
+        {"struggling", u"Struggling", false, false},
+        {"recovering from the struggle", u"Ramsden Recovery", false, false},
+        {"shot, the controls on again", u"Down", true, false},
+    };
+    constexpr double kFloor = 600, kDoorX = 400, kInTheDoorway = 408;
+    Self door;
+    ASSERT_TRUE(run(4, [&](int frame) {
+        const Self me = player();
+        if (frame == 1) {
+            game::Entries table = game::entries();
+            table.autosave_numbered = [](Self) { saves.push_back("numbered"); };
+            table.game_state_save = [](Self, const Value& path) {
+                const std::u16string wide = path.as_string();
+                saves.push_back(std::string(wide.begin(), wide.end()));
+                return Value::from_int(1);
+            };
+            game::installEntries(table);
+            me[var::restart_saved] = 1;
+            game::global(glb::controls_locked) = 0;
+            game::global(glb::editor_mode) = 0;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                saves.clear();
+                game::global(glb::player_state) = c.state;
+                if (c.shot)
+                    make(obj::PlayerBody, me.real(builtin::x), me.real(builtin::y));
+                runEvent(me, EventType::Alarm, game::player_alarm::Autosave);
+                runEvent(me, EventType::Step, EventSub::EndStep);
+                EXPECT_EQ(saves, c.saved ? std::vector<std::string>{"numbered"} : std::vector<std::string>{});
+                destroyAll(obj::PlayerBody);
+            }
+            // The first pass saves the level's start too, held the same way.
+            me[var::restart_saved] = 0;
+            game::global(glb::player_state) = u"Unconscious";
+            saves.clear();
+            runEvent(me, EventType::Alarm, game::player_alarm::Autosave);
+            runEvent(me, EventType::Step, EventSub::EndStep);
+            EXPECT_TRUE(saves.empty());
+            EXPECT_EQ(me.real(var::restart_saved), 0);
+            game::global(glb::player_state) = u"Down";
+            runEvent(me, EventType::Alarm, game::player_alarm::Autosave);
+            runEvent(me, EventType::Step, EventSub::EndStep);
+            EXPECT_EQ(saves, (std::vector<std::string>{"Savegames\\Restart.vmk", "Savegames\\Latest.vmk", "numbered"}));
+            me[var::restart_saved] = 1;
+
+            // In the game's own steps: the next pass comes in frame 3, and a door standing open
+            // over the Player is asked to swing then.
+            saves.clear();
+            me[builtin::x] = kInTheDoorway;
+            me[builtin::y] = kFloor - 20;
+            me[builtin::speed] = 0;
+            me[builtin::gravity] = 0;
+            door = make(obj::Door, kDoorX, kFloor - 64);
+            door[var::door_open] = 1;
+            me.alarm(game::player_alarm::Autosave) = 2;
+        }
+        if (frame == 2) {
+            EXPECT_TRUE(saves.empty());
+            door[var::activate_request] = 1;
+        }
+        if (frame == 3) {
+            EXPECT_EQ(game::global(glb::player_state).text(), u"Unconscious");
+            EXPECT_TRUE(saves.empty());
+            // Up again away from the door, the next pass saves at the end of its step.
+            me[builtin::x] = kDoorX - 200;
+            game::global(glb::player_state) = u"Down";
+            me.alarm(game::player_alarm::Autosave) = 1;
+        }
+        if (frame == 4) {
+            EXPECT_EQ(saves, std::vector<std::string>{"numbered"});
+        }
+    }));
+}
+
 TEST_F(PlayerRun, TheSecondsCounterAndTheReplaySnapshotsKeepTheirCounts)
 {
     ASSERT_TRUE(run(1, [&](int) {

@@ -1,3 +1,4 @@
+#include "app/save/game_save.h"
 #include "game/tables/game.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
@@ -21,6 +22,7 @@ constexpr char kProgress[] = "Savegames/Progress.vmk";
 constexpr char kResolution[] = "Settings/Resolution.txt";
 constexpr char kResolutionText[] = "1280\r\n720\r\n0\r\n0";
 constexpr char kMarker[] = "Settings/SkipResolution.txt";
+constexpr char kLatest[] = "Savegames/Latest.vmk";
 constexpr char kMusicState[] = "Settings/Music.vmk";
 
 // What the boot finds in its folder decides where the run goes; a stale music state never
@@ -79,14 +81,50 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
 INSTANTIATE_TEST_SUITE_P(
     Folders, BootFolder,
     testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, nullptr, 1024, {}, {}},
+                    // The temporaries of writes killed before their rename are cleared.
+                    BootCase{"KilledWrites",
+                             {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp"},
+                             rm::ResolutionChooser, nullptr, 1024, {},
+                             {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp"}},
                     BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, nullptr, 1280, {kResolution}, {kMarker}},
-                    BootCase{"ResolutionOnly", {kResolution}, rm::ResolutionChooser, nullptr, 1024, {}, {kResolution}},
+                    // A display chosen before is kept and the introduction begins; it was deleted
+                    // and the chooser asked again.
+                    BootCase{"ResolutionOnly", {kResolution}, rm::Intro, nullptr, 1280, {kResolution}, {}},
+                    // A latest autosave the load refuses leaves the new game to begin.
+                    BootCase{"RefusedLatestAutosave", {kResolution, kLatest}, rm::Intro,
+                             "Refused the save .\\Savegames\\Latest.vmk at byte 0: it does not start with the begin marker",
+                             1280, {kResolution, kLatest}, {}},
+                    // The wipe's marker begins a new game even beside an autosave.
+                    BootCase{"NewGameBesideAnAutosave", {kResolution, kMarker, kLatest}, rm::Intro, nullptr, 1280,
+                             {kResolution}, {kMarker}},
                     // A progress file of one line is refused and put aside; the hub follows at the
                     // resolution file's display.
                     BootCase{"Progress", {kProgress, kResolution, kMarker}, -1,
                              "progress_load: .\\Savegames\\Progress.vmk refused at line 2: the head has fewer than 29 lines",
                              1280, {kResolution, kMarker, "Savegames/Progress.vmk.refused"}, {kProgress}}),
     [](const testing::TestParamInfo<BootCase>& info) { return std::string(info.param.name); });
+
+// Quitting in the introduction autosaves before the hub ever wrote progress, and a rescued
+// refused progress file writes none: without a progress file the latest autosave still holds
+// the campaign. It resumes at the display chosen before, which stays; the boot changes no room
+// (the loaded game brings its own).
+TEST_F(StoryWorld, WithoutProgressTheLatestAutosaveResumesAndTheChosenDisplayStays)
+{
+    make(kResolution, kResolutionText);
+    make(kMarker);
+    ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::Intro)), 1);
+    ASSERT_EQ(gml::game_save(u".\\Savegames\\Latest.vmk"), 0u);
+
+    story::BootRoomCode(game::Self(), game::Self());
+    EXPECT_EQ(gml::BuiltinGlobals::game_load_request.type(), GMLVarKind::String);
+    EXPECT_EQ(global(glb::game_load_failed).to_int(), 0);
+    EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::Intro)), 1);
+    EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::ResolutionChooser)), 0);
+    EXPECT_EQ(global(glb::chosen_width).to_int(), 1280);
+    EXPECT_TRUE(exists(kResolution));
+    EXPECT_TRUE(exists(kLatest));
+}
 
 TEST_F(StoryWorld, TheBootGivesEveryGlobalItsStartValue)
 {

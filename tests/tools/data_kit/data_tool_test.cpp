@@ -311,5 +311,65 @@ TEST(Dump, AnArchiveEntryIsDumpedByItsOwnName)
     EXPECT_EQ(dumpData("notes.txt", archive, text), Result::NotSupported);
 }
 
+// What the room map reads: an archive's entries and its tables back as the records they were
+// written from; a table cut short is refused.
+TEST(Dump, TablesAndEntriesReadBackIntoTheirRecords)
+{
+    auto files = writtenSet();
+    const Bytes& archive = files.back().second;
+    Bytes rooms, objects, sprites, atlases, none;
+    ASSERT_EQ(readArchiveEntry(archive, tableEntryName(kRoomsFile), rooms), Result::Ok);
+    ASSERT_EQ(readArchiveEntry(archive, tableEntryName(kObjectsFile), objects), Result::Ok);
+    ASSERT_EQ(readArchiveEntry(archive, tableEntryName(kSpritesFile), sprites), Result::Ok);
+    ASSERT_EQ(readArchiveEntry(archive, tableEntryName(kAtlasesFile), atlases), Result::Ok);
+    EXPECT_EQ(readArchiveEntry(archive, "GL/absent.bin", none), Result::NotFound);
+    EXPECT_EQ(readArchiveEntry(Bytes(archive.begin(), archive.begin() + 40), tableEntryName(kRoomsFile), none),
+              Result::CorruptData);
+
+    RoomTable roomTable;
+    ASSERT_EQ(readRoomTable(rooms, roomTable), Result::Ok);
+    EXPECT_EQ(roomTable.m_order, (std::vector<int32_t>{5, 5}));
+    ASSERT_EQ(roomTable.m_rooms.size(), 1u);
+    const Room& room = roomTable.m_rooms[0];
+    EXPECT_EQ(room.m_height, 20);
+    EXPECT_EQ(room.m_views[7].m_object, 4);
+    EXPECT_EQ(room.m_tiles.at(0).m_depth, -3);
+    ASSERT_EQ(room.m_instances.size(), 1u);
+    EXPECT_EQ(room.m_instances[0].m_id, 9);
+    EXPECT_EQ(room.m_instances[0].m_y, 6);
+    EXPECT_EQ(room.m_backgrounds.at(0).m_stretch, 1);
+    std::vector<Object> objectList;
+    ASSERT_EQ(readObjectTable(objects, objectList), Result::Ok);
+    ASSERT_EQ(objectList.size(), 1u);
+    EXPECT_EQ(objectList[0].m_index, 4);
+    EXPECT_EQ(objectList[0].m_sprite, 2);
+    std::vector<Sprite> spriteList;
+    ASSERT_EQ(readSpriteTable(sprites, spriteList), Result::Ok);
+    ASSERT_EQ(spriteList.size(), 1u);
+    EXPECT_EQ(spriteList[0].m_name, "spr");
+    EXPECT_EQ(spriteList[0].m_flags, -1);
+    AtlasTable atlasTable;
+    ASSERT_EQ(readAtlasTable(atlases, atlasTable), Result::Ok);
+    EXPECT_EQ(atlasTable.m_atlases, std::vector<std::string>{"one two"});
+    EXPECT_EQ(atlasTable.m_spriteAtlases, (std::vector<int32_t>{0, -1}));
+
+    // Every cut of every table ends in a refusal, with no record read past the end.
+    for (const Bytes* table : {&rooms, &objects, &sprites, &atlases}) {
+        for (size_t size = 0; size < table->size(); ++size) {
+            const Bytes cut(table->begin(), table->begin() + long(size));
+            RoomTable cutRooms;
+            std::vector<Object> cutObjects;
+            std::vector<Sprite> cutSprites;
+            AtlasTable cutAtlases;
+            const PResult result = table == &rooms     ? readRoomTable(cut, cutRooms)
+                                   : table == &objects ? readObjectTable(cut, cutObjects)
+                                   : table == &sprites ? readSpriteTable(cut, cutSprites)
+                                                       : readAtlasTable(cut, cutAtlases);
+            EXPECT_EQ(result, Result::CorruptData) << size;
+            EXPECT_TRUE(cutObjects.empty() && cutSprites.empty()) << size;
+        }
+    }
+}
+
 } // namespace
 } // namespace DataKitTest

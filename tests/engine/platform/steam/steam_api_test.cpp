@@ -1,6 +1,17 @@
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +137,127 @@ TEST_F(SteamStandIn, StoredStatsSurviveAFullDiskAndACutFileKeepsTheDataSetsList)
     ASSERT_TRUE(SteamUserStats()->GetAchievement("Second", &achieved));
     EXPECT_FALSE(achieved);
     EXPECT_TRUE(SteamUserStats()->SetAchievement("Second"));
+}
+
+// Every file of the Workshop stand-in goes through the checked replace step: a full disk (the
+// temporary on /dev/full, or a small tmpfs that fills where the test runs as root) and a writer
+// killed before its write is done keep the old file whole. Truncated in place, unsubscribing one
+// of three items could leave none.
+TEST_F(SteamStandIn, AFullDiskOrAKilledWriterKeepsEveryWorkshopFileWhole)
+{
+    namespace fs = std::filesystem;
+    using Vudad::Platform::steamStandInAddItem;
+    const std::string kOldItem = "old content";
+    const auto seed = [&] {
+        for (uint64_t item : {1001u, 1002u, 1003u})
+            ASSERT_TRUE(steamStandInAddItem(item, 7, "Title", "Ada", true));
+        ASSERT_TRUE(Vudad::Platform::steamStandInTouchItem(1001, kOldItem));
+        ASSERT_TRUE(SteamRemoteStorage()->FileWrite("level.lvl", kOldItem.data(), int32_t(kOldItem.size())));
+    };
+    const std::string big(1 << 20, 'x');
+    struct Writer
+    {
+        const char* what;
+        std::vector<const char*> files; // the first is the one written first
+        std::function<bool()> write;
+    };
+    const Writer writers[] = {
+        {"unsubscribing one of three items", {"Steam/workshop/subscriptions.txt"},
+         [] { return Vudad::Platform::steamStandInUnsubscribe(1002); }},
+        {"an author's change of an item", {"Steam/workshop/1001/1001.lvl", "Steam/workshop/1001/item.txt"},
+         [&] { return Vudad::Platform::steamStandInTouchItem(1001, big); }},
+        {"a remote file", {"Steam/remote/level.lvl"},
+         [&] { return SteamRemoteStorage()->FileWrite("level.lvl", big.data(), int32_t(big.size())); }},
+    };
+    // Each failure is set up over the temporary of the first file, runs the write and says
+    // whether it should have been refused (a killed writer answers nothing).
+    struct Failure
+    {
+        const char* what;
+        std::function<void(const Writer&)> run;
+    };
+    const Failure failures[] = {
+        {"a full disk",
+         [](const Writer& writer) {
+             const std::string temporary = std::string(writer.files[0]) + ".tmp";
+             fs::create_symlink("/dev/full", temporary);
+             EXPECT_FALSE(writer.write());
+             EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+         }},
+        {"a writer killed before its write is done",
+         [](const Writer& writer) {
+             // The temporary is a pipe nobody reads: the writer waits in it until it is killed.
+             const std::string temporary = std::string(writer.files[0]) + ".tmp";
+             ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+             const pid_t child = fork();
+             ASSERT_GE(child, 0);
+             if (child == 0)
+                 _exit(writer.write() ? 0 : 1);
+             int status = 0;
+             for (int wait = 0; wait < 50 && waitpid(child, &status, WNOHANG) == 0; ++wait)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             if (kill(child, SIGKILL) == 0)
+                 waitpid(child, &status, 0);
+             EXPECT_TRUE(WIFSIGNALED(status));
+             fs::remove(temporary);
+         }},
+    };
+    for (const Writer& writer : writers) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(std::string(writer.what) + ", " + failure.what);
+            fs::remove_all("Steam/workshop");
+            fs::remove_all("Steam/remote");
+            seed();
+            std::vector<std::string> before;
+            for (const char* file : writer.files)
+                before.push_back(vtest::readFileContents(file));
+            failure.run(writer);
+            for (size_t file = 0; file < writer.files.size(); ++file)
+                EXPECT_EQ(vtest::readFileContents(writer.files[file]), before[file]) << writer.files[file];
+        }
+    }
+    EXPECT_EQ(vtest::readFileContents("Steam/workshop/subscriptions.txt"), "1001\n1002\n1003\n");
+    // With room on the disk the same writers change their files.
+    for (const Writer& writer : writers)
+        EXPECT_TRUE(writer.write()) << writer.what;
+    EXPECT_EQ(vtest::readFileContents("Steam/workshop/subscriptions.txt"), "1001\n1003\n");
+    EXPECT_EQ(vtest::readFileContents("Steam/remote/level.lvl"), big);
+}
+
+TEST_F(SteamStandIn, ASmallTmpfsThatFillsKeepsEveryWorkshopFileWhole)
+{
+    namespace fs = std::filesystem;
+    SteamAPI_Shutdown();
+    fs::create_directories("Steam");
+    const std::string command = "mount -t tmpfs -o size=256k tmpfs Steam 2>/dev/null";
+    if (geteuid() != 0 || std::system(command.c_str()) != 0) {
+        ASSERT_TRUE(SteamAPI_Init());
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+    }
+    ASSERT_TRUE(SteamAPI_Init());
+    for (uint64_t item : {1001u, 1002u, 1003u})
+        EXPECT_TRUE(Vudad::Platform::steamStandInAddItem(item, 7, "Title", "Ada", true));
+    EXPECT_TRUE(SteamRemoteStorage()->FileWrite("level.lvl", "old", 3));
+    {
+        // The rest of the disk filled.
+        std::ofstream filler("Steam/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int written = 0; written < 128 && filler.write(block.data(), block.size()).flush(); ++written) {
+        }
+    }
+    const std::string big(64 * 1024, 'x');
+    EXPECT_FALSE(Vudad::Platform::steamStandInUnsubscribe(1002));
+    EXPECT_FALSE(SteamRemoteStorage()->FileWrite("level.lvl", big.data(), int32_t(big.size())));
+    EXPECT_FALSE(Vudad::Platform::steamStandInTouchItem(1001, big));
+    const std::string subscriptions = vtest::readFileContents("Steam/workshop/subscriptions.txt");
+    const std::string remote = vtest::readFileContents("Steam/remote/level.lvl");
+    const bool itemKept = vtest::readFileContents("Steam/workshop/1001/item.txt").find("\ncontent 0\n") != std::string::npos;
+    SteamAPI_Shutdown();
+    EXPECT_EQ(std::system("umount Steam"), 0);
+    ASSERT_TRUE(SteamAPI_Init());
+    EXPECT_EQ(subscriptions, "1001\n1002\n1003\n");
+    EXPECT_EQ(remote, "old");
+    EXPECT_TRUE(itemKept);
 }
 
 TEST_F(SteamStandIn, TheOverlayIsNeverOpenedButItsAddressIsLoggedAtTheNextCallbacks)

@@ -18,8 +18,14 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${DATA_TOOL} build ${SOURCE} ${WORK_DIR}/data/GL RESULT_VARIABLE built OUTPUT_VARIABLE output
                 ERROR_VARIABLE output)
-# The one sprite's atlas: the shell ends the run when a placed sprite's atlas is missing.
-execute_process(COMMAND ${DATA_TOOL} atlas Trace ${WORK_DIR}/data ${IMAGES}/spr_green_0.png RESULT_VARIABLE packed_atlas
+# The one sprite's atlas: the shell ends the run when a placed sprite's atlas is missing. The mouse
+# replay's sprite has a second frame, the same picture.
+set(frames ${IMAGES}/spr_green_0.png)
+if(MODE STREQUAL "mouse_replay")
+  file(COPY_FILE ${IMAGES}/spr_green_0.png ${WORK_DIR}/spr_green_1.png)
+  list(APPEND frames ${WORK_DIR}/spr_green_1.png)
+endif()
+execute_process(COMMAND ${DATA_TOOL} atlas Trace ${WORK_DIR}/data ${frames} RESULT_VARIABLE packed_atlas
                 OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT packed_atlas EQUAL 0)
   message(FATAL_ERROR "the trace atlas was not made (${packed_atlas}):\n${output}")
@@ -68,14 +74,22 @@ endif()
 if(MODE STREQUAL "mouse_replay")
   # The script's mouse commands once the key object's room runs (the first game frame is step
   # 360), recorded as mouse lines and played back: the same mouse events in the trace, the same
-  # state hashes. The press played as another button changes the state hash of the frame it
-  # takes effect in.
+  # state hashes, which change from frame to frame (K's animation), so that each command between
+  # the frames must number the log's lines as playback runs them. The press played as another
+  # button changes the state hash of the frame it takes effect in.
   include(${CMAKE_CURRENT_LIST_DIR}/../replay_check.cmake)
   file(WRITE ${WORK_DIR}/run.txt "Frames(365)\nMouseMove(100, 50)\nFrames(2)\nMouseDown(0)\nFrames(2)\n"
                                  "MouseUp(0)\nMouseWheel(2)\nFrames(2)\nMouseWheel(-1)\nFrames(2)\nQuit()\n")
   run_vellmark(RECORD 0 -script=run.txt -log=recorded.log)
   file(STRINGS ${WORK_DIR}/debug.log recorded_trace REGEX "^(EV |Loaded Room )")
   file(READ ${WORK_DIR}/recorded.log recorded)
+  file(STRINGS ${WORK_DIR}/recorded.log hashes REGEX "^[0-9]+:StateHash:")
+  list(TRANSFORM hashes REPLACE "^[0-9]+:" "")
+  list(REMOVE_DUPLICATES hashes)
+  list(LENGTH hashes different)
+  if(different LESS 2)
+    message(FATAL_ERROR "the recorded state hashes do not change from frame to frame:\n${recorded}")
+  endif()
   string(REGEX MATCH "\n([0-9]+):MouseButton:0:1\n" press "${recorded}")
   set(press_frame ${CMAKE_MATCH_1})
   foreach(line "MouseMove:100:50" "MouseButton:0:0" "MouseWheel:2" "MouseWheel:-1")

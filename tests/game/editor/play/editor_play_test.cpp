@@ -444,3 +444,66 @@ TEST_F(EditorRoom, TheWayBackLoadsTheSnapshotOrLeavesPlayGoingOn)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> g_messages;
+
+void recordMessage(const game::Value& text, const game::Value&, const game::Value&)
+{
+    const std::u16string wide = text.as_string();
+    g_messages.emplace_back(wide.begin(), wide.end());
+}
+
+// Test play restarts the editor room from itself, and the program's room change makes the new
+// room's level before the old room lets go of its instances: a level the editor took (up to its
+// share of the pools) is played whole all the same, since its items go first. A level beyond the
+// share (written by hand) is refused in play with a message, not left standing empty unsaid.
+TEST_F(EditorRoom, TestPlayPlaysEveryLevelTheEditorTakesAndSaysWhyItRefusesOne)
+{
+    game::Entries table = game::entries();
+    table.message_box_show = recordMessage;
+    game::installEntries(table);
+    struct Case
+    {
+        int floors;
+        bool played;
+    };
+    for (const Case c : {Case{1000, true}, Case{1535, true}, Case{1600, false}}) {
+        SCOPED_TRACE(c.floors);
+        g_messages.clear();
+        std::vector<std::string> lines = {"1", "489", "0", "704"};
+        for (int k = 0; k < c.floors; ++k)
+            for (const int value : {obj::NormalFloor, 64 * (k % 40), 16 * (k / 40)})
+                lines.push_back(std::to_string(value));
+        make("Levels/Big.lvl", vtest::crlfLines(lines));
+        global(glb::editor_mode).assign_int(1);
+        global(glb::editor_level_name).assign_string(u"Big");
+        ASSERT_TRUE(enter(rm::Editor));
+        // Beyond the share the editor opens nothing; the file is played as it stands.
+        EXPECT_EQ(count(obj::NormalFloor), c.played ? c.floors : 0);
+        if (c.played) {
+            editor()[var::level_name] = u"Big";
+            editor::TestPlayLevel(editor());
+        } else {
+            global(glb::editor_mode).assign_int(0);
+            global(glb::editor_level_name).assign_string(u"Big");
+        }
+        // The restart as the program's room change makes it: the room from itself.
+        rooms->RequestRoom(rm::Editor);
+        follow();
+        EXPECT_EQ(global(glb::editor_mode).to_int(), 0);
+        EXPECT_EQ(count(obj::NormalFloor), c.played ? c.floors : 0);
+        // Refused, once by the editor and once in play.
+        EXPECT_EQ(timesLogged("Refused level file .\\Levels\\Big.lvl: its " + std::to_string(c.floors + 1) +
+                              " items need more instances than the game can hold"),
+                  c.played ? 0 : 2);
+        EXPECT_EQ(g_messages, c.played ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"This level is too large to play: the game cannot "
+                                                                  "hold its items. Enter: back to the editor."});
+        ASSERT_TRUE(enter(rm::Boot));
+        log.lines.clear();
+    }
+}
+
+} // namespace

@@ -10,6 +10,8 @@
 #include "app/drawing/drawing_builtins.h"
 #include "app/text/text_builtins.h"
 #include "app/objects/instance_builtins.h"
+#include "app/save/game_save.h"
+#include "assets/byte_stream.h"
 #include "engine/framework/input_injection.h"
 #include "game/demo/demo_module.h"
 #include "game/devices/devices.h"
@@ -395,35 +397,107 @@ TEST_F(EditorRun, TheControlsAreLaidOutFromTheViewsCorner)
     shell::installDrawObserver(nullptr);
 }
 
-// What each palette item takes of the pools, made as a read makes it in edit and in play mode,
-// stays within the cost the level reader and the editor count for it.
+// What each palette item takes of the pools, made as a read makes it in edit mode, and in play
+// mode a few steps after it was made and expanded (its create's alarms and first steps make what
+// play makes: the objective terminal its third piece), stays within the cost the level reader, the
+// editor and test play count for it; in play, so do the bytes its instances add to a save.
 TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
 {
-    ASSERT_TRUE(run(1, [&](int) {
-        const Self self = editor();
-        for (int32_t object = 0; object < obj::kCapacity; ++object) {
-            if (!editor::isPaletteObject(object))
-                continue;
-            const editor::ItemCost cost = editor::itemCost(object);
-            for (const int mode : {1, 0}) {
-                game::global(glb::editor_mode) = mode;
-                int64_t before[gml::GMLPools::PoolCount];
-                for (int pool = 0; pool < gml::GMLPools::PoolCount; ++pool)
-                    before[pool] = gml::GMLPools::pool(gml::GMLPools::Pool(pool))->inUse();
-                make(object, 400, 400);
-                if (mode == 0)
-                    editor::level_item_expand(self, {object, 400, 400});
-                const auto taken = [&](gml::GMLPools::Pool pool) {
-                    return int64_t(gml::GMLPools::pool(pool)->inUse()) - before[pool];
-                };
-                SCOPED_TRACE(testing::Message() << "object " << object << " mode " << mode);
-                EXPECT_LE(taken(gml::GMLPools::Instances), cost.instances);
-                EXPECT_LE(taken(gml::GMLPools::Records), cost.instances);
-                EXPECT_LE(taken(gml::GMLPools::Values), cost.values);
-                EXPECT_LE(taken(gml::GMLPools::RefCounts), cost.values);
-                EXPECT_LE(taken(gml::GMLPools::VariableSlots), cost.slots);
-            }
+    constexpr int kStepsInPlay = 3;
+    std::vector<int32_t> objects;
+    for (int32_t object = 0; object < obj::kCapacity; ++object)
+        if (editor::isPaletteObject(object))
+            objects.push_back(object);
+    const auto inUse = [](int pool) { return int64_t(gml::GMLPools::pool(gml::GMLPools::Pool(pool))->inUse()); };
+    const auto savedBytes = [] {
+        ByteStream bytes;
+        EXPECT_EQ(shell::WriteGameState(bytes), Vudad::Result::Ok);
+        const int64_t size = bytes.position;
+        bytes.Close();
+        return size;
+    };
+    int64_t before[gml::GMLPools::PoolCount];
+    int64_t bytesBefore = 0;
+    const auto expectWithin = [&](int32_t object, const char* mode, bool bytes) {
+        const editor::ItemCost cost = editor::itemCost(object);
+        const auto taken = [&](gml::GMLPools::Pool pool) { return inUse(pool) - before[pool]; };
+        SCOPED_TRACE(testing::Message() << "object " << object << " " << mode);
+        EXPECT_LE(taken(gml::GMLPools::Instances), cost.instances);
+        EXPECT_LE(taken(gml::GMLPools::Records), cost.instances);
+        EXPECT_LE(taken(gml::GMLPools::Values), cost.values);
+        EXPECT_LE(taken(gml::GMLPools::RefCounts), cost.values);
+        EXPECT_LE(taken(gml::GMLPools::VariableSlots), cost.slots);
+        if (bytes) {
+            EXPECT_LE(savedBytes() - bytesBefore, cost.bytes);
         }
+    };
+    const auto startMeasuring = [&] {
+        for (int pool = 0; pool < gml::GMLPools::PoolCount; ++pool)
+            before[pool] = inUse(pool);
+    };
+    const int frames = int(objects.size()) * kStepsInPlay + 2;
+    size_t played = 0;
+    ASSERT_TRUE(run(frames, [&](int frame) {
+        const Self self = editor();
+        if (frame == frames) {
+            game::global(glb::editor_mode) = 1;
+            for (const int32_t object : objects) {
+                startMeasuring();
+                make(object, 400, 400);
+                expectWithin(object, "edit", false);
+            }
+            return;
+        }
+        if (played >= objects.size() || (frame - 1) % kStepsInPlay != 0)
+            return;
+        if (frame > 1)
+            expectWithin(objects[played++], "play", true);
+        if (played >= objects.size())
+            return;
+        // Far off, where nothing of the room meets it.
+        game::global(glb::editor_mode) = 0;
+        startMeasuring();
+        bytesBefore = savedBytes();
+        make(objects[played], 3000, 400);
+        editor::level_item_expand(self, {objects[played], 3000, 400});
+    }));
+    EXPECT_EQ(played, objects.size());
+}
+
+// The most guards a level may hold, played a few steps, make a game whose save the save's own
+// check takes: the level's share is measured against the instance area a load reads the played
+// room's instances into. (At the share counted by instances alone, 384 guards, the save was
+// written and then refused: "a room's instances do not fit its instance area".)
+TEST_F(EditorRun, ALevelOfAsManyGuardsAsItsShareHoldsPlaysAndSavesAGameThatLoads)
+{
+    editor::LevelDemand demand;
+    int guards = 0;
+    for (;;) {
+        editor::LevelDemand more = demand;
+        more.add(editor::itemCost(obj::Guard));
+        if (editor::levelOverflow(more, false))
+            break;
+        demand = more;
+        ++guards;
+    }
+    ASSERT_GT(guards, 200);
+    ASSERT_TRUE(run(4, [&](int frame) {
+        if (frame == 1) {
+            game::global(glb::editor_mode) = 0;
+            for (int n = 0; n < guards; ++n) {
+                const editor::LevelRecord guard{obj::Guard, 3000.0 + 40 * (n % 50), 100.0 + 64 * (n / 50)};
+                make(guard.object, guard.x, guard.y);
+                editor::level_item_expand(editor(), guard);
+            }
+            return;
+        }
+        if (frame != 4)
+            return;
+        ByteStream bytes;
+        ASSERT_EQ(shell::WriteGameState(bytes), Vudad::Result::Ok);
+        const shell::SaveCheck check = shell::CheckSaveFile(bytes.data, bytes.position);
+        EXPECT_EQ(check.result, Vudad::Result::Ok) << check.reason << " at byte " << check.offset;
+        bytes.Close();
         game::global(glb::editor_mode) = 1;
     }));
 }

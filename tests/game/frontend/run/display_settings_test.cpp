@@ -3,6 +3,7 @@
 // cancelled and the page closed, outside the chooser and in it. Room changes show as their log
 // line (the area has no hub or chooser room to enter).
 #include "app/application.h"
+#include "engine/framework/command_line_options.h"
 #include "game/frontend/frontend.h"
 #include "gml/globals.h"
 #include "tests/game/frontend/run/frontend_run.h"
@@ -96,6 +97,10 @@ TEST_F(DisplaySettingsRun, TheFileKeepsTheChoiceAndABrokenOneGivesTheDefaultsAnd
             {"too wide", "99999\r\n600\r\n1", 1024, 600, 0, 0, true},
             {"too small", "319\r\n600\r\n1", 1024, 600, 0, 0, true},
             {"infinite", "1e999\r\n600\r\n1", 1024, 600, 0, 0, true},
+            // Sizes are bounded by what the display offers: its own, or the rows' largest.
+            {"16384 x 16384", "16384\r\n16384\r\n0\r\n0", 1024, 600, 0, 0, true},
+            {"wider than the display and the rows", "2560\r\n1080\r\n0\r\n0", 1024, 600, 0, 0, true},
+            {"the rows' largest", "1920\r\n1200\r\n0\r\n0", 1920, 1200, 0, 0, false},
             {"empty", "", 1024, 600, 0, 0, true},
             {"no file", nullptr, 1024, 600, 0, 0, false},
         };
@@ -131,6 +136,39 @@ TEST_F(DisplaySettingsRun, TheFileKeepsTheChoiceAndABrokenOneGivesTheDefaultsAnd
     }));
 }
 
+// A command-line size the display does not offer is refused as the file's would be: the file's
+// size is used for the run.
+TEST_F(DisplaySettingsRun, ACommandLineSizeLargerThanTheDisplayOffersIsRefused)
+{
+    ASSERT_TRUE(run(2, [&](int frame) {
+        if (frame != 2)
+            return;
+        displayOf(kDisplayWidth, kDisplayHeight);
+        writeFile("1280\r\n720\r\n0\r\n0");
+        Vudad::PFramework::PCommandLineSettings& settings = Vudad::PFramework::commandLineSettings();
+        const Vudad::PFramework::PCommandLineSettings kept = settings;
+        struct Case
+        {
+            const char* name;
+            int width, height;
+            int chosenWidth;
+        };
+        for (const Case& c : {Case{"16384x16384", 16384, 16384, 1280}, Case{"1600x900", 1600, 900, 1600}}) {
+            SCOPED_TRACE(c.name);
+            settings.m_resolutionName = c.name;
+            settings.m_resolutionWidth = c.width;
+            settings.m_resolutionHeight = c.height;
+            LogCapture log;
+            frontend::display_settings_load();
+            EXPECT_EQ(global(glb::chosen_width).integer(), c.chosenWidth);
+            EXPECT_EQ(logCount(log, "Display: 16384 x 16384 from the command line (-resolution=16384x16384) is larger "
+                                    "than the display offers; 1280 x 720 from .\\Settings\\Resolution.txt is used\n"),
+                      c.chosenWidth == 1280 ? 1 : 0);
+        }
+        settings = kept;
+    }));
+}
+
 TEST_F(DisplaySettingsRun, TheDefaultsBackUpEveryControllerAndTheZeroFileSaysSo)
 {
     ASSERT_TRUE(run(2, [&](int frame) {
@@ -142,8 +180,9 @@ TEST_F(DisplaySettingsRun, TheDefaultsBackUpEveryControllerAndTheZeroFileSaysSo)
         controller()[var::display_trying] = 1;
         LogCapture log;
         frontend::display_settings_load();
-        EXPECT_EQ(logCount(log, "display_settings_load: .\\Settings\\Resolution.txt holds no usable size (0 x 0); the "
-                                "default display settings are used and the file is left as it is\n"),
+        EXPECT_EQ(logCount(log, "display_settings_load: .\\Settings\\Resolution.txt holds no usable size (0 x 0, or larger "
+                                "than the display offers); the default display settings are used and the file is "
+                                "left as it is\n"),
                   1);
         constexpr std::pair<int32_t, int> kBackups[] = {
             {glb::backup_screen_width, kDisplayWidth}, {glb::backup_screen_height, kDisplayHeight},

@@ -96,6 +96,35 @@ TEST_F(MessageBoxRun, MessagesCountDownAndTheLastOneWins)
     ASSERT_TRUE(runSteps(steps));
 }
 
+// A notice about the player's files (progress not saved, a damaged file put aside) is shown for
+// ten seconds, and a MessageBox made before it timed out (the next room's) shows it too; once
+// timed out, no later box shows it again.
+TEST_F(MessageBoxRun, ANoticeOutlivesARoomChangeUntilItTimesOut)
+{
+    static constexpr char16_t notice[] = u"Your progress was not saved: the disk may be full.";
+    std::vector<std::function<void()>> steps;
+    steps.push_back([&] {
+        frontend::player_notice_show(text(notice));
+        EXPECT_EQ(box().text(var::message_text), notice);
+        EXPECT_EQ(box().alarm(0).integer(), 600);
+        EXPECT_EQ(box().integer(var::message_style), 2);
+        destroyAll(obj::MessageBox);
+    });
+    steps.push_back([&] {
+        const Self next = create(obj::MessageBox, 0, 0);
+        EXPECT_EQ(next.text(var::message_text), notice);
+        EXPECT_EQ(next.alarm(0).integer(), 600);
+        next.alarm(0) = 1;
+    });
+    steps.push_back([&] {
+        EXPECT_TRUE(drewText(notice));
+        EXPECT_EQ(box().text(var::message_text), u"");
+        EXPECT_EQ(game::global(glb::player_notice).kind(), game::GMLVarKind::None);
+        EXPECT_EQ(create(obj::MessageBox, 0, 0).text(var::message_text), u"");
+    });
+    ASSERT_TRUE(runSteps(steps));
+}
+
 TEST_F(MessageBoxRun, TheDescriptionUnderTheMouseShowsOnceTheMouseMoves)
 {
     std::vector<std::function<void()>> steps;

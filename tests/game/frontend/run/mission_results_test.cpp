@@ -351,6 +351,22 @@ TEST_F(MissionResultsRun, TheRecordingFramePaysOnceAndTheBarEndsAtTheNewMoney)
                          EXPECT_EQ(textDrawn(drawn, u"+1 UPGRADE POINT"), nullptr);
                          EXPECT_EQ(controller().integer(var::results_to_record), 0);
                      }});
+    // The progress file takes at most 1000 entries: a first play on a full list made it 1001, which
+    // the next start refused.
+    cases.push_back({"a first play on a full list keeps its count",
+                     [](Self) {
+                         controller()[var::results_to_record] = 1;
+                         controller()[var::first_play] = 1;
+                         global(glb::mission_list_count) = 1000;
+                         global(glb::mission_list_current) = 1000;
+                         drawResults();
+                     },
+                     [](Self, const std::vector<Drawn>&, const DrawState&, const DrawState&) {
+                         EXPECT_EQ(global(glb::mission_list_count).integer(), 1000);
+                         EXPECT_EQ(global(glb::mission_list_time)[1000u].text(), u"2m5s");
+                         EXPECT_EQ(upperCallCount("mission_list_add_blank"), 0);
+                         EXPECT_EQ(global(glb::upgrade_points).integer(), 4);
+                     }});
     ASSERT_TRUE(runDrawCases(cases, [](int frame) {
         if (frame == 1)
             installUpperStandIns();

@@ -130,6 +130,33 @@ TEST_F(QuitRun, TheCleanupSavesFreesTheSoundAndOpensOnlyTheLastExtraAskedFor)
     EXPECT_EQ(opened(3).size(), 2u);
 }
 
+// On a full disk the quit's autosave keeps the old file: the quit stops once with a notice, and a
+// second quit while the notice is up leaves without saving.
+TEST_F(QuitRun, AQuitWhoseAutosaveCannotBeWrittenStopsOnceWithANotice)
+{
+    ASSERT_TRUE(run(2, [&](int frame) {
+        if (frame != 2)
+            return;
+        installUpperStandIns();
+        global(glb::controls_locked) = 0;
+        global(glb::editor_mode) = 0;
+        upperSavesWrite() = false;
+        controller()[var::quit_request] = 1;
+        global(glb::extras_prototype_request) = 1;
+        EXPECT_FALSE(frontend::game_quit_cleanup(controller()));
+        EXPECT_EQ(controller().real(var::quit_request), 0);
+        EXPECT_EQ(global(glb::extras_prototype_request).real(), 1) << "the extra waits for the quit";
+        EXPECT_EQ(global(glb::player_notice).text(),
+                  u"Your progress was not saved: the disk may be full. Quit again to leave without saving.");
+        EXPECT_EQ(upperCallCount("stat_log_session_end"), 0);
+        EXPECT_TRUE(frontend::game_quit_cleanup(controller()));
+        EXPECT_EQ(upperCallCount("stat_log_session_end"), 1);
+        EXPECT_EQ(global(glb::extras_prototype_request).real(), 0);
+        EXPECT_EQ(controller().real(var::quit_extra), 3);
+        upperSavesWrite() = true;
+    }));
+}
+
 // The quit request of the step: a web link opens, a path the opener does not allow is refused and
 // logged; the game ends in both runs at the step after the request.
 struct LinkCase

@@ -203,22 +203,23 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
     EXPECT_GT(drawnAt, 240);
 }
 
-// Without a gunman the helper stays while its 180 steps run or while the boss's door is at 0, and
-// leaves at its first step after them with the door at 1.
-TEST_F(BossRoom, TheHelperLeavesAfterItsTimeWithTheDoorAtOne)
+// Without a gunman the helper stays while its 180 steps run or while the boss's door is open (1,
+// as a door placed open stands), and leaves at its first step after them with the door closed
+// (0): the boss has no way out to walk to.
+TEST_F(BossRoom, TheHelperLeavesAfterItsTimeWithTheDoorClosed)
 {
     ASSERT_TRUE(runRoom(200, [&](int frame) {
         holdPlayer(150, kFloorY);
         const Self door = first(obj::DoorA);
         if (frame == 1) {
-            door[var::door_open] = 0;
+            door[var::door_open] = 1;
         }
         if (frame == 178) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 1);
         }
         if (frame == 190) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 1);
-            door[var::door_open] = 1;
+            door[var::door_open] = 0;
         }
         if (frame == 192) {
             EXPECT_EQ(game::count(obj::BossSceneHelper), 0);

@@ -5,11 +5,18 @@
 #include "gml/object.h"
 #include "gml/pools.h"
 #include "gml/services.h"
+#include "gml/string_builtins.h"
 #include "tests/support/file_contents.h"
 
 namespace vtest {
 
 namespace fs = std::filesystem;
+
+std::vector<std::u16string>& FilesWorld::notices()
+{
+    static std::vector<std::u16string> shown;
+    return shown;
+}
 
 int FilesWorld::logged(const std::string& line) const
 {
@@ -31,10 +38,15 @@ FilesWorld::FilesWorld()
     caller = game::Self(gml::getOrCreateGMLObject(obj::Player)->createInstance(-1));
     global(glb::save_root) = u".\\";
     global(glb::progress_file_path) = u".\\Savegames\\Progress.vmk";
+    notices().clear();
+    game::Entries table = m_entries;
+    table.player_notice_show = [](const game::Value& text) { notices().push_back(gml::string(text).as_string()); };
+    game::installEntries(table);
 }
 
 FilesWorld::~FilesWorld()
 {
+    game::installEntries(m_entries);
     objects.reset();
     gml::shellServices().objects = nullptr;
     gml::freeObjectTable();

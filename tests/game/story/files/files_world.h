@@ -41,7 +41,10 @@ protected:
 
     // How many times the log holds the line (the front end's least forms record their calls).
     int logged(const std::string& line) const;
+    // The texts given to the front end's player_notice_show, in order.
+    static std::vector<std::u16string>& notices();
 
+    const game::Entries m_entries = game::entries();
     LogCapture log;
     TempDir dir;
     std::filesystem::path previous = std::filesystem::current_path();

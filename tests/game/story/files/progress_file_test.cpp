@@ -148,8 +148,12 @@ TEST_F(ProgressFile, ADamagedFileIsRefusedPutAsideAndChangesNothing)
         make(kProgress, file);
         const std::string refusal = std::string("progress_load: .\\Savegames\\Progress.vmk ") + c.line + "\n";
         const int before = logged(refusal);
+        FilesWorld::notices().clear();
         story::progress_load(caller);
         EXPECT_EQ(logged(refusal) - before, 1);
+        // No autosave resumed: the campaign starts again, and the player is told.
+        EXPECT_EQ(FilesWorld::notices(), std::vector<std::u16string>{u"Your progress file was damaged. It was kept as "
+                                                                    u"Progress.vmk.refused and the campaign starts again."});
         EXPECT_EQ(contents(kRefused), file);
         EXPECT_EQ(global(glb::cash).real(), 55);
         EXPECT_TRUE(exists(kLatest));

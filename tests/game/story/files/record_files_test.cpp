@@ -1,7 +1,11 @@
 // The player's files: every writer goes through the checked replace step, so a full disk (the
 // temporary on /dev/full) keeps the old file whole, leaves no temporary and says so in one line;
 // every record reader refuses a file larger than its format before reading it.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "game/frontend/frontend.h"
 #include "game/frontend/music.h"
@@ -42,6 +46,7 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
     };
     newGame();
     global(glb::music_state_file_path) = u".\\Settings\\Music.txt";
+    size_t notices = 0;
     for (const Writer& writer : writers) {
         SCOPED_TRACE(writer.file);
         make(writer.file, "the old file\r\n");
@@ -53,11 +58,48 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
         if (writer.line) {
             EXPECT_EQ(logged(writer.line), 1);
         }
+        // The progress is the one the player must hear about: the next start would offer what
+        // he has just finished again.
+        notices += writer.write == story::progress_save ? 1 : 0;
+        EXPECT_EQ(FilesWorld::notices().size(), notices);
         // With room on the disk the same writer replaces it.
         writer.write(caller);
         EXPECT_NE(contents(writer.file), "the old file\r\n");
+        if (notices > 0) {
+            EXPECT_EQ(FilesWorld::notices().front(), u"Your progress was not saved: the disk may be full.");
+        }
         EXPECT_FALSE(fs::exists(temporary));
+        EXPECT_EQ(FilesWorld::notices().size(), notices);
     }
+}
+
+// A real full disk: a small tmpfs over Savegames, filled, where the test runs as root. The
+// progress and the settings keep their old files, no temporary stays, and the player is told
+// that his progress was not saved.
+TEST_F(RecordFiles, ASmallTmpfsThatFillsKeepsTheProgressAndTellsThePlayer)
+{
+    const std::string command = "mount -t tmpfs -o size=64k tmpfs Savegames 2>/dev/null";
+    if (geteuid() != 0 || std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+    newGame();
+    make("Savegames/Progress.vmk", "the old progress\r\n");
+    make("Savegames/Settings.vmk", "the old settings\r\n");
+    {
+        std::ofstream filler("Savegames/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int written = 0; written < 32 && filler.write(block.data(), block.size()).flush(); ++written) {
+        }
+    }
+    story::progress_save(caller);
+    story::settings_save(caller);
+    const std::string progress = contents("Savegames/Progress.vmk");
+    const std::string settings = contents("Savegames/Settings.vmk");
+    const bool temporaries = fs::exists("Savegames/Progress.vmk.tmp") || fs::exists("Savegames/Settings.vmk.tmp");
+    EXPECT_EQ(std::system("umount Savegames"), 0);
+    EXPECT_EQ(progress, "the old progress\r\n");
+    EXPECT_EQ(settings, "the old settings\r\n");
+    EXPECT_FALSE(temporaries);
+    EXPECT_EQ(FilesWorld::notices(), std::vector<std::u16string>{u"Your progress was not saved: the disk may be full."});
 }
 
 // A 512 MiB record file (sparse: it costs the disk nothing) is refused by its size before a byte
@@ -91,6 +133,7 @@ TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
         EXPECT_EQ(logged(reader.line), 1);
     }
     EXPECT_EQ(fs::file_size("Savegames/Progress.vmk.refused"), kHuge);
+    EXPECT_EQ(fs::file_size("Savegames/Settings.vmk.refused"), kHuge);
 
     // The reader's own count: not one byte of the huge file, every byte of a file in its bounds.
     story::FileLines read;

@@ -96,6 +96,9 @@ TEST_F(SettingsFile, AFileEndingEarlyIsRefusedAndAWholeOneThenRestoresEverything
         make(kSettings, c.bytes);
         story::settings_load(caller);
         EXPECT_TRUE(log.contains(Vudad::MessageError, c.line)) << c.line;
+        // Put aside as a refused progress file is, so that the next save does not erase it.
+        EXPECT_EQ(contents(std::string(kSettings) + ".refused"), c.bytes) << c.line;
+        EXPECT_FALSE(exists(kSettings)) << c.line;
         EXPECT_EQ(global(glb::movement_scheme_name).text(), u"kept");
         EXPECT_EQ(global(glb::debug_keys_enabled).real(), 0);
     }

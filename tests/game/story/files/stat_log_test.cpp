@@ -95,6 +95,11 @@ TEST_F(StatLog, ACompletedGameEndsTheLogAndBadLogsAreLeftAlone)
          }())},
         {"1001 lines without END", FilesWorld::lines(std::vector<std::string>(1001, "0")),
          FilesWorld::lines(std::vector<std::string>(1001, "0"))},
+        // Times are whole milliseconds: a number no int32 holds was converted with undefined
+        // behaviour and written back as -2147483648.
+        {"a play time of 1e300", logOf(20, {{6, "1e300"}}), logOf(20, {{6, "1e300"}})},
+        {"a play time of -3e9", logOf(20, {{6, "-3e9"}}), logOf(20, {{6, "-3e9"}})},
+        {"a word reads as 0", logOf(20, {{7, "word"}}), logOf(20, {{4, "5"}, {7, "word"}})},
     };
     at(5);
     for (const auto& c : cases) {
@@ -104,6 +109,14 @@ TEST_F(StatLog, ACompletedGameEndsTheLogAndBadLogsAreLeftAlone)
         EXPECT_EQ(contents(kLog), c.after);
     }
     EXPECT_EQ(logged("LoadStatLog: .\\StatLog.vml refused at line 1001: no END in the first 1000 lines\n"), 1);
+    EXPECT_EQ(logged("LoadStatLog: .\\StatLog.vml refused at line 6: the value is outside what the game gives it\n"), 2);
+
+    // The largest play time a line may hold stays there when a session adds to it.
+    make(kLog, logOf(20, {{6, "2147483647"}}));
+    story::stat_log_session_start(caller);
+    at(60000);
+    story::stat_log_session_end(caller);
+    EXPECT_EQ(contents(kLog), logOf(20, {{4, "5"}, {6, "2147483647"}}));
 }
 
 TEST_F(StatLog, EquipmentCopiesBothWays)

@@ -4,42 +4,17 @@
 // out from the view's centre.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "tools/data_kit/data_source.h"
-#include "tools/data_kit/font_descriptor.h"
-#include "tools/data_kit/image_description.h"
-#include "tests/support/program_dir.h"
+#include "tests/tools/data_kit/images/game_font.h"
 
 namespace {
 
-using namespace Vellmark::DataKit;
-namespace Result = Vudad::Result;
-
-// The drawn extent of a line: every glyph's advance but the last's, then the last's width.
-int32_t measure(const std::map<int32_t, Glyph>& glyphs, const std::string& text)
-{
-    int32_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph& glyph = glyphs.at(text[i]);
-        width += i + 1 < text.size() ? glyph.m_xAdvance : glyph.m_width;
-    }
-    return width;
-}
-
 TEST(GameLabels, EveryLabelFitsItsBoxInTheGamesFont)
 {
-    std::string text;
-    ASSERT_EQ(loadFile(vtest::fromProgram(VELLMARK_GAME_SOURCE "/fonts/fnt_frontend.txt"), text), Result::Ok);
-    ImageDescription font;
-    ASSERT_EQ(renderImageDescription(text, "fnt_frontend.txt", font), Result::Ok);
-    FontDescriptor descriptor;
-    ASSERT_EQ(parseFontSource(fontSourceOf(font, "fnt_frontend"), "fnt_frontend.txt", descriptor), Result::Ok);
-    std::map<int32_t, Glyph> glyphs;
-    for (const Glyph& glyph : descriptor.m_chars)
-        glyphs[glyph.m_id] = glyph;
+    vtest::GameFont font;
+    ASSERT_TRUE(font.load());
 
     struct Box
     {
@@ -68,7 +43,7 @@ TEST(GameLabels, EveryLabelFitsItsBoxInTheGamesFont)
     };
     for (const Box& box : boxes) {
         for (const std::string& label : box.labels)
-            EXPECT_LE(measure(glyphs, label) + 2, box.width) << box.what << ": \"" << label << "\"";
+            EXPECT_LE(font.measure(label) + 2, box.width) << box.what << ": \"" << label << "\"";
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tools/data_kit/image_clusters.h"
 
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -215,6 +216,32 @@ TEST_F(ImageClusters, FramesAndBackgroundsArePackedIntoRectanglesHoldingTheirPix
     ASSERT_EQ(animations[0]->getSubTextureCount(), 2u);
     EXPECT_EQ(animations[0]->m_subTextureIDs.m_els[1], 1u);
     EXPECT_EQ(atlasArchiveEntry("Sprites01"), "GL/AssetScripts/Sprites01.ags.vudad");
+}
+
+// What the room map draws: each sprite's first frame cut back out of the atlas, backgrounds left
+// out; bytes the loader refuses are refused.
+TEST_F(ImageClusters, AnAtlasGivesBackEachSpritesFirstFrame)
+{
+    const std::vector<AtlasImage> images = {{"spr_door_1", image(2, 2, 20)},
+                                            {"spr_door_0", image(3, 2, 10)},
+                                            {"spr_guard_0", image(4, 5, 40)},
+                                            {"bg_sky", image(4, 3, 30)}};
+    PackedAtlas packed;
+    ASSERT_EQ(packAtlas(images, packed), Result::Ok);
+    Bytes file;
+    ASSERT_EQ(writeAtlasCluster(packed, file), Result::Ok);
+    std::map<std::string, RgbaImage> frames;
+    ASSERT_EQ(readAtlasFirstFrames(file, frames), Result::Ok);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames["spr_door"].m_width, 3u);
+    EXPECT_EQ(frames["spr_door"].m_pixels, images[1].m_image.m_pixels);
+    EXPECT_EQ(frames["spr_guard"].m_pixels, images[2].m_image.m_pixels);
+
+    Bytes cut(file.begin(), file.begin() + long(file.size() / 2));
+    std::map<std::string, RgbaImage> none;
+    vtest::LogCapture log;
+    EXPECT_EQ(readAtlasFirstFrames(cut, none), Result::CorruptData);
+    EXPECT_TRUE(none.empty());
 }
 
 TEST_F(ImageClusters, ManyImagesStayWithinTheWidestAtlas)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# check_display_lost.sh <vellmark> <the build's demo data> <empty folder to use>
+# A run in a window on an X server (Xvfb) whose server is killed once the first room runs: the
+# program ends within 5 s, with exit code 1 and a line that says the display was lost. (Xlib's
+# own answer was exit(1) on the render thread, which then waited for itself, while the main
+# thread waited for a frame: a hang.) Skipped only where Xvfb is not installed.
+set -euo pipefail
+program="$1" demo="$2" work="$3"
+if ! command -v Xvfb >/dev/null; then
+  echo "Skipped: Xvfb is not installed (Debian package xvfb)"
+  exit 0
+fi
+rm -rf "$work" && mkdir -p "$work" && cp "$demo/Vellmark.wad" "$work/"
+cd "$work"
+unset SDL_VIDEODRIVER ASAN_OPTIONS
+export ALSOFT_DRIVERS=null
+# The server picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
+server=$!
+trap 'kill -KILL "$server" "${pid:-}" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+  [ -s display.txt ] && break
+  sleep 0.1
+done
+[ -s display.txt ] || { cat xvfb.txt; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 display.txt)"
+"$program" -resolution=480p -msaa=0 >output.txt 2>&1 &
+pid=$!
+for _ in $(seq 1 600); do
+  grep -q '^Loaded Room ' debug.log 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { cat output.txt; echo "the run ended before its first room" >&2; exit 1; }
+  sleep 0.5
+done
+grep -q '^Loaded Room ' debug.log || { echo "no room within 300 s" >&2; exit 1; }
+kill -KILL "$server"
+for _ in $(seq 1 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  tail -n 20 output.txt
+  echo "the run did not end within 5 s of its X server's end" >&2
+  exit 1
+fi
+code=0
+wait "$pid" || code=$?
+line="The connection to the display was lost: the program ends"
+if [ "$code" -ne 1 ] || ! grep -qF "$line" output.txt || ! grep -qF "$line" debug.log; then
+  tail -n 20 output.txt
+  echo "exit code $code; expected 1 and the line \"$line\" in the output and debug.log" >&2
+  exit 1
+fi
+echo "ended with exit code 1 when the display was lost"
