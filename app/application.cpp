@@ -381,11 +381,18 @@ Vudad::PResult Application::initScene()
     return Vudad::Result::Ok;
 }
 
+// GL keeps the storage a texture was made with until something uploads to it again. A frame that
+// changes size before its texture was ever drawn into again (a later start going full screen in
+// the boot room, whose room change captured the old frame in the same frame) would be drawn into
+// storage of the old size and shown stretched by the ratio: the storage goes, and its next use
+// (a bind or a capture) makes it at the new size.
 void Application::setFrameTextureSize()
 {
     using namespace Vudad::PRendering;
-    m_frameTexture->setDimensionsAndFormat(static_cast<uint32_t>(m_frameWidth), static_cast<uint32_t>(m_frameHeight),
-                                           findTextureFormat("RGBA8"), 0);
+    const uint32_t width = static_cast<uint32_t>(m_frameWidth), height = static_cast<uint32_t>(m_frameHeight);
+    if (m_frameTexture->isCreated() && (m_frameTexture->m_width != width || m_frameTexture->m_height != height))
+        m_frameTexture->destroy();
+    m_frameTexture->setDimensionsAndFormat(width, height, findTextureFormat("RGBA8"), 0);
     m_frameTexture->m_textureFlags &= ~TextureFlags::FullMipChain;
     m_frameTexture->updateMaxMipLevel();
 }

@@ -101,10 +101,13 @@ bool offered(double width, double height)
 }
 
 // The command line's size holds over the file's (or the defaults') for the run; the file stays
-// as it is. One line says which size is in use and where it came from.
-void applyDisplaySettings(const char* source)
+// as it is. One line says which size is in use and where it came from; without a source (the
+// defaults set alone) only a size from the command line says so.
+void takeDisplaySize(const char* source)
 {
     const gml::CommandLineWindowSize given = gml::command_line_window_size();
+    if (!source && given.width > 0 && given.height > 0)
+        source = "the defaults";
     const bool givenOffered = offered(given.width, given.height);
     if (given.width > 0 && given.height > 0 && !givenOffered)
         Vudad::printMessage(Vudad::MessageError,
@@ -121,12 +124,40 @@ void applyDisplaySettings(const char* source)
         global(glb::chosen_width) = given.width;
         global(glb::chosen_height) = given.height;
         screenFromChoice();
-    } else {
+    } else if (source) {
         Vudad::printMessage(Vudad::MessageInfo, "Display: %g x %g %s, from %s\n", global(glb::chosen_width).real(),
                             global(glb::chosen_height).real(),
                             holds(global(glb::full_screen), 1) ? "full screen" : "windowed", source);
     }
+}
+
+void applyDisplaySettings(const char* source)
+{
+    takeDisplaySize(source);
     gml::apply_display_settings(Value::none(), Value::none());
+}
+
+// The defaults, then the size the command line gives for the run (one line says which size and
+// from where): a first start's chooser under -resolution= gets views of that size, so its room
+// stands in the window's middle as every other room smaller than the window does (with views of
+// the default size it stood at the top left while the pointer was mapped through the whole
+// window). Every controller then shows the page with that as its backup.
+void resetDefaults(const char* source)
+{
+    setEach(obj::MenuController, var::display_reset, 1);
+    global(glb::full_screen) = 0;
+    global(glb::screen_width) = global(glb::display_width);
+    global(glb::screen_height) = global(glb::display_height);
+    global(glb::chosen_width) = kDefaultWidth;
+    global(glb::chosen_height) = kDefaultHeight;
+    global(glb::vertical_sync) = 0;
+    takeDisplaySize(source);
+    game::with(obj::MenuController, [](Self controller) {
+        global(glb::menu_page) = kResolutionPage;
+        display_settings_backup();
+        controller[var::display_changed] = 0;
+        controller[var::display_trying] = 0;
+    });
 }
 
 } // namespace
@@ -183,21 +214,8 @@ void display_page_close(Self self)
 
 void display_reset_defaults()
 {
-    setEach(obj::MenuController, var::display_reset, 1);
-    global(glb::full_screen) = 0;
-    global(glb::screen_width) = global(glb::display_width);
-    global(glb::screen_height) = global(glb::display_height);
-    global(glb::chosen_width) = kDefaultWidth;
-    global(glb::chosen_height) = kDefaultHeight;
-    global(glb::vertical_sync) = 0;
-    game::with(obj::MenuController, [](Self controller) {
-        global(glb::menu_page) = kResolutionPage;
-        display_settings_backup();
-        controller[var::display_changed] = 0;
-        controller[var::display_trying] = 0;
-    });
+    resetDefaults(nullptr);
 }
-
 
 // The file is the player's to break: a size that no display has (a missing line or a word reads
 // as 0) gives the defaults instead, and the file stays as it is for the player to mend.
@@ -206,8 +224,8 @@ void display_settings_load()
     const std::u16string path = resolutionPath();
     const std::string shownPath = gml::narrowLowByte(path);
     if (!gml::file_exists(path)) {
-        display_reset_defaults();
-        applyDisplaySettings(("the defaults (no " + shownPath + ")").c_str());
+        resetDefaults(("the defaults (no " + shownPath + ")").c_str());
+        gml::apply_display_settings(Value::none(), Value::none());
         return;
     }
     // The value the open gave is the one to read through; the global keeps a copy of it.
@@ -234,8 +252,8 @@ void display_settings_load()
                         "display_settings_load: %s holds no usable size (%g x %g, or larger than the display "
                         "offers); the default display settings are used and the file is left as it is\n",
                         shownPath.c_str(), values.width, values.height);
-    display_reset_defaults();
-    applyDisplaySettings("the defaults");
+    resetDefaults("the defaults");
+    gml::apply_display_settings(Value::none(), Value::none());
 }
 
 // Written beside the old file and renamed over it: a kill or a full disk keeps the old choice.

@@ -297,6 +297,11 @@ void player_prompt_draw(Self self, const Value& target)
     if (targetObject != obj::ControlPrompt && targetObject != obj::ControlPrompt468 &&
         player.real(builtin::speed) != 0)
         return;
+    // A stairwell's "Up / Down" shows only while its keys would take the Player through: with the
+    // gun drawn (the standoff, whose "Space: Continue" stands in the same place under the Player)
+    // or the controls off they do nothing, and the two tips were drawn over each other.
+    if (game::stairwell_out_of_reach(Self::of(target)))
+        return;
     const std::u16string text = shown(player[var::interaction_prompt].value());
     if (text.empty())
         return;

@@ -204,6 +204,18 @@ bool linkExists(const Self& stairwell, int32_t link)
     return gml::instance_exists(stairwell[link].value());
 }
 
+} // namespace
+
+// The stairwell conditions of stage 9: the Player walks through one only on the floor, in the
+// normal view, with its controls on.
+bool stairwell_out_of_reach(const Self& target)
+{
+    return inSet(kStairwells, target.object()) &&
+           !(stateIs(state::Down) && viewMode() == view_look::Normal && is(glb::player_can_move, 1));
+}
+
+namespace {
+
 // Stage 9.
 void useTarget(Self self)
 {

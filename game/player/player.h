@@ -157,6 +157,9 @@ void player_movement_step(Self self, Self other);
 // its first instance and written to every one.
 double viewMode();
 double appliedViewMode();
+// A stairwell the Player cannot walk through now (not on the floor, not in the normal view, or
+// its controls off, interactions.cpp); false for any other target.
+bool stairwell_out_of_reach(const Self& target);
 void setViewMode(double mode);
 // Starts aiming when the player may; the looks of the Dedazirav and the normal view.
 void aim_mode_start(Self self);

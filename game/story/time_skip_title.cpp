@@ -32,11 +32,15 @@ enum Alarm : int32_t
 };
 constexpr int32_t kTriggerLabelAlarm = 0;
 
+// The cover is drawn over the whole view: stretched from its own size to the view's, since a
+// view larger than the rooms' 1024 x 600 (a larger resolution) would leave the rest uncovered.
 void cover(double alpha)
 {
     const frontend::ViewBox seen = frontend::view();
-    draw_sprite_ext(game::sprite(spr::Sprite746).as_sprite(), 0, seen.x, seen.y, 1.0, 1.0, 0.0,
-                    frontend::colorOf(colours::c_white), alpha);
+    gml::ResourceHandle* const sprite = game::sprite(spr::Sprite746).as_sprite();
+    const double width = sprite_get_width(sprite), height = sprite_get_height(sprite);
+    draw_sprite_ext(sprite, 0, seen.x, seen.y, width > 0 ? seen.width / width : 1.0,
+                    height > 0 ? seen.height / height : 1.0, 0.0, frontend::colorOf(colours::c_white), alpha);
 }
 
 bool running(Self self, int32_t alarm)

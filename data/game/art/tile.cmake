@@ -1,8 +1,11 @@
 # The tile generator: floors, walls, glass and the other level pieces as a flat tile with a
 # darker edge, so that neighbouring tiles read apart. A door swung open ("open") leaves its
-# doorway dark and see-through with the panel, edge on, against its left side; an arm that fires
-# ("flash") shows a muzzle flash at its right end in its first frame.
+# doorway dark and see-through with the panel, edge on, against its left side; a stairwell
+# ("stairs") is a doorway too, framed in its colour, with the steps climbing inside it, so that it
+# reads as a way through and not as a piece of wall; an arm that fires ("flash") shows a muzzle
+# flash at its right end in its first frame.
 set(kTileDoorwayAlpha 96)
+set(kTileStairSteps 4)
 set(kTileFlashColour 0xffe040)
 function(draw_tile width height frames colour letter marks look result)
   shade(${colour} dark)
@@ -10,6 +13,26 @@ function(draw_tile width height frames colour letter marks look result)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
     math(EXPR panel "(${width} + 3) / 4")
     string(APPEND text "rect x=0 y=0 width=${panel} height=${height} colour=${colour}\n")
+  elseif("stairs" IN_LIST marks)
+    set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
+    math(EXPR jamb "(${width} + 9) / 10")
+    math(EXPR right "${width} - ${jamb}")
+    string(APPEND text "rect x=0 y=0 width=${jamb} height=${height} colour=${colour}\n"
+                       "rect x=${right} y=0 width=${jamb} height=${height} colour=${colour}\n"
+                       "rect x=0 y=0 width=${width} height=${jamb} colour=${colour}\n")
+    # The steps, lowest and widest first, each a step's height above the last and shorter from
+    # the left.
+    math(EXPR inside "${width} - 2 * ${jamb}")
+    math(EXPR rise "(${height} - ${jamb}) / (2 * ${kTileStairSteps})")
+    math(EXPR run "${inside} / ${kTileStairSteps}")
+    foreach(step RANGE 1 ${kTileStairSteps})
+      math(EXPR x "${jamb} + (${step} - 1) * ${run}")
+      math(EXPR y "${height} - ${step} * ${rise}")
+      math(EXPR tread "${right} - ${x}")
+      if(tread GREATER 0 AND rise GREATER 0)
+        string(APPEND text "rect x=${x} y=${y} width=${tread} height=${rise} colour=${colour}\n")
+      endif()
+    endforeach()
   else()
     framed(${width} ${height} ${dark} 1 ${colour} text)
   endif()

@@ -1,9 +1,11 @@
 # The game's placeholder art tells apart what the game tells apart (art_states.txt): no two device
-# kinds show the same colour and letter in the Dedazirav view, and each pair of pictures that
-# stand for distinct states differs in its pixels. Then the contact sheet of the whole set.
+# kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
+# for distinct states differs in its pixels, the pictures of people are drawn as people (a
+# head), not as a device's framed box, and those of passages (stairwells) as a doorway the room
+# shows through, not as a solid tile. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -34,6 +36,23 @@ foreach(line IN LISTS lines)
         list(APPEND faults "${sprite} (${kind}) shows the colour and letter of ${face_${face}}: ${colour}")
       endif()
       set(face_${face} ${kind})
+    endforeach()
+  elseif(what STREQUAL "person" OR what STREQUAL "passage")
+    # A person's picture has a head; a passage's ground is see-through.
+    set(sign_person "^circle ")
+    set(sign_passage "^fill .*alpha=")
+    set(lacks_person "a person drawn without a head")
+    set(lacks_passage "a passage drawn as a solid tile")
+    foreach(sprite IN LISTS fields)
+      set(description ${PARTS}/descriptions/${sprite}.txt)
+      if(NOT EXISTS ${description})
+        list(APPEND faults "${sprite} (a ${what}) has no picture")
+        continue()
+      endif()
+      file(STRINGS ${description} signs REGEX "${sign_${what}}")
+      if(NOT signs)
+        list(APPEND faults "${sprite} is ${lacks_${what}}")
+      endif()
     endforeach()
   else()
     list(GET fields 0 first)

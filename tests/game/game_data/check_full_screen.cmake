@@ -1,10 +1,15 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DWINDOW_MANAGER=<openbox|none>
-#       -DWORK_DIR=<empty folder to use> -P check_full_screen.cmake
+#       -DSTART=<first|later|sized> [-DHUB=<a hub save folder>] -DWORK_DIR=<empty folder to use>
+#       -P check_full_screen.cmake
 # Full screen on an X server (Xvfb, its one mode 1600 x 1000), with a window manager or without
-# one: a first start's resolution chooser, "Try it!" at 1280x720 full screen shows the page with
+# one. A first start: the resolution chooser, "Try it!" at 1280x720 full screen shows the page with
 # "Accept" and "Cancel" letterboxed into the screen, and "Accept" clicked where the screen shows it
 # saves the choice and enters the game; there the pause menu's row clicked where the screen shows it
-# lights under the pointer and leaves for the resolution chooser. Skipped only where Xvfb is not
+# lights under the pointer and leaves for the resolution chooser. A later start (HUB's saves, their
+# resolution file made 1280 x 720 full screen): the hub letterboxed the same way from its first
+# frame, and its "Credits" card clicked where the screen shows it. A first start in a window sized
+# on the command line (-resolution=1280x720, not full screen): the chooser centred in the window
+# like every room smaller than it, its row under the pointer lit. Skipped only where Xvfb is not
 # installed.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -17,9 +22,18 @@ endif()
 unset(ENV{SDL_VIDEODRIVER})
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
-copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt)
+set(size "")
+if(START STREQUAL "later")
+  copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen_later/run.txt ${HUB}/Savegames ${HUB}/Settings)
+  file(WRITE ${WORK_DIR}/Settings/Resolution.txt "1280\r\n720\r\n1\r\n0")
+elseif(START STREQUAL "sized")
+  copy_game_data(${CMAKE_CURRENT_LIST_DIR}/first_page_sized/run.txt)
+  set(size "-resolution=1280x720 ")
+else()
+  copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt)
+endif()
 # The window manager is up (its start-up command ran) before the game opens its window.
-set(game "\"${PROGRAM}\" -msaa=0 -script=run.txt")
+set(game "\"${PROGRAM}\" -msaa=0 ${size}-script=run.txt")
 if(WINDOW_MANAGER STREQUAL "none")
   set(command "exec ${game}")
 else()
@@ -35,6 +49,29 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "The run under Xvfb (${WINDOW_MANAGER}): exit code ${result}; output:\n${output}")
 endif()
 
+if(START STREQUAL "sized")
+  file(WRITE ${WORK_DIR}/expected.txt
+       "Display: 1280 x 720 from the command line (-resolution=1280x720) for this run, instead of 1024 x 600 "
+       "from the defaults (left as it is)\nroom_goto_scaled 162\nLoaded Room 162\n")
+  expect_game_log(${WORK_DIR}/expected.txt)
+  # The bands at the four sides black, the page's panel beside its rows, the row under the pointer
+  # lit and the rows above and below it not.
+  expect_bmp_probes(${WORK_DIR}/page.bmp 1280 720
+                    "64,360,000000|1216,360,000000|640,30,000000|640,690,000000|200,360,28323c|600,360,54595e|600,332,14191e|600,388,14191e")
+  return()
+endif()
+if(START STREQUAL "later")
+  file(WRITE ${WORK_DIR}/expected.txt
+       "Display: 1280 x 720 full screen, from .\\Settings\\Resolution.txt\nLoaded Room 39\n"
+       "room_goto_scaled 161\nLoaded Room 161\n")
+  expect_game_log(${WORK_DIR}/expected.txt)
+  # The bands above and below the frame and the room's own at its sides black, the hub's panel
+  # and the foot of its "Shop" card where the frame shows them, the "Credits" card lit under the
+  # pointer and the card beside it not.
+  expect_bmp_probes(${WORK_DIR}/hub.bmp 1600 1000
+                    "800,20,000000|800,980,000000|80,500,000000|1520,500,000000|800,500,28323c|535,825,14191e|940,760,54595e|700,797,14191e")
+  return()
+endif()
 file(WRITE ${WORK_DIR}/expected.txt
      "Loaded Room 162\nroom_goto_scaled 162\nLoaded Room 162\nroom_goto_scaled 88\nLoaded Room 88\n"
      "room_goto_scaled 162\nLoaded Room 162\n")

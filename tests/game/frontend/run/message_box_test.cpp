@@ -302,5 +302,46 @@ TEST_F(MessageBoxRun, ANewPromptTargetFadesInAgain)
     ASSERT_TRUE(runSteps(steps));
 }
 
+// A stairwell's tip "W: Up##S: Down" shows only while its keys would take the Player through: on
+// the floor, in the normal view, with the controls on. With the gun drawn (the standoff draws its
+// "Space: Continue" in the same place) or the controls off it is not drawn; the target stays.
+TEST_F(MessageBoxRun, AStairwellsTipShowsOnlyWhileItsKeysWouldTakeThePlayerThrough)
+{
+    constexpr char16_t kStairwellTip[] = u"W: Up##S: Down";
+    struct Case
+    {
+        const char* name;
+        double viewMode;
+        double canMove;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"normal view", 1, 1, true},
+        {"gun drawn", 3, 1, false},
+        {"controls off", 1, 0, false},
+    };
+    std::vector<std::function<void()>> steps(kLandingFrames, [] {});
+    steps.push_back([] {
+        game::global(glb::controls_locked) = 0;
+        const Self player = first(obj::Player);
+        create(obj::Stairwell, player.real(builtin::x), player.real(builtin::y));
+    });
+    for (const Case& c : cases) {
+        // The stairwell claims the Player's target as its step does (that step is the devices').
+        steps.push_back([c, kStairwellTip] {
+            game::setEach(obj::Player, var::interaction_target, first(obj::Stairwell));
+            game::setEach(obj::Player, var::interaction_prompt, kStairwellTip);
+            game::setEach(obj::MenuController, var::view_mode, c.viewMode);
+            game::global(glb::player_can_move) = c.canMove;
+        });
+        steps.push_back([c, kStairwellTip] {
+            SCOPED_TRACE(c.name);
+            EXPECT_EQ(first(obj::Player)[var::interaction_target].integer(), first(obj::Stairwell).id());
+            EXPECT_EQ(drewText(kStairwellTip), c.drawn);
+        });
+    }
+    ASSERT_TRUE(runSteps(steps));
+}
+
 } // namespace
 } // namespace vtest
