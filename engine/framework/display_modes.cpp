@@ -1,5 +1,6 @@
 #include "engine/framework/display_modes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/platform/sdl/display_modes.h"
@@ -25,6 +26,11 @@ int keepDisplayModes(const Platform::DisplayModeInfo* modes, int count, PDisplay
         std::snprintf(record.m_name, sizeof(record.m_name), "%dx%d", mode.width, mode.height);
     }
     return keptCount;
+}
+
+PDisplaySize largestOfferedSize(int displayWidth, int displayHeight)
+{
+    return {std::max(displayWidth, kLargestOfferedWidth), std::max(displayHeight, kLargestOfferedHeight)};
 }
 
 void chooseClosestDisplayMode(const PDisplayMode* modes, int count, int* width, int* height)

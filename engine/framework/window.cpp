@@ -11,6 +11,8 @@
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/window_context.h"
 
+#include <algorithm>
+
 namespace Vudad::PFramework {
 
 namespace {
@@ -45,6 +47,24 @@ void getOuterSize(Platform::Window* window, int width, int height, int* outerWid
     Platform::getWindowFrameMetrics(window, &frame, &caption);
     *outerWidth = width + 2 * frame;
     *outerHeight = height + 2 * frame + caption;
+}
+
+// The game refuses a size the display does not offer only once it runs: the first window (the
+// command line's size) is held to the same bound, or it takes the memory of its size meanwhile.
+void boundToDisplay(PApplicationOptions* options)
+{
+    int displayWidth = 0, displayHeight = 0;
+    Platform::getScreenSize(&displayWidth, &displayHeight);
+    const PDisplaySize largest = largestOfferedSize(displayWidth, displayHeight);
+    if (options->m_width <= largest.m_width && options->m_height <= largest.m_height)
+        return;
+    const int width = std::min(options->m_width, largest.m_width);
+    const int height = std::min(options->m_height, largest.m_height);
+    printMessage(MessageWarning,
+                 "Window: %d x %d is larger than the display offers (%d x %d at most): the window starts at %d x %d\n",
+                 options->m_width, options->m_height, largest.m_width, largest.m_height, width, height);
+    options->m_width = width;
+    options->m_height = height;
 }
 
 } // namespace
@@ -172,6 +192,9 @@ PResult PWindowWin32Base::createWindow()
 {
     VUDAD_ASSERT_MAIN_THREAD();
     collectDisplayModes();
+    // A window given from outside keeps the size it has.
+    if (!m_options->m_existingWindow)
+        boundToDisplay(m_options);
     int width = m_options->m_width;
     int height = m_options->m_height;
     const bool fullscreen = m_options->m_fullscreen != 0;

@@ -20,6 +20,7 @@
 //                           renamed over it
 #include "app/builtins.h"
 #include "engine/core/log.h"
+#include "engine/framework/display_modes.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/crt.h"
@@ -84,20 +85,24 @@ bool usableSize(double size)
 }
 
 // The largest size the resolution rows offer.
-constexpr double largestOffered(int32_t DisplayMode::*side)
+constexpr int32_t largestOffered(int32_t DisplayMode::*side)
 {
-    double largest = 0;
+    int32_t largest = 0;
     for (const DisplayMode& mode : kDisplayModes)
-        largest = std::max(largest, double(mode.*side));
+        largest = std::max(largest, mode.*side);
     return largest;
 }
+// The engine holds the program's first window to the same bound.
+static_assert(largestOffered(&DisplayMode::width) == Vudad::PFramework::kLargestOfferedWidth &&
+              largestOffered(&DisplayMode::height) == Vudad::PFramework::kLargestOfferedHeight);
 
 // Whether the display offers the size: no side over the display's own or, on a smaller display,
 // the rows' largest. A window of 16384 x 16384 took 1.2 GB before a frame was drawn.
 bool offered(double width, double height)
 {
-    return width <= std::max(global(glb::display_width).real(), largestOffered(&DisplayMode::width)) &&
-           height <= std::max(global(glb::display_height).real(), largestOffered(&DisplayMode::height));
+    const Vudad::PFramework::PDisplaySize largest = Vudad::PFramework::largestOfferedSize(
+        global(glb::display_width).integer(), global(glb::display_height).integer());
+    return width <= largest.m_width && height <= largest.m_height;
 }
 
 // The command line's size holds over the file's (or the defaults') for the run; the file stays

@@ -55,3 +55,25 @@ TEST(DisplayModes, TheClosestModeHoldsTheSizeWithTheLeastToSpare)
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
 }
+
+// Each side on its own: the display's, or the largest offered where the display is smaller (an
+// unknown display reports 0 x 0).
+TEST(DisplayModes, TheLargestOfferedSizeIsTheDisplaysOrTheLargestRow)
+{
+    struct Case
+    {
+        int displayWidth, displayHeight, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, 1920, 1200},
+        {1024, 768, 1920, 1200},
+        {2560, 1440, 2560, 1440},
+        {3840, 1080, 3840, 1200},
+        {1280, 2160, 1920, 2160},
+    };
+    for (const Case& c : cases) {
+        const PDisplaySize largest = largestOfferedSize(c.displayWidth, c.displayHeight);
+        EXPECT_EQ(largest.m_width, c.width) << c.displayWidth << "x" << c.displayHeight;
+        EXPECT_EQ(largest.m_height, c.height) << c.displayWidth << "x" << c.displayHeight;
+    }
+}

@@ -56,6 +56,31 @@ TEST_F(Window, FullScreenWithoutUsableModesKeepsTheRequestedSize)
     EXPECT_EQ(app.getOptions().m_height, 600);
 }
 
+// The game refuses a size larger than the display offers only once it runs: the first window is
+// already held to that bound, with one line, and the context and options take the size it got.
+TEST_F(Window, ACommandLineSizeLargerThanTheDisplayOffersStartsAtTheLargestOffered)
+{
+    start({"-resolution=16384x16384"});
+    int displayWidth = 0, displayHeight = 0;
+    Platform::getScreenSize(&displayWidth, &displayHeight);
+    const PDisplaySize largest = largestOfferedSize(displayWidth, displayHeight);
+    ASSERT_LT(largest.m_width, 16384);
+    ASSERT_LT(largest.m_height, 16384);
+    int width = 0, height = 0;
+    Platform::getDrawableSize(getMainWindow(), &width, &height);
+    EXPECT_EQ(width, largest.m_width);
+    EXPECT_EQ(height, largest.m_height);
+    EXPECT_EQ(app.getOptions().m_width, largest.m_width);
+    EXPECT_EQ(app.getOptions().m_height, largest.m_height);
+    EXPECT_EQ(getWindowContextRecord().m_width, largest.m_width);
+    EXPECT_EQ(getWindowContextRecord().m_height, largest.m_height);
+    const std::string bound = std::to_string(largest.m_width) + " x " + std::to_string(largest.m_height);
+    EXPECT_TRUE(
+        log.contains(Vudad::MessageWarning, "Window: 16384 x 16384 is larger than the display offers (" +
+                                                bound + " at most): the window starts at " + bound + "\n"));
+    EXPECT_EQ(log.countContaining("larger than the display offers"), 1u);
+}
+
 TEST_F(Window, MessagesReachTheApplication)
 {
     start();
