@@ -51,7 +51,8 @@
 // mouse_check_button_released, mouse_wheel_up, mouse_wheel_down.
 #include "app/input/input_builtins.h"
 // The window: window_set_fullscreen, window_get_fullscreen, display_set_all, display_get_width,
-// display_get_height, set_synchronization, apply_display_settings, command_line_window_size.
+// display_get_height, set_synchronization, apply_display_settings, command_line_window_size,
+// largestOfferedSize.
 #include "app/input/window_builtins.h"
 // Sounds: sound_play, sound_loop, sound_stop, sound_isplaying, sound_volume, sound_fade,
 // sound_stop_all, apply_sound_volume_setting; the sound extension ext_FMODSoundAdd,

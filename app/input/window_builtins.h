@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/framework/display_modes.h"
 #include "gml/value.h"
 
 namespace shell {
@@ -36,5 +37,12 @@ struct CommandLineWindowSize
     const char* name = "";
 };
 CommandLineWindowSize command_line_window_size();
+
+// Our own: the largest size a display offers, side by side (its own, or 1920 x 1200 where that is
+// larger); the engine holds the program's first window to the same bound.
+using Vudad::PFramework::kLargestOfferedHeight;
+using Vudad::PFramework::kLargestOfferedWidth;
+using Vudad::PFramework::largestOfferedSize;
+using Vudad::PFramework::PDisplaySize;
 
 } // namespace gml

@@ -20,7 +20,6 @@
 //                           renamed over it
 #include "app/builtins.h"
 #include "engine/core/log.h"
-#include "engine/framework/display_modes.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/crt.h"
@@ -93,14 +92,14 @@ constexpr int32_t largestOffered(int32_t DisplayMode::*side)
     return largest;
 }
 // The engine holds the program's first window to the same bound.
-static_assert(largestOffered(&DisplayMode::width) == Vudad::PFramework::kLargestOfferedWidth &&
-              largestOffered(&DisplayMode::height) == Vudad::PFramework::kLargestOfferedHeight);
+static_assert(largestOffered(&DisplayMode::width) == gml::kLargestOfferedWidth &&
+              largestOffered(&DisplayMode::height) == gml::kLargestOfferedHeight);
 
 // Whether the display offers the size: no side over the display's own or, on a smaller display,
 // the rows' largest. A window of 16384 x 16384 took 1.2 GB before a frame was drawn.
 bool offered(double width, double height)
 {
-    const Vudad::PFramework::PDisplaySize largest = Vudad::PFramework::largestOfferedSize(
+    const gml::PDisplaySize largest = gml::largestOfferedSize(
         global(glb::display_width).integer(), global(glb::display_height).integer());
     return width <= largest.m_width && height <= largest.m_height;
 }
