@@ -5,6 +5,7 @@
 # own answer was exit(1) on the render thread, which then waited for itself, while the main
 # thread waited for a frame: a hang.) Skipped only where Xvfb is not installed.
 set -euo pipefail
+source "$(dirname "$0")/demo_run.sh"
 program="$1" demo="$2" work="$3"
 if ! command -v Xvfb >/dev/null; then
   echo "Skipped: Xvfb is not installed (Debian package xvfb)"
@@ -24,20 +25,9 @@ for _ in $(seq 1 100); do
 done
 [ -s display.txt ] || { cat xvfb.txt; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 display.txt)"
-"$program" -resolution=480p -msaa=0 >output.txt 2>&1 &
-pid=$!
-for _ in $(seq 1 600); do
-  grep -q '^Loaded Room ' debug.log 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || { cat output.txt; echo "the run ended before its first room" >&2; exit 1; }
-  sleep 0.5
-done
-grep -q '^Loaded Room ' debug.log || { echo "no room within 300 s" >&2; exit 1; }
+start_demo_run "$program"
 kill -KILL "$server"
-for _ in $(seq 1 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! wait_demo_end 50; then
   tail -n 20 output.txt
   echo "the run did not end within 5 s of its X server's end" >&2
   exit 1

@@ -5,25 +5,15 @@
 # generous minute to end by itself (a loaded machine is slow, and speed is not what this checks);
 # past it the stop counts as lost.
 set -euo pipefail
+source "$(dirname "$0")/demo_run.sh"
 program="$1" demo="$2" work="$3"
 rm -rf "$work" && mkdir -p "$work" && cp "$demo/Vellmark.wad" "$work/"
 cd "$work"
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
 unset ASAN_OPTIONS
-"$program" -resolution=480p -msaa=0 >output.txt 2>&1 &
-pid=$!
-for _ in $(seq 1 600); do
-  grep -q '^Loaded Room ' debug.log 2>/dev/null && break
-  kill -0 "$pid" 2>/dev/null || { cat output.txt; echo "the run ended before its first room" >&2; exit 1; }
-  sleep 0.5
-done
-grep -q '^Loaded Room ' debug.log || { kill -KILL "$pid"; echo "no room within 300 s" >&2; exit 1; }
+start_demo_run "$program"
 kill -INT "$pid"
-for _ in $(seq 1 600); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! wait_demo_end 600; then
   kill -KILL "$pid"
   tail -n 20 output.txt
   echo "the run did not end within 60 s of SIGINT" >&2
