@@ -49,27 +49,27 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "The run under Xvfb (${WINDOW_MANAGER}): exit code ${result}; output:\n${output}")
 endif()
 
-if(START STREQUAL "sized")
-  file(WRITE ${WORK_DIR}/expected.txt
-       "Display: 1280 x 720 from the command line (-resolution=1280x720) for this run, instead of 1024 x 600 "
-       "from the defaults (left as it is)\nroom_goto_scaled 162\nLoaded Room 162\n")
+# The starts that end on one picture: the log's lines, then the picture's probes.
+# sized: the bands at the four sides black, the page's panel beside its rows, the row under the
+# pointer lit and the rows above and below it not.
+# later: the bands above and below the frame and the room's own at its sides black, the hub's panel
+# and the foot of its "Shop" card where the frame shows them, the "Credits" card lit under the
+# pointer and the card beside it not.
+set(sized_log "Display: 1280 x 720 from the command line (-resolution=1280x720) for this run, instead of 1024 x 600 "
+              "from the defaults (left as it is)\nroom_goto_scaled 162\nLoaded Room 162\n")
+set(sized_shot page.bmp 1280 720
+    "64,360,000000|1216,360,000000|640,30,000000|640,690,000000|200,360,28323c|600,360,54595e|600,332,14191e|600,388,14191e")
+set(later_log "Display: 1280 x 720 full screen, from .\\Settings\\Resolution.txt\nLoaded Room 39\n"
+              "room_goto_scaled 161\nLoaded Room 161\n")
+set(later_shot hub.bmp 1600 1000
+    "800,20,000000|800,980,000000|80,500,000000|1520,500,000000|800,500,28323c|535,825,14191e|940,760,54595e|700,797,14191e")
+if(DEFINED ${START}_log)
+  string(CONCAT log ${${START}_log})
+  file(WRITE ${WORK_DIR}/expected.txt "${log}")
   expect_game_log(${WORK_DIR}/expected.txt)
-  # The bands at the four sides black, the page's panel beside its rows, the row under the pointer
-  # lit and the rows above and below it not.
-  expect_bmp_probes(${WORK_DIR}/page.bmp 1280 720
-                    "64,360,000000|1216,360,000000|640,30,000000|640,690,000000|200,360,28323c|600,360,54595e|600,332,14191e|600,388,14191e")
-  return()
-endif()
-if(START STREQUAL "later")
-  file(WRITE ${WORK_DIR}/expected.txt
-       "Display: 1280 x 720 full screen, from .\\Settings\\Resolution.txt\nLoaded Room 39\n"
-       "room_goto_scaled 161\nLoaded Room 161\n")
-  expect_game_log(${WORK_DIR}/expected.txt)
-  # The bands above and below the frame and the room's own at its sides black, the hub's panel
-  # and the foot of its "Shop" card where the frame shows them, the "Credits" card lit under the
-  # pointer and the card beside it not.
-  expect_bmp_probes(${WORK_DIR}/hub.bmp 1600 1000
-                    "800,20,000000|800,980,000000|80,500,000000|1520,500,000000|800,500,28323c|535,825,14191e|940,760,54595e|700,797,14191e")
+  list(GET ${START}_shot 0 shot)
+  list(SUBLIST ${START}_shot 1 -1 probes)
+  expect_bmp_probes(${WORK_DIR}/${shot} ${probes})
   return()
 endif()
 file(WRITE ${WORK_DIR}/expected.txt
