@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and what each redesigned room must hold, by object.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -59,3 +59,29 @@ list(GET sides 0 width)
 list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
+
+# What each room's brief asks it to hold, by object, from the set's rooms table: "<room> <Object>
+# ...", where "!Object" is one the room must not hold.
+set(must_hold
+    # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
+    # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
+    # locked door.
+    "49 !GadgetGrantDedazirav ObjectiveLaptop CommentatorA CommentatorB CommentatorB2 LightSwitch NearestAttacher NearestAttacher436 LockedDoor")
+foreach(row IN LISTS must_hold)
+  string(REPLACE " " ";" objects "${row}")
+  list(POP_FRONT objects room)
+  if(NOT rooms MATCHES "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${room}")
+  endif()
+  set(held "${CMAKE_MATCH_1}")
+  foreach(object IN LISTS objects)
+    if(object MATCHES "^!(.*)")
+      set(absent "${CMAKE_MATCH_1}")
+      if(held MATCHES " object=${absent} ")
+        message(FATAL_ERROR "room ${room} holds ${absent}, which it must not")
+      endif()
+    elseif(NOT held MATCHES " object=${object} ")
+      message(FATAL_ERROR "room ${room} holds no ${object}")
+    endif()
+  endforeach()
+endforeach()
