@@ -63,6 +63,10 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # What each room's brief asks it to hold, by object, from the set's rooms table: "<room> <Object>
 # ...", where "!Object" is one the room must not hold.
 set(must_hold
+    # The introduction: the three commentators its code addresses, the keys' sign at the start.
+    "88 CommentatorA CommentatorB CommentaryComposer HelpScreenKeys"
+    # Its second part: the way on (the card's object) and the sign over the yard pointing to it.
+    "150 TimeSkipTitle ScreenTimer"
     # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
     # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
     # locked door.
