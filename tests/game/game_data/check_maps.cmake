@@ -69,8 +69,8 @@ set(must_hold
     "150 TimeSkipTitle ScreenTimer"
     # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
     # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
-    # locked door.
-    "49 !GadgetGrantDedazirav ObjectiveLaptop CommentatorA CommentatorB CommentatorB2 LightSwitch NearestAttacher NearestAttacher436 LockedDoor")
+    # locked door, the guards' hint where guards are first met.
+    "49 !GadgetGrantDedazirav ObjectiveLaptop CommentatorA CommentatorB CommentatorB2 LightSwitch NearestAttacher NearestAttacher436 LockedDoor TutorialHint469")
 foreach(row IN LISTS must_hold)
   string(REPLACE " " ";" objects "${row}")
   list(POP_FRONT objects room)
