@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -59,3 +59,27 @@ list(GET sides 0 width)
 list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
+
+# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
+# ("!" before an object: the room holds none).
+set(room_holds
+    "49:!GadgetGrantDedazirav"
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav")
+foreach(row IN LISTS room_holds)
+  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  set(held_room ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${held_room}")
+  endif()
+  set(held_block "${CMAKE_MATCH_1}")
+  foreach(object IN LISTS objects)
+    string(REGEX REPLACE "^!" "" name "${object}")
+    string(FIND "${held_block}" " object=${name} " at)
+    if(object MATCHES "^!" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+    elseif(NOT object MATCHES "^!" AND at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places no ${name}")
+    endif()
+  endforeach()
+endforeach()
