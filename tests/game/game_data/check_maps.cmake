@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers; and what each redesigned room must hold, by object.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -60,32 +60,33 @@ list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
 
-# What each room's brief asks it to hold, by object, from the set's rooms table: "<room> <Object>
-# ...", where "!Object" is one the room must not hold.
-set(must_hold
-    # The introduction: the three commentators its code addresses, the keys' sign at the start.
-    "88 CommentatorA CommentatorB CommentaryComposer HelpScreenKeys"
-    # Its second part: the way on (the card's object) and the sign over the yard pointing to it.
-    "150 TimeSkipTitle ScreenTimer"
+# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
+# ("!" before an object: the room holds none).
+set(room_holds
+    # The introduction: the three commentators its code addresses, the keys' sign at the start; its
+    # second part: the way on (the card's object) and the sign over the yard pointing to it.
+    "88:CommentatorA,CommentatorB,CommentaryComposer,HelpScreenKeys"
+    "150:TimeSkipTitle,ScreenTimer"
     # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
     # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
     # locked door, the guards' hint where guards are first met.
-    "49 !GadgetGrantDedazirav ObjectiveLaptop CommentatorA CommentatorB CommentatorB2 LightSwitch NearestAttacher NearestAttacher436 LockedDoor TutorialHint469")
-foreach(row IN LISTS must_hold)
-  string(REPLACE " " ";" objects "${row}")
-  list(POP_FRONT objects room)
-  if(NOT rooms MATCHES "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)")
-    message(FATAL_ERROR "the rooms table holds no room ${room}")
+    "49:!GadgetGrantDedazirav,ObjectiveLaptop,CommentatorA,CommentatorB,CommentatorB2,LightSwitch,NearestAttacher,NearestAttacher436,LockedDoor,TutorialHint469"
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav")
+foreach(row IN LISTS room_holds)
+  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  set(held_room ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${held_room}")
   endif()
-  set(held "${CMAKE_MATCH_1}")
+  set(held_block "${CMAKE_MATCH_1}")
   foreach(object IN LISTS objects)
-    if(object MATCHES "^!(.*)")
-      set(absent "${CMAKE_MATCH_1}")
-      if(held MATCHES " object=${absent} ")
-        message(FATAL_ERROR "room ${room} holds ${absent}, which it must not")
-      endif()
-    elseif(NOT held MATCHES " object=${object} ")
-      message(FATAL_ERROR "room ${room} holds no ${object}")
+    string(REGEX REPLACE "^!" "" name "${object}")
+    string(FIND "${held_block}" " object=${name} " at)
+    if(object MATCHES "^!" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+    elseif(NOT object MATCHES "^!" AND at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places no ${name}")
     endif()
   endforeach()
 endforeach()
