@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers. Then, from the same table, the pieces each campaign level is built around.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -59,3 +59,22 @@ list(GET sides 0 width)
 list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
+
+# The pieces a campaign level's puzzle is built from, by object name: "<room> <object>...", each
+# object placed at least once in that room.
+set(level_pieces
+  "74 MissionTitleCardActTwo2 ElevatorShaft ElevatorDoors Window GlassCeiling397 ObjectiveLaptop"
+)
+foreach(row IN LISTS level_pieces)
+  string(REPLACE " " ";" row "${row}")
+  list(POP_FRONT row level)
+  string(REGEX MATCH "\nroom index=${level} [^\n]*\n(([^r][^\n]*\n)*)" level_block "${rooms}")
+  if(NOT level_block)
+    message(FATAL_ERROR "the rooms table holds no room ${level}")
+  endif()
+  foreach(piece IN LISTS row)
+    if(NOT level_block MATCHES "instance id=[0-9]+ object=${piece} ")
+      message(FATAL_ERROR "room ${level} places no ${piece}")
+    endif()
+  endforeach()
+endforeach()
