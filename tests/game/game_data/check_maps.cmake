@@ -64,6 +64,7 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # object placed at least once in that room.
 set(level_pieces
   "74 MissionTitleCardActTwo2 ElevatorShaft ElevatorDoors Window GlassCeiling397 ObjectiveLaptop"
+  "76 MissionTitleCardActTwo3 ObjectiveLaptop"
 )
 foreach(row IN LISTS level_pieces)
   string(REPLACE " " ";" row "${row}")
