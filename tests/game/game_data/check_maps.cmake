@@ -64,7 +64,9 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # ("!" before an object: the room holds none).
 set(room_holds
     "49:!GadgetGrantDedazirav"
-    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav")
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
+    "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
+    "76:MissionTitleCardActTwo3,ObjectiveLaptop")
 foreach(row IN LISTS room_holds)
   string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
   set(held_room ${CMAKE_MATCH_1})
