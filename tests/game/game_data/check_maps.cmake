@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and the pieces room_pieces.txt asks of the campaign's levels, in the rooms they name.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -59,3 +59,44 @@ list(GET sides 0 width)
 list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
+
+# The pieces each level's story asks of it (room_pieces.txt), from the set's rooms and objects tables;
+# the objects table names objects by number, the name list's object section gives them.
+execute_process(COMMAND ${DATA_TOOL} dump ${GAME_DATA}/Vellmark.wad GL/vellmark_objects.bin
+                RESULT_VARIABLE dumped OUTPUT_VARIABLE objects)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "the objects table's dump failed (${dumped})")
+endif()
+file(READ ${NAMES} names)
+string(REGEX MATCH "\n\\[object[^\n]*\n[^[]*" object_names "${names}")
+function(object_index name result)
+  if(NOT object_names MATCHES "\n([0-9]+) +${name}[ \n]")
+    message(FATAL_ERROR "room_pieces.txt: no object is named ${name}")
+  endif()
+  set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/room_pieces.txt pieces REGEX "^[0-9]")
+set(missing "")
+foreach(piece IN LISTS pieces)
+  if(NOT piece MATCHES "^([0-9]+) ([A-Za-z0-9_]+)( parent=([A-Za-z0-9_]+))?$")
+    message(FATAL_ERROR "room_pieces.txt: a line is not \"<room> <object> [parent=<object>]\": ${piece}")
+  endif()
+  set(room ${CMAKE_MATCH_1})
+  set(object ${CMAKE_MATCH_2})
+  set(parent "${CMAKE_MATCH_4}")
+  string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" held "${rooms}")
+  if(NOT held MATCHES "\ninstance id=[0-9]+ object=${object} ")
+    list(APPEND missing "room ${room} places no ${object}")
+  endif()
+  if(parent)
+    object_index(${object} index)
+    object_index(${parent} parent_index)
+    if(NOT objects MATCHES "(^|\n)object index=${index} [^\n]* parent=${parent_index} ")
+      list(APPEND missing "${object} does not stand under ${parent}")
+    endif()
+  endif()
+endforeach()
+if(missing)
+  string(REPLACE ";" "\n  " missing "${missing}")
+  message(FATAL_ERROR "Levels lack what their story asks:\n  ${missing}")
+endif()
