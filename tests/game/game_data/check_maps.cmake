@@ -1,7 +1,8 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers; and the pieces room_pieces.txt asks of the campaign's levels, in the rooms they name.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold,
+# and the parents that make a room's stolen goods its main objective.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -60,8 +61,36 @@ list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
 
-# The pieces each level's story asks of it (room_pieces.txt), from the set's rooms and objects tables;
-# the objects table names objects by number, the name list's object section gives them.
+# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
+# ("!" before an object: the room holds none).
+set(room_holds
+    "49:!GadgetGrantDedazirav"
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
+    "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
+    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal")
+foreach(row IN LISTS room_holds)
+  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  set(held_room ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${held_room}")
+  endif()
+  set(held_block "${CMAKE_MATCH_1}")
+  foreach(object IN LISTS objects)
+    string(REGEX REPLACE "^!" "" name "${object}")
+    string(FIND "${held_block}" " object=${name} " at)
+    if(object MATCHES "^!" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+    elseif(NOT object MATCHES "^!" AND at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places no ${name}")
+    endif()
+  endforeach()
+endforeach()
+
+# The take pickups a room holds as its main objective stand under the objective marker in the set's
+# objects table, so the exit refuses while they are not taken: "<object>:<parent>" by name, the
+# objects table's dump giving numbers, the name list's object section the names.
+set(object_parents "ObjectivePickup670:MainObjectiveMarker")
 execute_process(COMMAND ${DATA_TOOL} dump ${GAME_DATA}/Vellmark.wad GL/vellmark_objects.bin
                 RESULT_VARIABLE dumped OUTPUT_VARIABLE objects)
 if(NOT dumped EQUAL 0)
@@ -71,32 +100,17 @@ file(READ ${NAMES} names)
 string(REGEX MATCH "\n\\[object[^\n]*\n[^[]*" object_names "${names}")
 function(object_index name result)
   if(NOT object_names MATCHES "\n([0-9]+) +${name}[ \n]")
-    message(FATAL_ERROR "room_pieces.txt: no object is named ${name}")
+    message(FATAL_ERROR "the name list names no object ${name}")
   endif()
   set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
 endfunction()
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/room_pieces.txt pieces REGEX "^[0-9]")
-set(missing "")
-foreach(piece IN LISTS pieces)
-  if(NOT piece MATCHES "^([0-9]+) ([A-Za-z0-9_]+)( parent=([A-Za-z0-9_]+))?$")
-    message(FATAL_ERROR "room_pieces.txt: a line is not \"<room> <object> [parent=<object>]\": ${piece}")
-  endif()
-  set(room ${CMAKE_MATCH_1})
-  set(object ${CMAKE_MATCH_2})
-  set(parent "${CMAKE_MATCH_4}")
-  string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" held "${rooms}")
-  if(NOT held MATCHES "\ninstance id=[0-9]+ object=${object} ")
-    list(APPEND missing "room ${room} places no ${object}")
-  endif()
-  if(parent)
-    object_index(${object} index)
-    object_index(${parent} parent_index)
-    if(NOT objects MATCHES "(^|\n)object index=${index} [^\n]* parent=${parent_index} ")
-      list(APPEND missing "${object} does not stand under ${parent}")
-    endif()
+foreach(pair IN LISTS object_parents)
+  string(REGEX MATCH "^([A-Za-z0-9_]+):([A-Za-z0-9_]+)$" found "${pair}")
+  set(child ${CMAKE_MATCH_1})
+  set(parent ${CMAKE_MATCH_2})
+  object_index(${child} child_index)
+  object_index(${parent} parent_index)
+  if(NOT objects MATCHES "(^|\n)object index=${child_index} [^\n]* parent=${parent_index} ")
+    message(FATAL_ERROR "${child} does not stand under ${parent} in the objects table")
   endif()
 endforeach()
-if(missing)
-  string(REPLACE ";" "\n  " missing "${missing}")
-  message(FATAL_ERROR "Levels lack what their story asks:\n  ${missing}")
-endif()
