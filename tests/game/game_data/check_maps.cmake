@@ -1,7 +1,8 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold,
+# and the parents that make a room's stolen goods its main objective.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -71,7 +72,11 @@ set(room_holds
     # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
     # locked door, the guards' hint where guards are first met.
     "49:!GadgetGrantDedazirav,ObjectiveLaptop,CommentatorA,CommentatorB,CommentatorB2,LightSwitch,NearestAttacher,NearestAttacher436,LockedDoor,TutorialHint469"
-    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav")
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
+    "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
+    "76:MissionTitleCardActTwo3,ObjectiveLaptop"
+    "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
+    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal")
 foreach(row IN LISTS room_holds)
   string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
   set(held_room ${CMAKE_MATCH_1})
@@ -89,4 +94,32 @@ foreach(row IN LISTS room_holds)
       message(FATAL_ERROR "room ${held_room} places no ${name}")
     endif()
   endforeach()
+endforeach()
+
+# The take pickups a room holds as its main objective stand under the objective marker in the set's
+# objects table, so the exit refuses while they are not taken: "<object>:<parent>" by name, the
+# objects table's dump giving numbers, the name list's object section the names.
+set(object_parents "ObjectivePickup670:MainObjectiveMarker")
+execute_process(COMMAND ${DATA_TOOL} dump ${GAME_DATA}/Vellmark.wad GL/vellmark_objects.bin
+                RESULT_VARIABLE dumped OUTPUT_VARIABLE objects)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "the objects table's dump failed (${dumped})")
+endif()
+file(READ ${NAMES} names)
+string(REGEX MATCH "\n\\[object[^\n]*\n[^[]*" object_names "${names}")
+function(object_index name result)
+  if(NOT object_names MATCHES "\n([0-9]+) +${name}[ \n]")
+    message(FATAL_ERROR "the name list names no object ${name}")
+  endif()
+  set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+foreach(pair IN LISTS object_parents)
+  string(REGEX MATCH "^([A-Za-z0-9_]+):([A-Za-z0-9_]+)$" found "${pair}")
+  set(child ${CMAKE_MATCH_1})
+  set(parent ${CMAKE_MATCH_2})
+  object_index(${child} child_index)
+  object_index(${parent} parent_index)
+  if(NOT objects MATCHES "(^|\n)object index=${child_index} [^\n]* parent=${parent_index} ")
+    message(FATAL_ERROR "${child} does not stand under ${parent} in the objects table")
+  endif()
 endforeach()
