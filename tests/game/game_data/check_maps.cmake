@@ -64,7 +64,14 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
 # ("!" before an object: the room holds none).
 set(room_holds
-    "49:!GadgetGrantDedazirav"
+    # The introduction: the three commentators its code addresses, the keys' sign at the start; its
+    # second part: the way on (the card's object) and the sign over the yard pointing to it.
+    "88:CommentatorA,CommentatorB,CommentaryComposer,HelpScreenKeys"
+    "150:TimeSkipTitle,ScreenTimer"
+    # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
+    # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
+    # locked door, the guards' hint where guards are first met.
+    "49:!GadgetGrantDedazirav,ObjectiveLaptop,CommentatorA,CommentatorB,CommentatorB2,LightSwitch,NearestAttacher,NearestAttacher436,LockedDoor,TutorialHint469"
     "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
     "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
     "76:MissionTitleCardActTwo3,ObjectiveLaptop"
