@@ -65,7 +65,8 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # hand scanner in one of them has a locked door just beyond it on one side (the guard code looks
 # 17 pixels past it), so a guard walking into it opens a door.
 set(must_hold
-    "79: MissionTitleCardActOne4 MotionDetector HandScanner LockedDoor Guard TutorialHintScanners CommentatorA ObjectiveTerminal")
+    "79: MissionTitleCardActOne4 MotionDetector HandScanner LockedDoor Guard TutorialHintScanners CommentatorA ObjectiveTerminal"
+    "53: MissionTitleCardActOne5 SilentAlarm Trapdoor SecurityCamera TutorialHintFalls LockedDoor ObjectiveTerminal ObjectiveTerminal ObjectiveTerminal ObjectiveLaptop CommentatorA CommentatorB CommentaryComposer")
 set(door_beyond_scanner 17)
 foreach(row IN LISTS must_hold)
   string(REGEX MATCH "^([0-9]+): (.*)$" parts "${row}")
