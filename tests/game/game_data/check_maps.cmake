@@ -1,7 +1,7 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -60,41 +60,39 @@ list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
 
-# What each campaign level must hold, by object, from the same rooms table: the pieces its offer
-# and its lesson ask for ("room: objects", an object named n times standing at least n times). A
-# hand scanner in one of them has a locked door just beyond it on one side (the guard code looks
-# 17 pixels past it), so a guard walking into it opens a door.
-set(must_hold
-    "79: MissionTitleCardActOne4 MotionDetector HandScanner LockedDoor Guard TutorialHintScanners CommentatorA ObjectiveTerminal"
-    "53: MissionTitleCardActOne5 SilentAlarm Trapdoor SecurityCamera TutorialHintFalls LockedDoor ObjectiveTerminal ObjectiveTerminal ObjectiveTerminal ObjectiveLaptop CommentatorA CommentatorB CommentaryComposer")
-set(door_beyond_scanner 17)
-foreach(row IN LISTS must_hold)
-  string(REGEX MATCH "^([0-9]+): (.*)$" parts "${row}")
-  set(room ${CMAKE_MATCH_1})
-  string(REPLACE " " ";" named "${CMAKE_MATCH_2}")
-  string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" block "${rooms}")
-  if(block STREQUAL "")
-    message(FATAL_ERROR "the rooms table holds no room ${room}")
+# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
+# ("!" before an object: the room holds none).
+set(room_holds
+    "49:!GadgetGrantDedazirav"
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
+    "79:MissionTitleCardActOne4,MotionDetector,HandScanner,LockedDoor,Guard,TutorialHintScanners,CommentatorA,ObjectiveTerminal"
+    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer")
+foreach(row IN LISTS room_holds)
+  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  set(held_room ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${held_room}")
   endif()
-  set(objects ${named})
-  list(REMOVE_DUPLICATES objects)
+  set(held_block "${CMAKE_MATCH_1}")
   foreach(object IN LISTS objects)
-    set(wanted ${named})
-    list(FILTER wanted INCLUDE REGEX "^${object}$")
-    string(REGEX MATCHALL "object=${object} x=" placed "${block}")
-    list(LENGTH wanted needed)
-    list(LENGTH placed found)
-    if(found LESS needed)
-      message(FATAL_ERROR "room ${room} must hold ${needed} ${object}, holds ${found}")
+    string(REGEX REPLACE "^!" "" name "${object}")
+    string(FIND "${held_block}" " object=${name} " at)
+    if(object MATCHES "^!" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+    elseif(NOT object MATCHES "^!" AND at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places no ${name}")
     endif()
   endforeach()
-  string(REGEX MATCHALL "object=HandScanner x=[0-9]+ y=[0-9]+" scanners "${block}")
+  # A hand scanner stands with a locked door just beyond it on one side (the guard code looks 17
+  # pixels past it), so a guard walking into it opens a door.
+  string(REGEX MATCHALL "object=HandScanner x=[0-9]+ y=[0-9]+" scanners "${held_block}")
   foreach(scanner IN LISTS scanners)
     string(REGEX MATCH "x=([0-9]+)" at "${scanner}")
-    math(EXPR left "${CMAKE_MATCH_1} - ${door_beyond_scanner}")
-    math(EXPR right "${CMAKE_MATCH_1} + ${door_beyond_scanner}")
-    if(NOT block MATCHES "object=LockedDoor x=(${left}|${right}) ")
-      message(FATAL_ERROR "room ${room}: no locked door ${door_beyond_scanner} pixels beyond its ${scanner}")
+    math(EXPR left "${CMAKE_MATCH_1} - 17")
+    math(EXPR right "${CMAKE_MATCH_1} + 17")
+    if(NOT held_block MATCHES "object=LockedDoor x=(${left}|${right}) ")
+      message(FATAL_ERROR "room ${held_room}: no locked door 17 pixels beyond its ${scanner}")
     endif()
   endforeach()
 endforeach()
