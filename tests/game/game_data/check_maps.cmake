@@ -76,7 +76,9 @@ set(room_holds
     "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
     "76:MissionTitleCardActTwo3,ObjectiveLaptop"
     "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
-    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal")
+    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal"
+    "79:MissionTitleCardActOne4,MotionDetector,HandScanner,LockedDoor,Guard,TutorialHintScanners,CommentatorA,ObjectiveTerminal"
+    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer")
 foreach(row IN LISTS room_holds)
   string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
   set(held_room ${CMAKE_MATCH_1})
@@ -92,6 +94,17 @@ foreach(row IN LISTS room_holds)
       message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
     elseif(NOT object MATCHES "^!" AND at EQUAL -1)
       message(FATAL_ERROR "room ${held_room} places no ${name}")
+    endif()
+  endforeach()
+  # A hand scanner stands with a locked door just beyond it on one side (the guard code looks 17
+  # pixels past it), so a guard walking into it opens a door.
+  string(REGEX MATCHALL "object=HandScanner x=[0-9]+ y=[0-9]+" scanners "${held_block}")
+  foreach(scanner IN LISTS scanners)
+    string(REGEX MATCH "x=([0-9]+)" at "${scanner}")
+    math(EXPR left "${CMAKE_MATCH_1} - 17")
+    math(EXPR right "${CMAKE_MATCH_1} + 17")
+    if(NOT held_block MATCHES "object=LockedDoor x=(${left}|${right}) ")
+      message(FATAL_ERROR "room ${held_room}: no locked door 17 pixels beyond its ${scanner}")
     endif()
   endforeach()
 endforeach()
