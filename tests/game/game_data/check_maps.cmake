@@ -65,7 +65,9 @@ expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
 # hand scanner in one of them has a locked door just beyond it on one side (the guard code looks
 # 17 pixels past it), so a guard walking into it opens a door.
 set(must_hold
-    "61: MissionTitleCardActTwo4 VaultDoor CircuitBox110 CircuitPlacer113 CircuitPlacer113 CircuitPlacer113 CircuitPlacer113 LockedDoor CommentatorB ObjectiveTerminal")
+    "61: MissionTitleCardActTwo4 VaultDoor CircuitBox110 CircuitPlacer113 CircuitPlacer113 CircuitPlacer113 CircuitPlacer113 LockedDoor CommentatorB ObjectiveTerminal"
+    "62: MissionTitleCardActCorp1 CircuitBox111 CircuitPlacer112 CircuitPlacer112 LockedDoor CommentatorB ObjectiveTerminal ObjectiveLaptop"
+    "65: MissionTitleCardActCorp2 ObjectivePickup669 CircuitBox283 CircuitPlacer284 CircuitPlacer284 LockedDoor CommentatorA CommentaryComposer ObjectiveLaptop ObjectiveLaptop")
 set(door_beyond_scanner 17)
 foreach(row IN LISTS must_hold)
   string(REGEX MATCH "^([0-9]+): (.*)$" parts "${row}")
