@@ -78,7 +78,10 @@ set(room_holds
     "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
     "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal"
     "79:MissionTitleCardActOne4,MotionDetector,HandScanner,LockedDoor,Guard,TutorialHintScanners,CommentatorA,ObjectiveTerminal"
-    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer")
+    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer"
+    "61:MissionTitleCardActTwo4,VaultDoor,CircuitBox110,CircuitPlacer113,LockedDoor,CommentatorB,ObjectiveTerminal"
+    "62:MissionTitleCardActCorp1,CircuitBox111,CircuitPlacer112,LockedDoor,CommentatorB,ObjectiveTerminal,ObjectiveLaptop"
+    "65:MissionTitleCardActCorp2,ObjectivePickup669,CircuitBox283,CircuitPlacer284,LockedDoor,CommentatorA,CommentaryComposer,ObjectiveLaptop,!ObjectiveTerminal")
 foreach(row IN LISTS room_holds)
   string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
   set(held_room ${CMAKE_MATCH_1})
@@ -112,7 +115,7 @@ endforeach()
 # The take pickups a room holds as its main objective stand under the objective marker in the set's
 # objects table, so the exit refuses while they are not taken: "<object>:<parent>" by name, the
 # objects table's dump giving numbers, the name list's object section the names.
-set(object_parents "ObjectivePickup670:MainObjectiveMarker")
+set(object_parents "ObjectivePickup669:MainObjectiveMarker" "ObjectivePickup670:MainObjectiveMarker")
 execute_process(COMMAND ${DATA_TOOL} dump ${GAME_DATA}/Vellmark.wad GL/vellmark_objects.bin
                 RESULT_VARIABLE dumped OUTPUT_VARIABLE objects)
 if(NOT dumped EQUAL 0)
