@@ -1,9 +1,9 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and each room of ROWS (room_rows.txt) holding the objects its line names.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
-# -DWORK_DIR=<scratch>
+# -DROWS=<room_rows.txt> -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -29,6 +29,18 @@ if(NOT dumped EQUAL 0)
   message(FATAL_ERROR "the rooms table's dump failed (${dumped})")
 endif()
 string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" block "${rooms}")
+# Each listed room's block of the dump, every object of its line among its instances.
+file(STRINGS ${ROWS} room_rows REGEX "^[0-9]")
+foreach(row IN LISTS room_rows)
+  string(REPLACE " " ";" row "${row}")
+  list(POP_FRONT row listed)
+  string(REGEX MATCH "\nroom index=${listed} [^\n]*\n(([^r][^\n]*\n)*)" listed_block "${rooms}")
+  foreach(object IN LISTS row)
+    if(NOT listed_block MATCHES "instance id=[0-9]+ object=${object} ")
+      message(FATAL_ERROR "room ${listed} places no ${object} (${ROWS})")
+    endif()
+  endforeach()
+endforeach()
 # A marker's left padding column and middle row: the box stands on the instance's place, its text
 # one marker-pixel in from its black edge (11 rows high at the sheet's scale).
 function(marker_probe object text_width colour result)
