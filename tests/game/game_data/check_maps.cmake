@@ -1,5 +1,6 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
-# set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
+# set (maps.png, for reading), the pieces each redesigned level must hold (from the set's rooms
+# table, by object), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
 # exit markers.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
@@ -15,6 +16,26 @@ foreach(picture maps.png maps.bmp)
   endif()
 endforeach()
 
+execute_process(COMMAND ${DATA_TOOL} dump --names ${NAMES} ${GAME_DATA}/Vellmark.wad GL/vellmark_rooms.bin
+                RESULT_VARIABLE dumped OUTPUT_VARIABLE rooms)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "the rooms table's dump failed (${dumped})")
+endif()
+
+# The pieces each redesigned campaign level must hold, by object: "<room> <object>...".
+set(level_rows
+    "84 HandScanner MotionDetector SoundDetector")
+foreach(row IN LISTS level_rows)
+  string(REPLACE " " ";" row "${row}")
+  list(POP_FRONT row level)
+  string(REGEX MATCH "\nroom index=${level} [^\n]*\n(([^r][^\n]*\n)*)" level_block "${rooms}")
+  foreach(object IN LISTS row)
+    if(NOT level_block MATCHES " object=${object} ")
+      message(FATAL_ERROR "room ${level} places no ${object}")
+    endif()
+  endforeach()
+endforeach()
+
 # The first mission, room 49, and where its instances stand.
 set(room 49)
 if(NOT places MATCHES "room ${room} x=([0-9]+) y=([0-9]+) divisor=([0-9]+)\n")
@@ -23,11 +44,6 @@ endif()
 set(left ${CMAKE_MATCH_1})
 set(top ${CMAKE_MATCH_2})
 set(divisor ${CMAKE_MATCH_3})
-execute_process(COMMAND ${DATA_TOOL} dump --names ${NAMES} ${GAME_DATA}/Vellmark.wad GL/vellmark_rooms.bin
-                RESULT_VARIABLE dumped OUTPUT_VARIABLE rooms)
-if(NOT dumped EQUAL 0)
-  message(FATAL_ERROR "the rooms table's dump failed (${dumped})")
-endif()
 string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" block "${rooms}")
 # A marker's left padding column and middle row: the box stands on the instance's place, its text
 # one marker-pixel in from its black edge (11 rows high at the sheet's scale).
