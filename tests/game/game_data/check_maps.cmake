@@ -25,7 +25,8 @@ endif()
 # The pieces each redesigned campaign level must hold, by object: "<room> <object>...".
 set(level_rows
     "84 HandScanner MotionDetector SoundDetector"
-    "60 ObjectiveLaptop Tackler Window123")
+    "60 ObjectiveLaptop Tackler Window123"
+    "87 ObjectiveLaptop Tackler BossCharacter")
 foreach(row IN LISTS level_rows)
   string(REPLACE " " ";" row "${row}")
   list(POP_FRONT row level)
