@@ -1,8 +1,8 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
-# set (maps.png, for reading), the pieces each redesigned level must hold (from the set's rooms
-# table, by object), and a few of its pixels where the first mission's room puts them,
+# set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold,
+# and the parents that make a room's stolen goods its main objective.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
 # -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -16,28 +16,6 @@ foreach(picture maps.png maps.bmp)
   endif()
 endforeach()
 
-execute_process(COMMAND ${DATA_TOOL} dump --names ${NAMES} ${GAME_DATA}/Vellmark.wad GL/vellmark_rooms.bin
-                RESULT_VARIABLE dumped OUTPUT_VARIABLE rooms)
-if(NOT dumped EQUAL 0)
-  message(FATAL_ERROR "the rooms table's dump failed (${dumped})")
-endif()
-
-# The pieces each redesigned campaign level must hold, by object: "<room> <object>...".
-set(level_rows
-    "84 HandScanner MotionDetector SoundDetector"
-    "60 ObjectiveLaptop Tackler Window123"
-    "87 ObjectiveLaptop Tackler BossCharacter")
-foreach(row IN LISTS level_rows)
-  string(REPLACE " " ";" row "${row}")
-  list(POP_FRONT row level)
-  string(REGEX MATCH "\nroom index=${level} [^\n]*\n(([^r][^\n]*\n)*)" level_block "${rooms}")
-  foreach(object IN LISTS row)
-    if(NOT level_block MATCHES " object=${object} ")
-      message(FATAL_ERROR "room ${level} places no ${object}")
-    endif()
-  endforeach()
-endforeach()
-
 # The first mission, room 49, and where its instances stand.
 set(room 49)
 if(NOT places MATCHES "room ${room} x=([0-9]+) y=([0-9]+) divisor=([0-9]+)\n")
@@ -46,6 +24,11 @@ endif()
 set(left ${CMAKE_MATCH_1})
 set(top ${CMAKE_MATCH_2})
 set(divisor ${CMAKE_MATCH_3})
+execute_process(COMMAND ${DATA_TOOL} dump --names ${NAMES} ${GAME_DATA}/Vellmark.wad GL/vellmark_rooms.bin
+                RESULT_VARIABLE dumped OUTPUT_VARIABLE rooms)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "the rooms table's dump failed (${dumped})")
+endif()
 string(REGEX MATCH "\nroom index=${room} [^\n]*\n(([^r][^\n]*\n)*)" block "${rooms}")
 # A marker's left padding column and middle row: the box stands on the instance's place, its text
 # one marker-pixel in from its black edge (11 rows high at the sheet's scale).
@@ -77,3 +60,88 @@ list(GET sides 0 width)
 list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
+
+# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
+# ("!" before an object: the room holds none).
+set(room_holds
+    # The introduction: the three commentators its code addresses, the keys' sign at the start; its
+    # second part: the way on (the card's object) and the sign over the yard pointing to it.
+    "88:CommentatorA,CommentatorB,CommentaryComposer,HelpScreenKeys"
+    "150:TimeSkipTitle,ScreenTimer"
+    # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
+    # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
+    # locked door, the guards' hint where guards are first met.
+    "49:!GadgetGrantDedazirav,ObjectiveLaptop,CommentatorA,CommentatorB,CommentatorB2,LightSwitch,NearestAttacher,NearestAttacher436,LockedDoor,TutorialHint469"
+    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
+    "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
+    "76:MissionTitleCardActTwo3,ObjectiveLaptop"
+    "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
+    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal"
+    "79:MissionTitleCardActOne4,MotionDetector,HandScanner,LockedDoor,Guard,TutorialHintScanners,CommentatorA,ObjectiveTerminal"
+    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer"
+    # The police's fifth: the hand scanner by the terminal room's door, the motion detector by the
+    # door it opens, the sound detector on its alarm, the camera the fifth debriefing hears of, the
+    # hints of scanners and sound detectors.
+    "84:HandScanner,MotionDetector,SoundDetector,LockedDoor,SecurityCamera,TutorialHintScanners,TutorialHintSoundDetectors,ObjectiveTerminal,CommentatorA"
+    # Act three: the laptop each e-mail goes to; the tackler (gone at its creation on the husband's
+    # side) with the window he throws the Player out of, in the first mission and, as the final
+    # offer's second target on the client's side, in the last; the boss and his helper.
+    "60:ObjectiveLaptop,Tackler,Window123,ObjectiveTerminal,CommentatorA,CommentatorB"
+    "87:ObjectiveLaptop,Tackler,Window123,BossCharacter,BossSceneHelper,CommentatorA,CommentatorB2")
+foreach(row IN LISTS room_holds)
+  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  set(held_room ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
+    message(FATAL_ERROR "the rooms table holds no room ${held_room}")
+  endif()
+  set(held_block "${CMAKE_MATCH_1}")
+  foreach(object IN LISTS objects)
+    string(REGEX REPLACE "^!" "" name "${object}")
+    string(FIND "${held_block}" " object=${name} " at)
+    if(object MATCHES "^!" AND NOT at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+    elseif(NOT object MATCHES "^!" AND at EQUAL -1)
+      message(FATAL_ERROR "room ${held_room} places no ${name}")
+    endif()
+  endforeach()
+  # A hand scanner stands with a locked door just beyond it on one side (the guard code looks 17
+  # pixels past it), so a guard walking into it opens a door.
+  string(REGEX MATCHALL "object=HandScanner x=[0-9]+ y=[0-9]+" scanners "${held_block}")
+  foreach(scanner IN LISTS scanners)
+    string(REGEX MATCH "x=([0-9]+)" at "${scanner}")
+    math(EXPR left "${CMAKE_MATCH_1} - 17")
+    math(EXPR right "${CMAKE_MATCH_1} + 17")
+    if(NOT held_block MATCHES "object=LockedDoor x=(${left}|${right}) ")
+      message(FATAL_ERROR "room ${held_room}: no locked door 17 pixels beyond its ${scanner}")
+    endif()
+  endforeach()
+endforeach()
+
+# The take pickups a room holds as its main objective stand under the objective marker in the set's
+# objects table, so the exit refuses while they are not taken: "<object>:<parent>" by name, the
+# objects table's dump giving numbers, the name list's object section the names.
+set(object_parents "ObjectivePickup670:MainObjectiveMarker")
+execute_process(COMMAND ${DATA_TOOL} dump ${GAME_DATA}/Vellmark.wad GL/vellmark_objects.bin
+                RESULT_VARIABLE dumped OUTPUT_VARIABLE objects)
+if(NOT dumped EQUAL 0)
+  message(FATAL_ERROR "the objects table's dump failed (${dumped})")
+endif()
+file(READ ${NAMES} names)
+string(REGEX MATCH "\n\\[object[^\n]*\n[^[]*" object_names "${names}")
+function(object_index name result)
+  if(NOT object_names MATCHES "\n([0-9]+) +${name}[ \n]")
+    message(FATAL_ERROR "the name list names no object ${name}")
+  endif()
+  set(${result} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+foreach(pair IN LISTS object_parents)
+  string(REGEX MATCH "^([A-Za-z0-9_]+):([A-Za-z0-9_]+)$" found "${pair}")
+  set(child ${CMAKE_MATCH_1})
+  set(parent ${CMAKE_MATCH_2})
+  object_index(${child} child_index)
+  object_index(${parent} parent_index)
+  if(NOT objects MATCHES "(^|\n)object index=${child_index} [^\n]* parent=${parent_index} ")
+    message(FATAL_ERROR "${child} does not stand under ${parent} in the objects table")
+  endif()
+endforeach()

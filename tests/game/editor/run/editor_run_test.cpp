@@ -454,12 +454,14 @@ TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
             expectWithin(objects[played++], "play", true);
         if (played >= objects.size())
             return;
-        // Far off, where nothing of the room meets it.
+        // Far off, where nothing of the room meets it, nor any item made before it: a closed
+        // door's blocker is solid, and what stands inside a solid acts otherwise.
         game::global(glb::editor_mode) = 0;
         startMeasuring();
         bytesBefore = savedBytes();
-        make(objects[played], 3000, 400);
-        editor::level_item_expand(self, {objects[played], 3000, 400});
+        const double x = 3000 + 200 * double(played);
+        make(objects[played], x, 400);
+        editor::level_item_expand(self, {objects[played], x, 400});
     }));
     EXPECT_EQ(played, objects.size());
 }
