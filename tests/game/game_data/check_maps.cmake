@@ -1,10 +1,10 @@
 # The maps of the game's levels: the sheet of every mission, trial and introduction room of the
 # set (maps.png, for reading), and a few of its pixels where the first mission's room puts them,
 # from the set's own rooms table: the room's empty ground, its floor, the Player's start and the
-# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold,
-# and the parents that make a room's stolen goods its main objective.
+# exit markers; and, by object in that table, what each redesigned campaign room must (and must not) hold
+# (ROWS, room_rows.txt), and the parents that make a room's stolen goods its main objective.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
-# -DWORK_DIR=<scratch>
+# -DROWS=<room_rows.txt> -DWORK_DIR=<scratch>
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -61,31 +61,12 @@ list(GET sides 1 height)
 expect_bmp_probes(${WORK_DIR}/maps.bmp ${width} ${height}
                   "${player}|${exit}|${empty_x},${empty_y},343840|${floor_x},${floor_y},6a5a48")
 
-# What the campaign's redesigned rooms must hold, by object in the set's rooms table: "<room>:<object>,..."
-# ("!" before an object: the room holds none).
-set(room_holds
-    # The introduction: the three commentators its code addresses, the keys' sign at the start; its
-    # second part: the way on (the card's object) and the sign over the yard pointing to it.
-    "88:CommentatorA,CommentatorB,CommentaryComposer,HelpScreenKeys"
-    "150:TimeSkipTitle,ScreenTimer"
-    # Act one's first mission, won with what a new player has: no gadget handed over; the laptop
-    # its e-mail goes to, the three commentators its code addresses, the switch pre-wired to the
-    # locked door, the guards' hint where guards are first met.
-    "49:!GadgetGrantDedazirav,ObjectiveLaptop,CommentatorA,CommentatorB,CommentatorB2,LightSwitch,NearestAttacher,NearestAttacher436,LockedDoor,TutorialHint469"
-    "91:MissionTitleCard,ObjectiveLaptop,CommentatorA,CommentatorB,SoundDetector,TutorialHintSoundDetectors,!GadgetGrantDedazirav"
-    "74:MissionTitleCardActTwo2,ElevatorShaft,ElevatorDoors,Window,GlassCeiling397,ObjectiveLaptop"
-    "76:MissionTitleCardActTwo3,ObjectiveLaptop"
-    "66:MissionTitleCardActCorp3,ObjectivePickup670,VaultDoor,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer,!ObjectiveTerminal"
-    "67:ObjectivePickup670,ElevatorShaft,ElevatorDoors36,CircuitBox110,CircuitPlacer113,ObjectiveLaptop,CommentatorB,TutorialHintElevator,!ObjectiveTerminal"
-    "79:MissionTitleCardActOne4,MotionDetector,HandScanner,LockedDoor,Guard,TutorialHintScanners,CommentatorA,ObjectiveTerminal"
-    "53:MissionTitleCardActOne5,SilentAlarm,Trapdoor,SecurityCamera,TutorialHintFalls,LockedDoor,ObjectiveTerminal,ObjectiveLaptop,CommentatorA,CommentatorB,CommentaryComposer"
-    "61:MissionTitleCardActTwo4,VaultDoor,CircuitBox110,CircuitPlacer113,LockedDoor,CommentatorB,ObjectiveTerminal"
-    "62:MissionTitleCardActCorp1,CircuitBox111,CircuitPlacer112,LockedDoor,CommentatorB,ObjectiveTerminal,ObjectiveLaptop"
-    "65:MissionTitleCardActCorp2,ObjectivePickup669,CircuitBox283,CircuitPlacer284,LockedDoor,CommentatorA,CommentaryComposer,ObjectiveLaptop,!ObjectiveTerminal")
+# Each room of ROWS (room_rows.txt) holds the objects its line names, and none written "!<object>".
+file(STRINGS ${ROWS} room_holds REGEX "^[0-9]")
 foreach(row IN LISTS room_holds)
-  string(REGEX MATCH "^([0-9]+):(.*)$" found "${row}")
+  string(REGEX MATCH "^([0-9]+) (.*)$" found "${row}")
   set(held_room ${CMAKE_MATCH_1})
-  string(REPLACE "," ";" objects "${CMAKE_MATCH_2}")
+  string(REPLACE " " ";" objects "${CMAKE_MATCH_2}")
   if(NOT rooms MATCHES "\nroom index=${held_room} [^\n]*\n(([^r][^\n]*\n)*)")
     message(FATAL_ERROR "the rooms table holds no room ${held_room}")
   endif()
@@ -94,9 +75,9 @@ foreach(row IN LISTS room_holds)
     string(REGEX REPLACE "^!" "" name "${object}")
     string(FIND "${held_block}" " object=${name} " at)
     if(object MATCHES "^!" AND NOT at EQUAL -1)
-      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not")
+      message(FATAL_ERROR "room ${held_room} places ${name}, which it must not (${ROWS})")
     elseif(NOT object MATCHES "^!" AND at EQUAL -1)
-      message(FATAL_ERROR "room ${held_room} places no ${name}")
+      message(FATAL_ERROR "room ${held_room} places no ${name} (${ROWS})")
     endif()
   endforeach()
   # A hand scanner stands with a locked door just beyond it on one side (the guard code looks 17
