@@ -9,7 +9,8 @@
 # badges; "\n" in a line for a line break); with RUN/states.txt, the progress file's level states (its lines after the three of the build
 # and the display, in the order the file keeps them) exactly those lines: the offers the hub makes next.
 # With RECORD_TO the run is recorded instead: RUN/run.txt plays RUN/input.log into
-# RECORD_TO/recorded.log; copy it over RUN/recorded.log after a change to the game's data or play.
+# RECORD_TO/recorded.log, and its debug.log must hold RUN/expected.txt's lines; copy it over
+# RUN/recorded.log after a change to the game's data or play.
 # Optional, for a run that plays on to the end of the game: RUN/steam.txt's lines in order in the
 # Steam stand-in's statistics, RUN/probes.txt's pixels ("<screenshot> <x> <y> <rrggbb>") in the
 # screenshots the log takes, and RUN/opened.txt's lines as exactly what the run handed to the
@@ -58,6 +59,9 @@ if(RECORD_TO)
   file(COPY ${RUN}/run.txt ${RUN}/input.log DESTINATION ${WORK_DIR})
   file(MAKE_DIRECTORY ${RECORD_TO})
   run_vellmark(RECORD 0 -script=run.txt -log=${RECORD_TO}/recorded.log)
+  # A recording that no longer wins (a changed level stops its input) must not be kept, nor hand
+  # its progress file on to the road's next run.
+  expect_game_log(${RUN}/expected.txt)
   return()
 endif()
 
