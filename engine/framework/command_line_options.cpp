@@ -179,7 +179,7 @@ constexpr POptionRule kOptionRules[] = {
      "the window size (480i, 576i, 720i, 1080i too; WxH any size, such as 1600x900)"},
     {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
     {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
-    {"host=", setHost, "WINDOW", "render into the window of that number"},
+    {"host=", setHost, "WINDOW", "play inside the X11 window whose number follows one skipped character (x1234)"},
 };
 
 bool isHelp(const char* text)

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
 #include "engine/framework/application.h"
+#include "engine/framework/command_line_options.h"
 #include "engine/framework/display_modes.h"
 #include "engine/platform/sdl/display_modes.h"
 #include "engine/platform/sdl/window_messages.h"
@@ -103,6 +104,39 @@ uint8_t& deviceReenumerationFlag()
 {
     static uint8_t flag = 0;
     return flag;
+}
+
+PHostState& hostState()
+{
+    static PHostState state;
+    return state;
+}
+
+void enterHostWindow(Platform::Window* window, uintptr_t host, intptr_t hostData)
+{
+    const auto number = static_cast<unsigned long>(host);
+    switch (Platform::setParentWindow(window, host)) {
+    case Platform::ParentResult::NotAvailable:
+        printMessage(MessageWarning,
+                     "The host window %lu is not available: only an X11 display lets the game into another "
+                     "program's window; it keeps its own window\n",
+                     number);
+        return;
+    case Platform::ParentResult::NoSuchWindow:
+        printMessage(MessageWarning,
+                     "The host window %lu cannot be used: the display has no such window to hold the game's; it "
+                     "keeps its own window\n",
+                     number);
+        return;
+    case Platform::ParentResult::Done:
+        break;
+    }
+    hostState() = {1, host, hostData};
+    const Platform::ForeignWindow own = Platform::getForeignWindowHandle(window);
+    printMessage(MessageInfo, "The game's window %lu is inside the host window %lu\n", static_cast<unsigned long>(own),
+                 number);
+    if (!Platform::sendForeignWindowMessage(window, host, Platform::registerWindowMessage("VUDADMSG_SENDHWND"), own, 0))
+        printMessage(MessageWarning, "The host window %lu could not be told the game's window\n", number);
 }
 
 void getWindowClientRect(Platform::Window* window, Platform::Rect* rect, uint8_t noFrame)
@@ -256,7 +290,9 @@ PResult PWindowWin32Base::createGLContext()
     }
     if (PRendering::g_glExtensions.m_wglSwapIntervalEXT)
         PRendering::g_glExtensions.m_wglSwapIntervalEXT(m_options->m_swapInterval ? 1 : 0);
-    // Embedding into a host window ("host=") has no counterpart here: the program keeps its own window.
+    // The command line's host takes the window once it can draw; a host's message may come later.
+    if (const uintptr_t host = commandLineSettings().m_hostWindow; host && !hostState().m_hosted)
+        enterHostWindow(g_mainWindow, host, 0);
     return Result::Ok;
 }
 

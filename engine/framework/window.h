@@ -74,6 +74,19 @@ uint8_t& deviceReenumerationFlag();
 bool isMainWindowFocused();
 void setMainWindowFocused(bool focused);
 
+// Living inside a window of another program. Set once the window went into a host, by the command
+// line's "host=" or by the host's message; the host's data is kept and not used.
+struct PHostState
+{
+    uint8_t m_hosted = 0;
+    uintptr_t m_hostWindow = 0;
+    intptr_t m_hostData = 0;
+};
+PHostState& hostState();
+// Puts the window into the host and tells the host the window's number. A host that cannot be had
+// (no X11 display, no such window) is told in one line, and the window stays a window of its own.
+void enterHostWindow(Platform::Window* window, uintptr_t host, intptr_t hostData);
+
 // The client area in screen coordinates: the window's origin plus, unless noFrame is set, the
 // frame and caption sizes.
 void getWindowClientRect(Platform::Window* window, Platform::Rect* rect, uint8_t noFrame);

@@ -99,6 +99,7 @@ intptr_t PWindowWin32Base::windowProc(Platform::Window* window, uint32_t message
                                       intptr_t secondParameter)
 {
     VUDAD_ASSERT_MAIN_THREAD();
+    static const uint32_t hostMessage = Platform::registerWindowMessage("VUDADMSG_HOSTHWND");
     if (!window)
         return 1;
     auto* self = static_cast<PWindowWin32Base*>(message == Platform::MessageCreate
@@ -106,6 +107,9 @@ intptr_t PWindowWin32Base::windowProc(Platform::Window* window, uint32_t message
                                                     : Platform::getWindowUserData(window));
     if (!self)
         return 0;
+    // A host's offer: the host window and the host's data. Only the first host is taken.
+    if (hostMessage && message == hostMessage && !hostState().m_hosted)
+        enterHostWindow(window, firstParameter, secondParameter);
     for (const PWindowMessageHandlers::Entry& entry : PWindowMessageHandlers::kTable) {
         if (entry.message == message) {
             entry.handler(*self, window, firstParameter);

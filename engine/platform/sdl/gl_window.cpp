@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/platform/sdl/foreign_windows.h"
 #include "engine/platform/sdl/window_messages.h"
 
 namespace Vudad::Platform {
@@ -81,6 +82,7 @@ bool initializeVideo()
     if (!startVideoSubsystem())
         return false;
     catchLostDisplay();
+    startForeignWindows();
     SDL_ShowCursor(g_cursorVisible ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }
@@ -156,8 +158,9 @@ void destroyWindow(Window* window)
     if (!window)
         return;
     sendWindowMessage(window, MessageDestroy, 0, 0);
+    setWindowProcedure(window, nullptr);
     unregisterDeviceNotification(window);
-    SDL_DestroyWindow(sdl(window));
+    destroySdlWindow(window);
 }
 
 void getDrawableSize(Window* window, int* width, int* height)

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <vector>
+
+#include "engine/platform/sdl/foreign_windows.h"
+
 namespace Vudad::Platform {
 
 namespace {
@@ -9,6 +13,7 @@ namespace {
 constexpr const char* kProcedureKey = "Vudad.windowProcedure";
 
 Uint32 g_deviceNotificationWindow = 0; // SDL window id; 0: none
+std::vector<Uint32> g_procedureWindows; // SDL window ids of the windows that have a procedure
 
 SDL_Window* sdl(Window* window)
 {
@@ -64,6 +69,20 @@ WindowMessageRecord translateWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// Only a window that has a procedure takes messages from outside.
+WindowMessageRecord translateForeignMessage(const SDL_SysWMmsg& event)
+{
+    const ForeignMessage message = translateSystemEvent(event);
+    if (message.message != MessageNone) {
+        for (const Uint32 id : g_procedureWindows) {
+            Window* window = windowFromId(id);
+            if (window && getForeignWindowHandle(window) == message.window)
+                return {window, message.message, message.firstParameter, message.secondParameter};
+        }
+    }
+    return {nullptr, MessageNone, 0, 0};
+}
+
 WindowMessageRecord translate(const SDL_Event& event)
 {
     if (event.type == postedMessageEventType()) {
@@ -74,6 +93,8 @@ WindowMessageRecord translate(const SDL_Event& event)
     switch (event.type) {
     case SDL_WINDOWEVENT:
         return translateWindowEvent(event.window);
+    case SDL_SYSWMEVENT:
+        return translateForeignMessage(*event.syswm.msg);
     case SDL_JOYDEVICEADDED:
         return {windowFromId(g_deviceNotificationWindow), MessageDeviceChange, DeviceArrival, 0};
     case SDL_JOYDEVICEREMOVED:
@@ -88,6 +109,10 @@ WindowMessageRecord translate(const SDL_Event& event)
 void setWindowProcedure(Window* window, WindowProcedure procedure)
 {
     SDL_SetWindowData(sdl(window), kProcedureKey, reinterpret_cast<void*>(procedure));
+    const Uint32 id = SDL_GetWindowID(sdl(window));
+    std::erase(g_procedureWindows, id);
+    if (procedure)
+        g_procedureWindows.push_back(id);
 }
 
 bool peekWindowMessage(WindowMessageRecord* record, bool remove)

@@ -63,4 +63,36 @@ bool postQuitMessage(int exitCode);
 bool registerDeviceNotification(Window* window);
 void unregisterDeviceNotification(Window* window);
 
+// Other programs' windows. Only an X11 display numbers its windows for other programs; elsewhere
+// (offscreen, Wayland) none can be reached.
+
+// A window as its display numbers it for every program (an X11 window id); 0 is none.
+using ForeignWindow = uintptr_t;
+
+constexpr uint32_t kFirstRegisteredMessage = 0xC000;
+
+// The number of a message that other programs know by its name (an X11 client message whose type
+// is the atom of that name, its first two data the parameters). The same name gives the same
+// number, from kFirstRegisteredMessage on; 0 when the table of names is full.
+uint32_t registerWindowMessage(const char* name);
+
+// The window's number for other programs; 0 where the display gives none.
+ForeignWindow getForeignWindowHandle(Window* window);
+
+enum class ParentResult
+{
+    Done,
+    NotAvailable, // the display has no windows of other programs
+    NoSuchWindow  // the number names no window that can hold this one
+};
+
+// Makes the window a child of a window of another program, at its top left corner. The parent is
+// checked first: a refused one leaves the window where it was.
+ParentResult setParentWindow(Window* window, ForeignWindow parent);
+
+// Sends a registered message to another program's window over the display of `from`; false when it
+// could not be sent (no such display, no such window, an unregistered message).
+bool sendForeignWindowMessage(Window* from, ForeignWindow to, uint32_t message, uintptr_t firstParameter,
+                              intptr_t secondParameter);
+
 } // namespace Vudad::Platform

@@ -57,7 +57,7 @@ TEST(FrameworkMain, HelpPrintsTheUsageAndOpensNoWindow)
         std::set<size_t> columns;
         for (const char* meaning : {"run the application script", "record the run's input", "play back the input",
                                     "a fixed time step from", "the window size", "multisample count", "1 waits for",
-                                    "render into the window", "print this text"}) {
+                                    "play inside the X11 window", "print this text"}) {
             const size_t at = usage.find(meaning);
             ASSERT_NE(at, std::string::npos) << meaning;
             columns.insert(at - (usage.rfind('\n', at) + 1));

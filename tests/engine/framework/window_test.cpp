@@ -120,6 +120,29 @@ TEST_F(Window, MessagesReachTheApplication)
     EXPECT_EQ(deviceReenumerationFlag(), 1);
 }
 
+// Only an X11 display lets the window into another program's: elsewhere the command line's host
+// and a host's message are each told in one line, and the window stays its own.
+TEST_F(Window, WithoutX11AHostIsToldUnavailable)
+{
+    start({"-host=x1234"});
+    Platform::Window* main = getMainWindow();
+    if (Platform::getForeignWindowHandle(main) != 0)
+        GTEST_SKIP() << "this display reaches other programs' windows";
+    const uint32_t hostMessage = Platform::registerWindowMessage("VUDADMSG_HOSTHWND");
+    ASSERT_NE(hostMessage, 0u);
+    Platform::postWindowMessage(main, hostMessage, 5678, 9);
+    pumpMessages();
+    for (const char* host : {"1234", "5678"})
+        EXPECT_TRUE(log.contains(Vudad::MessageWarning,
+                                 std::string("The host window ") + host +
+                                     " is not available: only an X11 display lets the game into another program's "
+                                     "window; it keeps its own window\n"))
+            << host;
+    EXPECT_EQ(log.countContaining("The host window"), 2u);
+    EXPECT_EQ(hostState().m_hosted, 0);
+    EXPECT_EQ(getMainWindow(), main);
+}
+
 TEST_F(Window, CloseTerminatesDestroysAndQuits)
 {
     start();
