@@ -3,7 +3,8 @@
 // and its arrival activates what is linked to the doors of that floor.
 //   ElevatorDoors    create: a device with the call button's box and hotspot, set-up in 1 step;
 //                    36, 48, 47 keep floors 1, 2, 3, the others (46, 97, 96, 95, those of
-//                    floors 4 to 7, too) count the doors below them in their column. Alarm 1: waits while a level is edited; the car nearest in x
+//                    floors 4 to 7, too) count the doors below them in their column. Alarm 1:
+//                    waits while a level is edited; the car nearest in x
 //                    (one made at the nearest shaft when there is none; no shaft: the doors go),
 //                    registered in its floor table. Step: hotspot text, departure, chime, call
 //                    prompt, answered request. Alarm 0: the car sets off. Rider's keys on contact

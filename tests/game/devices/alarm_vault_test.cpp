@@ -241,7 +241,7 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
     constexpr uint32_t kKeyD = 30;
     constexpr double kDropX = 300, kOpenDropX = 160;
     constexpr double kDoorTop = kFloorY - 127;
-    Self walked, dropped, openDrop;
+    Self walked, openDrop;
     const int activated = kReady + 40, walkOn = activated + 32, drop = walkOn + 25, end = drop + 50;
     ASSERT_TRUE(run(end, [&](int frame) {
         const Self me = player();
@@ -264,9 +264,10 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
         if (frame == drop) {
             press(kKeyD, false);
             EXPECT_GT(me.real(builtin::bbox_left), kVaultX + 32);
-            dropped = make(obj::VaultDoor, kDropX, kFloorY);
+            make(obj::VaultDoor, kDropX, kFloorY);
             openDrop = make(obj::VaultDoor, kOpenDropX, kFloorY);
-            game::with(obj::VaultDoorGeometry, [](Self piece) { gml::instance_destroy(piece.instance(), nullptr); });
+            game::with(obj::VaultDoorGeometry,
+                       [](Self piece) { gml::instance_destroy(piece.instance(), nullptr); });
             openDrop[builtin::image_index] = 12;
             openDrop[var::state] = u"Open";
             game::global(glb::player_state) = u"None";

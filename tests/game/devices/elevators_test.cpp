@@ -463,11 +463,10 @@ TEST_F(Elevators, AWalkersUpKeyAtIdleDoorsCallsTheCar)
     }));
 }
 
-
 // A column of the seven floors' own doors (36, 48, 47, 46, 97, 96, 95, 70 pixels apart from the
-// room's floor up, its first floor, to above the room's top): numbered 1 to 7 and registered; the Player gets in with W and rides up a floor
-// at a time to the top, then each floor's doors, called as a linked device calls them, bring the
-// car and its rider back down.
+// room's floor, its first floor, up to above the room's top): numbered 1 to 7 and registered; the
+// Player gets in with W and rides up a floor at a time to the top, then each floor's doors, called
+// as a linked device calls them, bring the car and its rider back down.
 TEST_F(Elevators, SevenFloorsOwnDoorsAreEachServedByTheRiderAndByCalls)
 {
     constexpr int32_t kKinds[] = {obj::ElevatorDoors36, obj::ElevatorDoors48, obj::ElevatorDoors47,
@@ -506,8 +505,9 @@ TEST_F(Elevators, SevenFloorsOwnDoorsAreEachServedByTheRiderAndByCalls)
             press(kKeyUp, false);
         if (pressedAt >= 0 && frame <= pressedAt + 8)
             return;
+        const Self arrivedAt = doors[size_t(wanted - 1)];
         if (carState(car) != u"Ready" || car.integer(var::car_floor) != wanted ||
-            car.real(builtin::y) != floorY(wanted) || doors[size_t(wanted - 1)].real(builtin::image_index) != 2)
+            car.real(builtin::y) != floorY(wanted) || arrivedAt.real(builtin::image_index) != 2)
             return;
         // The car stands open at the floor it was sent to; W gets in at the bottom, then goes up.
         if (riding) {

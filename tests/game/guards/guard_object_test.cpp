@@ -269,7 +269,8 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
             int32_t glass;
             int32_t noises;
         };
-        for (const GlassFall& fall : {GlassFall{obj::GlassCeilingBreaker, 1}, GlassFall{obj::GlassCeiling, 2}}) {
+        for (const GlassFall& fall :
+             {GlassFall{obj::GlassCeilingBreaker, 1}, GlassFall{obj::GlassCeiling, 2}}) {
             const Self pane = place(fall.glass, 600, 100);
             const int32_t noises = game::count(obj::SoundEvent);
             const Self falling = standing(520, u"Falling", 0, 1);
