@@ -2,8 +2,9 @@
 // devices: a call (the player's key or click, a linked device, the rider's choice) brings the car,
 // and its arrival activates what is linked to the doors of that floor.
 //   ElevatorDoors    create: a device with the call button's box and hotspot, set-up in 1 step;
-//                    36, 48, 47 keep floors 1, 2, 3, the others count the doors below them in
-//                    their column. Alarm 1: waits while a level is edited; the car nearest in x
+//                    36, 48, 47 keep floors 1, 2, 3, the others (46, 97, 96, 95, those of
+//                    floors 4 to 7, too) count the doors below them in their column. Alarm 1:
+//                    waits while a level is edited; the car nearest in x
 //                    (one made at the nearest shaft when there is none; no shaft: the doors go),
 //                    registered in its floor table. Step: hotspot text, departure, chime, call
 //                    prompt, answered request. Alarm 0: the car sets off. Rider's keys on contact
@@ -217,6 +218,15 @@ template <int Floor> void numbered_doors_create(Self self)
 {
     doors_create(self);
     self[var::floor_number] = Floor;
+}
+
+// The doors of floors 4 to 7 write their floor before the inherited create, which clears it: they
+// are numbered by counting, which gives the same floor when a column has doors on every floor
+// from the bottom.
+template <int Floor> void upper_doors_create(Self self)
+{
+    self[var::floor_number] = Floor;
+    doors_create(self);
 }
 
 // The doors count from the bottom of their column: those standing lower whose x lies strictly
@@ -606,6 +616,10 @@ constexpr ObjectEvent kElevatorEvents[] = {
     {obj::ElevatorDoors36, EventType::Create, 0, event<numbered_doors_create<1>>},
     {obj::ElevatorDoors48, EventType::Create, 0, event<numbered_doors_create<2>>},
     {obj::ElevatorDoors47, EventType::Create, 0, event<numbered_doors_create<3>>},
+    {obj::ElevatorDoors46, EventType::Create, 0, event<upper_doors_create<4>>},
+    {obj::ElevatorDoors97, EventType::Create, 0, event<upper_doors_create<5>>},
+    {obj::ElevatorDoors96, EventType::Create, 0, event<upper_doors_create<6>>},
+    {obj::ElevatorDoors95, EventType::Create, 0, event<upper_doors_create<7>>},
     {obj::ElevatorDoors, EventType::Alarm, kSetUpAlarm, event<doors_set_up_alarm>},
     {obj::ElevatorDoors, EventType::Alarm, kDepartureAlarm, event<doors_departure_alarm>},
     {obj::ElevatorDoors, EventType::Step, EventSub::NormalStep, event<doors_step>},

@@ -232,4 +232,63 @@ TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
     }));
 }
 
+
+// A closed vault door is a wall to the Player: walking right he stops at its leaf, and dropped
+// onto its top (the geometry piece over the opening taken away) he stands on it. Open, he walks
+// through it and falls through it to the floor.
+TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
+{
+    constexpr uint32_t kKeyD = 30;
+    constexpr double kDropX = 300, kOpenDropX = 160;
+    constexpr double kDoorTop = kFloorY - 127;
+    Self walked, openDrop;
+    const int activated = kReady + 40, walkOn = activated + 32, drop = walkOn + 25, end = drop + 50;
+    ASSERT_TRUE(run(end, [&](int frame) {
+        const Self me = player();
+        if (frame == kReady) {
+            walked = make(obj::VaultDoor, kVaultX, kFloorY);
+            me[builtin::x] = kVaultX - 100;
+            press(kKeyD, true);
+        }
+        if (frame == activated) {
+            press(kKeyD, false);
+            // Stopped by the leaf in the door's middle.
+            EXPECT_EQ(stateOf(walked), u"Closed");
+            EXPECT_EQ(me.real(builtin::bbox_right), kVaultX - 9);
+            walked[var::activate_request] = 1;
+        }
+        if (frame == walkOn) {
+            EXPECT_EQ(stateOf(walked), u"Open");
+            press(kKeyD, true);
+        }
+        if (frame == drop) {
+            press(kKeyD, false);
+            EXPECT_GT(me.real(builtin::bbox_left), kVaultX + 32);
+            make(obj::VaultDoor, kDropX, kFloorY);
+            openDrop = make(obj::VaultDoor, kOpenDropX, kFloorY);
+            game::with(obj::VaultDoorGeometry,
+                       [](Self piece) { gml::instance_destroy(piece.instance(), nullptr); });
+            openDrop[builtin::image_index] = 12;
+            openDrop[var::state] = u"Open";
+            game::global(glb::player_state) = u"None";
+            me[builtin::x] = kDropX;
+            me[builtin::y] = me.real(builtin::y) + kDoorTop - 21 - me.real(builtin::bbox_bottom);
+            me[builtin::hspeed] = 0;
+            me[builtin::vspeed] = 0;
+            me[builtin::gravity] = game::global(glb::gravity_step);
+        }
+        if (frame == drop + 15) {
+            EXPECT_EQ(me.real(builtin::bbox_bottom), kDoorTop - 1);
+            EXPECT_EQ(me.real(builtin::vspeed), 0);
+            game::global(glb::player_state) = u"None";
+            me[builtin::x] = kOpenDropX;
+            me[builtin::y] = me.real(builtin::y) - 20;
+            me[builtin::gravity] = game::global(glb::gravity_step);
+        }
+        if (frame == end) {
+            EXPECT_EQ(me.real(builtin::bbox_bottom), kFloorY);
+        }
+    }));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,82 @@ TEST_F(Elevators, AWalkersUpKeyAtIdleDoorsCallsTheCar)
         EXPECT_EQ(doors[0].real(builtin::image_index), 1);
         EXPECT_EQ(carState(car), u"True");
         EXPECT_EQ(car.integer(var::car_floor), 1);
+    }));
+}
+
+// A column of the seven floors' own doors (36, 48, 47, 46, 97, 96, 95, 70 pixels apart from the
+// room's floor, its first floor, up to above the room's top): numbered 1 to 7 and registered; the
+// Player gets in with W and rides up a floor at a time to the top, then each floor's doors, called
+// as a linked device calls them, bring the car and its rider back down.
+TEST_F(Elevators, SevenFloorsOwnDoorsAreEachServedByTheRiderAndByCalls)
+{
+    constexpr int32_t kKinds[] = {obj::ElevatorDoors36, obj::ElevatorDoors48, obj::ElevatorDoors47,
+                                  obj::ElevatorDoors46, obj::ElevatorDoors97, obj::ElevatorDoors96,
+                                  obj::ElevatorDoors95};
+    constexpr int kFloors = int(std::size(kKinds));
+    // The doors 5 pixels above each floor, so that a rider stands on it, and far enough apart
+    // that he touches only the doors of the floor the car stands at.
+    constexpr double kSpacing = 70, kRiderFloor = 395;
+    auto floorY = [&](int floor) { return kRiderFloor - kSpacing * (floor - 1); };
+    std::vector<Self> doors;
+    Self car;
+    std::vector<int> reachedRiding, reachedCalled;
+    int wanted = 1; // the floor the car was last sent to
+    bool riding = true, finished = false;
+    int pressedAt = -1;
+    ASSERT_TRUE(runThen(kReady + 2000, [&](int frame) {
+        if (frame == kReady) {
+            make(obj::ElevatorShaft, kShaftX, floorY(1));
+            for (int floor = kFloors; floor >= 1; --floor)
+                doors.insert(doors.begin(), make(kKinds[floor - 1], kShaftX, floorY(floor)));
+            game::first(obj::Player)[builtin::x] = kShaftX;
+            return;
+        }
+        if (frame == kReady + 1) {
+            car = game::first(obj::ElevatorCar);
+            for (int floor = 1; floor <= kFloors; ++floor) {
+                SCOPED_TRACE(floor);
+                EXPECT_EQ(doors[size_t(floor - 1)].integer(var::floor_number), floor);
+                EXPECT_EQ(doorsOf(car, floor), doors[size_t(floor - 1)]);
+            }
+        }
+        if (!car || finished)
+            return;
+        if (pressedAt >= 0 && frame == pressedAt + 2)
+            press(kKeyUp, false);
+        if (pressedAt >= 0 && frame <= pressedAt + 8)
+            return;
+        const Self arrivedAt = doors[size_t(wanted - 1)];
+        if (carState(car) != u"Ready" || car.integer(var::car_floor) != wanted ||
+            car.real(builtin::y) != floorY(wanted) || arrivedAt.real(builtin::image_index) != 2)
+            return;
+        // The car stands open at the floor it was sent to; W gets in at the bottom, then goes up.
+        if (riding) {
+            const bool inside = game::global(glb::player_state).text() == u"Elevator";
+            if (wanted > 1) {
+                reachedRiding.push_back(wanted);
+                EXPECT_TRUE(inside) << wanted;
+            }
+            if (wanted < kFloors || !inside) {
+                press(kKeyUp, true);
+                pressedAt = frame;
+                if (inside)
+                    ++wanted;
+                return;
+            }
+            riding = false;
+        } else {
+            reachedCalled.push_back(wanted);
+        }
+        finished = wanted == 1;
+        if (!finished) {
+            --wanted;
+            doors[size_t(wanted - 1)][var::activate_request] = 1;
+        }
+    }, [&] {
+        EXPECT_EQ(reachedRiding, (std::vector<int>{2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(reachedCalled, (std::vector<int>{6, 5, 4, 3, 2, 1}));
+        EXPECT_EQ(car.integer(var::passenger), obj::Player);
     }));
 }
 

@@ -277,4 +277,53 @@ TEST_F(DevicesRun, AShardIsCarriedByARunnerAndGoneOnTheLevelGeometry)
     }));
 }
 
+
+// The Player dropped onto each glass ceiling, 20 pixels above it from rest, lands on it as on a
+// floor; thrown down at it faster than the break speed he crashes through it and lands on the
+// room's floor below.
+TEST_F(DevicesRun, EachGlassCeilingHoldsAFallingPlayerUnlessHeComesFasterThanTheBreakSpeed)
+{
+    struct Case
+    {
+        int32_t ceiling;
+        double above;  // from the Player's feet to the ceiling's top
+        double vspeed; // the Player's at the start
+        bool holds;
+    };
+    const Case cases[] = {
+        {obj::GlassCeiling, 20, 0, true},      {obj::GlassCeiling397, 20, 0, true},
+        {obj::GlassCeiling437, 20, 0, true},   {obj::GlassCeiling, 30, 7, false},
+        {obj::GlassCeiling397, 30, 7, false},  {obj::GlassCeiling437, 30, 7, false},
+    };
+    constexpr double kCeilingX = 880, kCeilingY = 300, kFloorTop = 400;
+    constexpr int kFramesPerCase = 22;
+    const int end = kReady + kFramesPerCase * int(std::size(cases));
+    Self ceiling;
+    ASSERT_TRUE(run(end, [&](int frame) {
+        if (frame < kReady || (frame - kReady) % kFramesPerCase != 0)
+            return;
+        const Self me = player();
+        const int n = (frame - kReady) / kFramesPerCase;
+        if (n > 0) {
+            const Case& c = cases[size_t(n - 1)];
+            SCOPED_TRACE(n - 1);
+            EXPECT_EQ(alive(ceiling), c.holds);
+            EXPECT_EQ(game::count(c.ceiling), c.holds ? 1 : 0);
+            EXPECT_EQ(me.real(builtin::bbox_bottom), c.holds ? kCeilingY - 1 : kFloorTop - 1);
+            EXPECT_EQ(me.real(builtin::vspeed), 0);
+        }
+        if (n == int(std::size(cases)))
+            return;
+        const Case& c = cases[size_t(n)];
+        clearGlass();
+        ceiling = make(c.ceiling, kCeilingX, kCeilingY);
+        game::global(glb::player_state) = u"None";
+        me[builtin::x] = (ceiling.real(builtin::bbox_left) + ceiling.real(builtin::bbox_right)) / 2;
+        me[builtin::y] = me.real(builtin::y) + kCeilingY - c.above - 1 - me.real(builtin::bbox_bottom);
+        me[builtin::hspeed] = 0;
+        me[builtin::vspeed] = c.vspeed;
+        me[builtin::gravity] = game::global(glb::gravity_step);
+    }));
+}
+
 } // namespace

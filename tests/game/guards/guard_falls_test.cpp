@@ -113,10 +113,11 @@ TEST_F(GuardsRun, ALyingGuardSlidesOffTheSideThatStillHasFloorUnderIt)
         {"floor under its right side only", 555, 399, true, builtin::bbox_left, 562},
         {"nothing under it", 520, 300, false, builtin::bbox_left, 520},
         {"glass under its origin", 508, 199, false, builtin::bbox_left, 508},
-        {"glass under its left side only", 520, 199, false, builtin::bbox_left, 520},
+        {"glass under its left side only", 570, 199, false, builtin::bbox_left, 570},
     };
     ASSERT_TRUE(run(1, [&](int) {
-        place(obj::GlassCeiling, 500, 200);
+        // A breakable glass piece (x 500-563 from y 200): glass that is no solid.
+        place(obj::GlassCeilingBreaker, 500, 200);
         for (const Case& c : cases) {
             const Self guard = place(obj::Guard, c.x, 399);
             guard[builtin::y] = c.y;
@@ -141,7 +142,7 @@ TEST_F(GuardsRun, GlassAheadBreaksOnePieceACallGlassBeforeWindows)
     ASSERT_TRUE(run(1, [&](int) {
         const Value enforcer = Value::from_cstring(u"Enforcer");
         // A pane and a window at the same spot, a guard next to them.
-        const Self pane = place(obj::GlassCeiling, 200, 300);
+        const Self pane = place(obj::GlassCeilingBreaker, 200, 300);
         const Self window = place(obj::Window, 200, 300);
         const Self guard = place(obj::Guard, 150, 399);
         guard[var::state] = u"Guarding";

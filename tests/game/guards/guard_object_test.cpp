@@ -202,9 +202,9 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         EXPECT_EQ(pinned.real(builtin::hspeed), 0);
         EXPECT_EQ(player().real(builtin::hspeed), 0);
 
-        // Glass underfoot is ground: a pane (x 500-515, from y 200) under a guard at its top. Not
-        // moving down, the guard leaves it whole.
-        const Self underfoot = place(obj::GlassCeiling, 500, 200);
+        // Glass underfoot is ground: a breakable piece (x 500-563, from y 200) under a guard at its
+        // top. Not moving down, the guard leaves it whole.
+        const Self underfoot = place(obj::GlassCeilingBreaker, 500, 200);
         const Self onGlass = place(obj::Guard, 508, 199);
         onGlass[builtin::y] = 199; // the pane is not solid: the create's drop went through it
         onGlass[builtin::vspeed] = 0;
@@ -260,17 +260,28 @@ TEST_F(GuardsRun, TheMovementTurnsStopsAndDropsGuardsByTheirState)
         game::guard_movement(already);
         EXPECT_EQ(text(already, var::state), u"Patrol");
 
-        // Falling onto a glass ceiling (a pane at x 600-615 from y 100) breaks it a step ahead, as
-        // a window with its one noise; the path then finds no pane left to shatter again.
-        const Self pane = place(obj::GlassCeiling, 600, 100);
-        const int32_t noises = game::count(obj::SoundEvent);
-        const Self falling = standing(520, u"Falling", 0, 1);
-        falling[builtin::x] = 608;
-        falling[builtin::y] = 90;
-        falling[builtin::vspeed] = 15;
-        game::guard_movement(falling);
-        EXPECT_FALSE(gml::instance_exists(pane.handle()));
-        EXPECT_EQ(game::count(obj::SoundEvent), noises + 1);
+        // Falling onto a breakable glass piece (x 600-663 from y 100) breaks it a step ahead, as a
+        // window with its one noise; the path then finds no pane left to shatter again. A solid
+        // glass ceiling there (x 600-615) is no glass a step ahead: the path shatters it as a
+        // ceiling, heard above and below.
+        struct GlassFall
+        {
+            int32_t glass;
+            int32_t noises;
+        };
+        for (const GlassFall& fall :
+             {GlassFall{obj::GlassCeilingBreaker, 1}, GlassFall{obj::GlassCeiling, 2}}) {
+            const Self pane = place(fall.glass, 600, 100);
+            const int32_t noises = game::count(obj::SoundEvent);
+            const Self falling = standing(520, u"Falling", 0, 1);
+            falling[builtin::x] = 608;
+            falling[builtin::y] = 90;
+            falling[builtin::vspeed] = 15;
+            game::guard_movement(falling);
+            EXPECT_FALSE(gml::instance_exists(pane.handle())) << fall.glass;
+            EXPECT_EQ(game::count(obj::SoundEvent), noises + fall.noises) << fall.glass;
+            gml::instance_destroy(falling.instance(), nullptr);
+        }
     }));
 }
 
