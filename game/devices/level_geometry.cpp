@@ -10,7 +10,7 @@
 //                       so nothing); 223 draws nothing
 //   NearestAttacher     436 (alarm 0 after 1 step) and 435 (after 2) take the device of the
 //                       companion nearest them; a 435 then links its device to the first 436's
-//   GadgetGrantMarker   in play: 612 the Dedazirav, 613 the Darodire, 614 the Zuruzovu with six
+//   GadgetGrantMarker   in play: 612 the Dedazirav, 613 the Darodire, 614 the Resolver with six
 //                       rounds, then gone; in the editor nothing
 //   SizedMarker         marker_width and marker_height of its row
 #include <cmath>

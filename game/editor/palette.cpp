@@ -81,7 +81,7 @@ constexpr PaletteEntry kEquipment[] = {
     {513, u"Battery."},
     {612, u"Place this anywhere and the player will start the level with the Dedazirav (rewire stuff)."},
     {613, u"Place this anywhere and the player will start the level with the Darodire (tap into circuits)."},
-    {614, u"Place this anywhere and the player will start the level with the Zuruzovu (gun)."}};
+    {614, u"Place this anywhere and the player will start the level with the Resolver (gun)."}};
 
 // The groups in storage order; the first entries of groups 2 to 12 are kept in these variables.
 constexpr std::span<const PaletteEntry> kGroups[] = {kWallsAndFloors, kDoors,      kWindows, kStairsAndElevators,

@@ -82,7 +82,7 @@ struct Offer
 
 constexpr char16_t kDedazirav[] = u"Dedazirav";
 constexpr char16_t kDarodire[] = u"Darodire";
-constexpr char16_t kFinaleGadgets[] = u"Devedidaviza, Zuruzovu";
+constexpr char16_t kFinaleGadgets[] = u"Devedidaviza, Resolver";
 
 #define OFFER_TEXTS(name) txt::name##Header, txt::name##Message
 constexpr Offer kOffers[] = {

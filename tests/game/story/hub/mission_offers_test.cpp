@@ -153,7 +153,7 @@ TEST_F(MissionOffers, AMissingGadgetShowsTheRequirementBoxThatOpensTheShop)
         }
         const Self rewiring = game::first(obj::OfferActOne3);
         if (frame == kClicked) {
-            for (const char16_t* required : {u"Requires Dedazirav", u"Requires Devedidaviza, Zuruzovu"}) {
+            for (const char16_t* required : {u"Requires Dedazirav", u"Requires Devedidaviza, Resolver"}) {
                 const Drawn* box = text(required);
                 ASSERT_NE(box, nullptr);
                 EXPECT_DOUBLE_EQ(box->x1, kX + 336);
