@@ -626,7 +626,7 @@ std::vector<LegendEntry> legendEntries()
 }
 
 constexpr int32_t kLegendScale = 2;
-constexpr int64_t kLegendMarkerWidth = 4 * kAdvance * kLegendScale + 8;
+constexpr int64_t kLegendMarkerWidth = 5 * kAdvance * kLegendScale + 8;
 constexpr int64_t kLegendRow = (kGlyphHeight + 4) * kLegendScale + 4;
 
 int64_t legendColumnWidth(const std::vector<LegendEntry>& entries)

@@ -77,7 +77,8 @@ function(room_point x y colour out)
   math(EXPR y "${y} + ${dy}")
   set(${out} ${${out}} "${x},${y},${colour}" PARENT_SCOPE)
 endfunction()
-# Bands of a room of roomWidth x roomHeight centred in the window, where it is smaller.
+# Bands of a room of roomWidth x roomHeight centred in the window, where it is smaller; the bands
+# above and below probed at the window's middle, or at the x given after <out>.
 function(bands roomWidth roomHeight out)
   math(EXPR across "(${WIDTH} - ${roomWidth}) / 2")
   math(EXPR down "(${HEIGHT} - ${roomHeight}) / 2")
@@ -88,6 +89,9 @@ function(bands roomWidth roomHeight out)
     math(EXPR left "${across} / 2")
     math(EXPR right "${WIDTH} - 1 - ${across} / 2")
     list(APPEND found "${left},${middleY},000000" "${right},${middleY},000000")
+  endif()
+  if(ARGC GREATER 3)
+    set(middleX ${ARGV3})
   endif()
   if(down GREATER 0)
     math(EXPR top "${down} / 2")
@@ -122,7 +126,10 @@ set(mission "")
 math(EXPR inside "${dy} + 50")
 math(EXPR middleX "${WIDTH} / 2")
 list(APPEND mission "${middleX},${inside},0f1521")
-bands(${WIDTH} 600 mission)
+# The guards' hint stands at the view's bottom centre, in the band below the room: that band is
+# probed left of it.
+math(EXPR beside_hint "${WIDTH} / 8")
+bands(${WIDTH} 600 mission ${beside_hint})
 # The editor's room is 1600 x 768; its palette stands at the view's left, over a band there, so
 # only the right and bottom bands are probed.
 math(EXPR inside "${HEIGHT} / 2 - 150")
