@@ -32,6 +32,7 @@
 #include "app/objects/instance_builtins.h"
 // Drawing: draw_sprite, draw_sprite_ext, draw_sprite_stretched, draw_sprite_tiled,
 // draw_background_general, draw_surface_stretched, sprite_get_width, sprite_get_height,
+// sprite_get_xoffset, sprite_get_yoffset,
 // draw_set_color, draw_set_alpha, draw_line, draw_line_width_color, draw_rectangle,
 // draw_roundrect, draw_triangle, draw_set_blend_mode, draw_set_blend_mode_ext, draw_clear,
 // screen_refresh.

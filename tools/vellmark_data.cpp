@@ -43,6 +43,10 @@
 //   vellmark-data mapsheet ARCHIVE OUT  the maps of every mission, trial and introduction room at a
 //                                       quarter size on one sheet; prints where each room stands
 //                                       ("room 49 x=12 y=34 divisor=4": room point (0, 0) there)
+//   vellmark-data lessons ARCHIVE       per tutorial hint kind (and the signs of the Dedazirav and
+//                                       the gun), the first room of the campaign's road that holds
+//                                       it and the first that needs it; exit code 1 when one is
+//                                       needed before it is held
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -61,6 +65,7 @@
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
+#include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/room_map.h"
 #include "tools/data_kit/sound_files.h"
@@ -324,6 +329,17 @@ int mapSheet(const char* archive, const char* out)
     return savePicture(image, out);
 }
 
+int lessons(const char* archive)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    std::string report;
+    const bool inTime = lessonRoadReport(lessonsOnRoad(source), report);
+    std::fputs(report.c_str(), stdout);
+    return inTime ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
@@ -333,7 +349,7 @@ int usage()
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
-                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT\n");
+                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE\n");
     return 2;
 }
 
@@ -376,6 +392,8 @@ int main(int argc, char** argv)
         return map(argv[2], argv[3], argv[4]);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
+    if (argc == 3 && command == "lessons")
+        return lessons(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

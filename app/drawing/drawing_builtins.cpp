@@ -243,6 +243,18 @@ double sprite_get_height(gml::ResourceHandle* sprite)
     return loaded ? loaded->m_record->height : 0.0;
 }
 
+double sprite_get_xoffset(gml::ResourceHandle* sprite)
+{
+    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
+    return loaded ? loaded->m_record->xOrigin : 0.0;
+}
+
+double sprite_get_yoffset(gml::ResourceHandle* sprite)
+{
+    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
+    return loaded ? loaded->m_record->yOrigin : 0.0;
+}
+
 void draw_set_color(const gml::GMLColor& col)
 {
     observeDraw({.kind = DrawCall::Kind::Color, .value = double(col.toInteger())});

@@ -96,6 +96,9 @@ void draw_surface_stretched(const gml::IndexRecord* surface, double x, double y,
 // The sprite's size in its table record; 0 for a null handle or a sprite the manager lacks.
 double sprite_get_width(gml::ResourceHandle* sprite);
 double sprite_get_height(gml::ResourceHandle* sprite);
+// The sprite's origin in its table record; 0 for a null handle or a sprite the manager lacks.
+double sprite_get_xoffset(gml::ResourceHandle* sprite);
+double sprite_get_yoffset(gml::ResourceHandle* sprite);
 
 // Shapes, in the current colour and alpha unless given.
 void draw_set_color(const gml::GMLColor& col);

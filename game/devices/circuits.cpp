@@ -13,7 +13,8 @@
 //   box step          the Darodire prompt while secure and owned; a request taps it (sound 87,
 //                     frame 1) once the Darodire is owned; mouse_over; circuit_boxes entry
 //   circuit-0 step    link_phase + 1/3 a step, back to 0 at 20; alarm 0 re-arms itself
-//   box draw          circuit_box_draw_self(403); the ring (580) in the view in colour-blind mode
+//   box draw          circuit_box_draw_self(403); the ring (580) in the view in colour-blind mode;
+//                     a secure box not yet tapped framed in its circuit's colour outside the view
 #include <array>
 
 #include "app/builtins.h"
@@ -46,6 +47,7 @@ constexpr int32_t kOpenCircuit = 0;
 constexpr double kDedaziravDepth = -3000;
 constexpr double kOutOfReach = -50;
 constexpr int32_t kTappedFrame = 1;
+constexpr double kSecureFrameWidth = 2;
 constexpr double kLinkCycleSeconds = 1;
 constexpr double kLinkPhaseEnd = 20;
 constexpr double kFadeSteps = 1;
@@ -164,9 +166,23 @@ void open_circuit_box_alarm(Self self)
     self.alarm(kCycleAlarm) = cycleSteps(self);
 }
 
+// A secure box, until tapped, stands in a frame of its circuit's colour outside the Dedazirav view:
+// the box a player is sent to find reads apart from circuit 0's open box beside every start.
+void secure_box_frame_draw(Self self)
+{
+    if (dedazirav_view_on() || self.real(var::tapped) != 0)
+        return;
+    draw_set_color(*self[var::circuit_colour].value().as_color());
+    for (double reach = 1; reach <= kSecureFrameWidth; ++reach)
+        draw_rectangle(self.real(builtin::bbox_left) - reach, self.real(builtin::bbox_top) - reach,
+                       self.real(builtin::bbox_right) + reach, self.real(builtin::bbox_bottom) + reach, true);
+    draw_set_color(*gml::GMLColourConstants::c_white.as_color());
+}
+
 void circuit_box_draw(Self self)
 {
     circuit_box_draw_self(self, sprite(spr::CircuitBoxSymbol));
+    secure_box_frame_draw(self);
     if (dedazirav_view_on() && global(glb::option_colour_blind).real() == 1)
         draw_sprite(sprite(spr::CircuitRing).as_sprite(), self.integer(var::circuit_number), self.real(builtin::x),
                          self.real(builtin::y));

@@ -11,6 +11,7 @@
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
+#include "tools/data_kit/lesson_road.h"
 
 namespace Vellmark::DataKit {
 
@@ -33,6 +34,8 @@ constexpr Colour kExitMarker{30, 60, 210};
 constexpr Colour kGuardMarker{215, 105, 0};
 constexpr Colour kTerminalMarker{110, 110, 110};
 constexpr Colour kStairLine{0, 200, 190};
+constexpr Colour kHintMarker{255, 170, 210};
+constexpr Colour kSignMarker{190, 160, 255};
 
 // The circuits' colours, as the circuit boxes colour their devices.
 constexpr Colour kCircuitColours[] = {{240, 70, 70}, {45, 255, 70}, {255, 220, 40}, {236, 40, 255}, {123, 213, 255}};
@@ -184,6 +187,7 @@ constexpr Glyph kGlyphs[] = {
     {'/', {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00}}, {'<', {0x02, 0x04, 0x08, 0x10, 0x08, 0x04, 0x02}},
     {'>', {0x08, 0x04, 0x02, 0x01, 0x02, 0x04, 0x08}}, {'=', {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00}},
     {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}}, {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+    {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
 };
 
 const Glyph* glyphOf(char c)
@@ -508,6 +512,12 @@ int64_t mapSide(int32_t side, int32_t divisor)
     return std::max<int64_t>(1, (int64_t(std::max(side, 0)) + divisor - 1) / divisor);
 }
 
+// A hint's marker starts with "?", a sign's with "!".
+Colour lessonColour(const LessonKind& lesson)
+{
+    return lesson.m_marker[0] == '?' ? kHintMarker : kSignMarker;
+}
+
 void drawRoom(Canvas& canvas, const MapSource& source, const Room& room, const Placement& at)
 {
     const RoomReading reading(source, room);
@@ -569,6 +579,8 @@ void drawRoom(Canvas& canvas, const MapSource& source, const Room& room, const P
             canvas.label(mx, my, "T", kWhite, kTerminalMarker, at.m_markerScale);
         else if (reading.descends(instance.m_object, obj::ObjectiveLaptop))
             canvas.label(mx, my, "K", kWhite, kTerminalMarker, at.m_markerScale);
+        else if (const LessonKind* lesson = lessonKindOf(source, instance.m_object))
+            canvas.label(mx, my, lesson->m_marker, kBlack, lessonColour(*lesson), at.m_markerScale);
     }
     canvas.clip();
 }
@@ -605,6 +617,8 @@ std::vector<LegendEntry> legendEntries()
     entries.push_back({"YOU", kBlack, kPlayerMarker, "PLAYER START"});
     entries.push_back({"EXIT", kWhite, kExitMarker, "LEVEL EXIT"});
     entries.push_back({"T", kWhite, kTerminalMarker, "TERMINAL (K: LAPTOP)"});
+    for (const LessonKind& lesson : lessonKinds())
+        entries.push_back({lesson.m_marker, kBlack, lessonColour(lesson), lesson.m_name});
     entries.push_back({"", kStairLine, kStairLine, "STAIRWELLS JOINED"});
     entries.push_back({"", kCircuitColours[0], kCircuitColours[0], "PRE-WIRED LINK, COLOURED BY ITS SOURCE"});
     entries.push_back({" ", kWhite, kWhite, "FAINT: NOT SHOWN IN THE GAME"});
@@ -612,7 +626,7 @@ std::vector<LegendEntry> legendEntries()
 }
 
 constexpr int32_t kLegendScale = 2;
-constexpr int64_t kLegendMarkerWidth = 4 * kAdvance * kLegendScale + 8;
+constexpr int64_t kLegendMarkerWidth = 5 * kAdvance * kLegendScale + 8;
 constexpr int64_t kLegendRow = (kGlyphHeight + 4) * kLegendScale + 4;
 
 int64_t legendColumnWidth(const std::vector<LegendEntry>& entries)

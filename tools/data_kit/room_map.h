@@ -11,7 +11,7 @@
 // object's sprite (objects the game does not show, faint), and over it what a designer checks a
 // level by: each device's letter in its circuit's colour, the guards with their kind and facing,
 // the circuit boxes, the pre-wired links and the stairwells' joins as lines, the Player's start,
-// the exit and the terminals; a legend under it.
+// the exit, the terminals, the tutorial hints and the help signs; a legend under it.
 namespace Vellmark::DataKit {
 
 // What the maps are drawn from: an archive's rooms, objects, sprites and sprite pictures.

@@ -1,13 +1,16 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DHUB=<a hub save folder>
-#       -DWIDTH=<w> -DHEIGHT=<h> -DWORK_DIR=<empty folder to use> -P check_game_sizes.cmake
+#       -DWIDTH=<w> -DHEIGHT=<h> [-DMISSION_ONLY=1] -DWORK_DIR=<empty folder to use> -P check_game_sizes.cmake
 # The game's screens at one of the resolution page's sizes, headless, from a new game's hub save
 # (its display setting 1024 x 600): -resolution=WIDTHxHEIGHT holds over the setting for the run,
 # which is left as it is. One road (sizes/input.log, its mouse moved by the bands) visits the
 # briefing call, the mission, its pause menu, the results, the hub, the credits and the editor;
 # each screenshot's probe pixels show the screen inside the window and black bands where the room
 # ends: a front room of 1024 x 600 centred, the mission's lower room centred up and down, the
-# editor's room centred where it is smaller than the window.
+# editor's room centred where it is smaller than the window; and the mission's tutorial hint (the
+# guards', three lines of text) wholly inside the window. MISSION_ONLY ends the road at the
+# mission's screenshot, for the hint alone.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/hint_box.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -38,7 +41,16 @@ foreach(move IN LISTS moves)
 endforeach()
 string(REPLACE "Moved:" "MouseMove:" road "${road}")
 file(WRITE ${WORK_DIR}/input.log "${road}")
-file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(2600)\nQuit()\n")
+set(frames 2600)
+set(rooms "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\nLoaded Room 104\nLoaded Room 41\nLoaded Room 39\n"
+          "Loaded Room 161\nLoaded Room 39\nLoaded Room 102\n")
+set(shots call mission pause results hub credits editor)
+if(MISSION_ONLY)
+  set(frames 1001)
+  set(rooms "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\n")
+  set(shots call mission)
+endif()
+file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${frames})\nQuit()\n")
 run_vellmark(SIZES 0 -script=run.txt)
 
 # The log's first line names the window's size and where it came from.
@@ -51,8 +63,7 @@ if(NOT first EQUAL 0)
 endif()
 file(WRITE ${WORK_DIR}/expected.txt
      "Display: ${WIDTH} x ${HEIGHT} from the command line (-resolution=${RESOLUTION}) for this run, instead of 1024 x 600 from .\\Settings\\Resolution.txt (left as it is)\n"
-     "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\nLoaded Room 104\nLoaded Room 41\nLoaded Room 39\n"
-     "Loaded Room 161\nLoaded Room 39\nLoaded Room 102\n")
+     ${rooms})
 expect_game_log(${WORK_DIR}/expected.txt)
 file(READ ${WORK_DIR}/Settings/Resolution.txt after)
 if(NOT after STREQUAL setting)
@@ -66,7 +77,8 @@ function(room_point x y colour out)
   math(EXPR y "${y} + ${dy}")
   set(${out} ${${out}} "${x},${y},${colour}" PARENT_SCOPE)
 endfunction()
-# Bands of a room of roomWidth x roomHeight centred in the window, where it is smaller.
+# Bands of a room of roomWidth x roomHeight centred in the window, where it is smaller; the bands
+# above and below probed at the window's middle, or at the x given after <out>.
 function(bands roomWidth roomHeight out)
   math(EXPR across "(${WIDTH} - ${roomWidth}) / 2")
   math(EXPR down "(${HEIGHT} - ${roomHeight}) / 2")
@@ -77,6 +89,9 @@ function(bands roomWidth roomHeight out)
     math(EXPR left "${across} / 2")
     math(EXPR right "${WIDTH} - 1 - ${across} / 2")
     list(APPEND found "${left},${middleY},000000" "${right},${middleY},000000")
+  endif()
+  if(ARGC GREATER 3)
+    set(middleX ${ARGV3})
   endif()
   if(down GREATER 0)
     math(EXPR top "${down} / 2")
@@ -111,7 +126,10 @@ set(mission "")
 math(EXPR inside "${dy} + 50")
 math(EXPR middleX "${WIDTH} / 2")
 list(APPEND mission "${middleX},${inside},0f1521")
-bands(${WIDTH} 600 mission)
+# The guards' hint stands at the view's bottom centre, in the band below the room: that band is
+# probed left of it.
+math(EXPR beside_hint "${WIDTH} / 8")
+bands(${WIDTH} 600 mission ${beside_hint})
 # The editor's room is 1600 x 768; its palette stands at the view's left, over a band there, so
 # only the right and bottom bands are probed.
 math(EXPR inside "${HEIGHT} / 2 - 150")
@@ -125,6 +143,7 @@ if(HEIGHT GREATER 768)
   math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 768) / 4")
   list(APPEND editor "${middleX},${bottom},000000")
 endif()
-foreach(shot call mission pause results hub credits editor)
+foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
 endforeach()
+expect_hint_box(${WORK_DIR}/mission.bmp ${WIDTH} ${HEIGHT} 3)

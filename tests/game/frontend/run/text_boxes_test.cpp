@@ -163,12 +163,14 @@ TEST_F(TextBoxes, EachMemberWritesItsBoxAndDrawsItsPanelAndText)
                  EXPECT_EQ(helper.real(var::hint_sprite_height), 32);
                  expectBox(helper, 490, 560, 561.85, 585);
                  ASSERT_EQ(drawn.size(), 3u);
+                 // The panel as tall as the icon (one line of text is shorter), its bottom 15 px
+                 // above the view's; the icon centred on its left edge, the text in its height.
                  expectRectangle(drawn[0], 490, 553, 560, 585, kBlack, 0.5);
                  EXPECT_EQ(drawn[1].kind, Kind::Sprite);
-                 EXPECT_EQ(drawn[1].x1, 490);
-                 EXPECT_EQ(drawn[1].y1, 569);
+                 EXPECT_EQ(drawn[1].x1, 490 - 16);
+                 EXPECT_EQ(drawn[1].y1, 553);
                  EXPECT_EQ(drawn[1].alpha, 1);
-                 expectText(drawn[2], 521, 566, u"abc", kWhite, 1, fnt::Font1);
+                 expectText(drawn[2], 521, 562, u"abc", kWhite, 1, fnt::Font1);
              }});
     }
     // control_tip_draw: fades in from 0 by 1/30 a call and settles at 31/30; off with "Control

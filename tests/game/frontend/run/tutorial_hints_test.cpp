@@ -7,6 +7,7 @@
 #include "gml/globals.h"
 #include "tests/game/frontend/run/frontend_run.h"
 
+#include <cmath>
 #include <memory>
 
 namespace vtest {
@@ -22,6 +23,10 @@ namespace builtin = gml::builtin;
 constexpr double kStep = 1.0 / 30;
 // The hints' box is 32 x 32 from its top-left corner.
 constexpr double kHintSize = 32;
+// The jump hint's panel: five lines 13 px apart, 1.1 times, and 5 px above and below them, standing
+// 15 px above the view's bottom (600); its 32 px icon centred in that height.
+constexpr double kJumpPanelTop = 600 - 15 - (5 * 13 * 1.1 + 10);
+constexpr double kJumpIconTop = 528; // floor(kJumpPanelTop + (panel height - 32) / 2)
 
 constexpr char16_t kJumpText[] = u"Hold down the left mouse button to aim a jump.##It takes a moment to charge up to "
                                  u"full strength.##You can always adjust the strength of a jump by moving the mouse.";
@@ -108,10 +113,12 @@ TEST_F(TutorialHintRun, TheParentFadesInHushesTheMessageAndEndsThroughItsAlarm)
         EXPECT_TRUE(drewText(kJumpText));
         EXPECT_EQ(messageBox().text(var::message_text), u"");
         EXPECT_EQ(messageBox().integer(var::message_style), 10);
-        // The box at the view's bottom centre, at half the opacity drawn last frame.
+        // The box at the view's bottom centre, at half the opacity drawn last frame: as tall as the
+        // five lines of text and their margins, its bottom 15 px above the view's, the icon centred
+        // in its height.
         const Drawn* icon = drewSprite(spr::Sprite400);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->y1, 600 - 15 - 16);
+        EXPECT_EQ(icon->y1, kJumpIconTop);
     });
     idle(steps, 40);
     steps.push_back([&] {
@@ -181,6 +188,37 @@ TEST_F(TutorialHintRun, TheHintsAtThePlayersSpotStayWhileItStandsThereAndFadeOnc
         steps.push_back([hint] { EXPECT_TRUE(alive(*hint)); });
         steps.push_back([hint] { EXPECT_FALSE(alive(*hint)); });
     }
+    ASSERT_TRUE(runSteps(steps));
+}
+
+TEST_F(TutorialHintRun, TwoHintsOnShowAtOnceStandOneAboveTheOther)
+{
+    // The jump hint first, the falls hint at the Player's spot after it: the later one's box stands
+    // 4 px over the earlier one's, and comes back down once that has ended.
+    const auto jump = std::make_shared<Self>();
+    const auto falls = std::make_shared<Self>();
+    steps.push_back([jump, falls] {
+        *jump = create(obj::TutorialHint91, 0, 0);
+        *falls = onPlayer(obj::TutorialHintFalls);
+    });
+    idle(steps, 3);
+    steps.push_back([jump] {
+        const Drawn* jumpIcon = drewSprite(spr::Sprite400);
+        const Drawn* fallsIcon = drewSprite(spr::Sprite765);
+        ASSERT_NE(jumpIcon, nullptr);
+        ASSERT_NE(fallsIcon, nullptr);
+        EXPECT_EQ(jumpIcon->y1, kJumpIconTop);
+        // The falls hint's panel as tall as its icon, its bottom 4 px over the jump hint's top.
+        EXPECT_EQ(fallsIcon->y1, std::floor(kJumpPanelTop - 4 - kHintSize));
+        destroy(*jump);
+    });
+    idle(steps, 2);
+    steps.push_back([falls] {
+        ASSERT_TRUE(alive(*falls));
+        const Drawn* fallsIcon = drewSprite(spr::Sprite765);
+        ASSERT_NE(fallsIcon, nullptr);
+        EXPECT_EQ(fallsIcon->y1, 600 - 15 - kHintSize);
+    });
     ASSERT_TRUE(runSteps(steps));
 }
 
