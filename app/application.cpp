@@ -35,6 +35,7 @@
 #include "engine/core/log.h"
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
+#include "engine/framework/command_line_options.h"
 #include "engine/framework/static_engine_objects.h"
 #include "engine/framework/window.h"
 #include "engine/platform/assertion.h"
@@ -44,6 +45,7 @@
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/steam/steam_api.h"
+#include "engine/platform/steam/steam_stand_in.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/gpu_information.h"
 #include "engine/rendering/gl/render_target_gl.h"
@@ -566,6 +568,11 @@ void Application::initializeManagers()
     m_transitionRenderer = new TransitionRenderer(m_surfaceManager);
     Vudad::PRenderContextLock lock;
     LogStatus("Initializing Steam API");
+    // A run that records an input log, or plays one back, meets every achievement locked: what a
+    // player of this folder has earned would take the game another way than the log went.
+    const Vudad::PFramework::PCommandLineSettings& settings = Vudad::PFramework::commandLineSettings();
+    Vudad::Platform::steamStandInReplayStatistics(settings.m_inputLogFileName ||
+                                                  (settings.m_playbackFileName && !settings.m_scriptFileName));
     SteamAPI_Init();
     LogStatus("Initializing Steam Workshop");
     m_steamWorkshop = new SteamWorkshop;

@@ -24,6 +24,7 @@
 #include "engine/core/render_context_lock.h"
 #include "engine/core/thread.h"
 #include "engine/core/timer.h"
+#include "engine/framework/command_line_options.h"
 #include "engine/framework/window.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/heap.h"
@@ -48,8 +49,6 @@ using Vudad::PRendering::PSceneRenderPassType;
 
 // The frame's events finish before a requested load replaces the game.
 constexpr uint32_t kDeferredLoadPause = 250;
-// How often the log says how much the heap holds: what a soak watches.
-constexpr int kHeapReportSteps = 60;
 
 void setPassType(Vudad::PRendering::PRenderer& renderer, const char* name)
 {
@@ -314,7 +313,9 @@ Vudad::PResult Application::animate()
     CSplashScreen& splash = GetSplashScreen();
     if (!splash.IsFinished())
         splash.Tick();
-    if (getFrameStepCount() % kHeapReportSteps == 0)
+    // Only a run that asks for them (a soak watching for leaks): 46 lines a minute bury the rest.
+    const int heapSteps = Vudad::PFramework::commandLineSettings().m_heapReportSteps;
+    if (heapSteps > 0 && getFrameStepCount() % heapSteps == 0)
         Vudad::printMessage(Vudad::MessageTrace, "Heap in use at step %d: %lld KiB\n", getFrameStepCount(),
                             Vudad::Platform::heapBytesInUse() / 1024);
     return Vudad::Result::Ok;

@@ -154,6 +154,16 @@ bool setVsync(const char* value, PApplicationOptions& options)
     return true;
 }
 
+// Frame steps between two lines on the heap in use; 0 (the default) writes none.
+bool setHeapReport(const char* value, PApplicationOptions&)
+{
+    int steps = 0;
+    if (!readInteger(value, steps) || steps < 0)
+        return false;
+    commandLineSettings().m_heapReportSteps = steps;
+    return true;
+}
+
 // The first character of the value is skipped; an empty value has none to skip.
 bool setHost(const char* value, PApplicationOptions&)
 {
@@ -180,6 +190,8 @@ constexpr POptionRule kOptionRules[] = {
     {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
     {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
     {"host=", setHost, "WINDOW", "play inside the X11 window whose number follows one skipped character (x1234)"},
+    {"heapreport=", setHeapReport, "STEPS", "log the heap in use every STEPS frame steps (0, the default: never)",
+     "0 or more"},
 };
 
 bool isHelp(const char* text)

@@ -35,6 +35,7 @@ struct PCommandLineSettings
     const char* m_playbackFileName = nullptr;
     float m_fixedTimeStep = 0.0f; // 0: real time
     uintptr_t m_hostWindow = 0;
+    int m_heapReportSteps = 0; // "heapreport=": frame steps between heap lines in the log, 0 none
     // "resolution=": the value as given and its size; null and 0 x 0 without one. The size holds
     // over a size the program keeps in its own settings, for this run.
     const char* m_resolutionName = nullptr;

@@ -106,8 +106,9 @@ bool offered(double width, double height)
 
 // The command line's size holds over the file's (or the defaults') for the run; the file stays
 // as it is. One line says which size is in use and where it came from; without a source (the
-// defaults set alone) only a size from the command line says so.
-void takeDisplaySize(const char* source)
+// defaults set alone) only a size from the command line says so. True when the command line's
+// size was taken.
+bool takeDisplaySize(const char* source)
 {
     const gml::CommandLineWindowSize given = gml::command_line_window_size();
     if (!source && given.width > 0 && given.height > 0)
@@ -128,11 +129,13 @@ void takeDisplaySize(const char* source)
         global(glb::chosen_width) = given.width;
         global(glb::chosen_height) = given.height;
         screenFromChoice();
-    } else if (source) {
+        return true;
+    }
+    if (source)
         Vudad::printMessage(Vudad::MessageInfo, "Display: %g x %g %s, from %s\n", global(glb::chosen_width).real(),
                             global(glb::chosen_height).real(),
                             holds(global(glb::full_screen), 1) ? "full screen" : "windowed", source);
-    }
+    return false;
 }
 
 void applyDisplaySettings(const char* source)
@@ -145,7 +148,10 @@ void applyDisplaySettings(const char* source)
 // from where): a first start's chooser under -resolution= gets views of that size, so its room
 // stands in the window's middle as every other room smaller than the window does (with views of
 // the default size it stood at the top left while the pointer was mapped through the whole
-// window). Every controller then shows the page with that as its backup.
+// window). Every controller then shows the page with that as its backup; a size from the command
+// line is a choice not yet kept, so "Try it!" stands under the rows from the start (as the row of
+// the size in use its row takes no click: the player could neither keep that size nor take it full
+// screen on the first page).
 void resetDefaults(const char* source)
 {
     setEach(obj::MenuController, var::display_reset, 1);
@@ -155,11 +161,11 @@ void resetDefaults(const char* source)
     global(glb::chosen_width) = kDefaultWidth;
     global(glb::chosen_height) = kDefaultHeight;
     global(glb::vertical_sync) = 0;
-    takeDisplaySize(source);
-    game::with(obj::MenuController, [](Self controller) {
+    const bool fromCommandLine = takeDisplaySize(source);
+    game::with(obj::MenuController, [fromCommandLine](Self controller) {
         global(glb::menu_page) = kResolutionPage;
         display_settings_backup();
-        controller[var::display_changed] = 0;
+        controller[var::display_changed] = fromCommandLine ? 1 : 0;
         controller[var::display_trying] = 0;
     });
 }

@@ -154,7 +154,12 @@ bool mouseStrictlyIn(double left, double top, double right, double bottom);
 
 // MessageBox's fade steps of the tip box, shared by the control tips and the prompts: writes the
 // box (69, 68, 61, 70, 62, 64) on self, raises MessageBox 227 by 1/30 while below 1 and draws the
-// panel and the text under the Player.
+// panel and the text under the Player (over its head while a box stands at the view's foot).
 void tipBoxDraw(game::Self self, double x, const std::u16string& text);
+
+// The anchor the MessageBox's message panel stands on (its foot 18 px above it): the view's foot,
+// or the view's top over the results' panel where at the foot it would cover their Continue
+// button.
+double messagePanelAnchor(game::Self box, const ViewBox& seen);
 
 } // namespace frontend

@@ -27,7 +27,8 @@
 //   player_notice_show  1427 := text, shown as a message for 10 s; a MessageBox made while
 //                 1427 holds a text shows it too (a room change does not lose it), and the
 //                 message's time-out unsets 1427
-//   player_prompt_draw  the Player's prompt (802) under it, drawn as a control tip: only for a
+//   player_prompt_draw  the Player's prompt (802) under it (over its head while a hint or the
+//                 message stands at the view's foot), drawn as a control tip: only for a
 //                 live target, a visible Player, unlocked controls, and a ControlPrompt target
 //                 or a Player standing still
 //   gadget_status_icon_draw  an icon of the gadget column 35 px further down, 0.7 when the
@@ -66,6 +67,14 @@ constexpr int32_t kNoticeSteps = 600;
 constexpr int32_t kNoticeKind = 2;
 constexpr double kTipPanelAlpha = 0.7;
 constexpr double kTipBelowFeet = 10.0;
+constexpr double kTipAboveHead = 10.0;
+// The message panel (text_panel_draw): its foot this far above its anchor, its text this tall a
+// line, the panel this far above the text.
+constexpr double kPanelFootClear = 18.0;
+constexpr double kPanelTallText = 1.1;
+constexpr double kPanelTextReach = 7.0;
+// The results' panel reaches this far above its top row.
+constexpr double kResultsPanelMargin = 20.0;
 constexpr double kTipPanelAbove = 4.0;
 constexpr double kTipTextInset = 5.0;
 constexpr double kTipPanelShort = 10.0;
@@ -186,7 +195,7 @@ void drawDescriptionAndMessage(Self self)
         self[var::message_text] = u"";
     if (self.text(var::message_text) != u"")
         text_panel_draw(self, Value::from_real(seen.x + seen.width / 2),
-                        Value::from_real(seen.y + seen.height), self[var::message_text].value());
+                        Value::from_real(messagePanelAnchor(self, seen)), self[var::message_text].value());
 }
 
 // Step 3: the police indicator and its counter.
@@ -249,6 +258,24 @@ void message_box_draw(Self self)
 
 } // namespace
 
+namespace {
+
+// Whether a box stands at the view's foot this frame: a tutorial hint, or the message (a hover
+// description, a notice, "Main objectives not complete.") where no hint hides it.
+bool footBoxShown()
+{
+    const Self hint = first(obj::TutorialHint);
+    if (hint && hint.truthy(builtin::visible))
+        return holds(global(glb::option_tutorial_boxes), 1);
+    return holds(global(glb::option_mouse_over_descriptions), 1) && count(obj::MessageBox) > 0 &&
+           !first(obj::MessageBox).text(var::message_text).empty();
+}
+
+} // namespace
+
+// Under the Player's feet, or over its head while a box stands at the view's foot: the Player on
+// the ground floor walks at the view's foot, and the two were drawn over each other (a lift's hint
+// over "W: Go up", a boss's description over "W: Up").
 void tipBoxDraw(Self self, double x, const std::u16string& text)
 {
     const TextMeasure measure = textMeasure();
@@ -259,7 +286,8 @@ void tipBoxDraw(Self self, double x, const std::u16string& text)
     self[var::box_left] = std::floor(x - box.width / 2);
     self[var::box_right] = std::floor(x + box.width / 2);
     const Self player = first(obj::Player);
-    self[var::box_top] = std::floor(player.real(builtin::bbox_bottom) + kTipBelowFeet);
+    self[var::box_top] = footBoxShown() ? std::floor(player.real(builtin::bbox_top) - kTipAboveHead - box.height)
+                                        : std::floor(player.real(builtin::bbox_bottom) + kTipBelowFeet);
     self[var::box_bottom] = self.real(var::box_top) + box.height;
     if (first(obj::MessageBox).real(var::tip_fade) < 1)
         setEach(obj::MessageBox, var::tip_fade, first(obj::MessageBox).real(var::tip_fade) + kTipFadeStep);
@@ -272,6 +300,23 @@ void tipBoxDraw(Self self, double x, const std::u16string& text)
     setColor(player[var::hint_color].value());
     draw_set_alpha(fade);
     drawWrapped(left + kTipTextInset, top, text, measure);
+}
+
+// Where the message panel stands on: the view's foot, but where it would cover the results'
+// Continue button (a view 600 high has no room for it below the button) it stands over the
+// results' own panel, at the view's top.
+double messagePanelAnchor(Self self, const ViewBox& seen)
+{
+    const double foot = seen.y + seen.height;
+    const Self results = first(obj::MissionResults);
+    if (gml::BuiltinGlobals::room.to_int() != rm::Results || !results || !results.truthy(builtin::visible))
+        return foot;
+    setFont(fnt::Font1);
+    const TextBox box = measureText(self.text(var::message_text), textMeasure(), kPanelTallText);
+    const double panelTop = foot - kPanelFootClear - box.height - kPanelTextReach;
+    if (panelTop >= results.real(var::box_bottom))
+        return foot;
+    return results.real(var::results_top) - kResultsPanelMargin + kPanelFootClear;
 }
 
 void message_box_show(const Value& text, const Value& steps, const Value& kind)

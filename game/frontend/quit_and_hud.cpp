@@ -1,11 +1,11 @@
 // The MenuController's jobs beside its menu: the quit sequence and the extra opened after it, the
 // overlays at the end of every draw, and the gadget HUD.
 //   game_quit_cleanup  283 0, 461 0; the extras asked for, tested 1267, 1266, 1268, each cleared,
-//                 the last one found in 461; with control and outside the editor: resume, the
-//                 "Savegames\Latest.vmk" autosave, the progress in the hub; an autosave that
-//                 cannot be written stops the quit with a notice (false; the extra in 461 asked
-//                 for again), unless that notice is still up; the autosave deleted
-//                 again in the resolution room; the stat log's end, the music state file gone,
+//                 the last one found in 461; with control and outside the editor (its room and
+//                 its mode): resume, the "Savegames\Latest.vmk" autosave, the progress in the
+//                 hub; an autosave that cannot be written stops the quit with a notice (false;
+//                 the extra in 461 asked for again), unless that notice is still up; the
+//                 autosave deleted in the resolution room and the editor's; the stat log's end, the music state file gone,
 //                 the streams stopped (music_stop_all), the extension freed; then the extra handed to the desktop
 //   menu_overlays_draw  while a Tackler holds the player past 3 hits, 460 follows its hits
 //                 towards the limit, else fades by 0.5 a second; sprite 746 over the view at 460;
@@ -179,7 +179,8 @@ bool game_quit_cleanup(Self self)
         }
     }
     const game::Entries& story = game::entries();
-    if (holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
+    const bool inEditor = isRoom(rm::Editor);
+    if (!inEditor && holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
         game_resume(self);
         const bool saved = story.game_state_save(self, Value::from_cstring(kLatestSave)).is_true();
         if (isRoom(rm::Hub))
@@ -195,7 +196,9 @@ bool game_quit_cleanup(Self self)
             return false;
         }
     }
-    if (isRoom(rm::ResolutionChooser) && gml::file_exists(kLatestSave))
+    // The editor's levels are no campaign: the latest autosave (a test play's start wrote one) would
+    // resume the next start in the test play; without it the next start goes by the progress file.
+    if ((inEditor || isRoom(rm::ResolutionChooser)) && gml::file_exists(kLatestSave))
         gml::file_delete(kLatestSave);
     story.stat_log_session_end(self);
     music_state_file_delete();

@@ -53,8 +53,9 @@ void centre(Var position, double viewSize, double roomSize)
 
 void room_goto_scaled(const Value& room)
 {
-    // The one line a room change the game asked for leaves in the log, with the room's index.
-    Vudad::printMessage(Vudad::MessageInfo, "room_goto_scaled %d\n", room.to_int());
+    // The one line a room change the game asked for leaves in debug.log, with the room's index; a
+    // bug report wants it, the player's terminal does not.
+    Vudad::printMessage(Vudad::MessageTrace, "room_goto_scaled %d\n", room.to_int());
     const double width = global(glb::chosen_width).real(), height = global(glb::chosen_height).real();
     const bool full = holds(global(glb::full_screen), 1);
     global(glb::screen_width) = global(full ? glb::chosen_width : glb::display_width);

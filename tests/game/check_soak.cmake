@@ -64,7 +64,7 @@ function(soak_run seed frames played)
   math(EXPR script_frames "${quit_frame} + 10")
   file(WRITE ${WORK_DIR}/soak.txt "InputSource(soak.log)\nFrames(${script_frames})\nQuit()\n")
   # Long soaks take hours: no time limit but the caller's.
-  execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -script=soak.txt
+  execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -heapreport=60 -script=soak.txt
                           -log=played.log
                   WORKING_DIRECTORY ${WORK_DIR}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)

@@ -1,9 +1,9 @@
-# expect_heap_growth_below(<name> <log text> <from text> <limit KiB>): the game's log reports the heap
-# it holds every 60 frame steps ("Heap in use at step N: K KiB", the allocator's own count, which no
-# freed block and no page the heap keeps is in). Of the reports after <from text>, the last must not
-# pass the largest of the first half by more than the limit: what a room sets up as it starts (a
-# step up once) is in that half, a leak goes on growing past it. Fails with the reports when fewer
-# than two follow <from text>.
+# expect_heap_growth_below(<name> <log text> <from text> <limit KiB>): the game's log, run with
+# -heapreport=60, reports the heap it holds every 60 frame steps ("Heap in use at step N: K KiB",
+# the allocator's own count, which no freed block and no page the heap keeps is in). Of the reports
+# after <from text>, the last must not pass the largest of the first half by more than the limit:
+# what a room sets up as it starts (a step up once) is in that half, a leak goes on growing past it.
+# Fails with the reports when fewer than two follow <from text>.
 function(expect_heap_growth_below name log from limit)
   string(FIND "${log}" "${from}" at)
   if(at EQUAL -1)

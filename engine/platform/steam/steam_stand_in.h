@@ -28,6 +28,12 @@ void steamStandInInjectFailure(const char* call, int count = 1);
 // failure flag set, the record zeroed) and change nothing.
 void steamStandInInjectIoFailure(const char* call, int count = 1);
 
+// The statistics of a run that records or plays back an input log: every achievement reads locked,
+// whatever the user's file says (an unlock the player had earned took the game another way, and
+// the replay left its recorded state); what the run unlocks is added to the file, and nothing it
+// does takes a user's unlock away. Holds from the call on, across Init and Shutdown.
+void steamStandInReplayStatistics(bool replay);
+
 // What the overlay does for the user: subscribes to an existing item, or unsubscribes; the
 // client's callback (subscribed, unsubscribed) follows. False for an unknown item, or when the
 // subscriptions cannot be written; nothing outside Init..Shutdown.

@@ -13,7 +13,8 @@
 // blank and 0 (locked) or 1 (unlocked), and by those of "Steam/achievements.txt", the data set's
 // own list in the same form, which the stand-in never writes. A line of another shape is passed
 // over. The calls work on the copy that the last delivered RequestCurrentStats read; StoreStats
-// writes it back through the checked replace step.
+// writes it back through the checked replace step. A replay reads every achievement locked and
+// stores only unlocks, over the file's own.
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Statistics
 {
     std::mutex m_lock;
     bool m_received = false;
+    bool m_replay = false;
     std::map<std::string, bool> m_achievements;
 };
 
@@ -86,6 +88,12 @@ void resetStatistics()
 
 } // namespace Vudad::Platform::SteamStandIn
 
+void Vudad::Platform::steamStandInReplayStatistics(bool replay)
+{
+    std::lock_guard<std::mutex> lock(statistics().m_lock);
+    statistics().m_replay = replay;
+}
+
 bool ISteamUserStats::RequestCurrentStats()
 {
     if (!beginCall("RequestCurrentStats"))
@@ -94,6 +102,10 @@ bool ISteamUserStats::RequestCurrentStats()
         std::map<std::string, bool> achievements = readStatisticsFile();
         {
             std::lock_guard<std::mutex> lock(statistics().m_lock);
+            if (statistics().m_replay) {
+                for (auto& achievement : achievements)
+                    achievement.second = false;
+            }
             statistics().m_achievements = std::move(achievements);
             statistics().m_received = true;
         }
@@ -147,7 +159,12 @@ bool ISteamUserStats::StoreStats()
         std::lock_guard<std::mutex> lock(statistics().m_lock);
         if (!statistics().m_received)
             return false;
-        for (const auto& [name, unlocked] : statistics().m_achievements)
+        std::map<std::string, bool> stored = statistics().m_achievements;
+        if (statistics().m_replay) {
+            for (const auto& [name, unlocked] : readStatisticsFile())
+                stored[name] = stored[name] || unlocked;
+        }
+        for (const auto& [name, unlocked] : stored)
             text << Vudad::Platform::steamStandInEscapeName(name) << ' ' << (unlocked ? '1' : '0') << '\n';
     }
     // Through the checked replace: a kill or a full disk keeps the old list whole.

@@ -162,7 +162,12 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
     EXPECT_STREQ(settings.m_playbackFileName, "play.log");
     EXPECT_FLOAT_EQ(settings.m_fixedTimeStep, 0.02f);
     EXPECT_EQ(settings.m_hostWindow, 1234u);
+    EXPECT_EQ(settings.m_heapReportSteps, 0); // the heap is not reported unless asked
     EXPECT_TRUE(parsed.log.lines.empty());
+    Parsed heap;
+    std::vector<std::string> heapArguments = {"-heapreport=60"};
+    parse(heap, heapArguments);
+    EXPECT_EQ(commandLineSettings().m_heapReportSteps, 60);
     // No size given: the program's own settings hold.
     EXPECT_EQ(settings.m_resolutionName, nullptr);
     EXPECT_EQ(settings.m_resolutionWidth, 0);
@@ -203,7 +208,8 @@ TEST(CommandLineOptions, ZeroTimeStepIsRealTime)
 TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
 {
     const std::string kOptions = "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS "
-                                 "-resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW and --help\n";
+                                 "-resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW "
+                                 "-heapreport=STEPS and --help\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-msaa=-3"}, "Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16\n"},
         {{"-msaa=3"}, "Option -msaa=3 is not valid: use -msaa=0|1|2|4|8|16\n"},
@@ -218,6 +224,8 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
          "Option -resolution=1600x900x2 is not valid: use -resolution=480p|576p|720p|1080p|WxH\n"},
         {{"-vsync=2"}, "Option -vsync=2 is not valid: use -vsync=0|1\n"},
         {{"-script="}, "Option -script= is not valid: use -script=FILE\n"},
+        {{"-heapreport=-60"}, "Option -heapreport=-60 is not valid: use -heapreport=STEPS, 0 or more\n"},
+        {{"-heapreport="}, "Option -heapreport= is not valid: use -heapreport=STEPS, 0 or more\n"},
         {{"-msaa=2", "-frames=3", "-vsync=9"}, "Unknown option -frames=3: " + kOptions},
         {{"-RESOLUTION=720p"}, "Unknown option -RESOLUTION=720p: " + kOptions},
         {{"--msaa=2"}, "Unknown option --msaa=2: " + kOptions},

@@ -9,7 +9,8 @@
 # resolution file made 1280 x 720 full screen): the hub letterboxed the same way from its first
 # frame, and its "Credits" card clicked where the screen shows it. A first start in a window sized
 # on the command line (-resolution=1280x720, not full screen): the chooser centred in the window
-# like every room smaller than it, its row under the pointer lit. Skipped only where Xvfb is not
+# like every room smaller than it, its row under the pointer lit, and that size tried ("Try it!")
+# full screen and kept ("Accept") in the resolution file. Skipped only where Xvfb is not
 # installed.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -70,6 +71,16 @@ if(DEFINED ${START}_log)
   list(GET ${START}_shot 0 shot)
   list(SUBLIST ${START}_shot 1 -1 probes)
   expect_bmp_probes(${WORK_DIR}/${shot} ${probes})
+  # The size the command line gave was tried from the first page and kept, full screen.
+  if(START STREQUAL "sized")
+    if(NOT EXISTS ${WORK_DIR}/Settings/Resolution.txt)
+      message(FATAL_ERROR "The first page under -resolution=1280x720 kept no choice: \"Try it!\" never showed")
+    endif()
+    file(READ ${WORK_DIR}/Settings/Resolution.txt saved)
+    if(NOT saved MATCHES "^1280\r?\n720\r?\n1\r?\n0$")
+      message(FATAL_ERROR "The first page under -resolution=1280x720 kept \"${saved}\", not 1280 x 720 full screen")
+    endif()
+  endif()
   return()
 endif()
 file(WRITE ${WORK_DIR}/expected.txt

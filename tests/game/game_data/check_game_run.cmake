@@ -23,6 +23,16 @@ copy_game_data(${run_files})
 run_vellmark(GAME 0 -script=run.txt)
 
 expect_game_log(${RUN}/expected.txt)
+# What only a bug report or a soak needs: the room changes stay off the terminal, and the heap's
+# figure (every second) out of the log unless the command line asks for it.
+string(FIND "${GAME_OUTPUT}" "room_goto_scaled" room_changes)
+if(NOT room_changes EQUAL -1)
+  message(FATAL_ERROR "The room changes are shown on the terminal:\n${GAME_OUTPUT}")
+endif()
+file(STRINGS ${WORK_DIR}/debug.log heap_lines REGEX "^Heap in use")
+if(heap_lines)
+  message(FATAL_ERROR "debug.log reports the heap unasked: ${heap_lines}")
+endif()
 foreach(folder Savegames Settings Levels Levels/Autosaves)
   if(NOT IS_DIRECTORY ${WORK_DIR}/${folder})
     message(FATAL_ERROR "The boot made no folder ${folder}")

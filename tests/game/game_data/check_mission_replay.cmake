@@ -15,6 +15,8 @@
 # Steam stand-in's statistics, RUN/probes.txt's pixels ("<screenshot> <x> <y> <rrggbb>") in the
 # screenshots the log takes, and RUN/opened.txt's lines as exactly what the run handed to the
 # desktop (a stand-in xdg-open first in PATH writes each down; no run opens anything for real); and
+# RUN/earned.txt, achievements ("<name> 1") a player of the folder had earned before the run, set in
+# the Steam stand-in's statistics first: the run must replay all the same and leave them earned;
 # RUN/leaves.txt, the hub save folder (beside RUN) whose progress file must be, byte for byte, the one
 # the run left: the next run starts where this one ended. With -DWINDOW=<width>x<height> the replay
 # plays in a window on an X server (Xvfb) with a screen of that size, as a developer watches it:
@@ -54,6 +56,16 @@ file(MAKE_DIRECTORY ${WORK_DIR}/opener)
 file(WRITE ${WORK_DIR}/opener/xdg-open "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '${WORK_DIR}/opened.txt'\n")
 file(CHMOD ${WORK_DIR}/opener/xdg-open PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{PATH} "${WORK_DIR}/opener:$ENV{PATH}")
+set(earned "")
+if(EXISTS ${RUN}/earned.txt)
+  file(STRINGS ${RUN}/earned.txt earned REGEX "^[^#]")
+  file(READ ${WORK_DIR}/Steam/stats.txt stats)
+  foreach(line IN LISTS earned)
+    string(REGEX REPLACE " 1$" " 0" locked "${line}")
+    string(REPLACE "${locked}\n" "${line}\n" stats "${stats}")
+  endforeach()
+  file(WRITE ${WORK_DIR}/Steam/stats.txt "${stats}")
+endif()
 
 if(RECORD_TO)
   file(COPY ${RUN}/run.txt ${RUN}/input.log DESTINATION ${WORK_DIR})
@@ -93,6 +105,13 @@ if(EXISTS ${RUN}/steam.txt)
   file(STRINGS ${RUN}/steam.txt rows REGEX "^[^#]")
   expect_in_order(steam "${stats}" ${rows})
 endif()
+foreach(line IN LISTS earned)
+  file(READ ${WORK_DIR}/Steam/stats.txt stats)
+  string(FIND "${stats}" "${line}\n" kept)
+  if(kept EQUAL -1)
+    message(FATAL_ERROR "The run took away the achievement \"${line}\" the folder's player had earned")
+  endif()
+endforeach()
 if(EXISTS ${RUN}/probes.txt)
   expect_probes_file(${WORK_DIR} ${RUN}/probes.txt ${RUN})
 endif()

@@ -139,6 +139,40 @@ TEST_F(SteamStandIn, StoredStatsSurviveAFullDiskAndACutFileKeepsTheDataSetsList)
     EXPECT_TRUE(SteamUserStats()->SetAchievement("Second"));
 }
 
+// A run that records or replays an input log meets every achievement locked, whatever the player
+// of the folder has earned: an earned one took the game another way (no pop-up) and the replay
+// left its recorded state. What it unlocks is added to the file; nothing it does takes an unlock
+// the player earned away.
+TEST_F(SteamStandIn, AReplaySeesEveryAchievementLockedAndKeepsThePlayersUnlocks)
+{
+    std::filesystem::create_directories("Steam");
+    vtest::writeFileContents("Steam/stats.txt", "Earned 1\nNew 0\nOther 0\n");
+    Vudad::Platform::steamStandInReplayStatistics(true);
+    ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    for (const char* name : {"Earned", "New", "Other"}) {
+        bool achieved = true;
+        ASSERT_TRUE(SteamUserStats()->GetAchievement(name, &achieved)) << name;
+        EXPECT_FALSE(achieved) << name;
+    }
+    EXPECT_TRUE(SteamUserStats()->SetAchievement("New"));
+    EXPECT_TRUE(SteamUserStats()->SetAchievement("Earned"));
+    EXPECT_TRUE(SteamUserStats()->ClearAchievement("Earned"));
+    EXPECT_TRUE(SteamUserStats()->StoreStats());
+    Vudad::Platform::steamStandInReplayStatistics(false);
+    EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "Earned 1\nNew 1\nOther 0\n");
+
+    // A player's own run reads and stores the file as it is.
+    ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+    SteamAPI_RunCallbacks();
+    bool achieved = false;
+    ASSERT_TRUE(SteamUserStats()->GetAchievement("Earned", &achieved));
+    EXPECT_TRUE(achieved);
+    EXPECT_TRUE(SteamUserStats()->ClearAchievement("Earned"));
+    EXPECT_TRUE(SteamUserStats()->StoreStats());
+    EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "Earned 0\nNew 1\nOther 0\n");
+}
+
 // Every file of the Workshop stand-in goes through the checked replace step: a full disk (the
 // temporary on /dev/full, or a small tmpfs that fills where the test runs as root) and a writer
 // killed before its write is done keep the old file whole. Truncated in place, unsubscribing one

@@ -252,14 +252,14 @@ TEST_F(MenuPagesRun, F1LeavesAMissionForTheResolutionRoomAndOpensThePageInTheHub
             drawPage(rm::Hub, 0, 0);
             EXPECT_EQ(shownPage(), u"Resolution");
             EXPECT_TRUE(fs::exists("Savegames/Latest.vmk"));
-            EXPECT_FALSE(log->contains(Vudad::MessageInfo, "room_goto_scaled 162\n"));
+            EXPECT_FALSE(log->contains(Vudad::MessageTrace, "room_goto_scaled 162\n"));
             EXPECT_EQ(global(glb::backup_chosen_width).integer(), 1366) << "the settings backed up";
             page(u"Main");
             drawPage(rm::FrontendF1, 0, 0);
             EXPECT_EQ(global(glb::chooser_exit_room).integer(), rm::Hub);
             EXPECT_FALSE(fs::exists("Savegames/Latest.vmk"));
             EXPECT_EQ(shownPage(), u"Resolution");
-            EXPECT_TRUE(log->contains(Vudad::MessageInfo, "room_goto_scaled 162\n"));
+            EXPECT_TRUE(log->contains(Vudad::MessageTrace, "room_goto_scaled 162\n"));
             // The free-skip rooms are come back to.
             for (int32_t room : {rm::Intro, rm::IntroPart2}) {
                 page(u"Main");
@@ -295,7 +295,7 @@ TEST_F(MenuPagesRun, ConfirmingANewGameLeavesTheMarkerAndGoesToTheBootRoom)
             std::ifstream marker("Settings/SkipResolution.txt", std::ios::binary);
             const std::string bytes{std::istreambuf_iterator<char>(marker), {}};
             EXPECT_EQ(bytes, "1");
-            EXPECT_TRUE(log->contains(Vudad::MessageInfo, "room_goto_scaled 16\n"));
+            EXPECT_TRUE(log->contains(Vudad::MessageTrace, "room_goto_scaled 16\n"));
             paused();
             page(u"New game");
             global(glb::save_root) = u"..\\";
@@ -430,7 +430,7 @@ TEST_F(MenuPagesRun, LoadingOffersTheSavesAndTheEditorGoesBackToTheHub)
             drawPage(rm::Editor, kMainX, overMainRow(5));
             EXPECT_EQ(global(glb::editor_mode).real(), 0);
             EXPECT_EQ(shownPage(), u"Main");
-            EXPECT_TRUE(log->contains(Vudad::MessageInfo, "room_goto_scaled 39\n"));
+            EXPECT_TRUE(log->contains(Vudad::MessageTrace, "room_goto_scaled 39\n"));
             frontend::game_resume(controller());
         }));
     steps.then(now([&] { log.reset(); }));
@@ -468,7 +468,7 @@ TEST_F(MenuPagesRun, TheLevelEditorPageStartsANewLevelAndListsTheLevels)
             EXPECT_EQ(global(glb::workshop_item_id).text(), u"0");
             EXPECT_EQ(controller().real(var::menu_open), 0);
             EXPECT_EQ(upperCalls(), (std::vector<std::string>{"settings_save", "editor_autosave_counter_reset", "level_browser_draw 106"}));
-            EXPECT_TRUE(log->contains(Vudad::MessageInfo, "room_goto_scaled 102\n"));
+            EXPECT_TRUE(log->contains(Vudad::MessageTrace, "room_goto_scaled 102\n"));
             global(glb::editor_mode) = 0;
         }));
     // The capture goes while the program still runs.

@@ -343,5 +343,84 @@ TEST_F(MessageBoxRun, AStairwellsTipShowsOnlyWhileItsKeysWouldTakeThePlayerThrou
     ASSERT_TRUE(runSteps(steps));
 }
 
+// The tip stands under the Player's feet, but over its head while a box stands at the view's foot
+// (the message, or a tutorial hint): the Player on the ground floor walks at the view's foot, and
+// a lift's hint covered "W: Go up", a boss's description "W: Up".
+TEST_F(MessageBoxRun, ATipGoesOverThePlayersHeadWhileABoxStandsAtTheViewsFoot)
+{
+    constexpr char16_t kTip[] = u"W: Up";
+    struct Case
+    {
+        const char* name;
+        const char16_t* message;
+        bool hint;
+        bool overHead;
+    };
+    const Case cases[] = {
+        {"nothing at the foot", u"", false, false},
+        {"a description", u"The boss.", false, true},
+        {"a tutorial hint", u"", true, true},
+    };
+    std::vector<std::function<void()>> steps(kLandingFrames, [] {});
+    steps.push_back([] {
+        game::global(glb::controls_locked) = 0;
+        game::global(glb::player_can_move) = 1;
+        game::global(glb::option_tutorial_boxes) = 1;
+        game::setEach(obj::MenuController, var::view_mode, 1);
+        const Self player = first(obj::Player);
+        create(obj::Stairwell, player.real(builtin::x), player.real(builtin::y));
+    });
+    for (const Case& c : cases) {
+        steps.push_back([c, kTip] {
+            destroyAll(obj::TutorialHint);
+            game::setEach(obj::Player, var::interaction_target, first(obj::Stairwell));
+            game::setEach(obj::Player, var::interaction_prompt, kTip);
+            frontend::message_box_show(text(c.message), Value::from_int(60), Value::from_int(1));
+            if (c.hint)
+                create(obj::TutorialHint, 0, 0)[builtin::visible] = 1;
+            forgetDrawn();
+        });
+        steps.push_back([c, kTip] {
+            SCOPED_TRACE(c.name);
+            const Self player = first(obj::Player);
+            const auto& drawn = everythingDrawn();
+            const auto tip = std::find_if(drawn.begin(), drawn.end(),
+                                          [&](const Drawn& each) { return each.kind == Kind::Text && each.text == kTip; });
+            ASSERT_NE(tip, drawn.end());
+            if (c.overHead)
+                EXPECT_LT(tip->y1, player.real(builtin::bbox_top));
+            else
+                EXPECT_GT(tip->y1, player.real(builtin::bbox_bottom));
+        });
+    }
+    ASSERT_TRUE(runSteps(steps));
+}
+
+// On the results screen the message (a row's explanation) stands at the view's foot unless it
+// would cover the Continue button there (a view 600 high: the button reaches 580); then over the
+// results' panel, at the view's top. Elsewhere always at the foot.
+TEST_F(MessageBoxRun, TheResultsExplanationStandsClearOfTheContinueButton)
+{
+    std::vector<std::function<void()>> steps;
+    steps.push_back([] {
+        frontend::message_box_show(text(u"Your pay isn't affected by your ratings."), Value::from_int(60),
+                                   Value::from_int(1));
+        const Self results = first(obj::MissionResults);
+        ASSERT_TRUE(results);
+        results[builtin::visible] = 1;
+        results[var::results_top] = 55;
+        results[var::box_bottom] = 580;
+        const frontend::ViewBox low{0, 0, 1024, 600}, tall{0, 0, 1280, 720};
+        EXPECT_EQ(frontend::messagePanelAnchor(box(), low), 600);
+        asIfInRoom(rm::Results, [&] {
+            EXPECT_EQ(frontend::messagePanelAnchor(box(), low), 55 - 20 + 18);
+            results[var::box_bottom] = 640;
+            EXPECT_EQ(frontend::messagePanelAnchor(box(), tall), 720);
+        });
+        results[builtin::visible] = 0;
+    });
+    ASSERT_TRUE(runSteps(steps));
+}
+
 } // namespace
 } // namespace vtest

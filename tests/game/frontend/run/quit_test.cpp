@@ -116,6 +116,16 @@ TEST_F(QuitRun, TheCleanupSavesFreesTheSoundAndOpensOnlyTheLastExtraAskedFor)
         std::ofstream("Savegames/Latest.vmk") << "save";
         asIfInRoom(rm::ResolutionChooser, [] { frontend::game_quit_cleanup(controller()); });
         EXPECT_FALSE(fs::exists("Savegames/Latest.vmk"));
+        // The editor's room, editing or test-playing, writes no latest autosave and leaves none (a
+        // test play's start wrote one): the next start resumed the test play.
+        for (double editing : {1, 0}) {
+            global(glb::editor_mode) = editing;
+            std::ofstream("Savegames/Latest.vmk") << "test play";
+            upperCalls().clear();
+            asIfInRoom(rm::Editor, [] { frontend::game_quit_cleanup(controller()); });
+            EXPECT_EQ(upperCalls(), std::vector<std::string>{"stat_log_session_end"}) << editing;
+            EXPECT_FALSE(fs::exists("Savegames/Latest.vmk")) << editing;
+        }
         global(glb::extras_prototype_request) = 1;
         frontend::game_quit_cleanup(controller());
         EXPECT_EQ(controller().real(var::quit_extra), 3);
