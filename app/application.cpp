@@ -164,6 +164,8 @@ Application::Application()
 
 Application::~Application()
 {
+    if (m_folderLock != Vudad::Platform::kInvalidFileHandle)
+        Vudad::Platform::closeFile(m_folderLock);
     freeText(g_gpuInformation);
     freeText(g_cpuInformation);
     // exitApplication deletes the archive; a test's application that never ran it still owns it.
@@ -184,11 +186,15 @@ Application::~Application()
 
 // A missing or damaged archive ends the run with one line, before anything else is said: the
 // start would only fail later, in many lines, at the first table or cluster it lacks.
+// A second game in the same folder ends here too, before its log moves the first one's aside:
+// both would write the same saves, each over the other's.
 Vudad::PResult Application::beginRun()
 {
     const uint64_t size = m_archiveManager->GetFileSize();
     const uint64_t needed = m_archiveManager->GetNeededSize();
-    if (!m_archiveOpened && needed <= size) {
+    const Vudad::PResult locked =
+        m_folderLock == Vudad::Platform::kInvalidFileHandle ? Vudad::Platform::lockFolder(".", m_folderLock) : Vudad::Result::Ok;
+    if (!m_archiveOpened && needed <= size && locked != Vudad::Result::AlreadyExists) {
         if (g_logSink)
             g_logSink->Open(windowSizeLine());
         return Vudad::Result::Ok;
@@ -197,6 +203,13 @@ Vudad::PResult Application::beginRun()
         g_logSink->OpenWithoutFile();
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
+    if (locked == Vudad::Result::AlreadyExists) {
+        Vudad::printMessage(Vudad::MessageError,
+                            "Another Vellmark is running in %s: one game at a time in a folder, so that neither "
+                            "writes over the other's saves\n",
+                            folder.c_str());
+        return Vudad::Result::AlreadyExists;
+    }
     if (m_archiveOpened == Vudad::Result::FileNotFound) {
         Vudad::printMessage(Vudad::MessageError,
                             "%s not found in %s: run the game from its data folder, or use scripts/play.sh\n",

@@ -11,6 +11,7 @@
 #include "app/input/input_manager.h"
 #include "engine/core/cluster.h"
 #include "engine/extras/camera.h"
+#include "engine/platform/file.h"
 #include "engine/framework/application.h"
 
 class ArchiveManager;
@@ -323,6 +324,8 @@ private:
     std::atomic<uint8_t> m_quitRequested{0};
     std::atomic<uint8_t> m_startFailed{0};
     Vudad::PResult m_archiveOpened = Vudad::Result::Ok; // what opening "Vellmark.wad" answered
+    // The working folder's lock, held from the run's start to the application's end.
+    Vudad::Platform::PFileHandle m_folderLock = Vudad::Platform::kInvalidFileHandle;
 
     int32_t m_frameWidth = 0;
     int32_t m_frameHeight = 0;

@@ -38,7 +38,9 @@ void FileSlot::Open(const char* name, int mode)
     const bool reading = mode == FileManager::kModeReadText || mode == FileManager::kModeReadBinary;
     if (!reading)
         createMissingFolders(name);
-    const Platform::PFileAccess access = reading ? Platform::PFileAccess::Read : Platform::PFileAccess::Write;
+    Platform::PFileAccess access = reading ? Platform::PFileAccess::Read : Platform::PFileAccess::Write;
+    if (mode == FileManager::kModeWriteTemporary)
+        access = Platform::PFileAccess::Temporary;
     Platform::PFileHandle handle;
     if (Platform::openFile(name, access, handle) != Result::Ok) {
         m_open = 0;

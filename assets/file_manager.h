@@ -69,7 +69,10 @@ public:
         kModeReadText = 0,
         kModeWriteText = 1,
         kModeReadBinary = 2,
-        kModeWriteBinary = 3
+        kModeWriteBinary = 3,
+        // The replace step's temporary, made anew whatever stood at its name
+        // (Platform::PFileAccess::Temporary).
+        kModeWriteTemporary = 4
     };
 
     FileManager();

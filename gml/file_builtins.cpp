@@ -197,7 +197,7 @@ Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, s
 
 Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes)
 {
-    FileSlot* slot = files.OpenFile(Vudad::Platform::replaceTemporaryName(name).c_str(), FileManager::kModeWriteBinary);
+    FileSlot* slot = files.OpenFile(Vudad::Platform::replaceTemporaryName(name).c_str(), FileManager::kModeWriteTemporary);
     if (slot && slot->IsOpen())
         slot->Write(bytes.data(), uint32_t(bytes.size()));
     return finishReplace(files, slot, name);
@@ -216,7 +216,7 @@ Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16stri
 
 GMLVarHandle file_text_open_replacing(const std::u16string& fname)
 {
-    return file_text_open_write(fname + widenLatin1(Vudad::Platform::replaceTemporaryName("")));
+    return openText(fname + widenLatin1(Vudad::Platform::replaceTemporaryName("")), FileManager::kModeWriteTemporary);
 }
 
 bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer)

@@ -118,6 +118,10 @@ Vudad::PResult readGame(ByteStreamReader& in)
         if (Vudad::PResult result = building ? builtin->deserialize(in) : scratch.deserialize(in))
             return result;
     }
+    // A save written in the step a quit asked the game to end holds that request: a loaded game
+    // never ends unasked (the start that resumes it would end at once, each time).
+    if (building && gml::BuiltinGlobals::game_end_request.to_int() != 0)
+        gml::BuiltinGlobals::game_end_request.assign_int(0);
     const int32_t counterAt = in.GetStream()->position;
     int32_t counter = 0;
     if (Vudad::PResult result = building ? g_managers.objects->LoadState(in)
@@ -288,8 +292,15 @@ Vudad::PResult game_save(const std::u16string& path)
         return Vudad::Result::FileNotFound;
     ByteStream bytes;
     Vudad::PResult result = bytes.Allocate(kSaveBufferBytes);
-    if (!result)
+    if (!result) {
+        // A save is a moment to come back to, not the quit that may be under way in its step.
+        const bool ending = BuiltinGlobals::game_end_request.to_int() != 0;
+        if (ending)
+            BuiltinGlobals::game_end_request.assign_int(0);
         result = WriteGameState(bytes);
+        if (ending)
+            BuiltinGlobals::game_end_request.assign_int(1);
+    }
     if (!result && bytes.position > kMostSaveBytes) {
         Vudad::printMessage(Vudad::MessageError,
                             "game_save: %s is not saved: its %d bytes are over the largest save a load reads (%d)\n",

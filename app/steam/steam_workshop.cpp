@@ -11,6 +11,7 @@
 #include "app/steam/workshop_builtins.h"
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
+#include "engine/platform/file.h"
 #include "gml/globals.h"
 #include "names/globals.h"
 
@@ -48,20 +49,7 @@ std::string itemFile(const char* folder, uint64_t item)
 // Writes the bytes beside the file and renames them over it: a failed write keeps the old copy.
 bool replaceFile(const std::string& path, const std::vector<char>& bytes)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).flush()) {
-            file.close();
-            std::error_code error;
-            fs::rename(temporary, path, error);
-            if (!error)
-                return true;
-        }
-    }
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
+    return Vudad::Platform::replaceFile(path, std::string_view(bytes.data(), bytes.size())) == Vudad::Result::Ok;
 }
 
 } // namespace

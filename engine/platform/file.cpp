@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,7 +148,13 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
     if (forWriting && isReadOnlyFile(path))
         return Result::AccessDenied;
 
-    const int flags = O_CLOEXEC | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
+    int flags = O_CLOEXEC | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
+    if (access == PFileAccess::Temporary) {
+        // Written into, a leftover or a link at the name would carry the bytes elsewhere: into a
+        // file outside the game's folder, or into a temporary another writer still holds open.
+        unlink(path.c_str());
+        flags = O_CLOEXEC | O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    }
     int fd;
     do {
         fd = open(path.c_str(), flags, 0666);
@@ -298,13 +305,28 @@ PResult replaceFile(std::string_view name, std::string_view bytes)
 {
     PFileHandle handle;
     const std::string temporary = replaceTemporaryName(name);
-    if (const PResult result = openFile(temporary.c_str(), PFileAccess::Write, handle))
+    if (const PResult result = openFile(temporary.c_str(), PFileAccess::Temporary, handle))
         return result;
-    // A temporary left by a writer that was killed is emptied first.
-    uint64_t left = 0;
-    const bool emptied = getFileSize(handle, left) && (left == 0 || truncateAtFilePointer(handle));
-    const bool written = emptied && writeFile(handle, bytes.data(), uint32_t(bytes.size()));
+    const bool written = writeFile(handle, bytes.data(), uint32_t(bytes.size()));
     return finishReplace(handle, written, name);
+}
+
+PResult lockFolder(std::string_view name, PFileHandle& handle)
+{
+    const int fd = open(resolvePath(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return resultFromErrno(errno);
+    int locked;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        const int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? Result::AlreadyExists : resultFromErrno(error);
+    }
+    handle = fd;
+    return Result::Ok;
 }
 
 } // namespace Vudad::Platform

@@ -16,8 +16,9 @@ constexpr PFileHandle kInvalidFileHandle = -1;
 
 enum class PFileAccess
 {
-    Read, // an existing file, shared with other readers
-    Write // opened or created, never truncated on open
+    Read,     // an existing file, shared with other readers
+    Write,    // opened or created, never truncated on open
+    Temporary // the replace step's temporary: made anew (see openFile)
 };
 
 // Separators only: '\' becomes '/', and a leading '\' (the root of the current drive on Windows)
@@ -41,8 +42,11 @@ std::string fullPath(std::string_view name);
 std::string resolvePath(std::string_view name);
 
 // Opens a UTF-8 name (not null). Result::Ok, or Result::FileNotFound (no such file or folder),
-// Result::AccessDenied, Result::WriteProtected or Result::UnknownError (anything else); the handle
-// is only written on success.
+// Result::AccessDenied, Result::WriteProtected, Result::AlreadyExists or Result::UnknownError
+// (anything else); the handle is only written on success. A Temporary is always a new file of this
+// process: whatever stands at the name is removed first (a killed write's leftover, or a symbolic
+// link, itself and never the file it leads to), and the file is made exclusively, never through a
+// link; a folder at the name stays and the open fails (Result::AlreadyExists).
 PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
 
 // Reads up to count bytes, stopping early only at the end of the file or on an error; the number
@@ -102,5 +106,11 @@ PResult replaceFile(std::string_view name, std::string_view bytes);
 PResult finishReplace(PFileHandle handle, bool written, std::string_view name);
 // "<name>.tmp", the temporary of the replace step.
 std::string replaceTemporaryName(std::string_view name);
+
+// Takes the lock of a folder (name resolves as for opening) for as long as handle stays open
+// (closeFile lets it go; the system lets it go when the process ends): one program at a time
+// writes the files of a folder. Result::Ok, Result::AlreadyExists when another holder has it, or
+// the open's code.
+PResult lockFolder(std::string_view name, PFileHandle& handle);
 
 } // namespace Vudad::Platform

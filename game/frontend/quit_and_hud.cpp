@@ -181,13 +181,16 @@ bool game_quit_cleanup(Self self)
     const game::Entries& story = game::entries();
     const bool inEditor = isRoom(rm::Editor);
     if (!inEditor && holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
+        // Read before the saves: the hub's progress save, failing on the same full disk, puts up
+        // its own notice over this one.
+        const bool askedToLeave = shown(global(glb::player_notice).value()) == kQuitNotSavedNotice;
         game_resume(self);
         const bool saved = story.game_state_save(self, Value::from_cstring(kLatestSave)).is_true();
         if (isRoom(rm::Hub))
             story.progress_save(self);
         // A full disk: the player stays, told, unless this is the quit the notice asked for; the
         // extra asked for waits for that quit.
-        if (!saved && shown(global(glb::player_notice).value()) != kQuitNotSavedNotice) {
+        if (!saved && !askedToLeave) {
             for (const Extra& extra : kExtras) {
                 if (holds(self[var::quit_extra], extra.number))
                     global(extra.request) = 1;

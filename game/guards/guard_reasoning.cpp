@@ -17,6 +17,7 @@
 //   behind        turning to a Player still in sight, else panic (never a Sniper)
 //   aimed at      alarm 7 renewed for 17 steps
 //   alarm 1       the gun cocked
+//   in its sights eyes on a visible Player with the gun cocking or cocked: the autosaves wait
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -253,6 +254,16 @@ void behind(Self self)
 }
 
 } // namespace
+
+bool guards_aim_at_player()
+{
+    bool aiming = false;
+    with(obj::Guard, [&aiming](Self guard) {
+        aiming = aiming || (stateIs(guard, guard_state::EyesOnHostile) && guard.real(var::player_visible) == 1 &&
+                            guard.text(var::gun_state) != gun_state::Uncocked);
+    });
+    return aiming;
+}
 
 void guard_reason(Self self)
 {

@@ -3,7 +3,7 @@
 //             start once, outside the editor's levels, as "Restart.vmk" and "Latest.vmk"; a
 //             numbered autosave unless the controls are off, a police sniper is about, the
 //             police countdown runs or the editor shows the level. Nothing while the Player is
-//             down, dead or in a struggle: the next pass saves
+//             down, dead, in a struggle or in a guard's sights (the next pass saves), nor after a quit ended the game
 //   alarm 7   every 30 steps, only while replay_recording is 1: with the counter file the next
 //             snapshot "Replay\Save<n>" is written and counted; without it the next one is loaded
 //             (each loaded snapshot carries its own number)
@@ -38,10 +38,11 @@ bool policeAbout()
 
 // A save must never hold a Player that a shot, a door or the Tackler has down (loading it would
 // bring back the death or the lost struggle): the body of a knock-down or a death, the door's
-// knock-down and getting up, the Tackler's struggle and the recovery after it.
+// knock-down and getting up, the Tackler's struggle and the recovery after it; nor one a guard
+// is about to shoot, its gun cocking or cocked at him (the newest autosave loaded the shot again).
 bool playerHeld()
 {
-    if (count(obj::PlayerBody) > 0)
+    if (count(obj::PlayerBody) > 0 || entries().guards_aim_at_player())
         return true;
     for (const char16_t* held : {state::Unconscious, state::PickingSelfUp, state::Tackled, state::Struggling,
                                  state::RamsdenRecovery})
@@ -63,10 +64,12 @@ void player_autosave_alarm(Self self, Self)
 // Alarm 6 runs in the Player's begin step, before the alarms of the instances after it: a guard's
 // shot can come later in the same step. So the saves wait for the step's end, when the step has
 // happened whole; the alarm, just re-armed, still holds its full count then (alarms count down
-// only in begin steps).
+// only in begin steps). A pause holds the alarm at that count, so the pass after it saves too; but
+// not once a quit has asked the game to end in this step: the quit wrote its own autosave.
 void player_autosave_end_step(Self self, Self)
 {
-    if (self.alarm(player_alarm::Autosave).integer() != gml::truncateToInt(autosaveSteps(self)) || playerHeld())
+    if (self.alarm(player_alarm::Autosave).integer() != gml::truncateToInt(autosaveSteps(self)) || playerHeld() ||
+        gml::BuiltinGlobals::game_end_request.to_int() != 0)
         return;
     const bool editing = global(glb::editor_mode).real() != 0;
     if (self.real(var::restart_saved) == 0 && !editing) {

@@ -4,8 +4,10 @@
 // saved progress, the resolution chooser, the latest autosave of a campaign without progress, or
 // the introduction level.
 // Every global the code defines goes into each save game, so each of them is set here.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/input/window_builtins.h"
@@ -40,9 +42,24 @@ constexpr char16_t kNewGameMarker[] = u"Settings\\SkipResolution.txt";
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
 constexpr char16_t kMusicStateFile[] = u"\\Settings\\Music.vmk";
 constexpr const char16_t* kFolders[] = {u"\\Savegames", u"\\Settings", u"\\Levels", u"\\Levels\\Autosaves"};
-// The folders of the files written through the replace step, and its temporaries' names.
-constexpr const char16_t* kWrittenFolders[] = {u"Savegames", u"Settings"};
+// The files the game writes through the replace step, by folder, and its temporaries' names: a
+// killed write leaves "<file>.tmp" beside one of them. Any other "*.tmp" there is the player's.
+struct WrittenFolder
+{
+    const char16_t* folder;
+    std::initializer_list<const char16_t*> files;
+};
+const WrittenFolder kWrittenFolders[] = {
+    {u"Savegames",
+     {u"Latest.vmk", u"Restart.vmk", u"Manual save.vmk", u"Missions.vmk", u"RestartGame.vmk", u"EditorSave.vmk",
+      u"Progress.vmk", u"Settings.vmk"}},
+    {u"Settings", {u"Resolution.txt", u"Music.vmk"}},
+};
+// The numbered autosaves: "Save " + a number + ".vmk".
+constexpr std::u16string_view kNumberedSave = u"Save ";
+constexpr std::u16string_view kSaveExtension = u".vmk";
 constexpr char16_t kTemporaries[] = u"\\*.tmp";
+constexpr std::u16string_view kTemporaryExtension = u".tmp";
 
 template <class T> void setAll(std::initializer_list<int32_t> globals, const T& value)
 {
@@ -125,17 +142,39 @@ void resolutionFlow()
     room_goto_scaled(game::room(rm::Intro));
 }
 
+bool isNumberedSave(std::u16string_view file)
+{
+    if (!file.starts_with(kNumberedSave) || !file.ends_with(kSaveExtension))
+        return false;
+    const std::u16string_view number =
+        file.substr(kNumberedSave.size(), file.size() - kNumberedSave.size() - kSaveExtension.size());
+    return !number.empty() && std::all_of(number.begin(), number.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The temporary a write of one of the folder's own files leaves.
+bool isGamesTemporary(const WrittenFolder& written, std::u16string_view name)
+{
+    if (!name.ends_with(kTemporaryExtension))
+        return false;
+    const std::u16string_view file = name.substr(0, name.size() - kTemporaryExtension.size());
+    return isNumberedSave(file) ||
+           std::any_of(written.files.begin(), written.files.end(), [file](const char16_t* own) { return file == own; });
+}
+
 // A write killed between its temporary and the rename leaves "<name>.tmp" beside the old file (a
-// numbered autosave's may never be written again); nothing reads them, so each start clears them.
+// numbered autosave's may never be written again); nothing reads them, so each start clears them,
+// and only them.
 void clearKilledWrites()
 {
-    for (const char16_t* folder : kWrittenFolders) {
+    for (const WrittenFolder& written : kWrittenFolders) {
         std::vector<std::u16string> left;
-        for (std::u16string name = gml::file_find_first(saveRoot() + folder + kTemporaries, 0); !name.empty();
+        for (std::u16string name = gml::file_find_first(saveRoot() + written.folder + kTemporaries, 0); !name.empty();
              name = gml::file_find_next())
             left.push_back(name);
-        for (const std::u16string& name : left)
-            gml::file_delete(saveRoot() + folder + u"\\" + name);
+        for (const std::u16string& name : left) {
+            if (isGamesTemporary(written, name))
+                gml::file_delete(saveRoot() + written.folder + u"\\" + name);
+        }
     }
 }
 

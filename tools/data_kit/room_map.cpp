@@ -313,10 +313,119 @@ RgbaImage blankImage(uint32_t width, uint32_t height)
 
 // ---- what a room holds, read as the game reads it
 
+// The instances of one kind in a grid of square cells, so that the nearest one to a point costs
+// the cells around it, not every instance: rooms of many thousand devices and stairwells map in
+// time linear in their instances.
+class NearestIndex
+{
+public:
+    void add(const PlacedInstance& instance) { m_instances.push_back(&instance); }
+
+    // After the last add: the cells, about one instance to a cell.
+    void build()
+    {
+        if (m_instances.empty())
+            return;
+        m_left = m_top = INT64_MAX;
+        int64_t right = INT64_MIN, bottom = INT64_MIN;
+        for (const PlacedInstance* instance : m_instances) {
+            m_left = std::min<int64_t>(m_left, instance->m_x);
+            m_top = std::min<int64_t>(m_top, instance->m_y);
+            right = std::max<int64_t>(right, instance->m_x);
+            bottom = std::max<int64_t>(bottom, instance->m_y);
+        }
+        const int64_t across = int64_t(std::ceil(std::sqrt(double(m_instances.size()))));
+        m_cell = std::max<int64_t>(right - m_left, bottom - m_top) / across + 1;
+        m_columns = (right - m_left) / m_cell + 1;
+        m_rows = (bottom - m_top) / m_cell + 1;
+        m_cells.assign(size_t(m_columns * m_rows), {});
+        for (uint32_t i = 0; i < m_instances.size(); ++i)
+            m_cells[size_t(cellOf(m_instances[i]->m_y, m_top, m_rows) * m_columns +
+                           cellOf(m_instances[i]->m_x, m_left, m_columns))]
+                .push_back(i);
+    }
+
+    // The instance nearest the point whose x lies within reach of it, the first placed of equal
+    // ones; null when there is none. Ring after ring of cells around the point's cell: an instance
+    // in ring r + 1 lies at least r cells away, so the search ends once the nearest found is nearer.
+    const PlacedInstance* nearest(int64_t x, int64_t y, int64_t reach) const
+    {
+        if (m_instances.empty())
+            return nullptr;
+        const int64_t column = cellOf(x, m_left, m_columns), row = cellOf(y, m_top, m_rows);
+        const int64_t firstColumn = cellOf(x - std::min<int64_t>(reach, INT64_MAX / 4), m_left, m_columns);
+        const int64_t lastColumn = cellOf(x + std::min<int64_t>(reach, INT64_MAX / 4), m_left, m_columns);
+        const int64_t rings = std::max({row, m_rows - 1 - row, column - firstColumn, lastColumn - column});
+        uint32_t best = UINT32_MAX;
+        int64_t bestDistance = 0;
+        const auto look = [&](int64_t c, int64_t r) {
+            if (c < firstColumn || c > lastColumn || r < 0 || r >= m_rows)
+                return;
+            for (uint32_t i : m_cells[size_t(r * m_columns + c)]) {
+                const int64_t dx = m_instances[i]->m_x - x, dy = m_instances[i]->m_y - y;
+                const int64_t distance = dx * dx + dy * dy;
+                if (std::abs(dx) <= reach && (best == UINT32_MAX || distance < bestDistance ||
+                                              (distance == bestDistance && i < best))) {
+                    best = i;
+                    bestDistance = distance;
+                }
+            }
+        };
+        for (int64_t ring = 0; ring <= rings; ++ring) {
+            // The ring's top and bottom rows across the columns within reach, then its two sides.
+            const int64_t from = std::max(column - ring, firstColumn), to = std::min(column + ring, lastColumn);
+            const int64_t edges[] = {row - ring, row + ring};
+            for (size_t edge = 0; edge < (ring > 0 ? 2u : 1u); ++edge) {
+                for (int64_t c = from; c <= to; ++c)
+                    look(c, edges[edge]);
+            }
+            const bool sides = column - ring >= firstColumn || column + ring <= lastColumn;
+            for (int64_t r = std::max<int64_t>(row - ring + 1, 0); sides && r <= std::min(row + ring - 1, m_rows - 1); ++r) {
+                look(column - ring, r);
+                look(column + ring, r);
+            }
+            const double passed = double(ring) * double(m_cell);
+            if (best != UINT32_MAX && double(bestDistance) < passed * passed)
+                break;
+        }
+        return best == UINT32_MAX ? nullptr : m_instances[best];
+    }
+
+private:
+    int64_t cellOf(int64_t value, int64_t first, int64_t count) const
+    {
+        return std::clamp<int64_t>(value < first ? -1 : (value - first) / m_cell, 0, count - 1);
+    }
+
+    std::vector<const PlacedInstance*> m_instances; // in the room's order
+    std::vector<std::vector<uint32_t>> m_cells;
+    int64_t m_left = 0, m_top = 0, m_cell = 1, m_columns = 0, m_rows = 0;
+};
+
 class RoomReading
 {
 public:
-    RoomReading(const MapSource& source, const Room& room) : m_source(source), m_room(room) {}
+    RoomReading(const MapSource& source, const Room& room) : m_source(source), m_room(room)
+    {
+        for (const PlacedInstance& instance : m_room.m_instances) {
+            if (deviceKind(instance))
+                m_devices.add(instance);
+            if (descends(instance.m_object, obj::LinkReceiver))
+                m_receivers.add(instance);
+            for (size_t c = 0; c < std::size(kCircuitPlacers); ++c) {
+                if (descends(instance.m_object, kCircuitPlacers[c]))
+                    m_placers[c].push_back(&instance);
+            }
+            for (size_t floor = 0; floor < std::size(kStairwellFloors); ++floor) {
+                if (descends(instance.m_object, kStairwellFloors[floor]))
+                    m_floors[floor].add(instance);
+            }
+        }
+        m_devices.build();
+        m_receivers.build();
+        for (NearestIndex& floor : m_floors)
+            floor.build();
+    }
 
     const Object* object(int32_t index) const
     {
@@ -380,8 +489,8 @@ public:
     size_t circuitOf(const PlacedInstance& device) const
     {
         for (size_t c = 0; c < std::size(kCircuitPlacers); ++c) {
-            for (const PlacedInstance& other : m_room.m_instances) {
-                if (descends(other.m_object, kCircuitPlacers[c]) && covers(other, device.m_x, device.m_y))
+            for (const PlacedInstance* placer : m_placers[c]) {
+                if (covers(*placer, device.m_x, device.m_y))
                     return c + 1;
             }
         }
@@ -397,42 +506,25 @@ public:
         return std::nullopt;
     }
 
-    // The device nearest the point (the first placed of equal ones), as a pre-wired link's end
-    // finds its device through the nearest companion.
-    const PlacedInstance* nearestDevice(int64_t x, int64_t y) const
-    {
-        const PlacedInstance* nearest = nullptr;
-        int64_t best = 0;
-        for (const PlacedInstance& instance : m_room.m_instances) {
-            if (!deviceKind(instance))
-                continue;
-            const int64_t dx = instance.m_x - x, dy = instance.m_y - y, distance = dx * dx + dy * dy;
-            if (!nearest || distance < best) {
-                nearest = &instance;
-                best = distance;
-            }
-        }
-        return nearest;
-    }
-
-    // The pre-wired links: each source end's device to the device of the first target end, and
-    // each link transmitter to its nearest receiver.
+    // The pre-wired links: each source end's device to the device of the first target end (the
+    // device nearest each end, the first placed of equal ones, as a link's end finds its device
+    // through the nearest companion), and each link transmitter to its nearest receiver.
     std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> links() const
     {
         std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> found;
         const PlacedInstance* target = nullptr;
         for (const PlacedInstance& instance : m_room.m_instances) {
             if (!target && descends(instance.m_object, obj::NearestAttacher436))
-                target = nearestDevice(instance.m_x, instance.m_y);
+                target = m_devices.nearest(instance.m_x, instance.m_y, INT64_MAX);
         }
         for (const PlacedInstance& instance : m_room.m_instances) {
             if (target && descends(instance.m_object, obj::NearestAttacher)) {
-                const PlacedInstance* source = nearestDevice(instance.m_x, instance.m_y);
+                const PlacedInstance* source = m_devices.nearest(instance.m_x, instance.m_y, INT64_MAX);
                 if (source && source != target)
                     found.emplace_back(source, target);
             }
             if (descends(instance.m_object, obj::LinkTransmitter)) {
-                const PlacedInstance* receiver = nearestOf(obj::LinkReceiver, instance.m_x, instance.m_y, INT64_MAX);
+                const PlacedInstance* receiver = m_receivers.nearest(instance.m_x, instance.m_y, INT64_MAX);
                 if (receiver)
                     found.emplace_back(&instance, receiver);
             }
@@ -448,7 +540,7 @@ public:
             for (size_t floor = 0; floor + 1 < std::size(kStairwellFloors); ++floor) {
                 if (!descends(instance.m_object, kStairwellFloors[floor]))
                     continue;
-                const PlacedInstance* above = nearestOf(kStairwellFloors[floor + 1], instance.m_x, instance.m_y, kStairReach);
+                const PlacedInstance* above = m_floors[floor + 1].nearest(instance.m_x, instance.m_y, kStairReach);
                 if (above)
                     found.emplace_back(&instance, above);
                 break;
@@ -458,24 +550,11 @@ public:
     }
 
 private:
-    const PlacedInstance* nearestOf(int32_t ancestor, int64_t x, int64_t y, int64_t reach) const
-    {
-        const PlacedInstance* nearest = nullptr;
-        int64_t best = 0;
-        for (const PlacedInstance& instance : m_room.m_instances) {
-            if (!descends(instance.m_object, ancestor))
-                continue;
-            const int64_t dx = instance.m_x - x, dy = instance.m_y - y, distance = dx * dx + dy * dy;
-            if ((!nearest || distance < best) && std::abs(dx) <= reach) {
-                nearest = &instance;
-                best = distance;
-            }
-        }
-        return nearest;
-    }
-
     const MapSource& m_source;
     const Room& m_room;
+    NearestIndex m_devices, m_receivers;
+    NearestIndex m_floors[std::size(kStairwellFloors)];
+    std::vector<const PlacedInstance*> m_placers[std::size(kCircuitPlacers)];
 };
 
 // ---- a room's map

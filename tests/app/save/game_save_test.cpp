@@ -719,6 +719,31 @@ TEST_F(SaveGame, TheLoadFailedGlobalOfASaveIsNotTakenOverByTheGameThatLoadsIt)
     EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
 }
 
+// A save written in the step a quit asked the game to end does not hold that request (every later
+// start resumed it and ended at once, saying nothing), and the game goes on with its quit. A save
+// that holds it, written before, loads into a game that goes on.
+TEST_F(SaveGame, NoSaveHoldsTheGamesEndAndALoadedOneNeverEndsTheGame)
+{
+    ASSERT_TRUE(enter(21));
+    gml::BuiltinGlobals::game_end_request.assign_int(1);
+    const Bytes quitting = save("quitting.sav");
+    EXPECT_EQ(gml::BuiltinGlobals::game_end_request.to_int(), 1) << "the quit goes on";
+    gml::BuiltinGlobals::game_end_request.assign_int(0);
+    EXPECT_EQ(quitting, save("playing.sav"));
+
+    gml::BuiltinGlobals::game_end_request.assign_int(1);
+    ByteStream ending;
+    ASSERT_EQ(shell::WriteGameState(ending), Vudad::Result::Ok);
+    write("ending.sav", Bytes(ending.data, ending.data + ending.position));
+    ending.Close();
+    gml::BuiltinGlobals::game_end_request.assign_int(0);
+    gml::game_load(u"ending.sav");
+    gml::processDeferredGameLoad();
+    ASSERT_EQ(global(kLoadFailed).to_int(), 0);
+    EXPECT_EQ(gml::BuiltinGlobals::game_end_request.to_int(), 0);
+    EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
+}
+
 // The counter is the id handed out last: at the largest id it loads, and the next instance is
 // refused instead of taking a negative id.
 TEST_F(SaveGame, AnInstanceIdCounterAtTheLargestIdLoadsAndNoLaterIdWraps)

@@ -11,6 +11,7 @@
 
 #include "engine/platform/file.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_dir.h"
 
 using namespace Vudad;
@@ -181,9 +182,10 @@ TEST_F(FileLayer, FullPathsStartAtTheWorkingDirectory)
     fs::current_path(previous);
 }
 
-// The replace step: a full disk (the temporary on /dev/full, or a small tmpfs where root may
-// mount one) and a writer killed in the middle of its write leave the old file whole and no
-// temporary behind; only a complete write replaces it.
+// The replace step: a full disk (the file size limit, or a small tmpfs where root may mount one)
+// and a writer killed in the middle of its write leave the old file whole and no temporary behind;
+// only a complete write replaces it. Whatever stands at the temporary's name is never written
+// into: not a file outside the folder a link leads to, not another writer's temporary.
 class ReplaceStep : public FileLayer
 {
 protected:
@@ -205,10 +207,35 @@ TEST_F(ReplaceStep, ACompleteWriteReplacesTheFileAndLeavesNoTemporary)
 TEST_F(ReplaceStep, AFullDiskKeepsTheOldFile)
 {
     writeOld();
-    fs::create_symlink("/dev/full", temporary());
-    EXPECT_NE(replaceFile(target(), "new record\r\n"), Result::Ok);
+    {
+        const vtest::FullDisk full;
+        EXPECT_NE(replaceFile(target(), "new record\r\n"), Result::Ok);
+    }
     EXPECT_EQ(vtest::readFileContents(target()), "old record\r\n");
     EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
+}
+
+// A link at the temporary's name (to a file outside the game's folder) is taken away, not
+// followed: the file it led to keeps its bytes. A temporary another writer still holds open is
+// not written into either: its late bytes never land in the file this write finished.
+TEST_F(ReplaceStep, NothingAtTheTemporarysNameIsWrittenInto)
+{
+    writeOld();
+    const std::string outside = m_dir.file("outside.txt");
+    vtest::writeFileContents(outside, "the player's own file\n");
+    fs::create_symlink(outside, temporary());
+    EXPECT_EQ(replaceFile(target(), "new record\r\n"), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(outside), "the player's own file\n");
+    EXPECT_EQ(vtest::readFileContents(target()), "new record\r\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary())));
+
+    const int other = open(temporary().c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(write(other, "slow", 4), 4);
+    EXPECT_EQ(replaceFile(target(), "newer record\r\n"), Result::Ok);
+    EXPECT_EQ(write(other, " bytes of another game", 22), 22);
+    close(other);
+    EXPECT_EQ(vtest::readFileContents(target()), "newer record\r\n");
 }
 
 TEST_F(ReplaceStep, ASmallTmpfsThatFillsKeepsTheOldFile)
@@ -217,7 +244,7 @@ TEST_F(ReplaceStep, ASmallTmpfsThatFillsKeepsTheOldFile)
     fs::create_directories(mount);
     const std::string command = "mount -t tmpfs -o size=512k tmpfs '" + mount + "' 2>/dev/null";
     if (geteuid() != 0 || std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through the file size limit";
     const std::string name = mount + "/record.txt";
     vtest::writeFileContents(name, "old record\r\n");
     const PResult full = replaceFile(name, std::string(1024 * 1024, 'x'));
@@ -232,22 +259,33 @@ TEST_F(ReplaceStep, ASmallTmpfsThatFillsKeepsTheOldFile)
 TEST_F(ReplaceStep, AWriterKilledInTheMiddleOfItsWriteLeavesTheOldFileWhole)
 {
     writeOld();
-    // The temporary is a pipe: the writer blocks with part of its bytes written, and is killed.
-    ASSERT_EQ(mkfifo(temporary().c_str(), 0600), 0);
+    // The system kills the writer with part of its bytes written.
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
+        vtest::killWritesPast(1000);
         replaceFile(target(), std::string(1024 * 1024, 'x'));
         _exit(0);
     }
-    const int pipe = open(temporary().c_str(), O_RDONLY);
-    ASSERT_GE(pipe, 0);
-    char some[1000];
-    EXPECT_EQ(read(pipe, some, sizeof some), ssize_t(sizeof some));
-    kill(writer, SIGKILL);
     int status = 0;
     waitpid(writer, &status, 0);
-    close(pipe);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(vtest::readFileContents(target()), "old record\r\n");
+    // The next write takes the temporary it left.
+    EXPECT_EQ(replaceFile(target(), "new record\r\n"), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(target()), "new record\r\n");
+}
+
+// One program at a time writes a folder's files: a second holder of the folder's lock is told so
+// until the first lets it go.
+TEST_F(FileLayer, AFoldersLockIsHeldByOneHolderAtATime)
+{
+    PFileHandle first = kInvalidFileHandle, second = kInvalidFileHandle;
+    ASSERT_EQ(lockFolder(m_dir.path(), first), Result::Ok);
+    EXPECT_EQ(lockFolder(m_dir.path(), second), Result::AlreadyExists);
+    EXPECT_EQ(second, kInvalidFileHandle);
+    EXPECT_TRUE(closeFile(first));
+    ASSERT_EQ(lockFolder(m_dir.path(), second), Result::Ok);
+    EXPECT_TRUE(closeFile(second));
+    EXPECT_EQ(lockFolder(m_dir.file("missing"), first), Result::FileNotFound);
 }

@@ -21,7 +21,10 @@
 # the run left: the next run starts where this one ended. With -DWINDOW=<width>x<height> the replay
 # plays in a window on an X server (Xvfb) with a screen of that size, as a developer watches it:
 # the pointer lies over the window and the display is not the recording's, and the run must end
-# as offscreen (skipped where Xvfb is not installed).
+# as offscreen (skipped where Xvfb is not installed). For a run that ends by quitting the game,
+# RUN/again.txt is the -script= of a second start in the same folder, as a player starts the game
+# again: its debug.log must hold RUN/again_expected.txt's lines in order (the game resumed where the
+# quit left it, and played on).
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../demo/replay_check.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
@@ -128,4 +131,9 @@ if(NOT opened STREQUAL wanted)
 endif()
 if(EXISTS ${RUN}/leaves.txt)
   expect_left_save(${RUN}/leaves.txt ${RUN}/..)
+endif()
+if(EXISTS ${RUN}/again.txt)
+  file(COPY ${RUN}/again.txt DESTINATION ${WORK_DIR})
+  run_vellmark(AGAIN 0 -script=again.txt)
+  expect_game_log(${RUN}/again_expected.txt)
 endif()

@@ -1,5 +1,6 @@
 // Guard shooting in room "sight": the hit chance and the order of its draws, hits and misses, the
-// dry fire of a linked gun, the remote shot a gun fires through a link and the gun fixing after it.
+// dry fire of a linked gun, the remote shot a gun fires through a link and the gun fixing after it;
+// the newest autosave before a shot.
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "app/objects/instance_builtins.h"
 #include "game/guards/guards.h"
+#include "game/player/player.h"
 #include "gml/maths.h"
 #include "gml/steam_statistics.h"
 #include "tests/game/guards/sight_room.h"
@@ -386,6 +388,66 @@ TEST_F(ShotRun, AfterFixingTheGuardLooksAboutAndGuardsAgain)
             clearAll(obj::Guard);
         }
     }));
+}
+
+} // namespace
+
+namespace {
+
+// What the newest autosave held: the Player's state and whether his controls were on, and the
+// guard's gun.
+struct Autosaved
+{
+    std::u16string playerState;
+    double controlsLocked = 0;
+    std::u16string gun;
+};
+
+Autosaved& newestAutosave()
+{
+    static Autosaved newest;
+    return newest;
+}
+
+// A guard that has the Player in its sights, its gun cocking or cocked, fires at its next
+// reasoning: no autosave is taken then. The newest one before the shot holds the Player standing
+// with his controls and the guard's gun not yet cocking, so whoever loads it after the death has
+// the time its cocking takes to get away (the newest autosave loaded the shot again, at once). The
+// autosave stands in for the story's, noting what a load of it would bring back (the area's test
+// objects keep a save of this world from loading).
+TEST_F(ShotRun, TheNewestAutosaveBeforeAShotHoldsAPlayerAbleToGetAway)
+{
+    constexpr int kSteps = 120, kAutosaveSteps = 6, kReasoningFrom = 20;
+    int shotAt = 0;
+    ASSERT_TRUE(runInSight(kSteps, [&](int n) {
+        if (n == 1) {
+            game::Entries table = game::entries();
+            table.autosave_numbered = [](Self) {
+                newestAutosave() = {game::global(glb::player_state).text(),
+                                    game::global(glb::controls_locked).real(),
+                                    game::first(obj::Guard).text(var::gun_state)};
+            };
+            game::installEntries(table);
+            newestAutosave() = {};
+            const Self me = playerAt(kGuardX + 150);
+            me[var::restart_saved] = 1;
+            me[var::autosave_interval] = kAutosaveSteps * game::global(glb::step_time).real();
+            me.alarm(game::player_alarm::Autosave) = 1;
+            game::global(glb::editor_mode) = 0;
+            const Self guard = guardAt(kGuardX);
+            guard[var::accuracy] = 1000;
+            guard.alarm(game::guard_alarm::Reasoning) = kReasoningFrom;
+            return;
+        }
+        if (shotAt == 0 && game::count(obj::PlayerBody) > 0) {
+            shotAt = n;
+            const Autosaved& newest = newestAutosave();
+            EXPECT_EQ(newest.playerState, u"Down");
+            EXPECT_EQ(newest.controlsLocked, 0);
+            EXPECT_EQ(newest.gun, game::gun_state::Uncocked);
+        }
+    }));
+    EXPECT_NE(shotAt, 0) << "the guard never fired";
 }
 
 } // namespace

@@ -182,8 +182,9 @@ TEST_F(PlayerRun, AQuickSaveThatFailsSaysSo)
 }
 
 // The autosave's pass saves at the end of its step, and not while the Player is down, dead or in a
-// struggle: loading such a save would bring back the death or the lost struggle. A door that
-// knocks the Player down later in the pass's own step holds that pass too.
+// struggle: loading such a save would bring back the death or the lost struggle. Nor once a quit
+// has asked the game to end: that save held the request, and each later start ended at once. A
+// door that knocks the Player down later in the pass's own step holds that pass too.
 TEST_F(PlayerRun, NoAutosaveHoldsAPlayerThatIsDownDeadOrStruggling)
 {
     static std::vector<std::string> saves;
@@ -193,15 +194,17 @@ TEST_F(PlayerRun, NoAutosaveHoldsAPlayerThatIsDownDeadOrStruggling)
         const char16_t* state;
         bool shot;
         bool saved;
+        bool quitting; // a quit asked the game to end in the pass's step
     };
     const Case cases[] = {
-        {"standing", u"Down", false, true},
-        {"knocked down by a door", u"Unconscious", false, false},
-        {"getting up", u"Picking Self Up", false, false},
-        {"tackled", u"Tackled", false, false},
-        {"struggling", u"Struggling", false, false},
-        {"recovering from the struggle", u"Ramsden Recovery", false, false},
-        {"shot, the controls on again", u"Down", true, false},
+        {"standing", u"Down", false, true, false},
+        {"after the quit's own autosave", u"Down", false, false, true},
+        {"knocked down by a door", u"Unconscious", false, false, false},
+        {"getting up", u"Picking Self Up", false, false, false},
+        {"tackled", u"Tackled", false, false, false},
+        {"struggling", u"Struggling", false, false, false},
+        {"recovering from the struggle", u"Ramsden Recovery", false, false, false},
+        {"shot, the controls on again", u"Down", true, false, false},
     };
     constexpr double kFloor = 600, kDoorX = 400, kInTheDoorway = 408;
     Self door;
@@ -225,8 +228,10 @@ TEST_F(PlayerRun, NoAutosaveHoldsAPlayerThatIsDownDeadOrStruggling)
                 game::global(glb::player_state) = c.state;
                 if (c.shot)
                     make(obj::PlayerBody, me.real(builtin::x), me.real(builtin::y));
+                gml::BuiltinGlobals::game_end_request.assign_int(c.quitting ? 1 : 0);
                 runEvent(me, EventType::Alarm, game::player_alarm::Autosave);
                 runEvent(me, EventType::Step, EventSub::EndStep);
+                gml::BuiltinGlobals::game_end_request.assign_int(0);
                 EXPECT_EQ(saves, c.saved ? std::vector<std::string>{"numbered"} : std::vector<std::string>{});
                 destroyAll(obj::PlayerBody);
             }

@@ -81,10 +81,13 @@ TEST_P(BootFolder, TheBootGoesWhereTheFolderSends)
 INSTANTIATE_TEST_SUITE_P(
     Folders, BootFolder,
     testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, nullptr, 1024, {}, {}},
-                    // The temporaries of writes killed before their rename are cleared.
+                    // The temporaries of writes killed before their rename are cleared; the
+                    // player's own files of that extension stay.
                     BootCase{"KilledWrites",
-                             {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp"},
-                             rm::ResolutionChooser, nullptr, 1024, {},
+                             {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp",
+                              "Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp"},
+                             rm::ResolutionChooser, nullptr, 1024,
+                             {"Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp"},
                              {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp"}},
                     BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, nullptr, 1280, {kResolution}, {kMarker}},
                     // A display chosen before is kept and the introduction begins; it was deleted

@@ -19,6 +19,7 @@
 #include "names/variables.h"
 #include "tests/game/story/story_world.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 #include "tools/data_kit/save_dump.h"
 
 namespace {
@@ -92,8 +93,10 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
 
     // A save that cannot be written (a full disk) answers 0 and keeps the snapshot there.
     const std::string kept = vtest::readFileContents("Savegames/Snap.vmk");
-    std::filesystem::create_symlink("/dev/full", "Savegames/Snap.vmk.tmp");
-    EXPECT_EQ(story::game_state_save(caller, path).to_int(), 0);
+    {
+        const vtest::FullDisk full;
+        EXPECT_EQ(story::game_state_save(caller, path).to_int(), 0);
+    }
     EXPECT_EQ(vtest::readFileContents("Savegames/Snap.vmk"), kept);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Savegames/Snap.vmk.tmp")));
 

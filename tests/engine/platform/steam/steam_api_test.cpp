@@ -18,6 +18,7 @@
 #include "engine/platform/steam/steam_api.h"
 #include "engine/platform/steam/steam_stand_in.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -125,8 +126,10 @@ TEST_F(SteamStandIn, StoredStatsSurviveAFullDiskAndACutFileKeepsTheDataSetsList)
     EXPECT_TRUE(achieved);
 
     ASSERT_TRUE(SteamUserStats()->SetAchievement("Second"));
-    std::filesystem::create_symlink("/dev/full", "Steam/stats.txt.tmp");
-    EXPECT_FALSE(SteamUserStats()->StoreStats());
+    {
+        const vtest::FullDisk full;
+        EXPECT_FALSE(SteamUserStats()->StoreStats());
+    }
     EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "First 1\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Steam/stats.txt.tmp")));
     EXPECT_TRUE(SteamUserStats()->StoreStats());
@@ -174,7 +177,7 @@ TEST_F(SteamStandIn, AReplaySeesEveryAchievementLockedAndKeepsThePlayersUnlocks)
 }
 
 // Every file of the Workshop stand-in goes through the checked replace step: a full disk (the
-// temporary on /dev/full, or a small tmpfs that fills where the test runs as root) and a writer
+// file size limit, or a small tmpfs that fills where the test runs as root) and a writer
 // killed before its write is done keep the old file whole. Truncated in place, unsubscribing one
 // of three items could leave none.
 TEST_F(SteamStandIn, AFullDiskOrAKilledWriterKeepsEveryWorkshopFileWhole)
@@ -214,26 +217,25 @@ TEST_F(SteamStandIn, AFullDiskOrAKilledWriterKeepsEveryWorkshopFileWhole)
         {"a full disk",
          [](const Writer& writer) {
              const std::string temporary = std::string(writer.files[0]) + ".tmp";
-             fs::create_symlink("/dev/full", temporary);
-             EXPECT_FALSE(writer.write());
+             {
+                 const vtest::FullDisk full;
+                 EXPECT_FALSE(writer.write());
+             }
              EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
          }},
         {"a writer killed before its write is done",
          [](const Writer& writer) {
-             // The temporary is a pipe nobody reads: the writer waits in it until it is killed.
-             const std::string temporary = std::string(writer.files[0]) + ".tmp";
-             ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+             // The system ends the writer at its first byte past the first.
              const pid_t child = fork();
              ASSERT_GE(child, 0);
-             if (child == 0)
+             if (child == 0) {
+                 vtest::killWritesPast(1);
                  _exit(writer.write() ? 0 : 1);
+             }
              int status = 0;
-             for (int wait = 0; wait < 50 && waitpid(child, &status, WNOHANG) == 0; ++wait)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-             if (kill(child, SIGKILL) == 0)
-                 waitpid(child, &status, 0);
+             waitpid(child, &status, 0);
              EXPECT_TRUE(WIFSIGNALED(status));
-             fs::remove(temporary);
+             fs::remove(std::string(writer.files[0]) + ".tmp");
          }},
     };
     for (const Writer& writer : writers) {
@@ -266,7 +268,7 @@ TEST_F(SteamStandIn, ASmallTmpfsThatFillsKeepsEveryWorkshopFileWhole)
     const std::string command = "mount -t tmpfs -o size=256k tmpfs Steam 2>/dev/null";
     if (geteuid() != 0 || std::system(command.c_str()) != 0) {
         ASSERT_TRUE(SteamAPI_Init());
-        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through the file size limit";
     }
     ASSERT_TRUE(SteamAPI_Init());
     for (uint64_t item : {1001u, 1002u, 1003u})

@@ -141,7 +141,8 @@ TEST_F(QuitRun, TheCleanupSavesFreesTheSoundAndOpensOnlyTheLastExtraAskedFor)
 }
 
 // On a full disk the quit's autosave keeps the old file: the quit stops once with a notice, and a
-// second quit while the notice is up leaves without saving.
+// second quit while the notice is up leaves without saving. In the hub the progress save fails on
+// the same disk and puts up its own notice over the quit's: the second quit still leaves.
 TEST_F(QuitRun, AQuitWhoseAutosaveCannotBeWrittenStopsOnceWithANotice)
 {
     ASSERT_TRUE(run(2, [&](int frame) {
@@ -150,19 +151,35 @@ TEST_F(QuitRun, AQuitWhoseAutosaveCannotBeWrittenStopsOnceWithANotice)
         installUpperStandIns();
         global(glb::controls_locked) = 0;
         global(glb::editor_mode) = 0;
-        upperSavesWrite() = false;
-        controller()[var::quit_request] = 1;
-        global(glb::extras_prototype_request) = 1;
-        EXPECT_FALSE(frontend::game_quit_cleanup(controller()));
-        EXPECT_EQ(controller().real(var::quit_request), 0);
-        EXPECT_EQ(global(glb::extras_prototype_request).real(), 1) << "the extra waits for the quit";
-        EXPECT_EQ(global(glb::player_notice).text(),
-                  u"Your progress was not saved: the disk may be full. Quit again to leave without saving.");
-        EXPECT_EQ(upperCallCount("stat_log_session_end"), 0);
-        EXPECT_TRUE(frontend::game_quit_cleanup(controller()));
-        EXPECT_EQ(upperCallCount("stat_log_session_end"), 1);
-        EXPECT_EQ(global(glb::extras_prototype_request).real(), 0);
-        EXPECT_EQ(controller().real(var::quit_extra), 3);
+        for (const bool hub : {false, true}) {
+            SCOPED_TRACE(hub ? "in the hub" : "in a level");
+            upperCalls().clear();
+            global(glb::player_notice) = game::Value::none();
+            upperSavesWrite() = false;
+            controller()[var::quit_request] = 1;
+            global(glb::extras_prototype_request) = 1;
+            const auto quit = [hub] {
+                bool left = false;
+                const auto once = [&left] { left = frontend::game_quit_cleanup(controller()); };
+                if (hub)
+                    asIfInRoom(rm::Hub, once);
+                else
+                    once();
+                return left;
+            };
+            EXPECT_FALSE(quit());
+            EXPECT_EQ(controller().real(var::quit_request), 0);
+            EXPECT_EQ(global(glb::extras_prototype_request).real(), 1) << "the extra waits for the quit";
+            if (!hub) {
+                EXPECT_EQ(global(glb::player_notice).text(),
+                          u"Your progress was not saved: the disk may be full. Quit again to leave without saving.");
+            }
+            EXPECT_EQ(upperCallCount("stat_log_session_end"), 0);
+            EXPECT_TRUE(quit());
+            EXPECT_EQ(upperCallCount("stat_log_session_end"), 1);
+            EXPECT_EQ(global(glb::extras_prototype_request).real(), 0);
+            EXPECT_EQ(controller().real(var::quit_extra), 3);
+        }
         upperSavesWrite() = true;
     }));
 }

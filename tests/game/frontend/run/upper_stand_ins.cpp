@@ -37,6 +37,14 @@ game::Value recordSave(game::Self, const game::Value& path)
     return game::Value::from_int(upperSavesWrite() ? 1 : 0);
 }
 
+// As the progress file's writer does on a full disk: the old file stays and the player is told.
+void recordProgressSave(game::Self self)
+{
+    recordSelf<kProgressSave>(self);
+    if (!upperSavesWrite())
+        game::entries().player_notice_show(game::Value::from_cstring(u"Your progress was not saved: the disk may be full."));
+}
+
 void mission_list_add_blank()
 {
     upperCalls().push_back("mission_list_add_blank");
@@ -74,7 +82,7 @@ void installUpperStandIns()
 {
     game::Entries table = game::entries();
     table.settings_save = recordSelf<kSettingsSave>;
-    table.progress_save = recordSelf<kProgressSave>;
+    table.progress_save = recordProgressSave;
     table.stat_log_session_end = recordSelf<kStatLogEnd>;
     table.game_state_save = recordSave;
     table.game_load_logged = recordPath<kGameLoad>;

@@ -1,5 +1,6 @@
 // The player's files: every writer goes through the checked replace step, so a full disk (the
-// temporary on /dev/full) keeps the old file whole, leaves no temporary and says so in one line;
+// file size limit) keeps the old file whole, leaves no temporary and says so in one line, and
+// nothing at its temporary's name (a link, another game's writer) is written into;
 // every record reader refuses a file larger than its format before reading it.
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "gml/globals.h"
 #include "tests/game/story/files/files_world.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -51,8 +53,10 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
         SCOPED_TRACE(writer.file);
         make(writer.file, "the old file\r\n");
         const fs::path temporary = std::string(writer.file) + ".tmp";
-        fs::create_symlink("/dev/full", temporary);
-        writer.write(caller);
+        {
+            const vtest::FullDisk full;
+            writer.write(caller);
+        }
         EXPECT_EQ(contents(writer.file), "the old file\r\n");
         EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
         if (writer.line) {
@@ -70,6 +74,26 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
         }
         EXPECT_FALSE(fs::exists(temporary));
         EXPECT_EQ(FilesWorld::notices().size(), notices);
+
+        // A link at the temporary's name is not followed into the file outside the game's folder
+        // it leads to, and another game's writer, still writing its temporary of the same file,
+        // never lands its late bytes inside the file this one finished.
+        make("outside.txt", "the player's own file\r\n");
+        fs::create_symlink(fs::absolute("outside.txt"), temporary);
+        make(writer.file, "the old file\r\n");
+        writer.write(caller);
+        EXPECT_EQ(contents("outside.txt"), "the player's own file\r\n");
+        EXPECT_FALSE(fs::is_symlink(writer.file));
+        EXPECT_NE(contents(writer.file), "the old file\r\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        {
+            std::ofstream other(temporary, std::ios::binary);
+            other << "the other game's first bytes" << std::flush;
+            writer.write(caller);
+            other << " and its last" << std::flush;
+        }
+        EXPECT_EQ(contents(writer.file).find("and its last"), std::string::npos);
+        EXPECT_EQ(FilesWorld::notices().size(), notices);
     }
 }
 
@@ -80,7 +104,7 @@ TEST_F(RecordFiles, ASmallTmpfsThatFillsKeepsTheProgressAndTellsThePlayer)
 {
     const std::string command = "mount -t tmpfs -o size=64k tmpfs Savegames 2>/dev/null";
     if (geteuid() != 0 || std::system(command.c_str()) != 0)
-        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through /dev/full";
+        GTEST_SKIP() << "a tmpfs can be mounted only by root; the full disk is checked through the file size limit";
     newGame();
     make("Savegames/Progress.vmk", "the old progress\r\n");
     make("Savegames/Settings.vmk", "the old settings\r\n");
