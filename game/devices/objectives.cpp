@@ -350,7 +350,10 @@ void level_exit_step(Self self)
         const bool onExitFloor = std::abs(player.real(builtin::y) - self.real(builtin::y)) < kExitFloorReach;
         const double line = BuiltinGlobals::room.to_int() == rm::Editor ? self.real(builtin::bbox_right)
                                                                          : BuiltinGlobals::room_width.to_real();
-        if (player.real(builtin::x) > line - kExitHold) {
+        // A Player in the air over another floor is let fall on: held at the line, he would land
+        // on the exit's floor standing exactly on it, never past it.
+        const bool inTheAir = global(glb::player_state).text() == kNoState;
+        if (player.real(builtin::x) > line - kExitHold && (onExitFloor || !inTheAir)) {
             if (!complete || !onExitFloor) {
                 if (!complete && onExitFloor)
                     showMessage(kObjectivesNotDone, kNotDoneSteps);

@@ -309,7 +309,7 @@ TEST_F(DevicesRun, ADocumentUsedWithinTwentyPixelsStartsTheConversationAndHoldsT
 
 // The exit at x 900 in the 960-wide room: its line is the room's width, the Player is held 20
 // short of it while the objectives are not done, told so only there; on another floor (the exit
-// below it) the line is a wall: held silently, never let out.
+// below it) the line is a wall: held silently, never let out; in the air there, let fall on.
 TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave)
 {
     struct Case
@@ -344,7 +344,8 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         {"unhacked, walking towards it", 1, -1, false, -1, 930, u"Down", 0, 0, -1, {}},
         {"unhacked, a floor up", 1, -1, false, -1, 945, u"Down", 0, 0, 940, {}, 130},
         {"done, a floor up", 0, -1, false, -1, 945, u"Down", 0, 1, 940, {}, 130},
-        {"done, a floor up, in the air past", 0, -1, false, -1, 975, u"None", 0, 1, 940, {}, 130},
+        {"done, a floor up, in the air past", 0, -1, false, -1, 975, u"None", 0, 1, -1, {}, 130},
+        {"unhacked, a floor up, in the air past", 1, -1, false, -1, 975, u"None", 0, 0, -1, {}, 130},
     };
     ASSERT_TRUE(runWhenReady([&] {
         vtest::installStandIns();
