@@ -15,16 +15,7 @@ rm -rf "$work" && mkdir -p "$work" && cp "$demo/Vellmark.wad" "$work/"
 cd "$work"
 unset SDL_VIDEODRIVER ASAN_OPTIONS
 export ALSOFT_DRIVERS=null
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
-server=$!
-trap 'kill -KILL "$server" "${pid:-}" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  [ -s display.txt ] && break
-  sleep 0.1
-done
-[ -s display.txt ] || { cat xvfb.txt; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 display.txt)"
+start_xvfb
 start_demo_run "$program"
 kill -KILL "$server"
 if ! wait_demo_end 50; then

@@ -8,6 +8,7 @@
 # closed, without an X error; debug.log tells the refused window. Skipped only where Xvfb is not
 # installed.
 set -euo pipefail
+source "$(dirname "$0")/demo_run.sh"
 program="$1" host="$2" demo="$3" work="$4"
 if ! command -v Xvfb >/dev/null; then
   echo "Skipped: Xvfb is not installed (Debian package xvfb)"
@@ -23,16 +24,7 @@ expect_log() {
   grep -qF "$1" debug.log || { tail -n 20 debug.log; echo "debug.log has no line with \"$1\"" >&2; exit 1; }
 }
 
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
-server=$!
-trap 'kill -KILL "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  [ -s display.txt ] && break
-  sleep 0.1
-done
-[ -s display.txt ] || { cat xvfb.txt; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 display.txt)"
+start_xvfb
 
 for road in option offer; do
   if ! "$host" "$road" "$program" -resolution=480p -msaa=0 >output.txt 2>&1; then

@@ -1,4 +1,18 @@
 # Sourced by the whole-program checks that stop a running demo from outside.
+# start_xvfb: starts an X server (Xvfb) in the current folder on a display it picks, kills it (and
+# the run in pid, once set) when the script exits, and exports DISPLAY; fails when it does not start.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
+  server=$!
+  trap 'kill -KILL "$server" ${pid:+"$pid"} 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    [ -s display.txt ] && break
+    sleep 0.1
+  done
+  [ -s display.txt ] || { cat xvfb.txt; echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$(head -n 1 display.txt)"
+}
+
 # start_demo_run <vellmark>: starts it in the current folder (480p, output in output.txt), sets pid,
 # and returns once debug.log names its first room; fails when the run ends first or none comes
 # within 300 s.
