@@ -88,6 +88,13 @@ void drawRectangle(double x1, double y1, double x2, double y2, bool outline)
     shapes->FillRectangle(left, top + height - 1.0f, width, 1.0f);
 }
 
+// One of a sprite's record fields, 0 for a sprite that is not loaded.
+double spriteRecordField(gml::ResourceHandle* sprite, int32_t SpriteRecord::*field)
+{
+    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
+    return loaded ? loaded->m_record->*field : 0.0;
+}
+
 } // namespace
 
 void shell::installDrawingManagers(const DrawingManagers& managers)
@@ -233,26 +240,22 @@ void draw_surface_stretched(const gml::IndexRecord* surface, double x, double y,
 
 double sprite_get_width(gml::ResourceHandle* sprite)
 {
-    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
-    return loaded ? loaded->m_record->width : 0.0;
+    return spriteRecordField(sprite, &SpriteRecord::width);
 }
 
 double sprite_get_height(gml::ResourceHandle* sprite)
 {
-    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
-    return loaded ? loaded->m_record->height : 0.0;
+    return spriteRecordField(sprite, &SpriteRecord::height);
 }
 
 double sprite_get_xoffset(gml::ResourceHandle* sprite)
 {
-    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
-    return loaded ? loaded->m_record->xOrigin : 0.0;
+    return spriteRecordField(sprite, &SpriteRecord::xOrigin);
 }
 
 double sprite_get_yoffset(gml::ResourceHandle* sprite)
 {
-    const LoadedSprite* loaded = loadedSprite(sprites(), sprite);
-    return loaded ? loaded->m_record->yOrigin : 0.0;
+    return spriteRecordField(sprite, &SpriteRecord::yOrigin);
 }
 
 void draw_set_color(const gml::GMLColor& col)
