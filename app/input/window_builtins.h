@@ -2,6 +2,7 @@
 
 #include "engine/framework/display_modes.h"
 #include "gml/value.h"
+#include "names/globals.h"
 
 namespace shell {
 
@@ -27,6 +28,11 @@ void set_synchronization(bool flag);
 // The options screen's settings: full screen (glb::full_screen == 1), width and height
 // (glb::chosen_width and chosen_height), vertical sync (glb::vertical_sync).
 void apply_display_settings(const GMLVarHandle& self, const GMLVarHandle& other);
+// Our own: those settings in the order the game's resolution file keeps them. They belong to this
+// machine and this run (the file or the command line gave them, the window was made by them), not
+// to a game: a loaded save leaves them as they are.
+inline constexpr int32_t kDisplaySettings[] = {glb::chosen_width, glb::chosen_height, glb::full_screen,
+                                               glb::vertical_sync};
 
 // Our own: the window size the command line's "-resolution=" gave, which holds over the size the
 // game keeps in its settings for this run; 0 x 0 and an empty name without one.

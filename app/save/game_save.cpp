@@ -4,8 +4,9 @@
 #include <array>
 #include <cstring>
 #include <string_view>
-#include <utility>
+#include <vector>
 
+#include "app/input/window_builtins.h"
 #include "app/objects/object_manager.h"
 #include "app/rooms/room_manager.h"
 #include "app/save/room_save.h"
@@ -18,6 +19,7 @@
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/instance.h"
+#include "gml/maths.h"
 #include "gml/payloads.h"
 #include "names/globals.h"
 
@@ -241,6 +243,58 @@ void releaseRunningGame()
     gml::releaseGlobalVariableTable();
 }
 
+// The running game's display settings, to be put back over a loaded save's: a save made at
+// another window size brought its size back, and every room entered after it was fitted to that
+// size, drawn in a corner of the window with the mouse mapped beside what it showed, and every
+// later autosave wrote the old size again.
+std::vector<gml::GMLVar> displaySettingsHeld()
+{
+    std::vector<gml::GMLVar> held;
+    for (int32_t setting : gml::kDisplaySettings) {
+        gml::IGMLVar* value = gml::globalVar(setting)->value();
+        held.push_back(value ? gml::GMLVar(*value) : gml::GMLVar());
+    }
+    return held;
+}
+
+void displaySettingsRestore(std::vector<gml::GMLVar>& held)
+{
+    for (size_t setting = 0; setting < held.size(); ++setting)
+        gml::globalVar(gml::kDisplaySettings[setting])->assign_value(held[setting]);
+}
+
+// View 0 and its port fitted to the window's size. Where the save's view was of another size, its
+// place is the one entering the room gives it: centred over a room narrower (lower) than the view,
+// else inside the room; a room that keeps no Player in view (a call, the results) has nothing
+// else that would move it from the saved corner.
+void fitView0(int32_t width, int32_t height)
+{
+    using namespace gml::BuiltinGlobals;
+    struct Axis
+    {
+        gml::GMLVarHandle* position;
+        gml::GMLVarHandle* view;
+        gml::GMLVarHandle* port;
+        gml::GMLVarHandle* roomSize;
+        int32_t size;
+    };
+    for (const Axis& axis : {Axis{&view_xview, &view_wview, &view_wport, &room_width, width},
+                             Axis{&view_yview, &view_hview, &view_hport, &room_height, height}}) {
+        gml::GMLVarHandle view = axis.view->element(0);
+        gml::GMLVarHandle port = axis.port->element(0);
+        const bool resized = view.to_int() != axis.size;
+        for (gml::GMLVarHandle* fitted : {&view, &port})
+            if (fitted->to_int() != axis.size)
+                fitted->assign_int(axis.size);
+        if (!resized)
+            continue;
+        gml::GMLVarHandle position = axis.position->element(0);
+        const double room = axis.roomSize->to_real();
+        position.assign_real(room < axis.size ? gml::round((room - axis.size) / 2)
+                                              : std::clamp(position.to_real(), 0.0, room - axis.size));
+    }
+}
+
 } // namespace
 
 void installSaveGameManagers(const SaveGameManagers& managers)
@@ -358,6 +412,7 @@ void processDeferredGameLoad()
     }
     const int32_t width = globalVar(glb::chosen_width)->to_int();
     const int32_t height = globalVar(glb::chosen_height)->to_int();
+    std::vector<GMLVar> display = displaySettingsHeld();
     releaseRunningGame();
     const char* shortOf = nullptr;
     int64_t needed = 0;
@@ -372,6 +427,7 @@ void processDeferredGameLoad()
     }
     if (shortOf) {
         createGlobalVariableTable();
+        displaySettingsRestore(display);
         Vudad::printMessage(Vudad::MessageError, "Refused the save %s: its game needs %lld %s and %lld are free\n",
                             name.c_str(), static_cast<long long>(needed), shortOf, static_cast<long long>(free));
         globalVar(glb::game_load_failed)->assign_int(1);
@@ -391,17 +447,14 @@ void processDeferredGameLoad()
         Vudad::printMessage(Vudad::MessageError, "The save %s could not be loaded whole (%u)\n", name.c_str(), result);
         releaseRunningGame();
         createGlobalVariableTable();
+        displaySettingsRestore(display);
         globalVar(glb::game_load_failed)->assign_int(1);
         return;
     }
+    displaySettingsRestore(display);
     globalVar(glb::steam_available)->assign_int(1);
     globalVar(glb::steam_client_present)->assign_int(1);
-    for (auto [array, size] : {std::pair{&BuiltinGlobals::view_wview, width}, {&BuiltinGlobals::view_hview, height},
-                               {&BuiltinGlobals::view_wport, width}, {&BuiltinGlobals::view_hport, height}}) {
-        GMLVarHandle view0 = array->element(0);
-        if (view0.to_int() != size)
-            view0.assign_int(size);
-    }
+    fitView0(width, height);
 }
 
 } // namespace gml

@@ -50,9 +50,6 @@ constexpr std::pair<int32_t, int32_t> kBackedUp[] = {
     {glb::full_screen, glb::backup_full_screen},
 };
 
-// The file's globals in line order.
-constexpr int32_t kFileGlobals[] = {glb::chosen_width, glb::chosen_height, glb::full_screen, glb::vertical_sync};
-
 std::u16string resolutionPath()
 {
     return global(glb::save_root).text() + kResolutionFile;
@@ -272,10 +269,10 @@ void display_settings_save(Self self)
     const std::u16string path = resolutionPath();
     const Value file = gml::file_text_open_replacing(path);
     self[var::display_file] = file;
-    for (size_t line = 0; line < std::size(kFileGlobals); ++line) {
+    for (size_t line = 0; line < std::size(gml::kDisplaySettings); ++line) {
         if (line > 0)
             gml::file_text_write_string(file, kLineEnd);
-        gml::file_text_write_string(file, shown(global(kFileGlobals[line]).value()));
+        gml::file_text_write_string(file, shown(global(gml::kDisplaySettings[line]).value()));
     }
     gml::file_text_close_replacing(file, path, "display_settings_save");
 }

@@ -489,18 +489,67 @@ TEST_F(SaveGame, ARoomWhoseInstancesPassTheirAreaIsNotSavedAndOneWithinItLoads)
     EXPECT_EQ(rooms->GetCurrentRoomIndex(), 21);
 }
 
-TEST_F(SaveGame, AGameSavedAt1024x600LoadedAt1280x720FitsView0AndItsPortToTheDisplay)
+// A save holds the game, not the window: the running game's display settings (size, full screen,
+// vertical sync) stay over the save's, so that the rooms entered after the load, and the next
+// save, have the window's size; view 0 and its port take that size. A view whose size changed is
+// placed as entering the room places it, centred over the smaller room 21 (1024 x 600) or moved
+// inside it; a view of the same size stays where the save had it.
+TEST_F(SaveGame, ALoadKeepsTheRunningDisplaySettingsAndFitsView0ToTheWindow)
 {
-    buildState();
-    save("game.sav");
-    global(1158).assign_int(1280);
-    global(1165).assign_int(720);
-    gml::game_load(u"game.sav");
-    gml::processDeferredGameLoad();
-    for (gml::GMLVarHandle* size : {&gml::BuiltinGlobals::view_wview, &gml::BuiltinGlobals::view_wport})
-        EXPECT_EQ(size->element(0).to_int(), 1280);
-    for (gml::GMLVarHandle* size : {&gml::BuiltinGlobals::view_hview, &gml::BuiltinGlobals::view_hport})
-        EXPECT_EQ(size->element(0).to_int(), 720);
+    constexpr int32_t kWidth = 1158, kHeight = 1165, kFullScreen = 1164, kVerticalSync = 1221;
+    struct Case
+    {
+        const char* what;
+        int32_t savedWidth, savedHeight;
+        double savedX, savedY;
+        int32_t width, height;
+        double x, y;
+    };
+    const Case cases[] = {
+        {"1024 x 600 loaded at 1280 x 720", 1024, 600, 0, 0, 1280, 720, -128, -60},
+        {"1024 x 600 loaded at 1920 x 1080", 1024, 600, 0, 0, 1920, 1080, -448, -240},
+        {"1920 x 1080 loaded at 1024 x 600", 1920, 1080, -448, -240, 1024, 600, 0, 0},
+        {"800 x 480 loaded at 900 x 560", 800, 480, 200, 100, 900, 560, 124, 40},
+        {"800 x 480 loaded at 640 x 400", 800, 480, 200, 100, 640, 400, 200, 100},
+        {"800 x 480 loaded at 800 x 480", 800, 480, 200, 100, 800, 480, 200, 100},
+    };
+    namespace builtins = gml::BuiltinGlobals;
+    const auto view0 = [](gml::GMLVarHandle& array) { return array.element(0); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(enter(21));
+        global(kWidth).assign_int(c.savedWidth);
+        global(kHeight).assign_int(c.savedHeight);
+        global(kFullScreen).assign_int(0);
+        global(kVerticalSync).assign_int(0);
+        view0(builtins::view_xview).assign_real(c.savedX);
+        view0(builtins::view_yview).assign_real(c.savedY);
+        for (gml::GMLVarHandle* size : {&builtins::view_wview, &builtins::view_wport})
+            view0(*size).assign_int(c.savedWidth);
+        for (gml::GMLVarHandle* size : {&builtins::view_hview, &builtins::view_hport})
+            view0(*size).assign_int(c.savedHeight);
+        save("game.sav");
+        ASSERT_TRUE(enter(22));
+
+        global(kWidth).assign_int(c.width);
+        global(kHeight).assign_int(c.height);
+        global(kFullScreen).assign_int(1);
+        global(kVerticalSync).assign_int(1);
+        gml::game_load(u"game.sav");
+        gml::processDeferredGameLoad();
+        ASSERT_EQ(rooms->GetCurrentRoomIndex(), 21);
+        EXPECT_EQ(global(kWidth).to_int(), c.width);
+        EXPECT_EQ(global(kHeight).to_int(), c.height);
+        EXPECT_EQ(global(kFullScreen).to_int(), 1);
+        EXPECT_EQ(global(kVerticalSync).to_int(), 1);
+        for (gml::GMLVarHandle* size : {&builtins::view_wview, &builtins::view_wport})
+            EXPECT_EQ(view0(*size).to_int(), c.width);
+        for (gml::GMLVarHandle* size : {&builtins::view_hview, &builtins::view_hport})
+            EXPECT_EQ(view0(*size).to_int(), c.height);
+        EXPECT_EQ(view0(builtins::view_xview).to_real(), c.x);
+        EXPECT_EQ(view0(builtins::view_yview).to_real(), c.y);
+        ASSERT_TRUE(enter(22));
+    }
 }
 
 TEST_F(SaveGame, DamagedSavesAreRefusedWithOneLineAndTheGameAsItWas)
@@ -848,10 +897,12 @@ TEST_F(SaveGame, ASaveThatNeedsMoreThanThePoolsHoldIsRefusedAndAGoodSaveStillLoa
 
 // What the pools hold besides the running game is only known once it is released: a save that
 // fits the pools but not what is free then is refused, releases what it made, and the game
-// enters rooms again.
+// enters rooms again, at the window's size.
 TEST_F(SaveGame, ASaveThatNeedsMoreThanIsFreeAtTheLoadIsRefusedAndTheGameGoesOn)
 {
+    constexpr int32_t kWidth = 1158;
     ASSERT_TRUE(enter(21));
+    global(kWidth).assign_int(1920);
     const Bytes good = save("good.sav");
     write("many.sav", withInstances(good, 1100));
     std::vector<void*> held;
@@ -867,6 +918,7 @@ TEST_F(SaveGame, ASaveThatNeedsMoreThanIsFreeAtTheLoadIsRefusedAndTheGameGoesOn)
         EXPECT_TRUE(log.contains(Vudad::MessageError, "Refused the save many.sav: its game needs 1100 instances and "
                                                       "1048 are free\n"));
         EXPECT_EQ(rooms->GetBuffersInUse(), 0);
+        EXPECT_EQ(global(kWidth).to_int(), 1920);
         ASSERT_TRUE(enter(21));
         EXPECT_EQ(liveIds(), (std::vector<int32_t>{100002, 100003}));
     }
