@@ -9,8 +9,8 @@
 # - offer: the demo offered the screen's root window, then a window that no longer exists 200 times,
 #   then the host: the root and the gone window are each refused in a line, a few lines and one
 #   more tell the flood, and the host is taken; closing the game's window ends it with exit code 0.
-# - closing: the demo whose host closes right as it entered it, while it starts: exit code 0, and
-#   the folder's lock is free after it.
+# - closing: the demo whose host closes right as it entered it, and 1.5 s later, while it starts:
+#   exit code 0 each time, and the folder's lock is free after it.
 # Each time the game meets no X error of Xlib's own. Skipped only where Xvfb is not installed.
 set -euo pipefail
 source "$(dirname "$0")/demo_run.sh"
@@ -72,8 +72,11 @@ fi
 expect_log "is inside the host window"
 cd ..
 
-hold closing closing -- -resolution=480p
-if ! flock -n closing true; then
-  echo "the game's folder is still locked after it ended" >&2
-  exit 1
-fi
+# At once, while the game still makes its context for the host's window, then once it draws there.
+for after in 0 1500; do
+  hold closing closing -close=$after -- -resolution=480p
+  if ! flock -n closing true; then
+    echo "the game's folder is still locked after it ended" >&2
+    exit 1
+  fi
+done
