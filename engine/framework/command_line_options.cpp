@@ -1,6 +1,7 @@
 #include "engine/framework/command_line_options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text_compare.h"
+#include "engine/platform/sdl/window_messages.h"
 
 namespace Vudad::PFramework {
 
@@ -18,6 +20,7 @@ constexpr double kLongestTimeStep = 1.0;
 constexpr int kMostSamples = 16;
 constexpr int kLeastSide = 320;
 constexpr int kMostSide = 16384;
+static_assert(Platform::kLargestForeignWindow == 536870911, "the host option's refusal names the largest window");
 
 struct PResolution
 {
@@ -164,10 +167,16 @@ bool setHeapReport(const char* value, PApplicationOptions&)
     return true;
 }
 
-// The first character of the value is skipped; an empty value has none to skip.
+// The first character of the value is skipped; an empty value has none to skip. The number reads
+// as atoi reads it (text that is no number is 0, no host), but past the largest window number, or
+// below 0, it is refused rather than cut to another window's.
 bool setHost(const char* value, PApplicationOptions&)
 {
-    commandLineSettings().m_hostWindow = static_cast<uintptr_t>(std::atoi(*value ? value + 1 : value));
+    errno = 0;
+    const long long number = std::strtoll(*value ? value + 1 : value, nullptr, 10);
+    if (errno == ERANGE || number < 0 || static_cast<unsigned long long>(number) > Platform::kLargestForeignWindow)
+        return false;
+    commandLineSettings().m_hostWindow = static_cast<uintptr_t>(number);
     return true;
 }
 
@@ -189,7 +198,8 @@ constexpr POptionRule kOptionRules[] = {
      "the window size (480i, 576i, 720i, 1080i too; WxH any size, such as 1600x900)"},
     {"msaa=", setMsaa, "0|1|2|4|8|16", "multisample count, 0 for none"},
     {"vsync=", setVsync, "0|1", "1 waits for vertical sync, 0 does not"},
-    {"host=", setHost, "WINDOW", "play inside the X11 window whose number follows one skipped character (x1234)"},
+    {"host=", setHost, "WINDOW", "play inside the X11 window whose number follows one skipped character (x1234)",
+     "a number from 0 to 536870911"},
     {"heapreport=", setHeapReport, "STEPS", "log the heap in use every STEPS frame steps (0, the default: never)",
      "0 or more"},
 };

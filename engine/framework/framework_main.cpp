@@ -127,8 +127,29 @@ void tellLostDisplay()
     printMessage(MessageError, "The connection to the display was lost: the program ends\n");
 }
 
+// The display's errors are met on any thread, where nothing may be logged while the display is
+// held: the main thread tells them as their count grows, in a few lines at most.
+constexpr int kMostDisplayErrorLines = 4;
+unsigned g_toldDisplayErrors = 0;
+int g_displayErrorLines = 0;
+
+void tellDisplayErrors()
+{
+    Platform::DisplayError first{};
+    const unsigned count = Platform::countDisplayErrors(&first);
+    if (count == g_toldDisplayErrors || g_displayErrorLines == kMostDisplayErrorLines)
+        return;
+    g_toldDisplayErrors = count;
+    ++g_displayErrorLines;
+    printMessage(MessageWarning,
+                 "The display refused %u request(s) of the program, which went on without them; the first: error %d "
+                 "of request %d.%d about 0x%lx\n",
+                 count, first.code, first.request, first.minorRequest, first.resource);
+}
+
 void runIdlePass(PApplication& application)
 {
+    tellDisplayErrors();
     answerStopSignal(application);
     if (pollInputDevices() != Result::Ok || application.getQuit()) {
         closeMainWindow();
@@ -196,9 +217,14 @@ int run(int argc, char** argv)
             if (window.initialize(arguments.entries(), arguments.count()) == Result::Ok) {
                 runMessageLoop(*application);
                 exitCode = application->getRunFailure() == Result::Ok ? kExitDone : kExitFailed;
+            } else if (hostState().m_hosted && Platform::isWindowGone(getMainWindow())) {
+                // The host closed while the game started, taking its window: as a close later would.
+                printMessage(MessageInfo, "The host window closed while the game started: the game ends\n");
+                exitCode = kExitDone;
             }
         }
         Platform::terminateVideo();
+        tellDisplayErrors();
     } else {
         printMessage(MessageError, "The display cannot be opened: %s\n", Platform::getLastError());
     }

@@ -34,8 +34,14 @@ const char* glText(GLenum name)
     return text ? text : "UNKNOWN";
 }
 
-void centreInWorkArea(Platform::Window* window, int outerWidth, int outerHeight)
+// A window of its own stands in the middle of the work area; one inside a host at the host's top
+// left corner, where the host shows the whole of it.
+void placeWindow(Platform::Window* window, int outerWidth, int outerHeight)
 {
+    if (hostState().m_hosted) {
+        Platform::setWindowOuterRect(window, 0, 0, outerWidth, outerHeight);
+        return;
+    }
     const Platform::Rect area = Platform::getWorkArea();
     const int x = area.left + ((area.right - area.left) >> 1) - (outerWidth >> 1);
     const int y = area.top + ((area.bottom - area.top) >> 1) - (outerHeight >> 1);
@@ -112,26 +118,42 @@ PHostState& hostState()
     return state;
 }
 
+namespace {
+
+void refuseHost(unsigned long number, const char* why)
+{
+    int& told = hostState().m_toldRefusals;
+    if (told > kMostToldHostRefusals)
+        return;
+    if (told++ == kMostToldHostRefusals) {
+        printMessage(MessageWarning, "Further host windows the game cannot use are not told\n");
+        return;
+    }
+    printMessage(MessageWarning, "The host window %lu %s; it keeps its own window\n", number, why);
+}
+
+} // namespace
+
 void enterHostWindow(Platform::Window* window, uintptr_t host, intptr_t hostData)
 {
     const auto number = static_cast<unsigned long>(host);
     switch (Platform::setParentWindow(window, host)) {
     case Platform::ParentResult::NotAvailable:
-        printMessage(MessageWarning,
-                     "The host window %lu is not available: only an X11 display lets the game into another "
-                     "program's window; it keeps its own window\n",
-                     number);
+        refuseHost(number, "is not available: only an X11 display lets the game into another program's window");
         return;
     case Platform::ParentResult::NoSuchWindow:
-        printMessage(MessageWarning,
-                     "The host window %lu cannot be used: the display has no such window to hold the game's; it "
-                     "keeps its own window\n",
-                     number);
+        refuseHost(number, "cannot be used: the display has no such window to hold the game's");
+        return;
+    case Platform::ParentResult::ScreenRoot:
+        refuseHost(number, "cannot be used: it is the screen's root window, not a program's");
         return;
     case Platform::ParentResult::Done:
         break;
     }
-    hostState() = {1, host, hostData};
+    PHostState& state = hostState();
+    state.m_hosted = 1;
+    state.m_hostWindow = host;
+    state.m_hostData = hostData;
     const Platform::ForeignWindow own = Platform::getForeignWindowHandle(window);
     printMessage(MessageInfo, "The game's window %lu is inside the host window %lu\n", static_cast<unsigned long>(own),
                  number);
@@ -250,7 +272,7 @@ PResult PWindowWin32Base::createWindow()
     if (!fullscreen) {
         int outerWidth = 0, outerHeight = 0;
         getOuterSize(window, width, height, &outerWidth, &outerHeight);
-        centreInWorkArea(window, outerWidth, outerHeight);
+        placeWindow(window, outerWidth, outerHeight);
     }
     if (!Platform::registerDeviceNotification(window))
         printMessage(MessageError, "Register device notification failed\n");
@@ -314,12 +336,16 @@ bool PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscre
 {
     VUDAD_ASSERT_MAIN_THREAD();
     Platform::Window* window = g_mainWindow;
+    // Inside a host the window covers the host's corner, never the screen (nor switches its mode).
+    // It has no frame of its own there and stays shown: SDL waits for a window to be viewable
+    // after either change, for ever once the host has taken it away.
+    const bool hosted = hostState().m_hosted != 0;
     int modeWidth = width, modeHeight = height;
     if (fullscreen) {
         chooseClosestDisplayMode(m_displayModes, m_displayModeCount, &modeWidth, &modeHeight);
-        if (!Platform::enterFullscreenMode(window, modeWidth, modeHeight)) {
-            printMessage(MessageWarning, "Full screen at %d x %d is not available on this display: staying windowed\n",
-                         width, height);
+        if (hosted || !Platform::enterFullscreenMode(window, modeWidth, modeHeight)) {
+            printMessage(MessageWarning, "Full screen at %d x %d is not available %s: staying windowed\n", width, height,
+                         hosted ? "inside a host window" : "on this display");
             fullscreen = 0;
         }
     }
@@ -336,12 +362,14 @@ bool PWindowWin32Base::changeDisplayMode(int width, int height, uint8_t fullscre
     } else {
         if (m_options->m_fullscreen)
             Platform::leaveFullscreenMode(window);
-        Platform::setWindowBordered(window, true);
+        if (!hosted)
+            Platform::setWindowBordered(window, true);
         int outerWidth = 0, outerHeight = 0;
         getOuterSize(window, width, height, &outerWidth, &outerHeight);
-        centreInWorkArea(window, outerWidth, outerHeight);
+        placeWindow(window, outerWidth, outerHeight);
     }
-    Platform::showWindow(window);
+    if (!hosted)
+        Platform::showWindow(window);
     m_options->m_width = width;
     m_options->m_height = height;
     if (PApplication* application = PApplication::getApplication())

@@ -75,16 +75,20 @@ bool isMainWindowFocused();
 void setMainWindowFocused(bool focused);
 
 // Living inside a window of another program. Set once the window went into a host, by the command
-// line's "host=" or by the host's message; the host's data is kept and not used.
+// line's "host=" or by the host's message; the host's data is kept and not used. Any client of
+// the display may offer hosts as fast as it likes: only so many refused ones are told.
 struct PHostState
 {
     uint8_t m_hosted = 0;
     uintptr_t m_hostWindow = 0;
     intptr_t m_hostData = 0;
+    int m_toldRefusals = 0;
 };
+constexpr int kMostToldHostRefusals = 8;
 PHostState& hostState();
 // Puts the window into the host and tells the host the window's number. A host that cannot be had
-// (no X11 display, no such window) is told in one line, and the window stays a window of its own.
+// (no X11 display, no such window, the screen's root) is told in one line, and the window stays a
+// window of its own; past kMostToldHostRefusals one more line says the rest go untold.
 void enterHostWindow(Platform::Window* window, uintptr_t host, intptr_t hostData);
 
 // The client area in screen coordinates: the window's origin plus, unless noFrame is set, the

@@ -52,6 +52,7 @@ set(cases
   "${DATA}~-~2~Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1~-timestep=-1"
   "${DATA}~-~2~Option -resolution=4k is not valid: use -resolution=480p|576p|720p|1080p|WxH~-resolution=4k"
   "${DATA}~-~2~Option -vsync=2 is not valid: use -vsync=0|1~-vsync=2"
+  "${DATA}~-~2~Option -host=x4294968589 is not valid: use -host=WINDOW, a number from 0 to 536870911~-host=x4294968589"
   "${DATA}~-~2~Unknown option -frames=9: ${unknown_options}~-frames=9"
   "${DATA}~-~1~-input=missing.log: the file cannot be read~-input=missing.log"
   "${DATA}~-~1~-script=missing.txt: the file cannot be read~-script=missing.txt"

@@ -1,8 +1,9 @@
 # Sourced by the whole-program checks that stop a running demo from outside.
-# start_xvfb: starts an X server (Xvfb) in the current folder on a display it picks, kills it (and
-# the run in pid, once set) when the script exits, and exports DISPLAY; fails when it does not start.
+# start_xvfb [WxH]: starts an X server (Xvfb) in the current folder on a display it picks, its
+# screen WxH (1024x768 by default), kills it (and the run in pid, once set) when the script exits,
+# and exports DISPLAY; fails when it does not start.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.txt &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>display.txt 2>xvfb.txt &
   server=$!
   trap 'kill -KILL "$server" ${pid:+"$pid"} 2>/dev/null || true' EXIT
   for _ in $(seq 1 100); do

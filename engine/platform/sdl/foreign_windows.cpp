@@ -23,12 +23,9 @@ bool isX11()
     return driver && std::strcmp(driver, "x11") == 0;
 }
 
-// Resource ids leave their top three bits clear; a larger number would be cut to another id.
-constexpr ForeignWindow kLargestWindowId = 0x1FFFFFFF;
-
 bool isPossibleWindowId(ForeignWindow window)
 {
-    return window != 0 && window <= kLargestWindowId;
+    return window != 0 && window <= kLargestForeignWindow;
 }
 
 bool getX11Window(Window* window, Display** display, ::Window* handle)
@@ -75,11 +72,14 @@ RegisteredMessage* registeredMessage(uint32_t message)
     return &g_registered[message - kFirstRegisteredMessage];
 }
 
+// Every X error of the program's connection comes here, on whichever thread met it (the render
+// thread's GL meets them too). Xlib's own handler would end the process with exit(), whose exit
+// handlers wait for the render thread, and SDL's makes requests from inside the handler before it
+// hands over to Xlib's: so nothing is handed over, and the request that met the error has failed.
 // Errors about these windows are expected: another program's window being checked, a host (which
 // may go away at any time) and the program's own window once it is inside a host or gone (it goes
-// with its host, while this program may still draw into it). Any other error goes to the handler
-// that was there before, Xlib's own in the end. The error may be met on any thread that talks to
-// the display.
+// with its host, while this program may still draw into it). Any other error is counted, and the
+// first kept for the main thread to tell. Only atomics: the display is held while this runs.
 enum ExpectedWindow
 {
     CheckedWindow,
@@ -90,9 +90,12 @@ enum ExpectedWindow
 
 std::atomic<unsigned long> g_expectedWindows[ExpectedWindowCount];
 std::atomic<unsigned> g_expectedErrors{0};
-std::atomic<XErrorHandler> g_nextErrorHandler{nullptr};
+std::atomic<unsigned> g_otherErrors{0};
+std::atomic<bool> g_firstOtherErrorClaimed{false};
+std::atomic<bool> g_firstOtherErrorKept{false};
+DisplayError g_firstOtherError;
 
-int onXError(Display* display, XErrorEvent* error)
+int onXError(Display*, XErrorEvent* error)
 {
     for (const std::atomic<unsigned long>& expected : g_expectedWindows) {
         if (error->resourceid != 0 && error->resourceid == expected.load()) {
@@ -100,8 +103,12 @@ int onXError(Display* display, XErrorEvent* error)
             return 0;
         }
     }
-    const XErrorHandler next = g_nextErrorHandler.load();
-    return next ? next(display, error) : 0;
+    if (!g_firstOtherErrorClaimed.exchange(true)) {
+        g_firstOtherError = {error->error_code, error->request_code, error->minor_code, error->resourceid};
+        g_firstOtherErrorKept.store(true);
+    }
+    g_otherErrors.fetch_add(1);
+    return 0;
 }
 
 // Makes a request about a window of another program and waits for its answer; false when an
@@ -119,16 +126,27 @@ bool answeredWithoutError(Display* display, ForeignWindow window, Request reques
 
 } // namespace
 
+void handleDisplayErrors()
+{
+    // SDL keeps the handler it finds at its video start and puts it back before it closes the
+    // display, whose last requests may still meet errors; at the start it puts its own first.
+    XSetErrorHandler(onXError);
+}
+
 void startForeignWindows()
 {
     if (!isX11())
         return;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    // SDL puts its own handler in at each start and takes it out at each stop; a start that found
-    // the subsystem running keeps the chain as it was.
-    const XErrorHandler previous = XSetErrorHandler(onXError);
-    if (previous != onXError)
-        g_nextErrorHandler = previous;
+    handleDisplayErrors();
+}
+
+unsigned countDisplayErrors(DisplayError* first)
+{
+    if (!g_firstOtherErrorKept.load())
+        return 0;
+    *first = g_firstOtherError;
+    return g_otherErrors.load();
 }
 
 ForeignMessage translateSystemEvent(const SDL_SysWMmsg& event)
@@ -165,14 +183,29 @@ uint32_t registerWindowMessage(const char* name)
     return kFirstRegisteredMessage + uint32_t(g_registeredCount++);
 }
 
+namespace {
+
+bool isWindowGone(Window* window, Display** display, ::Window* self)
+{
+    XWindowAttributes attributes{};
+    return getX11Window(window, display, self) &&
+           !answeredWithoutError(*display, *self, [&] { return XGetWindowAttributes(*display, *self, &attributes) != 0; });
+}
+
+} // namespace
+
+bool isWindowGone(Window* window)
+{
+    Display* display = nullptr;
+    ::Window self = 0;
+    return isWindowGone(window, &display, &self);
+}
+
 void destroySdlWindow(Window* window)
 {
     Display* display = nullptr;
     ::Window self = 0;
-    XWindowAttributes attributes{};
-    const bool gone =
-        getX11Window(window, &display, &self) &&
-        !answeredWithoutError(display, self, [&] { return XGetWindowAttributes(display, self, &attributes) != 0; });
+    const bool gone = isWindowGone(window, &display, &self);
     if (gone) {
         // SDL withdraws a window it believes shown and waits for word that it is unmapped; the X
         // server sends none for a window that is gone.
@@ -185,10 +218,6 @@ void destroySdlWindow(Window* window)
         XPutBackEvent(display, &unmapped);
     }
     SDL_DestroyWindow(sdl(window));
-    // The errors SDL's requests about it meet are read now, while they are still expected: at the
-    // video's stop SDL hands them to Xlib's own handler, which ends the process.
-    if (gone)
-        XSync(display, False);
 }
 
 ForeignWindow getForeignWindowHandle(Window* window)
@@ -211,6 +240,8 @@ ParentResult setParentWindow(Window* window, ForeignWindow parent)
         !answeredWithoutError(display, parent, [&] { return XGetWindowAttributes(display, parent, &host) != 0; }) ||
         host.c_class != InputOutput || host.root != own.root)
         return ParentResult::NoSuchWindow;
+    if (parent == own.root)
+        return ParentResult::ScreenRoot;
     g_expectedWindows[HostWindow] = parent;
     g_expectedWindows[OwnWindow] = self;
     // A mapped window is mapped again in its new parent. The host may be gone by now, or be one

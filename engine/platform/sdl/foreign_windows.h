@@ -18,8 +18,11 @@ struct ForeignMessage
     intptr_t secondParameter;
 };
 
+// Before each start of the video subsystem and after it: every X error goes to the program's own
+// handler (see countDisplayErrors), none to Xlib's, which ends the process.
+void handleDisplayErrors();
 // At each start of the video subsystem: under X11, X events start to arrive as system events, and
-// errors about a host window and the window inside it are no longer fatal.
+// the program's error handler is put back first.
 void startForeignWindows();
 
 // A client message of a registered name becomes that message; the destruction of a window from

@@ -50,6 +50,20 @@ void terminateVideo();
 using DisplayLostHandler = void (*)();
 void setDisplayLostHandler(DisplayLostHandler handler);
 
+// An error the display answered one of the program's requests with: that request failed, and the
+// program goes on. Errors about a host window and the window inside it (which go away with the
+// host at any time) are expected and not counted.
+struct DisplayError
+{
+    int code;
+    int request;
+    int minorRequest;
+    unsigned long resource;
+};
+// How many such errors came so far, on any thread, and the first of them; 0 (first untouched)
+// while none came.
+unsigned countDisplayErrors(DisplayError* first);
+
 // The primary display's desktop size; false (both 0) when no display can be asked. Usable before
 // initializeVideo.
 bool getDesktopSize(int* width, int* height);

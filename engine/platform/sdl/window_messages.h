@@ -68,6 +68,9 @@ void unregisterDeviceNotification(Window* window);
 
 // A window as its display numbers it for every program (an X11 window id); 0 is none.
 using ForeignWindow = uintptr_t;
+// X11 resource ids leave their top three bits clear: a larger number names no window, and cut to
+// fewer bits it would name another.
+constexpr ForeignWindow kLargestForeignWindow = 0x1FFFFFFF;
 
 constexpr uint32_t kFirstRegisteredMessage = 0xC000;
 
@@ -83,12 +86,17 @@ enum class ParentResult
 {
     Done,
     NotAvailable, // the display has no windows of other programs
-    NoSuchWindow  // the number names no window that can hold this one
+    NoSuchWindow, // the number names no window that can hold this one
+    ScreenRoot    // the number names the screen itself, which no program's window stands in
 };
 
 // Makes the window a child of a window of another program, at its top left corner. The parent is
 // checked first: a refused one leaves the window where it was.
 ParentResult setParentWindow(Window* window, ForeignWindow parent);
+
+// Whether the display destroyed the window from outside (its host went away with it); never
+// where only this program holds its windows.
+bool isWindowGone(Window* window);
 
 // Sends a registered message to another program's window over the display of `from`; false when it
 // could not be sent (no such display, no such window, an unregistered message).

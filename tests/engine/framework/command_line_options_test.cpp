@@ -186,7 +186,9 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
 TEST(CommandLineOptions, HostSkipsTheFirstCharacterOfItsValue)
 {
     const std::vector<std::pair<std::string, uintptr_t>> cases = {
-        {"-host=x1234", 1234}, {"-host=1234", 234}, {"-host=", 0}, {"-host=5", 0}};
+        {"-host=x1234", 1234}, {"-host=1234", 234}, {"-host=", 0}, {"-host=5", 0},
+        // Read as atoi reads: text that is no number is no host, what follows a number is left.
+        {"-host=xroot", 0}, {"-host=x12abc", 12}, {"-host=x536870911", 536870911}};
     for (const auto& [argument, host] : cases) {
         Parsed parsed;
         std::vector<std::string> arguments = {argument};
@@ -226,6 +228,12 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
         {{"-script="}, "Option -script= is not valid: use -script=FILE\n"},
         {{"-heapreport=-60"}, "Option -heapreport=-60 is not valid: use -heapreport=STEPS, 0 or more\n"},
         {{"-heapreport="}, "Option -heapreport= is not valid: use -heapreport=STEPS, 0 or more\n"},
+        // Past the largest window number, which cut to 32 bits would name another window.
+        {{"-host=x4294968589"}, "Option -host=x4294968589 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
+        {{"-host=x536870912"}, "Option -host=x536870912 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
+        {{"-host=x99999999999999999999"},
+         "Option -host=x99999999999999999999 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
+        {{"-host=x-5"}, "Option -host=x-5 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
         {{"-msaa=2", "-frames=3", "-vsync=9"}, "Unknown option -frames=3: " + kOptions},
         {{"-RESOLUTION=720p"}, "Unknown option -RESOLUTION=720p: " + kOptions},
         {{"--msaa=2"}, "Unknown option --msaa=2: " + kOptions},

@@ -106,6 +106,7 @@ protected:
         window.reset();
         Vudad::Platform::terminateVideo();
         Vudad::PFramework::commandLineSettings() = {};
+        Vudad::PFramework::hostState() = {};
     }
 
     LogCapture log;

@@ -143,6 +143,23 @@ TEST_F(Window, WithoutX11AHostIsToldUnavailable)
     EXPECT_EQ(getMainWindow(), main);
 }
 
+// Any client of the display may offer hosts without end: the refused ones are told a few times,
+// then once that the rest go untold.
+TEST_F(Window, RefusedHostOffersAreToldABoundedNumberOfTimes)
+{
+    start();
+    Platform::Window* main = getMainWindow();
+    if (Platform::getForeignWindowHandle(main) != 0)
+        GTEST_SKIP() << "this display reaches other programs' windows";
+    const uint32_t hostMessage = Platform::registerWindowMessage("VUDADMSG_HOSTHWND");
+    for (uintptr_t host = 1; host <= 100; ++host)
+        Platform::postWindowMessage(main, hostMessage, host, 0);
+    pumpMessages();
+    EXPECT_EQ(log.countContaining("The host window"), size_t(kMostToldHostRefusals));
+    EXPECT_EQ(log.countContaining("Further host windows the game cannot use are not told"), 1u);
+    EXPECT_EQ(hostState().m_hosted, 0);
+}
+
 TEST_F(Window, CloseTerminatesDestroysAndQuits)
 {
     start();
