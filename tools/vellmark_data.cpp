@@ -47,6 +47,12 @@
 //                                       the gun), the first room of the campaign's road that holds
 //                                       it and the first that needs it; exit code 1 when one is
 //                                       needed before it is held
+//   vellmark-data meetings ARCHIVE [TABLE...]
+//                                       each object the game's collision tests name that no
+//                                       instance a room places or the game makes can meet, each
+//                                       object that cannot run its collision events, and each
+//                                       sprite the text TABLEs give as two pictures while objects
+//                                       of two families own it; exit code 1 when any is found
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -67,6 +73,7 @@
 #include "tools/data_kit/image_description.h"
 #include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
+#include "tools/data_kit/meetings.h"
 #include "tools/data_kit/room_map.h"
 #include "tools/data_kit/sound_files.h"
 
@@ -340,6 +347,35 @@ int lessons(const char* archive)
     return inTime ? 0 : 1;
 }
 
+int meetings(const char* archive, const std::vector<std::string>& tables)
+{
+    std::string contents;
+    MeetingSource source;
+    if (!readFile(archive, contents)) {
+        std::fprintf(stderr, "meetings: cannot read %s\n", archive);
+        return 1;
+    }
+    if (const PResult result = readMeetingSource(Bytes(contents.begin(), contents.end()), source)) {
+        std::fprintf(stderr, "meetings: %s %s\n", archive,
+                     result == Vudad::Result::NotFound ? "lacks the rooms, objects or collision events table"
+                                                       : "holds a table that cannot be read");
+        return 1;
+    }
+    std::vector<SpritePicture> pictures;
+    for (const std::string& table : tables) {
+        std::string text;
+        if (!readFile(table.c_str(), text)) {
+            std::fprintf(stderr, "meetings: cannot read %s\n", table.c_str());
+            return 1;
+        }
+        const std::vector<SpritePicture> given = spritePictures(text, table);
+        pictures.insert(pictures.end(), given.begin(), given.end());
+    }
+    const std::string report = meetingFaults(source, pictures);
+    std::fputs(report.c_str(), stdout);
+    return report.empty() ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
@@ -349,7 +385,8 @@ int usage()
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
-                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE\n");
+                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
+                         "       meetings ARCHIVE [TABLE...]\n");
     return 2;
 }
 
@@ -394,6 +431,8 @@ int main(int argc, char** argv)
         return mapSheet(argv[2], argv[3]);
     if (argc == 3 && command == "lessons")
         return lessons(argv[2]);
+    if (argc >= 3 && command == "meetings")
+        return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

@@ -245,16 +245,26 @@ PResult dumpAtlases(const Bytes& bytes, std::string& text)
     return endOf(in, text);
 }
 
+// The lists whole, up to where the bytes end early.
+bool readEventLists(Cursor& in, std::vector<CollisionEventList>& lists)
+{
+    const uint32_t count = in.u32();
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+        const int32_t object = in.i32();
+        std::vector<int32_t> others = readWords(in, in.u32());
+        if (in.ok())
+            lists.push_back({object, std::move(others)});
+    }
+    return in.ok();
+}
+
 PResult dumpCollisionEvents(const Bytes& bytes, std::string& text)
 {
     Cursor in(bytes);
-    uint32_t count = in.u32();
-    for (uint32_t i = 0; i < count && in.ok(); ++i) {
-        int32_t object = in.i32();
-        std::vector<int32_t> others = readWords(in, in.u32());
-        if (in.ok())
-            text += "events " + std::to_string(object) + joinedWords("", others);
-    }
+    std::vector<CollisionEventList> lists;
+    readEventLists(in, lists);
+    for (const CollisionEventList& list : lists)
+        text += "events " + std::to_string(list.m_object) + joinedWords("", list.m_others);
     return endOf(in, text);
 }
 
@@ -491,6 +501,12 @@ PResult readObjectTable(const Bytes& bytes, std::vector<Object>& objects)
 PResult readSpriteTable(const Bytes& bytes, std::vector<Sprite>& sprites)
 {
     return readTable(kSpriteLayout, bytes, sprites);
+}
+
+PResult readCollisionEvents(const Bytes& bytes, std::vector<CollisionEventList>& lists)
+{
+    Cursor in(bytes);
+    return readEventLists(in, lists) ? Ok : Vudad::Result::CorruptData;
 }
 
 PResult readAtlasTable(const Bytes& bytes, AtlasTable& atlases)

@@ -5,6 +5,7 @@
 #include "tools/data_kit/asset_tables.h"
 #include "tools/data_kit/atlas_table.h"
 #include "tools/data_kit/byte_emitter.h"
+#include "tools/data_kit/collision_tables.h"
 #include "tools/data_kit/room_source.h"
 
 namespace Vellmark::DataKit {
@@ -34,5 +35,6 @@ PResult readRoomTable(const Bytes& bytes, RoomTable& rooms);
 PResult readObjectTable(const Bytes& bytes, std::vector<Object>& objects);
 PResult readSpriteTable(const Bytes& bytes, std::vector<Sprite>& sprites);
 PResult readAtlasTable(const Bytes& bytes, AtlasTable& atlases);
+PResult readCollisionEvents(const Bytes& bytes, std::vector<CollisionEventList>& lists);
 
 } // namespace Vellmark::DataKit

@@ -294,8 +294,10 @@ TEST_F(DevicesRun, ANoiseMakerActivatedThroughALinkGoesOffOnceAndPassesNothingOn
             EXPECT_EQ(remains.real(builtin::y), kFloorY);
             for (int32_t n = 0; n < game::count(obj::GlassShard); ++n) {
                 const Self shard = game::nth(obj::GlassShard, n);
-                EXPECT_LE(shard.real(builtin::vspeed), -2);
-                EXPECT_GT(shard.real(builtin::vspeed), -10);
+                // One step of its fall since it was made.
+                const double made = shard.real(builtin::vspeed) - shard.real(builtin::gravity);
+                EXPECT_LE(made, -2);
+                EXPECT_GT(made, -10);
                 EXPECT_LE(std::abs(shard.real(builtin::hspeed)), 2);
             }
         }

@@ -404,4 +404,71 @@ TEST_F(HearingRun, AGuardTakesTheStairwellTowardItsTargetFloorOrPanicsAtADeadEnd
     }));
 }
 
+// The room's stairwells swapped for those of floors 3 (below) and 4 (above): the runtime meets them
+// as it meets those of floors 1 and 2. The areas learn them, a noise on floor 3 sends G3 down from
+// floor 4 through them, and one on floor 4 brings it back up.
+TEST_F(HearingRun, StairwellsOfFloorsThreeAndFourTakeAGuardToANoiseEachWay)
+{
+    constexpr int kSwapped = kSettled + 1, kNoiseBelow = kSettled + 3, kWay = 200;
+    Self g3, below, above;
+    bool wentDown = false, wentUp = false;
+    int arrivedBelow = 0;
+    double lastY = 0, lastFloor = 0; // the room and G3 are gone once the run ends
+    ASSERT_TRUE(run(kNoiseBelow + 2 * kWay, [&](int frame) {
+        if (!settledInHearing(frame))
+            return;
+        if (frame == kSettled) {
+            resetGuards();
+            const Self others[] = {guardN(0), guardN(1)};
+            g3 = guardN(2);
+            for (const Self other : others)
+                gml::destroyInstance(other.handle());
+            destroyAll(obj::Stairwell);
+            below = place(obj::StairwellFloor3, 320, kLower);
+            above = place(obj::StairwellFloor4, 320, kUpper);
+            below[var::stairwell_up] = above;
+            above[var::stairwell_down] = below;
+            for (int32_t n : {0, 1})
+                game::nth(obj::NoiseArea, n)[var::area_stair_x] = 1;
+            return;
+        }
+        if (frame == kSwapped + 1) {
+            // Met by the collision events alone: each area took its stairwell's x.
+            for (int32_t n : {0, 1})
+                EXPECT_EQ(game::nth(obj::NoiseArea, n).real(var::area_stair_x), 320) << "area " << n;
+            EXPECT_EQ(below.real(var::floor_y), kLower);
+            EXPECT_EQ(above.real(var::floor_y), kUpper);
+        }
+        if (frame == kNoiseBelow) {
+            noiseStepped(240, 380);
+            EXPECT_EQ(g3.text(var::reaction), u"Suspicious");
+            EXPECT_EQ(g3.real(var::target_y), kLower);
+        }
+        lastY = g3.real(builtin::y);
+        lastFloor = g3.real(var::floor_y);
+        if (frame > kNoiseBelow && g3.integer(var::in_stairwell) == 1) {
+            wentDown = wentDown || arrivedBelow == 0;
+            wentUp = arrivedBelow > 0;
+        }
+        if (arrivedBelow == 0 && wentDown && g3.integer(var::in_stairwell) == 0 && g3.real(builtin::y) == kLower) {
+            arrivedBelow = frame;
+            // Back to guarding where it stands, on floor 3; then a noise on floor 4.
+            g3[var::state] = u"Guarding";
+            g3[var::reaction] = u"No";
+            g3[var::target_kind] = u"None";
+            g3[var::followed_sound] = Value::none();
+            g3[builtin::hspeed] = 0;
+            destroyAll(obj::SoundEvent);
+            noiseStepped(480, 250);
+            EXPECT_EQ(g3.text(var::reaction), u"Suspicious");
+            EXPECT_EQ(g3.real(var::target_y), kUpper);
+        }
+    }));
+    EXPECT_TRUE(wentDown) << "never went into the floor-4 stairwell";
+    EXPECT_GT(arrivedBelow, 0) << "never came out on floor 3";
+    EXPECT_TRUE(wentUp) << "never went into the floor-3 stairwell";
+    EXPECT_EQ(lastY, kUpper);
+    EXPECT_EQ(lastFloor, kUpper);
+}
+
 } // namespace

@@ -584,8 +584,12 @@ protected:
             const auto& [what, body] = cases[size_t((frame - kFirst) / kFrames)];
             SCOPED_TRACE(what);
             for (int32_t object : {obj::TestCharacter, obj::Window, obj::BreakableWindow, obj::CommentaryCharacter,
-                                   obj::OneShotEffect554, obj::SoundEvent, obj::AimBlocker})
+                                   obj::OneShotEffect554, obj::SoundEvent})
                 clearAll(object);
+            // The room's own walls and floors cut the aim line too: only the cases' go.
+            for (const Self blocker : blockers)
+                gml::instance_destroy(blocker.instance(), blocker.instance());
+            blockers.clear();
             game::first(obj::MessageBox).alarm(1) = -1;
             game::first(obj::MessageBox)[var::message_text] = u"";
             ASSERT_EQ(game::first(obj::MenuController).real(var::view_mode), 3);
@@ -593,6 +597,27 @@ protected:
             body(me);
         }));
     }
+
+    // A blocker the case places, gone before the next case.
+    void block(int32_t object, double x, double y) { blockers.push_back(place(object, x, y)); }
+
+    // A shot at a character with the blocker between: the wall takes it, the character lives.
+    std::pair<const char*, std::function<void(Self me)>> behindABlocker(const char* what, int32_t object, Self& victim)
+    {
+        return {what, [this, object, &victim](Self me) {
+                    game::global(glb::bullets) = 1;
+                    const double x = me.real(builtin::x), y = me.real(builtin::y);
+                    putMouse(x + 400, y);
+                    block(object, x + 100, y - 40);
+                    victim = character(x + 200, y);
+                    runEvent(me, EventType::Mouse, kPressed);
+                    EXPECT_TRUE(gml::instance_exists(victim.handle()));
+                    EXPECT_EQ(me.real(var::aim_end_x), x + 100);
+                    EXPECT_EQ(game::global(glb::bullets).real(), 0);
+                }};
+    }
+
+    std::vector<Self> blockers;
 };
 
 TEST_F(Aiming, APressWithoutBulletsSaysSoEachTimeAndOneBelowZeroNeither)
@@ -699,17 +724,8 @@ TEST_F(Aiming, AShotKillsTheFirstCharacterOnTheLineAndBreaksTheWindowsBeforeIt)
              EXPECT_EQ(gml::steam_get_achievement(Value::from_string(u"BrannockShot")).to_int(), 1);
              gml::instance_destroy(boss.instance(), boss.instance());
          }},
-        {"a character behind an AimBlocker", [&](Self me) {
-             game::global(glb::bullets) = 1;
-             const double x = me.real(builtin::x), y = me.real(builtin::y);
-             putMouse(x + 400, y);
-             place(obj::AimBlocker, x + 100, y - 40);
-             victim = character(x + 200, y);
-             runEvent(me, EventType::Mouse, kPressed);
-             EXPECT_TRUE(gml::instance_exists(victim.handle()));
-             EXPECT_EQ(me.real(var::aim_end_x), x + 100);
-             EXPECT_EQ(game::global(glb::bullets).real(), 0);
-         }},
+        behindABlocker("a character behind an AimBlocker", obj::AimBlocker, victim),
+        behindABlocker("a character behind a wall", obj::Wall, victim),
     });
 }
 
