@@ -47,6 +47,9 @@
 //                                       the gun), the first room of the campaign's road that holds
 //                                       it and the first that needs it; exit code 1 when one is
 //                                       needed before it is held
+//   vellmark-data exits ARCHIVE         each room with a level exit: the floors a Player stands on
+//                                       past the exit's line other than the exit's own, and an exit
+//                                       whose floor never gets there; exit code 1 when there is one
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -65,6 +68,7 @@
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
+#include "tools/data_kit/exit_edges.h"
 #include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/room_map.h"
@@ -340,6 +344,17 @@ int lessons(const char* archive)
     return inTime ? 0 : 1;
 }
 
+int exits(const char* archive)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    std::string report;
+    const bool walled = exitEdgeReport(source, exitEdgeFaults(source), report);
+    std::fputs(report.c_str(), stdout);
+    return walled ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
@@ -349,7 +364,8 @@ int usage()
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
-                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE\n");
+                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
+                         "       exits ARCHIVE\n");
     return 2;
 }
 
@@ -394,6 +410,8 @@ int main(int argc, char** argv)
         return mapSheet(argv[2], argv[3]);
     if (argc == 3 && command == "lessons")
         return lessons(argv[2]);
+    if (argc == 3 && command == "exits")
+        return exits(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();
