@@ -53,6 +53,9 @@
 //                                       object that cannot run its collision events, and each
 //                                       sprite the text TABLEs give as two pictures while objects
 //                                       of two families own it; exit code 1 when any is found
+//   vellmark-data exits ARCHIVE         each room with a level exit: the floors a Player stands on
+//                                       past the exit's line other than the exit's own, and an exit
+//                                       whose floor never gets there; exit code 1 when there is one
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -71,6 +74,7 @@
 #include "tools/data_kit/dump.h"
 #include "tools/data_kit/image_clusters.h"
 #include "tools/data_kit/image_description.h"
+#include "tools/data_kit/exit_edges.h"
 #include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
@@ -374,6 +378,15 @@ int meetings(const char* archive, const std::vector<std::string>& tables)
     const std::string report = meetingFaults(source, pictures);
     std::fputs(report.c_str(), stdout);
     return report.empty() ? 0 : 1;
+int exits(const char* archive)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    std::string report;
+    const bool walled = exitEdgeReport(source, exitEdgeFaults(source), report);
+    std::fputs(report.c_str(), stdout);
+    return walled ? 0 : 1;
 }
 
 int usage()
@@ -387,6 +400,7 @@ int usage()
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
                          "       meetings ARCHIVE [TABLE...]\n");
+                         "       exits ARCHIVE\n");
     return 2;
 }
 
@@ -433,6 +447,8 @@ int main(int argc, char** argv)
         return lessons(argv[2]);
     if (argc >= 3 && command == "meetings")
         return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc == 3 && command == "exits")
+        return exits(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

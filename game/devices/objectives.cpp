@@ -16,11 +16,8 @@
 //   LevelExit           215 and 74: a marker in play; with the Player less than 200 pixels left
 //                       of it, recounts the main objectives (terminals, the item to retrieve,
 //                       the boss unattacked; an AnimatedProp decides alone), holds the Player
-//                       20 pixels short of the exit line while they are not done (saying so) or
-//                       while it is on another floor than the exit's (silently), else lets it
+//                       20 pixels short of the exit line while they are not done, else lets it
 //                       leave (moving past the line, or wholly past it while "None")
-#include <cmath>
-
 #include "app/builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
@@ -51,8 +48,6 @@ constexpr double kLaptopFinishSeconds = 0.4;
 constexpr double kReadReach = 20;
 constexpr double kExitReach = 200;
 constexpr double kExitHold = 20;
-// The exit's floor: the Player's feet within this of the exit's own (floors lie 130 or more apart).
-constexpr double kExitFloorReach = 64;
 
 constexpr char16_t kHackPrompt[] = u": Hack";
 constexpr char16_t kReadPrompt[] = u": Read";
@@ -335,10 +330,6 @@ void level_leave(Self self)
     entries().mission_complete_leave(self);
 }
 
-// The exit acts on its own floor only, and says why it holds the Player only where it does: the
-// room's right edge on another floor is a wall, not a way out (a mission ended at the upper floor's
-// edge while its exit stood below), and walking past the exit's column upstairs or at a stairwell
-// is no attempt to leave.
 void level_exit_step(Self self)
 {
     if (global(glb::controls_locked).real() == 1)
@@ -347,16 +338,12 @@ void level_exit_step(Self self)
     if (self.real(builtin::x) - player.real(builtin::x) < kExitReach) {
         main_objectives_recount(self);
         const bool complete = global(glb::main_objectives_complete).real() != 0;
-        const bool onExitFloor = std::abs(player.real(builtin::y) - self.real(builtin::y)) < kExitFloorReach;
+        if (!complete)
+            showMessage(kObjectivesNotDone, kNotDoneSteps);
         const double line = BuiltinGlobals::room.to_int() == rm::Editor ? self.real(builtin::bbox_right)
                                                                          : BuiltinGlobals::room_width.to_real();
-        // A Player in the air over another floor is let fall on: held at the line, he would land
-        // on the exit's floor standing exactly on it, never past it.
-        const bool inTheAir = global(glb::player_state).text() == kNoState;
-        if (player.real(builtin::x) > line - kExitHold && (onExitFloor || !inTheAir)) {
-            if (!complete || !onExitFloor) {
-                if (!complete && onExitFloor)
-                    showMessage(kObjectivesNotDone, kNotDoneSteps);
+        if (player.real(builtin::x) > line - kExitHold) {
+            if (!complete) {
                 with(obj::Player, [line](Self each) {
                     each[builtin::x] = line - kExitHold;
                     each[builtin::hspeed] = 0;

@@ -6,8 +6,7 @@
 //                    the guards' cooldown
 //   LinkTransmitter  links to the nearest receiver; the receiver names the nearest transmitter
 //   LinkReceiver     as its opener; an activation is handed straight to a live link; outside
-//                    the view each draws its own mark in its circuit's colour; each has its own
-//                    noun and sentence in the link view
+//                    the view each draws its own mark in its circuit's colour
 #include "app/builtins.h"
 #include "gml/globals.h"
 #include "game/devices/devices.h"
@@ -86,8 +85,7 @@ void hand_scanner_draw(Self self)
 }
 
 // A transmitter or a receiver: its partner object and the link end the partner fills, its
-// symbol and its own mark, and its names in the link view (the shared "Device" told the player
-// nothing: "This device will activate Device").
+// symbol and its own mark.
 struct LinkEnd
 {
     int32_t object;
@@ -95,15 +93,11 @@ struct LinkEnd
     int32_t linkVariable;
     int32_t symbol;
     int32_t mark;
-    const char16_t* noun;
-    const char16_t* sentence;
 };
 
 constexpr LinkEnd kLinkEnds[] = {
-    {obj::LinkTransmitter, obj::LinkReceiver, var::link_target, spr::Sprite364, spr::Sprite349,
-     u"a link transmitter", u"This link transmitter will activate"},
-    {obj::LinkReceiver, obj::LinkTransmitter, var::link_source, spr::Sprite365, spr::Sprite350, u"a link receiver",
-     u"This link receiver will activate"},
+    {obj::LinkTransmitter, obj::LinkReceiver, var::link_target, spr::Sprite364, spr::Sprite349},
+    {obj::LinkReceiver, obj::LinkTransmitter, var::link_source, spr::Sprite365, spr::Sprite350},
 };
 
 const LinkEnd& linkEndOf(Self self)
@@ -115,8 +109,6 @@ void link_end_create(Self self)
 {
     DeviceInit(self);
     const LinkEnd& end = linkEndOf(self);
-    self[var::device_noun] = end.noun;
-    self[var::device_sentence] = end.sentence;
     const Self partner = Self::of(
         gml::instance_nearest(self.real(builtin::x), self.real(builtin::y), object(end.partner).as_object()));
     if (partner)

@@ -6,8 +6,8 @@
 //               stairwell."; door effect 6 below the origin; floor level unknown (0)
 //   alarm 2     a link more than 150 pixels away across is dropped, and so is one to a stairwell
 //               that no longer exists
-//   step        claimed as the player's target with the prompt "<up key>: Up##<down key>:
-//               Down", each half only where a live link lies that way
+//   step        the prompt "<up key>: Up##<down key>: Down" claimed as the player's target,
+//               whether or not a link lies that way
 //   draw        its symbol in the Dedazirav view (the second looks 441 to 445 their own)
 // EditorStairwell (610, 627, 658): no kind, so it links one step after creation, when the whole
 // level exists: to the one its tall probe meets 160 pixels below (else 240), and 160 above (else
@@ -82,15 +82,10 @@ void stairwell_link_check_alarm(Self self, Self)
     }
 }
 
-// Only the ways a link leads: "Up" on a top floor or "Down" on the ground floor offered a key that
-// did nothing. A stairwell that leads nowhere is still claimed (the Player stands at it), silently.
 void stairwell_step(Self self, Self)
 {
-    std::u16string prompt;
-    if (gml::instance_exists(self[var::stairwell_up].value()))
-        prompt = gml::keyboard_key_name(global(glb::key_up).integer()) + u": Up";
-    if (gml::instance_exists(self[var::stairwell_down].value()))
-        prompt += (prompt.empty() ? u"" : u"##") + gml::keyboard_key_name(global(glb::key_down).integer()) + u": Down";
+    const std::u16string prompt = gml::keyboard_key_name(global(glb::key_up).integer()) + u": Up##" +
+                                  gml::keyboard_key_name(global(glb::key_down).integer()) + u": Down";
     interaction_target_claim(self, prompt);
 }
 

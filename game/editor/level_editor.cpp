@@ -141,10 +141,6 @@ double snapped(double at, double grid)
     return std::floor(at / grid + 0.5) * grid;
 }
 
-// The held instance's bounding box's top-left corner goes on the grid, not its origin: pieces
-// drawn from their foot (doors, frames, stairs, elevator doors: origin on the bottom row) then
-// stand on a floor laid on the grid, where on the origin's grid they hung a pixel row short of it
-// at best, and every kind lines up with the template's ground.
 void level_editor_step(Self self)
 {
     if (!global(glb::editor_mode).truthy() || publishing())
@@ -153,10 +149,8 @@ void level_editor_step(Self self)
     if (!gml::instance_exists(held.handle()))
         return;
     const double grid = self.real(var::grid);
-    const double cornerDx = held.real(builtin::x) - held.real(builtin::bbox_left);
-    const double cornerDy = held.real(builtin::y) - held.real(builtin::bbox_top);
-    held[builtin::x] = snapped(BuiltinGlobals::mouse_x.to_real() + self.real(var::grab_dx) - cornerDx, grid) + cornerDx;
-    held[builtin::y] = snapped(BuiltinGlobals::mouse_y.to_real() + self.real(var::grab_dy) - cornerDy, grid) + cornerDy;
+    held[builtin::x] = snapped(BuiltinGlobals::mouse_x.to_real() + self.real(var::grab_dx), grid);
+    held[builtin::y] = snapped(BuiltinGlobals::mouse_y.to_real() + self.real(var::grab_dy), grid);
 }
 
 void restartEditor()

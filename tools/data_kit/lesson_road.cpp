@@ -2,11 +2,39 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 
 #include "names/objects.h"
 #include "names/rooms.h"
 
 namespace Vellmark::DataKit {
+
+bool descends(const MapSource& source, int32_t index, int32_t ancestor)
+{
+    for (size_t steps = 0; steps <= source.m_objects.size(); ++steps) {
+        if (index == ancestor)
+            return true;
+        const auto found = source.m_objects.find(index);
+        if (found == source.m_objects.end() || found->second.m_parent < 0)
+            return false;
+        index = found->second.m_parent;
+    }
+    return false;
+}
+
+std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance)
+{
+    const auto object = source.m_objects.find(instance.m_object);
+    if (object == source.m_objects.end())
+        return std::nullopt;
+    const int32_t maskIndex = object->second.m_mask >= 0 ? object->second.m_mask : object->second.m_sprite;
+    const auto mask = source.m_sprites.find(maskIndex);
+    if (mask == source.m_sprites.end())
+        return std::nullopt;
+    const Sprite& s = mask->second;
+    const int64_t left = int64_t(instance.m_x) - s.m_xOrigin, top = int64_t(instance.m_y) - s.m_yOrigin;
+    return MaskBox{left + s.m_boxLeft, top + s.m_boxTop, left + s.m_boxRight, top + s.m_boxBottom};
+}
 
 namespace {
 
@@ -157,19 +185,6 @@ const std::vector<LessonKind> kLessonKinds = {
     {obj::HelpScreenGun, "!302", "SIGN: GUN KEYS"},
 };
 
-bool descends(const MapSource& source, int32_t index, int32_t ancestor)
-{
-    for (size_t steps = 0; steps <= source.m_objects.size(); ++steps) {
-        if (index == ancestor)
-            return true;
-        const auto found = source.m_objects.find(index);
-        if (found == source.m_objects.end() || found->second.m_parent < 0)
-            return false;
-        index = found->second.m_parent;
-    }
-    return false;
-}
-
 const Room* roomOf(const MapSource& source, int32_t index)
 {
     for (const Room& room : source.m_rooms.m_rooms) {
@@ -189,19 +204,15 @@ bool holds(const MapSource& source, const Room& room, int32_t object)
 }
 
 // Whether a placer's mask (its picture's box) covers the point, as the game's placers find their
-// device.
+// device; a placer without a picture covers its own point.
 bool covers(const MapSource& source, const PlacedInstance& placer, int32_t x, int32_t y)
 {
-    const auto object = source.m_objects.find(placer.m_object);
-    if (object == source.m_objects.end())
+    if (!source.m_objects.count(placer.m_object))
         return false;
-    const int32_t maskIndex = object->second.m_mask >= 0 ? object->second.m_mask : object->second.m_sprite;
-    const auto mask = source.m_sprites.find(maskIndex);
-    if (mask == source.m_sprites.end())
+    const std::optional<MaskBox> box = maskBox(source, placer);
+    if (!box)
         return x == placer.m_x && y == placer.m_y;
-    const Sprite& s = mask->second;
-    const int64_t left = int64_t(placer.m_x) - s.m_xOrigin, top = int64_t(placer.m_y) - s.m_yOrigin;
-    return x >= left + s.m_boxLeft && x <= left + s.m_boxRight && y >= top + s.m_boxTop && y <= top + s.m_boxBottom;
+    return x >= box->m_left && x <= box->m_right && y >= box->m_top && y <= box->m_bottom;
 }
 
 // A device two circuits' placers put on both circuits: what the room's placers cover, by circuit.

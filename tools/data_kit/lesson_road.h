@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,18 @@
 // room holds, and the gadgets owned there), so that a lesson never comes after the level that asks
 // for it. The maps mark the same kinds.
 namespace Vellmark::DataKit {
+
+// Whether the object is the ancestor or descends from it in the source's objects (a parent cycle
+// ends the walk).
+bool descends(const MapSource& source, int32_t index, int32_t ancestor);
+
+// A placed instance's collision box in room pixels, its last row and column included: its
+// object's mask, else its sprite's box; none for an object or picture the source lacks.
+struct MaskBox
+{
+    int64_t m_left, m_top, m_right, m_bottom;
+};
+std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance);
 
 // A lesson's kind: its object, its marker on a map ("?472" a hint, "!301" a sign) and what it
 // teaches, as the maps' legend reads.

@@ -308,8 +308,7 @@ TEST_F(DevicesRun, ADocumentUsedWithinTwentyPixelsStartsTheConversationAndHoldsT
 }
 
 // The exit at x 900 in the 960-wide room: its line is the room's width, the Player is held 20
-// short of it while the objectives are not done, told so only there; on another floor (the exit
-// below it) the line is a wall: held silently, never let out; in the air there, let fall on.
+// short of it while the objectives are not done.
 TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave)
 {
     struct Case
@@ -325,7 +324,6 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         double complete;     // kUntouched: the exit did not count
         double heldX;        // -1: not held
         std::vector<std::string> calls;
-        double above = 0; // the Player's feet above the exit's floor
     };
     const Case cases[] = {
         {"no terminals", 0, -1, false, -1, 945, u"Down", 0, 1, -1, {"mission_complete_leave"}},
@@ -341,11 +339,6 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         {"in the air, past", 0, -1, false, -1, 975, u"None", 0, 1, -1, {"mission_complete_leave"}},
         {"lent a gadget", 0, -1, false, -1, 945, u"Down", 1, 1, -1,
          {"player_equipment_to_globals", "mission_complete_leave"}},
-        {"unhacked, walking towards it", 1, -1, false, -1, 930, u"Down", 0, 0, -1, {}},
-        {"unhacked, a floor up", 1, -1, false, -1, 945, u"Down", 0, 0, 940, {}, 130},
-        {"done, a floor up", 0, -1, false, -1, 945, u"Down", 0, 1, 940, {}, 130},
-        {"done, a floor up, in the air past", 0, -1, false, -1, 975, u"None", 0, 1, -1, {}, 130},
-        {"unhacked, a floor up, in the air past", 1, -1, false, -1, 975, u"None", 0, 0, -1, {}, 130},
     };
     ASSERT_TRUE(runWhenReady([&] {
         vtest::installStandIns();
@@ -371,7 +364,6 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
             clearMessage();
             vtest::upwardCalls().clear();
             me[builtin::x] = c.playerX;
-            me[builtin::y] = kFloorY - c.above;
             me[builtin::hspeed] = 2;
             me[var::wanted_hspeed] = 2;
             me[var::trial_run] = c.lent;
@@ -380,8 +372,7 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
             game::global(glb::main_objectives_complete) = kUntouched;
             runStep(exit);
             EXPECT_EQ(game::global(glb::main_objectives_complete).real(), c.complete);
-            const bool told = c.complete == 0 && c.heldX >= 0 && c.above == 0;
-            EXPECT_EQ(messageBox().text(var::message_text), told ? kNotDone : u"");
+            EXPECT_EQ(messageBox().text(var::message_text), c.complete == 0 ? kNotDone : u"");
             if (c.heldX >= 0) {
                 EXPECT_EQ(me.real(builtin::x), c.heldX);
                 EXPECT_EQ(me.real(builtin::hspeed), 0);
@@ -398,7 +389,6 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
             for (Self instance : made)
                 gml::instance_destroy(instance.instance(), nullptr);
         }
-        me[builtin::y] = kFloorY;
         // With the controls off the exit does nothing at all.
         make(obj::ObjectiveTerminal, 100, kTerminalY);
         game::global(glb::controls_locked) = 1;

@@ -81,11 +81,6 @@ TEST_F(DevicesRun, LinkTransmittersFindTheirReceiverAndHandOnWithoutBookkeeping)
             farT = make(obj::LinkTransmitter, 500, 300);
             EXPECT_EQ(nearT.real(var::link_target), receiver.id());
             EXPECT_EQ(farT.real(var::link_target), receiver.id());
-            // Named in the link view as what they are ("This device will activate Device" said nothing).
-            EXPECT_EQ(nearT.text(var::device_noun), u"a link transmitter");
-            EXPECT_EQ(nearT.text(var::device_sentence), u"This link transmitter will activate");
-            EXPECT_EQ(receiver.text(var::device_noun), u"a link receiver");
-            EXPECT_EQ(receiver.text(var::device_sentence), u"This link receiver will activate");
             lateReceiver = make(obj::LinkReceiver, 560, 200);
             EXPECT_EQ(lateReceiver.real(var::link_source), farT.id());
             door = closedDoor(800, kFloorY);

@@ -34,7 +34,7 @@ TEST_F(PlayerRun, FloorKindsLinkTheNearestOfTheNextFloorsAndTheLinkCheckDropsFar
         if (frame == 1) {
             game::global(glb::key_up) = kKeyW;
             game::global(glb::key_down) = kKeyS;
-            // Alone on its floors: no links.
+            // Alone on its floors: no links, and the full prompt all the same.
             lone = make(obj::StairwellFloor2, 100, 200);
             EXPECT_EQ(lone[var::stairwell_up].kind(), game::GMLVarKind::None);
             EXPECT_EQ(lone[var::stairwell_down].kind(), game::GMLVarKind::None);
@@ -81,47 +81,21 @@ TEST_F(PlayerRun, FloorKindsLinkTheNearestOfTheNextFloorsAndTheLinkCheckDropsFar
     }));
 }
 
-// The prompt offers the ways the stairwell's links lead: both between two floors, only "Down" on
-// the top floor and only "Up" on the ground floor; a stairwell alone on its column is claimed with
-// none.
-TEST_F(PlayerRun, AStairwellAtThePlayerClaimsItWithThePromptOfTheWaysItLeads)
+TEST_F(PlayerRun, AStairwellAtThePlayerClaimsItWithItsTwoLinePrompt)
 {
-    struct Case
-    {
-        const char* what;
-        int32_t at;      // the floor kind at the Player
-        int32_t above;   // the kind 160 above it, or -1
-        int32_t below;   // the kind 160 below it, or -1
-        const char16_t* prompt;
-    };
-    const Case cases[] = {
-        {"between two floors", obj::StairwellFloor2, obj::StairwellFloor3, obj::StairwellFloor1, u"W: Up##S: Down"},
-        {"the top floor", obj::StairwellFloor2, -1, obj::StairwellFloor1, u"S: Down"},
-        {"the ground floor", obj::StairwellFloor1, obj::StairwellFloor2, -1, u"W: Up"},
-        {"alone", obj::StairwellFloor2, -1, -1, u""},
-    };
-    std::vector<Self> made;
-    ASSERT_TRUE(run(2 * int(std::size(cases)), [&](int frame) {
+    ASSERT_TRUE(run(2, [&](int frame) {
         const Self me = player();
-        const Case& c = cases[(frame - 1) / 2];
-        if (frame % 2 == 1) {
+        if (frame == 1) {
             game::global(glb::key_up) = kKeyW;
             game::global(glb::key_down) = kKeyS;
-            for (Self each : made)
-                gml::destroyInstance(each.handle());
-            made.clear();
-            me[var::interaction_prompt] = u"none claimed";
-            // The others first: each floor kind links at its creation to those already there.
-            if (c.above >= 0)
-                made.push_back(make(c.above, me.real(builtin::x) + 5, 439));
-            if (c.below >= 0)
-                made.push_back(make(c.below, me.real(builtin::x) + 5, 759));
-            made.push_back(make(c.at, me.real(builtin::x) + 5, 599));
-            return;
+            make(obj::StairwellFloor2, me.real(builtin::x) + 5, 599);
+            make(obj::StairwellFloor2, me.real(builtin::x) + 400, 599);
         }
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(me[var::interaction_target].instance(), made.back());
-        EXPECT_EQ(me.text(var::interaction_prompt), c.prompt);
+        if (frame == 2) {
+            EXPECT_EQ(me[var::interaction_target].instance().object(), obj::StairwellFloor2);
+            EXPECT_EQ(me[var::interaction_target].instance().real(builtin::x), me.real(builtin::x) + 5);
+            EXPECT_EQ(me.text(var::interaction_prompt), u"W: Up##S: Down");
+        }
     }));
 }
 

@@ -126,24 +126,28 @@ TEST_F(EditorRoom, TheLevelToOpenComesFromAnUndoTheNameOrIsMissing)
     EXPECT_EQ(editor().integer(var::item_count), 0);
 }
 
+// The origin goes on the grid whatever the piece's picture: a floor drawn from its top-left and a
+// door drawn from its foot land on the same points.
 TEST_F(EditorRoom, TheHeldInstanceSnapsToTheGrid)
 {
     ASSERT_TRUE(enter(rm::Editor));
     const Self self = editor();
-    const Self held = game::first(obj::NormalFloor);
-    self[var::held_instance] = held;
     self[var::grid] = 32;
     struct Case
     {
         double mouse;
         double at;
     };
-    for (const Case& c : {Case{47.9, 32}, Case{48, 64}, Case{-16, 0}, Case{-17, -32}}) {
-        gml::BuiltinGlobals::mouse_x.assign_real(c.mouse);
-        gml::BuiltinGlobals::mouse_y.assign_real(c.mouse);
-        run(EventType::Step, EventSub::NormalStep);
-        EXPECT_EQ(held.real(gml::builtin::x), c.at) << c.mouse;
-        EXPECT_EQ(held.real(gml::builtin::y), c.at) << c.mouse;
+    const Self door = Self::of(gml::instance_create(0, 0, game::object(obj::LockedDoor).as_object()));
+    for (const Self held : {game::first(obj::NormalFloor), door}) {
+        self[var::held_instance] = held;
+        for (const Case& c : {Case{47.9, 32}, Case{48, 64}, Case{-16, 0}, Case{-17, -32}}) {
+            gml::BuiltinGlobals::mouse_x.assign_real(c.mouse);
+            gml::BuiltinGlobals::mouse_y.assign_real(c.mouse);
+            run(EventType::Step, EventSub::NormalStep);
+            EXPECT_EQ(held.real(gml::builtin::x), c.at) << held.object() << " " << c.mouse;
+            EXPECT_EQ(held.real(gml::builtin::y), c.at) << held.object() << " " << c.mouse;
+        }
     }
 }
 

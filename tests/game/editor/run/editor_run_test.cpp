@@ -169,41 +169,6 @@ TEST_F(EditorRun, PickingTakesTheFrontItemOnlyAndPutsEverythingBack)
     }));
 }
 
-// A held piece goes on the grid (8 at the start) by its box's top-left corner: the ground (drawn
-// from its top-left) lands where the template lays it, and a door or elevator doors (drawn from
-// their foot) stand on it, their bottom row on the row above the ground's top (704). On the
-// origin's grid a door stood on 696 or 704: hanging above the floor or sunk into it.
-TEST_F(EditorRun, AHeldPieceGoesOnTheGridByItsBoxsCornerAndStandsOnTheGround)
-{
-    struct Case
-    {
-        int32_t object;
-        double mouseX, mouseY;
-        double x, y;
-    };
-    const Case cases[] = {
-        {obj::Ground, 130, 706, 128, 704},
-        {obj::LockedDoor, 200, 700, 200, 703},
-        {obj::ElevatorDoors608, 805, 702, 808, 703},
-    };
-    ASSERT_TRUE(run(1, [&](int) {
-        const Self self = editor();
-        ASSERT_EQ(self.real(var::grid), 8);
-        for (const Case& c : cases) {
-            const Self held = make(c.object, 0, 0);
-            self[var::held_instance] = held;
-            self[var::grab_dx] = 0;
-            self[var::grab_dy] = 0;
-            pointAt(c.mouseX, c.mouseY);
-            runEvent(self, EventType::Step, EventSub::NormalStep);
-            EXPECT_EQ(held.real(gml::builtin::x), c.x) << c.object;
-            EXPECT_EQ(held.real(gml::builtin::y), c.y) << c.object;
-            gml::instance_destroy(held.instance(), nullptr);
-        }
-        self[var::held_instance] = game::Value::none();
-    }));
-}
-
 // A right press deletes the item under the pointer at once (its slot marked 605, one snapshot),
 // but not while the left button holds a drag; a dropped objective awards "CustomMission".
 TEST_F(EditorRun, TheRightButtonDeletesAndADroppedObjectiveAwardsTheAchievement)

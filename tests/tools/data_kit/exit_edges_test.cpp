@@ -1,0 +1,92 @@
+// Where a level can end: in a small two-floor room with its exit on the ground floor, an upper
+// floor open at the room's edge, a wall over it that stops short of the room's top, and a ground
+// floor that ends before the exit's line are each a fault; a wall from the upper floor to the top
+// is none.
+#include <gtest/gtest.h>
+
+#include "names/objects.h"
+#include "tools/data_kit/exit_edges.h"
+
+namespace DataKitTest {
+namespace {
+
+using namespace Vellmark::DataKit;
+
+constexpr int32_t kWidth = 256, kHeight = 300;
+constexpr int32_t kGround = 256, kUpper = 126;
+constexpr int32_t kFloorSprite = 1, kWallSprite = 2, kPlayerSprite = 3, kExitSprite = 4;
+
+MapSource sourceWith(const std::vector<PlacedInstance>& placed)
+{
+    MapSource source;
+    // Pictures as the game's: floors and walls from their top-left, the Player and the exit from
+    // their foot.
+    source.m_sprites[kFloorSprite] = Sprite{kFloorSprite, 64, 16, 0, 0, 0, 63, 0, 15};
+    source.m_sprites[kWallSprite] = Sprite{kWallSprite, 16, 64, 0, 0, 0, 15, 0, 63};
+    source.m_sprites[kPlayerSprite] = Sprite{kPlayerSprite, 16, 32, 8, 31, 0, 15, 0, 31};
+    source.m_sprites[kExitSprite] = Sprite{kExitSprite, 32, 64, 0, 63, 0, 31, 0, 63};
+    source.m_objects[obj::SolidParent] = Object{obj::SolidParent, -1, 0, -1};
+    source.m_objects[obj::NormalFloor] = Object{obj::NormalFloor, kFloorSprite, 0, obj::SolidParent};
+    source.m_objects[obj::Wall] = Object{obj::Wall, kWallSprite, 0, obj::SolidParent};
+    source.m_objects[obj::Player] = Object{obj::Player, kPlayerSprite, 0, -1};
+    source.m_objects[obj::LevelExit] = Object{obj::LevelExit, kExitSprite, 0, -1};
+    Room room;
+    room.m_index = 49;
+    room.m_width = kWidth;
+    room.m_height = kHeight;
+    room.m_instances = placed;
+    room.m_instances.push_back({1, obj::LevelExit, 150, kGround - 1});
+    source.m_rooms.m_rooms = {room};
+    return source;
+}
+
+std::vector<PlacedInstance> floorAt(int32_t y, int32_t pieces)
+{
+    std::vector<PlacedInstance> made;
+    for (int32_t i = 0; i < pieces; ++i)
+        made.push_back({100 + y + i, obj::NormalFloor, i * 64, y});
+    return made;
+}
+
+std::vector<PlacedInstance> join(std::initializer_list<std::vector<PlacedInstance>> parts)
+{
+    std::vector<PlacedInstance> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+TEST(ExitEdgesTest, OnlyTheExitsFloorReachesTheExitsLine)
+{
+    const std::vector<PlacedInstance> wallToTop = {{900, obj::Wall, kWidth - 16, 0}, {901, obj::Wall, kWidth - 16, 64}};
+    const std::vector<PlacedInstance> shortWall = {{901, obj::Wall, kWidth - 16, 64}};
+    struct Case
+    {
+        const char* m_name;
+        std::vector<PlacedInstance> m_placed;
+        std::vector<std::pair<int64_t, bool>> m_faults; // floor top, the exit's floor
+    };
+    const Case cases[] = {
+        {"the upper floor open at the edge", join({floorAt(kGround, 4), floorAt(kUpper, 4)}), {{kUpper, false}}},
+        {"the upper floor walled to the top", join({floorAt(kGround, 4), floorAt(kUpper, 4), wallToTop}), {}},
+        {"a wall short of the top, stood on", join({floorAt(kGround, 4), floorAt(kUpper, 4), shortWall}), {{64, false}}},
+        {"the exit's floor ending short", join({floorAt(kGround, 3), floorAt(kUpper, 4), wallToTop}), {{kGround, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_name);
+        const MapSource source = sourceWith(c.m_placed);
+        const std::vector<EdgeFloor> faults = exitEdgeFaults(source);
+        ASSERT_EQ(faults.size(), c.m_faults.size());
+        for (size_t i = 0; i < faults.size(); ++i) {
+            EXPECT_EQ(faults[i].m_room, 49);
+            EXPECT_EQ(faults[i].m_floorTop, c.m_faults[i].first);
+            EXPECT_EQ(faults[i].m_exitFloor, c.m_faults[i].second);
+        }
+        std::string report;
+        EXPECT_EQ(exitEdgeReport(source, faults, report), faults.empty());
+        EXPECT_NE(report.find("1 rooms with an exit"), std::string::npos) << report;
+    }
+}
+
+} // namespace
+} // namespace DataKitTest
