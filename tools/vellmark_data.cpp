@@ -378,6 +378,8 @@ int meetings(const char* archive, const std::vector<std::string>& tables)
     const std::string report = meetingFaults(source, pictures);
     std::fputs(report.c_str(), stdout);
     return report.empty() ? 0 : 1;
+}
+
 int exits(const char* archive)
 {
     MapSource source;
@@ -399,8 +401,7 @@ int usage()
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
-                         "       meetings ARCHIVE [TABLE...]\n");
-                         "       exits ARCHIVE\n");
+                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE\n");
     return 2;
 }
 
