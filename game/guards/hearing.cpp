@@ -11,6 +11,7 @@
 //            on the next step.
 // A noise is placed once: its own flag says so, as an area at y 0 would leave floor_y at 0.
 #include "app/objects/instance_builtins.h"
+#include "engine/core/log.h"
 #include "game/guards/guards.h"
 #include "gml/maths.h"
 
@@ -68,6 +69,9 @@ void sendResponder(Self self)
     responder[var::followed_sound] = self.id();
     responder[var::target_y] = self[var::floor_y];
     responder[var::target_kind] = target_kind::Sound;
+    // Which noises send whom is what a level's puzzle turns on: the runs' logs say so.
+    Vudad::printMessage(Vudad::MessageTrace, "A noise at %g, %g sends the guard at %g, %g\n", self.real(builtin::x),
+                        self.real(builtin::y), responder.real(builtin::x), y);
 }
 
 void sound_event_create(Self self, Self)

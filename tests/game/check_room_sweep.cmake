@@ -6,7 +6,8 @@
 # last, which goes on to the resolution chooser by itself. Each room runs its steps and then the
 # fade of the next change; a screenshot is taken once its own fade has ended. The run must end
 # cleanly with no error line ("missing", "failed", "refused", a sanitizer report), every room of
-# the set must have been entered, and no screenshot may be one flat colour.
+# the set must have been entered, no screenshot may be one flat colour, and every noise area and
+# lighting zone a room places over a SizedMarker must have taken that marker's size.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
@@ -109,3 +110,44 @@ foreach(room IN LISTS rooms)
     message(FATAL_ERROR "the screenshot of room ${room} is one flat colour (${first_pixel}, blue first)")
   endif()
 endforeach()
+
+# Every noise area and lighting zone the rooms place, reported as the sweep leaves its room, has
+# the size of the SizedMarker inside its picture's box; each room reports as many as it places.
+file(STRINGS ${WORK_DIR}/debug.log sized REGEX "^SIZED ")
+set(placed_room "")
+foreach(table IN LISTS tables)
+  file(STRINGS ${table} lines REGEX "^(room |instance .*object=(NoiseArea|LightingZone57|LightingZone) )")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^room .*index=([0-9]+)")
+      set(placed_room ${CMAKE_MATCH_1})
+    else()
+      math(EXPR placed_${placed_room} "0${placed_${placed_room}} + 1")
+      list(APPEND placing_rooms ${placed_room})
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES placing_rooms)
+set(grown 0)
+foreach(line IN LISTS sized)
+  if(NOT line MATCHES "^SIZED ([0-9]+) ([0-9]+) at ([^:]+): ([0-9.]+)x([0-9.]+), marker (none|([0-9.]+)x([0-9.]+))$")
+    message(FATAL_ERROR "an area report the check cannot read: ${line}")
+  endif()
+  math(EXPR reported_${CMAKE_MATCH_1} "0${reported_${CMAKE_MATCH_1}} + 1")
+  if(NOT CMAKE_MATCH_6 STREQUAL "none")
+    if(NOT CMAKE_MATCH_4 EQUAL CMAKE_MATCH_7 OR NOT CMAKE_MATCH_5 EQUAL CMAKE_MATCH_8)
+      message(FATAL_ERROR "room ${CMAKE_MATCH_1}: object ${CMAKE_MATCH_2} at ${CMAKE_MATCH_3} is "
+                          "${CMAKE_MATCH_4} x ${CMAKE_MATCH_5}, its marker ${CMAKE_MATCH_7} x ${CMAKE_MATCH_8}")
+    endif()
+    math(EXPR grown "${grown} + 1")
+  endif()
+endforeach()
+foreach(room IN LISTS placing_rooms)
+  if(NOT "0${reported_${room}}" EQUAL "0${placed_${room}}")
+    message(FATAL_ERROR "room ${room} places ${placed_${room}} noise areas and lighting zones; the sweep "
+                        "reported 0${reported_${room}}")
+  endif()
+endforeach()
+if(grown EQUAL 0)
+  message(FATAL_ERROR "no area of the rooms stands over a marker:\n${sized}")
+endif()
+message(STATUS "${grown} noise areas and lighting zones take their marker's size")

@@ -229,27 +229,39 @@ TEST_F(HearingRun, ANoiseAreaFallsQuietFiveStepsAfterItsNextStep)
                                                     u"No", u"No"}));
 }
 
+// The markers' own sizes, as their create gives them: the family's head, which has a picture in
+// this area, and a kind without one, met through its mask alone as the game's rooms meet theirs.
 TEST_F(GuardsRun, ANoiseAreaTakesItsSizeFromAMarkerOnlyAtScaleOne)
 {
+    struct Case
+    {
+        int32_t marker;
+        double width, height;
+    };
+    const Case cases[] = {{obj::SizedMarker, 512, 128}, {obj::SizedMarker394, 384, 128}};
     ASSERT_TRUE(run(3, [&](int frame) {
         if (frame != 1)
             return;
-        for (double scale : {1.0, 2.0}) {
-            const Self marker = place(obj::SizedMarker, 0, 600);
-            marker[var::marker_width] = 320;
-            marker[var::marker_height] = 65;
-            const Self area = place(obj::NoiseArea, 0, 600);
-            area[builtin::image_xscale] = scale;
-            area[builtin::image_yscale] = scale;
-            EXPECT_EQ(area.real(var::area_stair_x), 1);
-            EXPECT_EQ(area.text(var::reaction), u"No");
-            EXPECT_EQ(area.real(var::area_noise_x), 0);
-            runEvent(area, EventType::Alarm, 0);
-            EXPECT_EQ(area.real(builtin::image_xscale), scale == 1 ? 0.5 : 2) << scale;
-            EXPECT_EQ(area.real(builtin::image_yscale), scale == 1 ? 0.5 : 2) << scale;
-            gml::destroyInstance(area.handle());
-            gml::destroyInstance(marker.handle());
-        }
+        for (const Case& c : cases)
+            for (double scale : {1.0, 2.0}) {
+                // A few pixels inside the area's corner (its picture stands above its origin).
+                const Self marker = place(c.marker, 8, 560);
+                const Self area = place(obj::NoiseArea, 0, 600);
+                area[builtin::image_xscale] = scale;
+                area[builtin::image_yscale] = scale;
+                EXPECT_EQ(area.real(var::area_stair_x), 1);
+                EXPECT_EQ(area.text(var::reaction), u"No");
+                EXPECT_EQ(area.real(var::area_noise_x), 0);
+                runEvent(area, EventType::Alarm, 0);
+                // sprite_width and sprite_height stay the picture's; the scale makes the size.
+                const double width = area.real(builtin::sprite_width), height = area.real(builtin::sprite_height);
+                EXPECT_EQ(width * area.real(builtin::image_xscale), scale == 1 ? c.width : 2 * width)
+                    << c.marker << " at " << scale;
+                EXPECT_EQ(height * area.real(builtin::image_yscale), scale == 1 ? c.height : 2 * height)
+                    << c.marker << " at " << scale;
+                gml::destroyInstance(area.handle());
+                gml::destroyInstance(marker.handle());
+            }
     }));
 }
 
