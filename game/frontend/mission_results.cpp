@@ -11,8 +11,9 @@
 //             objective's in the gold) with bars and badges, the client rating, on the first
 //             frame the pay animation started and the hub's pages hidden, for a first play the
 //             pay and the upgrade point, Continue; while MenuController 426 is 1 (the recording
-//             frame) the rating, time and badges go into the mission list entry 1148, and the
-//             pay, the point and the next blank entry too, and 426 := 0
+//             frame) the rating, time and badges go into the mission list entry 1148 (its badges
+//             written anew: a replay's row keeps the old ones until then), and the pay, the
+//             point and the next blank entry too, and 426 := 0
 #include "app/builtins.h"
 #include "engine/core/log.h"
 #include "game/frontend/frontend.h"
@@ -200,16 +201,32 @@ double noiseRow(Self self, double rowY)
     return fraction;
 }
 
-// The time text goes into the mission list's entry, which snapshots can bring back out of bounds.
-void recordTime(Self self)
+// The entry being recorded, which snapshots can bring back out of bounds: -1 then, logged.
+int32_t recordedEntry()
 {
     const int32_t entry = global(glb::mission_list_current).integer();
-    if (entry < 0 || entry > kMostListEntries) {
-        Vudad::printMessage(Vudad::MessageError,
-                            "MissionResults: mission list entry %d is outside 0..%d; nothing is written\n", entry,
-                            kMostListEntries);
+    if (entry >= 0 && entry <= kMostListEntries)
+        return entry;
+    Vudad::printMessage(Vudad::MessageError,
+                        "MissionResults: mission list entry %d is outside 0..%d; nothing is written\n", entry,
+                        kMostListEntries);
+    return -1;
+}
+
+// A replay keeps its row until its results come: the badges it had are written anew from here, and
+// an abort, which goes back to the hub's snapshot, finds them as they were.
+void clearRecordedBadges()
+{
+    const int32_t entry = recordedEntry();
+    if (entry >= 0)
+        global(glb::mission_list_badges)[uint32_t(entry)] = u"";
+}
+
+void recordTime(Self self)
+{
+    const int32_t entry = recordedEntry();
+    if (entry < 0)
         return;
-    }
     const double seconds = self.real(var::mission_seconds), minutes = self.real(var::time_minutes);
     global(glb::mission_list_time)[uint32_t(entry)] =
         shown(Value::from_real(minutes)) + u"m" + shown(Value::from_real(seconds - kSecondsAMinute * minutes)) + u"s";
@@ -507,6 +524,8 @@ void mission_results_draw(Self self)
         return;
     layout(self);
     panelAndTitle(self);
+    if (recording())
+        clearRecordedBadges();
     ratingRowsDraw(self);
     clientRatingDraw(self);
     firstFrame(self);

@@ -17,7 +17,8 @@
 //   behind        turning to a Player still in sight, else panic (never a Sniper)
 //   aimed at      alarm 7 renewed for 17 steps
 //   alarm 1       the gun cocked
-//   in its sights eyes on a visible Player with the gun cocking or cocked: the autosaves wait
+//   seeing       onto a Player made out at the last pass, or one it would make out in front with
+//                nothing between at the next (in its cone or already onto him): the autosaves wait
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -109,6 +110,16 @@ bool lineToPlayerMeets(Self self, Self player, int32_t object)
 {
     return bool(lineHit(self, self.real(builtin::x), self.real(builtin::y), player.real(builtin::x),
                         player.real(builtin::y), object, false));
+}
+
+// The sight lines, then another guard in the way (but for a Pro or Sniper) and a flying door.
+bool clearSightOf(Self self, Self player)
+{
+    if (!sightLinesClear(self, player))
+        return false;
+    if (plainKind(self) && lineToPlayerMeets(self, player, obj::Guard))
+        return false;
+    return !lineToPlayerMeets(self, player, obj::ScriptedDoorScene);
 }
 
 // One step back from the Player, shown as walking at the new place with the right and bottom
@@ -255,14 +266,23 @@ void behind(Self self)
 
 } // namespace
 
-bool guards_aim_at_player()
+bool guards_see_player()
 {
-    bool aiming = false;
-    with(obj::Guard, [&aiming](Self guard) {
-        aiming = aiming || (stateIs(guard, guard_state::EyesOnHostile) && guard.real(var::player_visible) == 1 &&
-                            guard.text(var::gun_state) != gun_state::Uncocked);
+    const Self player = first(obj::Player);
+    if (!player)
+        return false;
+    // The guards look for the Player only while he is about and the controls are on.
+    const bool looking = global(glb::player_present).real() == 1 && !global(glb::controls_locked).truthy();
+    bool seen = false;
+    with(obj::Guard, [&](Self guard) {
+        if (seen || stateIs(guard, guard_state::Dead) || guard.real(var::on_feet) == 0)
+            return;
+        const bool onto = stateIs(guard, guard_state::EyesOnHostile);
+        seen = (onto && guard.real(var::player_visible) == 1) ||
+               (looking && (onto || inCone(guard, player)) && facesPlayer(guard, player) &&
+                canMakeOut(guard, player) && clearSightOf(guard, player));
     });
-    return aiming;
+    return seen;
 }
 
 void guard_reason(Self self)
@@ -273,15 +293,11 @@ void guard_reason(Self self)
     const bool facing = facesPlayer(self, player);
     self[var::facing_player] = facing;
     self[var::player_visible] = canMakeOut(self, player);
-    self[var::clear_sight] = sightLinesClear(self, player);
+    self[var::clear_sight] = clearSightOf(self, player);
     if (self.alarm(guard_alarm::SwitchWait).real() < 1)
         self[var::hold_fire] = 0;
     self[var::player_dx] = player.real(builtin::x) - self.real(builtin::x);
     self[var::in_sight_cone] = inCone(self, player);
-    if (plainKind(self) && self.real(var::clear_sight) == 1 && lineToPlayerMeets(self, player, obj::Guard))
-        self[var::clear_sight] = 0;
-    if (self.real(var::clear_sight) == 1 && lineToPlayerMeets(self, player, obj::ScriptedDoorScene))
-        self[var::clear_sight] = 0;
     const bool clear = self.real(var::clear_sight) == 1;
     if (facing && clear)
         seeInFront(self, player);

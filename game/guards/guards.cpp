@@ -63,7 +63,7 @@ void fillEntries(Entries& table)
     table.guard_gun_start_fixing = guard_gun_start_fixing;
     table.guard_panic = guard_panic;
     table.guards_face_noise = guards_face_noise;
-    table.guards_aim_at_player = guards_aim_at_player;
+    table.guards_see_player = guards_see_player;
 }
 
 } // namespace

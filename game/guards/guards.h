@@ -108,9 +108,10 @@ void guard_return_to_guarding(Self self);
 void guard_reason(Self self);
 void guard_follow_into_stairwell(Self self);
 void guard_cocked_alarm(Self self, Self other);
-// True while a guard has the Player in its sights, its gun cocking or cocked: it fires at its next
-// reasoning unless he gets out of its sight.
-bool guards_aim_at_player();
+// True while a guard sees the Player: one onto him that made him out at its last reasoning, or one
+// that would at its next, facing him with nothing between and with him in its cone. It cocks its
+// gun and fires unless he gets out of its sight.
+bool guards_see_player();
 
 // Shooting (guard_shooting.cpp): at the Player with a hit roll, or dry through the gun's link;
 // and the shot a gun set off through a link fires along the line to the target point.

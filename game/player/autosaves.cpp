@@ -3,7 +3,8 @@
 //             start once, outside the editor's levels, as "Restart.vmk" and "Latest.vmk"; a
 //             numbered autosave unless the controls are off, a police sniper is about, the
 //             police countdown runs or the editor shows the level. Nothing while the Player is
-//             down, dead, in a struggle or in a guard's sights (the next pass saves), nor after a quit ended the game
+//             down, dead, in a struggle or seen by a guard (the next pass saves), nor after a
+//             quit ended the game
 //   alarm 7   every 30 steps, only while replay_recording is 1: with the counter file the next
 //             snapshot "Replay\Save<n>" is written and counted; without it the next one is loaded
 //             (each loaded snapshot carries its own number)
@@ -39,10 +40,10 @@ bool policeAbout()
 // A save must never hold a Player that a shot, a door or the Tackler has down (loading it would
 // bring back the death or the lost struggle): the body of a knock-down or a death, the door's
 // knock-down and getting up, the Tackler's struggle and the recovery after it; nor one a guard
-// is about to shoot, its gun cocking or cocked at him (the newest autosave loaded the shot again).
+// sees, its gun cocked or not yet drawn: loaded, the guard draws and fires before he can get away.
 bool playerHeld()
 {
-    if (count(obj::PlayerBody) > 0 || entries().guards_aim_at_player())
+    if (count(obj::PlayerBody) > 0 || entries().guards_see_player())
         return true;
     for (const char16_t* held : {state::Unconscious, state::PickingSelfUp, state::Tackled, state::Struggling,
                                  state::RamsdenRecovery})

@@ -99,7 +99,6 @@ void playCell(Self self, int32_t entry)
     gml::sound_play(game::sound(snd::MenuClick));
     global(glb::mission_pay) = 0;
     global(glb::mission_list_current) = entry;
-    global(glb::mission_list_badges)[uint32_t(entry)] = u"";
     const uint32_t at = uint32_t(entry);
     mission_start(self, global(glb::mission_list_room)[at].value(), global(glb::mission_list_name)[at].value(),
                   global(glb::mission_list_objective)[at].value());

@@ -60,7 +60,7 @@ enum class Rank : uint8_t
     ROW(Guards, void, guard_fire_shot, (Self self, double x, double y))                                        \
     ROW(Guards, void, guard_gun_start_fixing, (Self self))                                                     \
     ROW(Guards, void, guard_panic, (Self self))                                                                \
-    ROW(Guards, bool, guards_aim_at_player, ())                                                                \
+    ROW(Guards, bool, guards_see_player, ())                                                                   \
     ROW(Guards, void, guards_face_noise, (Self self, double x, double y, double radius))                       \
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \

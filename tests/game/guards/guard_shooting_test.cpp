@@ -394,10 +394,11 @@ TEST_F(ShotRun, AfterFixingTheGuardLooksAboutAndGuardsAgain)
 
 namespace {
 
-// What the newest autosave held: the Player's state and whether his controls were on, and the
-// guard's gun.
+// What the newest autosave held: the Player's place and state, whether his controls were on, and
+// the guard's gun.
 struct Autosaved
 {
+    double x = 0;
     std::u16string playerState;
     double controlsLocked = 0;
     std::u16string gun;
@@ -409,27 +410,29 @@ Autosaved& newestAutosave()
     return newest;
 }
 
-// A guard that has the Player in its sights, its gun cocking or cocked, fires at its next
-// reasoning: no autosave is taken then. The newest one before the shot holds the Player standing
-// with his controls and the guard's gun not yet cocking, so whoever loads it after the death has
-// the time its cocking takes to get away (the newest autosave loaded the shot again, at once). The
-// autosave stands in for the story's, noting what a load of it would bring back (the area's test
-// objects keep a save of this world from loading).
+// A guard that sees the Player draws and fires: no autosave is taken then, not even between his
+// stepping into its sight and its next reasoning, when it has not yet drawn. The newest one before
+// the shot holds the Player behind the guard's back with his controls, so whoever loads it after
+// the death is unseen and can act (the newest autosave loaded him in a guard's sight, shot again
+// within seconds). The Player steps in front at the end of a step whose next one autosaves while
+// the guard reasons only in the one after. The autosave stands in for the story's, noting what a
+// load of it would bring back (the area's test objects keep a save of this world from loading).
 TEST_F(ShotRun, TheNewestAutosaveBeforeAShotHoldsAPlayerAbleToGetAway)
 {
-    constexpr int kSteps = 120, kAutosaveSteps = 6, kReasoningFrom = 20;
-    int shotAt = 0;
+    constexpr int kSteps = 160, kAutosaveSteps = 6, kReasoningFrom = 20, kStepInAfter = 40;
+    constexpr double kBehind = kGuardX - 150, kInFront = kGuardX + 150;
+    int shotAt = 0, steppedInAt = 0;
     ASSERT_TRUE(runInSight(kSteps, [&](int n) {
         if (n == 1) {
             game::Entries table = game::entries();
-            table.autosave_numbered = [](Self) {
-                newestAutosave() = {game::global(glb::player_state).text(),
+            table.autosave_numbered = [](Self player) {
+                newestAutosave() = {player.real(builtin::x), game::global(glb::player_state).text(),
                                     game::global(glb::controls_locked).real(),
                                     game::first(obj::Guard).text(var::gun_state)};
             };
             game::installEntries(table);
             newestAutosave() = {};
-            const Self me = playerAt(kGuardX + 150);
+            const Self me = playerAt(kBehind);
             me[var::restart_saved] = 1;
             me[var::autosave_interval] = kAutosaveSteps * game::global(glb::step_time).real();
             me.alarm(game::player_alarm::Autosave) = 1;
@@ -439,14 +442,22 @@ TEST_F(ShotRun, TheNewestAutosaveBeforeAShotHoldsAPlayerAbleToGetAway)
             guard.alarm(game::guard_alarm::Reasoning) = kReasoningFrom;
             return;
         }
+        const Self me = game::first(obj::Player);
+        if (steppedInAt == 0 && n >= kStepInAfter && me.alarm(game::player_alarm::Autosave).integer() == 1 &&
+            game::first(obj::Guard).alarm(game::guard_alarm::Reasoning).integer() == 2) {
+            steppedInAt = n;
+            me[builtin::x] = kInFront;
+        }
         if (shotAt == 0 && game::count(obj::PlayerBody) > 0) {
             shotAt = n;
             const Autosaved& newest = newestAutosave();
+            EXPECT_EQ(newest.x, kBehind);
             EXPECT_EQ(newest.playerState, u"Down");
             EXPECT_EQ(newest.controlsLocked, 0);
             EXPECT_EQ(newest.gun, game::gun_state::Uncocked);
         }
     }));
+    EXPECT_NE(steppedInAt, 0) << "no step autosaved before the guard's reasoning";
     EXPECT_NE(shotAt, 0) << "the guard never fired";
 }
 

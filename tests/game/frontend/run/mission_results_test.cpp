@@ -342,11 +342,14 @@ TEST_F(MissionResultsRun, TheRecordingFramePaysOnceAndTheBarEndsAtTheNewMoney)
                          controller()[var::first_play] = 0;
                          results()[var::mission_seconds] = 125;
                          global(glb::mission_list_time)[2u] = u"";
+                         global(glb::mission_list_badges)[2u] = u"GHOST";
                          drawResults();
                      },
                      [](Self, const std::vector<Drawn>& drawn, const DrawState&, const DrawState&) {
                          expectPaidOnce();
                          EXPECT_EQ(global(glb::mission_list_time)[2u].text(), u"2m5s");
+                         EXPECT_TRUE(global(glb::mission_list_badges)[2u].text().empty())
+                             << "the row's old badges are written anew, not joined to";
                          EXPECT_EQ(upperCallCount("mission_list_add_blank"), 0);
                          EXPECT_EQ(textDrawn(drawn, u"+1 UPGRADE POINT"), nullptr);
                          EXPECT_EQ(controller().integer(var::results_to_record), 0);

@@ -109,7 +109,9 @@ TEST_F(MissionList, TwelveRowsScrollTwoRowsAndReplayARow)
         EXPECT_EQ(timesPlayed(snd::MenuClick), 2);
         EXPECT_EQ(global(glb::mission_pay).integer(), 0);
         EXPECT_EQ(global(glb::mission_list_current).integer(), 2);
-        EXPECT_TRUE(global(glb::mission_list_badges)[2].text().empty());
+        // The row keeps its badges through the start's hub snapshot and progress file: an abort
+        // goes back to them, and only the replay's results write the row anew.
+        EXPECT_TRUE(global(glb::mission_list_badges)[2].text() == u"SWIFT");
         EXPECT_TRUE(global(glb::mission_list_badges)[1].text() == u"SWIFT");
         EXPECT_TRUE(global(glb::mission_list_name)[2].text() == u"Mission 2");
         EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::ActOne1Brief)), 1);
