@@ -1,8 +1,9 @@
 // The boss encounter: the unarmed boss by his light switch, his armed form, the two trigger areas
 // and the standoff over the armed form's head.
 //   BossCharacter        faces left with a gun wired like a device and his objective marks; finds
-//                        his door a step after creation; after the switch flip walks left and, at
-//                        door x + 80, draws with a 120-step hold and cocks; a player level with or
+//                        his door a step after creation; after the switch flip walks left, stops
+//                        at door x + 80 and, once the player faces him, draws with a 120-step
+//                        hold and cocks; a player level with or
 //                        above him in clear sight provokes a draw at once; a blocked line pauses
 //                        the standoff
 //   BossGunman           a guard of the boss's kind holding the boss's gun; the player's aim starts
@@ -158,8 +159,16 @@ void boss_end_hold_off(Self self)
     self[var::hold_fire_order] = 0;
 }
 
+// The player level with the boss or above him, with nothing between them that blocks sight.
+bool facesPlayer(Self boss, Self player)
+{
+    return player && player.real(builtin::y) < boss.real(builtin::y) + kLevelBelow && !sightBlocked(boss, player);
+}
+
 // The walk to the door; the door is kept from getting a knocked-down player up while the boss
-// stands unarmed, and his walk ends past it with the gun drawn and cocked.
+// stands unarmed, and his walk ends past it. He draws and cocks his gun there only once the player
+// faces him: a player who comes up late gets the same hold as one who watched the walk, where a
+// draw at the walk's end would have him shot the moment he showed.
 void walkToDoor(Self self)
 {
     const Self door = self[var::boss_door].instance();
@@ -169,12 +178,17 @@ void walkToDoor(Self self)
     if (!equals(self[builtin::visible], 1))
         return;
     door.alarm(kDoorGetUpAlarm) = kDoorHeldSteps;
-    if (self.real(builtin::hspeed) != 0 && self.real(builtin::x) < self.real(var::walk_stop_x)) {
-        self[builtin::hspeed] = 0;
-        game::boss_draw_gun(self, kHoldAfterWalk);
-        gml::sound_play(game::sound(snd::GunCock));
-        setEach(obj::BossGunman, var::gun_state, game::gun_state::Cocked);
+    const bool walking = self.real(builtin::hspeed) != 0;
+    if (self.real(builtin::x) >= self.real(var::walk_stop_x) || (!walking && !showsSprite(self, spr::BossStand)))
+        return;
+    self[builtin::hspeed] = 0;
+    if (!facesPlayer(self, first(obj::Player))) {
+        self[builtin::sprite_index] = game::sprite(spr::BossStand);
+        return;
     }
+    game::boss_draw_gun(self, kHoldAfterWalk);
+    gml::sound_play(game::sound(snd::GunCock));
+    setEach(obj::BossGunman, var::gun_state, game::gun_state::Cocked);
 }
 
 void boss_step(Self self)
@@ -183,8 +197,8 @@ void boss_step(Self self)
     walkToDoor(self);
     const Self player = first(obj::Player);
     if (player) {
-        if (player.real(builtin::y) < self.real(builtin::y) + kLevelBelow && !gunmanExists() &&
-            equals(self[var::boss_attacked], 0) && equals(self[var::hold_fire_order], 0) && !sightBlocked(self, player))
+        if (!gunmanExists() && equals(self[var::boss_attacked], 0) && equals(self[var::hold_fire_order], 0) &&
+            facesPlayer(self, player))
             game::boss_draw_gun(self, kDrawAtOnce);
         const Self standoff = first(obj::StandoffConversation);
         if (standoff && equals(standoff[kActive], 1) && sightBlocked(self, player))

@@ -145,13 +145,16 @@ TEST_F(BossRoom, TheBossFacesLeftWithHisGunAndModelAndFindsHisDoor)
 
 // The Player standing in the helper's area: the switch is asked to act, the boss flips it (801 at
 // 0.3, the walk 20 steps later) holding off; then he walks left at 1 px a step without his
-// hotspot, keeping the door's alarm 1 at 30; past door x + 80 he draws with a 120-step hold and
-// the gun cocks. Later touches flip nothing again; the helper is gone once a gunman exists.
+// hotspot, keeping the door's alarm 1 at 30; past door x + 80 he stops. The Player stays behind
+// the wall: the boss waits there unarmed, holding fire, and only when the wall goes (a player who
+// comes up late) draws with a 120-step hold, which runs its whole length, and the gun cocks. Later
+// touches flip nothing again; the helper is gone once a gunman exists.
 TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
 {
+    constexpr int kWallGoes = 450;
     Self lightSwitch, helper;
     int drawnAt = 0;
-    ASSERT_TRUE(runRoom(420, [&](int frame) {
+    ASSERT_TRUE(runRoom(kWallGoes + 125, [&](int frame) {
         const Self b = boss();
         if (frame == 1) {
             lightSwitch = first(obj::LightSwitch);
@@ -182,6 +185,14 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
             // A second touch does not flip the switch again.
             EXPECT_EQ(lightSwitch.real(var::activate_request), 0);
         }
+        if (frame == kWallGoes) {
+            EXPECT_EQ(gunmen(), 0);
+            EXPECT_TRUE(shows(b, spr::BossStand));
+            EXPECT_EQ(b.real(builtin::hspeed), 0);
+            EXPECT_EQ(b.real(var::hold_fire_order), 1);
+            EXPECT_EQ(timesPlayed(snd::GunCock), 0);
+            wall()[builtin::x] = kOutOfTheWay;
+        }
         if (drawnAt == 0 && gunmen() > 0) {
             drawnAt = frame;
             EXPECT_LT(b.real(builtin::x), kDoorX + 80);
@@ -200,7 +211,7 @@ TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
             EXPECT_EQ(gunmen(), 1);
         }
     }));
-    EXPECT_GT(drawnAt, 240);
+    EXPECT_EQ(drawnAt, kWallGoes + 1);
 }
 
 // Without a gunman the helper stays while its 180 steps run or while the boss's door is open (1,
