@@ -360,6 +360,8 @@ int reach(const char* archive, const char* rooms)
     if (readMaps(archive, source))
         return 1;
     std::string contents;
+    if (rooms)
+        source.m_rooms = {};
     if (rooms && (!readFile(rooms, contents) ||
                   readRoomTable(Bytes(contents.begin(), contents.end()), source.m_rooms) != Vudad::Result::Ok)) {
         std::fprintf(stderr, "reach: %s is no rooms table\n", rooms);
