@@ -35,11 +35,13 @@
 //                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
 //                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
 //                                       by its extension
-//   vellmark-data map ARCHIVE ROOM OUT
+//   vellmark-data map [--reach] ARCHIVE ROOM OUT
 //                                       the room's map (its instances' pictures at half size, the
 //                                       devices' letters in their circuits' colours, the guards, the
 //                                       links, the stairwells, the Player's start and the exit, a
-//                                       legend) as OUT, a PNG or, by its extension, a 24-bit BMP
+//                                       legend) as OUT, a PNG or, by its extension, a 24-bit BMP;
+//                                       --reach tints what the Player's start reaches with every
+//                                       gate shut
 //   vellmark-data mapsheet ARCHIVE OUT  the maps of every mission, trial and introduction room at a
 //                                       quarter size on one sheet; prints where each room stands
 //                                       ("room 49 x=12 y=34 divisor=4": room point (0, 0) there)
@@ -56,6 +58,12 @@
 //   vellmark-data exits ARCHIVE         each room with a level exit: the floors a Player stands on
 //                                       past the exit's line other than the exit's own, and an exit
 //                                       whose floor never gets there; exit code 1 when there is one
+//   vellmark-data reach ARCHIVE [ROOMS]
+//                                       per room of the road and the trials, whether each gate,
+//                                       shut, keeps from the start what it is meant to (the
+//                                       Player climbing every wall and ceiling, leaping, taking
+//                                       stairwells and lifts); ROOMS, a rooms table, stands for
+//                                       the archive's; exit code 1 when a gate does not
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -79,6 +87,7 @@
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
 #include "tools/data_kit/room_map.h"
+#include "tools/data_kit/room_reach.h"
 #include "tools/data_kit/sound_files.h"
 
 namespace {
@@ -303,7 +312,7 @@ int savePicture(const RgbaImage& image, const std::string& out)
     return saveFile(out, bytes) == Vudad::Result::Ok ? 0 : 1;
 }
 
-int map(const char* archive, const char* room, const char* out)
+int map(const char* archive, const char* room, const char* out, bool withReach)
 {
     int32_t index = 0;
     MapSource source;
@@ -313,8 +322,13 @@ int map(const char* archive, const char* room, const char* out)
     }
     if (readMaps(archive, source))
         return 1;
+    RoomReach reach;
+    if (withReach && reachOfRoom(source, index, reach) != Vudad::Result::Ok) {
+        std::fprintf(stderr, "map: %s holds no room %d with a Player\n", archive, index);
+        return 1;
+    }
     RgbaImage image;
-    const PResult result = renderRoomMap(source, index, image);
+    const PResult result = renderRoomMap(source, index, image, withReach ? &reach.m_cells : nullptr);
     if (result != Vudad::Result::Ok) {
         std::fprintf(stderr, "map: %s %s\n", archive,
                      result == Vudad::Result::NotFound ? ("holds no room " + std::to_string(index)).c_str()
@@ -391,6 +405,25 @@ int exits(const char* archive)
     return walled ? 0 : 1;
 }
 
+int reach(const char* archive, const char* rooms)
+{
+    MapSource source;
+    if (readMaps(archive, source))
+        return 1;
+    std::string contents;
+    if (rooms)
+        source.m_rooms = {};
+    if (rooms && (!readFile(rooms, contents) ||
+                  readRoomTable(Bytes(contents.begin(), contents.end()), source.m_rooms) != Vudad::Result::Ok)) {
+        std::fprintf(stderr, "reach: %s is no rooms table\n", rooms);
+        return 1;
+    }
+    std::string report;
+    const bool kept = gateReport(source, report);
+    std::fputs(report.c_str(), stdout);
+    return kept ? 0 : 1;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: vellmark-data build [--forge] [--names LIST]... SOURCE... FOLDER |\n"
@@ -400,8 +433,8 @@ int usage()
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
-                         "       map ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
-                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE\n");
+                         "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
+                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE | reach ARCHIVE [ROOMS]\n");
     return 2;
 }
 
@@ -441,7 +474,11 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "sheet") == 0)
         return sheet(argv[2], argv[3], argv[4]);
     if (argc == 5 && command == "map")
-        return map(argv[2], argv[3], argv[4]);
+        return map(argv[2], argv[3], argv[4], false);
+    if (argc == 6 && command == "map" && std::strcmp(argv[2], "--reach") == 0)
+        return map(argv[3], argv[4], argv[5], true);
+    if ((argc == 3 || argc == 4) && command == "reach")
+        return reach(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
     if (argc == 3 && command == "lessons")

@@ -165,10 +165,32 @@ CollisionBody* CollisionManager::firstBody(CollisionBody* const* bodies, int32_t
     return nullptr;
 }
 
+std::pair<CollisionBody* const*, int32_t> CollisionManager::nearBox(CollisionBody* const* bodies, int32_t count,
+                                                                    double left, double top, double right,
+                                                                    double bottom)
+{
+    if (count <= kWholeList || m_grid.GetColumns() == 0)
+        return {bodies, count};
+    UpdateDirtyBodies();
+    m_seen.reset();
+    for (int32_t row = m_grid.RowOf(top); row <= m_grid.RowOf(bottom); ++row)
+        for (int32_t column = m_grid.ColumnOf(left); column <= m_grid.ColumnOf(right); ++column)
+            for (const CollisionGrid::Entry& entry : m_grid.GetCell(column, row).bodies)
+                m_seen.set(size_t(entry.body->number));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        CollisionBody* body = bodies[i];
+        if (body && (m_seen.test(size_t(body->number)) || body->cellCount == CollisionBody::kMaxCells))
+            m_queryCandidates[size_t(kept++)] = body;
+    }
+    return {m_queryCandidates.data(), kept};
+}
+
 CollisionBody* CollisionManager::FindBodyAtPoint(CollisionBody* const* bodies, int32_t count, double x, double y,
                                                  bool precise)
 {
-    return firstBody(bodies, count, [&](CollisionBody& body) { return body.ContainsPoint(x, y, precise); });
+    const auto [near, nearCount] = nearBox(bodies, count, x, y, x, y);
+    return firstBody(near, nearCount, [&](CollisionBody& body) { return body.ContainsPoint(x, y, precise); });
 }
 
 CollisionBody* CollisionManager::FindBodyOnLine(CollisionBody* const* bodies, int32_t count, double x1, double y1,
@@ -176,8 +198,10 @@ CollisionBody* CollisionManager::FindBodyOnLine(CollisionBody* const* bodies, in
 {
     if (x1 == x2 && y1 == y2)
         return FindBodyAtPoint(bodies, count, x1, y1, precise);
+    const auto [near, nearCount] =
+        nearBox(bodies, count, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
     // A segment wholly inside a box crosses none of its edges and still lies on the body.
-    return firstBody(bodies, count, [&](CollisionBody& body) {
+    return firstBody(near, nearCount, [&](CollisionBody& body) {
         return body.ContainsPoint(x1, y1, precise) || body.CrossesSegment(x1, y1, x2, y2, precise);
     });
 }

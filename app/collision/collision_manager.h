@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "app/collision/collision_body.h"
 #include "app/collision/collision_grid.h"
@@ -28,6 +29,8 @@ class CollisionManager final : public gml::ICollisionBodies
 public:
     static constexpr int32_t kBodyCount = 2048;
     static constexpr float kCellSize = 64.0f;
+    // A list this short is walked whole by the point and line queries: its cells cost more.
+    static constexpr int32_t kWholeList = 16;
 
     // The body-against-body test of the queries.
     using Test = bool (*)(const CollisionBody& body, const CollisionBody& other);
@@ -83,6 +86,8 @@ public:
                                       bool solidOnly, Test test = nullptr);
     // Against the bodies of the body's own cells, after the listed bodies are registered.
     CollisionBody* FindCollisionForBody(CollisionBody& body, bool solidOnly, Test test = nullptr);
+    // A point or a segment meets the first body of the list that holds it; only the bodies the
+    // grid lists around it are tested, in the list's order.
     CollisionBody* FindBodyAtPoint(CollisionBody* const* bodies, int32_t count, double x, double y, bool precise);
     // A segment whose ends coincide is a point.
     CollisionBody* FindBodyOnLine(CollisionBody* const* bodies, int32_t count, double x1, double y1, double x2,
@@ -103,6 +108,11 @@ private:
     // The first active body of the list for which the test holds, its shape refreshed first.
     template <class Check>
     CollisionBody* firstBody(CollisionBody* const* bodies, int32_t count, Check check);
+    // The list's bodies that may lie in the box (room coordinates), in the list's order: those
+    // the grid lists in the box's cells, and those listed in as many cells as a body can be
+    // (which may reach beyond them). A short list is taken whole, walking it costs less.
+    std::pair<CollisionBody* const*, int32_t> nearBox(CollisionBody* const* bodies, int32_t count, double left,
+                                                       double top, double right, double bottom);
     // Lists the body unless it is listed; a full list takes no more, the flag is set anyway.
     void listDirty(CollisionBody& body);
 

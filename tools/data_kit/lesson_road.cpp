@@ -284,6 +284,12 @@ const LessonKind* lessonKindOf(const MapSource& source, int32_t object)
     return nullptr;
 }
 
+bool glassBreakerOwned(int32_t room)
+{
+    const size_t place = roadPlace(room);
+    return place < std::size(kRoad) && (kRoad[place].m_owned & kZozezazedez) != 0;
+}
+
 std::vector<LessonOnRoad> lessonsOnRoad(const MapSource& source)
 {
     std::vector<LessonOnRoad> lessons;

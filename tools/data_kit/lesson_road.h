@@ -51,6 +51,10 @@ struct LessonOnRoad
     bool m_late;        // needed before it is held (or needed and held nowhere)
 };
 
+// Whether the road's player owns, or is lent, the Zozezazedez, which breaks windows and glass
+// ceilings, when he plays the room (false for a room off the road).
+bool glassBreakerOwned(int32_t room);
+
 // Every checked kind along the road, read from the source's rooms and objects.
 std::vector<LessonOnRoad> lessonsOnRoad(const MapSource& source);
 

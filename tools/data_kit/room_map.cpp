@@ -36,6 +36,8 @@ constexpr Colour kTerminalMarker{110, 110, 110};
 constexpr Colour kStairLine{0, 200, 190};
 constexpr Colour kHintMarker{255, 170, 210};
 constexpr Colour kSignMarker{190, 160, 255};
+constexpr Colour kOverlay{60, 230, 90};
+constexpr double kOverlayOpacity = 0.35;
 
 // The circuits' colours, as the circuit boxes colour their devices.
 constexpr Colour kCircuitColours[] = {{240, 70, 70}, {45, 255, 70}, {255, 220, 40}, {236, 40, 255}, {123, 213, 255}};
@@ -597,7 +599,7 @@ Colour lessonColour(const LessonKind& lesson)
     return lesson.m_marker[0] == '?' ? kHintMarker : kSignMarker;
 }
 
-void drawRoom(Canvas& canvas, const MapSource& source, const Room& room, const Placement& at)
+void drawRoom(Canvas& canvas, const MapSource& source, const Room& room, const Placement& at, const MapOverlay* overlay)
 {
     const RoomReading reading(source, room);
     const auto point = [&](int64_t x, int64_t y) {
@@ -624,6 +626,22 @@ void drawRoom(Canvas& canvas, const MapSource& source, const Room& room, const P
             continue;
         canvas.picture(frame->second, at.m_x, at.m_y, int64_t(instance->m_x) - s->m_xOrigin,
                        int64_t(instance->m_y) - s->m_yOrigin, at.m_divisor, o->m_visible ? 1.0 : kHiddenOpacity);
+    }
+
+    if (overlay) {
+        for (uint32_t row = 0; row < overlay->m_rows; ++row) {
+            for (uint32_t column = 0; column < overlay->m_columns; ++column) {
+                if (!overlay->m_cells[size_t(row) * overlay->m_columns + column])
+                    continue;
+                const auto [x0, y0] = point(overlay->m_left + int64_t(column) * overlay->m_cell,
+                                            overlay->m_top + int64_t(row) * overlay->m_cell);
+                const auto [x1, y1] = point(overlay->m_left + int64_t(column + 1) * overlay->m_cell,
+                                            overlay->m_top + int64_t(row + 1) * overlay->m_cell);
+                for (int64_t y = y0; y < std::max(y1, y0 + 1); ++y)
+                    for (int64_t x = x0; x < std::max(x1, x0 + 1); ++x)
+                        canvas.blend(x, y, kOverlay, kOverlayOpacity);
+            }
+        }
     }
 
     // The joins under the markers.
@@ -792,7 +810,7 @@ PResult readMapSource(const Bytes& archive, MapSource& source)
     return Ok;
 }
 
-PResult renderRoomMap(const MapSource& source, int32_t index, RgbaImage& image)
+PResult renderRoomMap(const MapSource& source, int32_t index, RgbaImage& image, const MapOverlay* overlay)
 {
     const Room* room = findRoom(source, index);
     if (!room)
@@ -807,7 +825,7 @@ PResult renderRoomMap(const MapSource& source, int32_t index, RgbaImage& image)
     Canvas canvas(image);
     canvas.text(kGap, kGap, roomTitle(*room) + "  (1 PIXEL: " + std::to_string(kMapDivisor) + " OF THE ROOM)", kTitle,
                 kTitleScale);
-    drawRoom(canvas, source, *room, {kGap, kGap + kTitleHeight, kMapDivisor, kMapMarkerScale});
+    drawRoom(canvas, source, *room, {kGap, kGap + kTitleHeight, kMapDivisor, kMapMarkerScale}, overlay);
     drawLegend(canvas, entries, kGap, kGap + kTitleHeight + mapHeight + kGap, width - 2 * kGap);
     return Ok;
 }
@@ -852,11 +870,17 @@ PResult renderMapSheet(const MapSource& source, RgbaImage& image, std::vector<Sh
     for (const Slot& slot : slots) {
         canvas.text(slot.m_x, slot.m_y, roomTitle(*slot.m_room), kTitle, 1);
         const int64_t top = slot.m_y + kTitleHeight;
-        drawRoom(canvas, source, *slot.m_room, {slot.m_x, top, kSheetDivisor, kSheetMarkerScale});
+        drawRoom(canvas, source, *slot.m_room, {slot.m_x, top, kSheetDivisor, kSheetMarkerScale}, nullptr);
         places.push_back({slot.m_room->m_index, uint32_t(slot.m_x), uint32_t(top)});
     }
     drawLegend(canvas, entries, kGap, mapsEnd, width - 2 * kGap);
     return Ok;
+}
+
+std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> stairwellJoins(const MapSource& source,
+                                                                                    const Room& room)
+{
+    return RoomReading(source, room).stairs();
 }
 
 Bytes encodeBmp(const RgbaImage& image)

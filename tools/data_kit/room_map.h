@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "tools/data_kit/asset_tables.h"
@@ -32,8 +33,24 @@ PResult readMapSource(const Bytes& archive, MapSource& source);
 constexpr int32_t kMapDivisor = 2;
 constexpr int32_t kSheetDivisor = 4;
 
-// The room's map with its title and legend. Result::NotFound for a room the source lacks.
-PResult renderRoomMap(const MapSource& source, int32_t room, RgbaImage& image);
+// Room cells tinted over a map, under its markers: cell (c, r) is the square of m_cell room pixels
+// whose top-left corner is room point (m_left + c * m_cell, m_top + r * m_cell); m_cells holds the
+// rows one after another, non-zero for a tinted cell.
+struct MapOverlay
+{
+    int32_t m_left = 0, m_top = 0, m_cell = 1;
+    uint32_t m_columns = 0, m_rows = 0;
+    std::vector<uint8_t> m_cells{};
+};
+
+// The room's map with its title and legend, and the overlay's cells when one is given.
+// Result::NotFound for a room the source lacks.
+PResult renderRoomMap(const MapSource& source, int32_t room, RgbaImage& image, const MapOverlay* overlay = nullptr);
+
+// The room's stairwells, each joined to the one its floor kind finds above it, as the maps draw
+// them: what the game's stairwells join.
+std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> stairwellJoins(const MapSource& source,
+                                                                                    const Room& room);
 
 // Where a room's map stands on the sheet: its top-left corner (room point (0, 0)).
 struct SheetPlace

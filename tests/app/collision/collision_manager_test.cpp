@@ -166,6 +166,40 @@ TEST_F(CollisionWorld, QueriesSkipTheBodyItselfAndInactiveAndOptionallyNonSolidB
     EXPECT_EQ(manager->FindBodyOnLine(candidates + 1, 3, 111, 105, 110, 104, false), &solid);
 }
 
+// A long list is tested only where the grid lists its bodies, still in the list's order: bodies
+// beyond the room's edge stand in its edge cells, and one too large to be listed in all its cells is
+// tested wherever the point lies.
+TEST_F(CollisionWorld, APointOrALineMeetsTheListsFirstBodyThereHoweverLongTheList)
+{
+    std::vector<shell::CollisionBody*> list;
+    for (int32_t i = 0; i < 2 * shell::CollisionManager::kWholeList; ++i)
+        list.push_back(&body(2, 4, 300 + 12 * i, 400));
+    shell::CollisionBody& first = body(2, 4, 104, 100);
+    shell::CollisionBody& later = body(2, 4, 102, 100);
+    shell::CollisionBody& roof = body(2, 4, 600, -40);
+    shell::CollisionBody& huge = body(2, 5, 0, 0);
+    list.insert(list.begin() + 3, &first);
+    list.push_back(&later);
+    list.push_back(&roof);
+    const auto count = int32_t(list.size());
+    EXPECT_EQ(manager->FindBodyAtPoint(list.data(), count, 105, 105, false), &first);
+    EXPECT_EQ(manager->FindBodyOnLine(list.data(), count, 90, 105, 200, 105, false), &first);
+    EXPECT_EQ(manager->FindBodyAtPoint(list.data(), count, 605, -35, false), &roof);
+    EXPECT_EQ(manager->FindBodyOnLine(list.data(), count, 560, -35, 700, -35, false), &roof);
+    EXPECT_EQ(manager->FindBodyAtPoint(list.data(), count, 700, 200, false), nullptr);
+    // A body moved and marked is found at its new place.
+    first.record->x = 700;
+    first.record->y = 200;
+    manager->MarkDirty(first);
+    EXPECT_EQ(manager->FindBodyAtPoint(list.data(), count, 701, 201, false), &first);
+    // In a room of 40 x 40 cells the huge body is listed in its first 768 only.
+    vtest::LogCapture log;
+    manager->SetupGrid(64 * 40, 64 * 40);
+    list.push_back(&huge);
+    EXPECT_EQ(manager->FindBodyAtPoint(list.data(), count + 1, 2000, 2000, false), &huge);
+    EXPECT_EQ(huge.cellCount, shell::CollisionBody::kMaxCells);
+}
+
 TEST_F(CollisionWorld, TheBoxOfTheBuiltInsFollowsTheRecord)
 {
     shell::CollisionBody& one = body(2, 1, 100, 50);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/data_kit/room_map.h"
+
+// What a room's start can reach with every gate of the room shut, and whether a gate keeps what it
+// is meant to keep. The Player is taken at his thinnest and lowest (a box that fits wherever any of
+// his poses fits) and as able to climb every wall and ceiling and to leap as high as the strongest
+// leap the game allows: open space joined to the start's, through stairwells and lifts, is reached,
+// and what a shut gate keeps must lie outside it.
+namespace Vellmark::DataKit {
+
+// The cells of the room (and the open air beside and above it that the Player can climb into)
+// that the start reaches, as a map overlay: a cell is reached when the Player's box fits with its
+// top-left corner there.
+struct RoomReach
+{
+    MapOverlay m_cells;
+};
+
+// The reach of the room's start with every gate shut. Result::NotFound for a room the source
+// lacks or one without a Player.
+PResult reachOfRoom(const MapSource& source, int32_t room, RoomReach& reach);
+
+// One line per gate that does not keep what it is meant to ("room 92: door 92074 (x 1300, y 405)
+// does not keep terminal 92079 (x 1500, y 399): reachable with every gate shut"), for every room of
+// the gates' table the source holds, and one per room checked; whether none fails.
+bool gateReport(const MapSource& source, std::string& report);
+
+} // namespace Vellmark::DataKit
