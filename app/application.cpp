@@ -194,15 +194,24 @@ Vudad::PResult Application::beginRun()
     const uint64_t needed = m_archiveManager->GetNeededSize();
     const Vudad::PResult locked =
         m_folderLock == Vudad::Platform::kInvalidFileHandle ? Vudad::Platform::lockFolder(".", m_folderLock) : Vudad::Result::Ok;
-    if (!m_archiveOpened && needed <= size && locked != Vudad::Result::AlreadyExists) {
-        if (g_logSink)
+    const bool starts = !m_archiveOpened && needed <= size && locked != Vudad::Result::AlreadyExists;
+    if (g_logSink) {
+        if (starts)
             g_logSink->Open(windowSizeLine());
-        return Vudad::Result::Ok;
+        else
+            g_logSink->OpenWithoutFile();
     }
-    if (g_logSink)
-        g_logSink->OpenWithoutFile();
     std::error_code error;
     const std::string folder = std::filesystem::current_path(error).string();
+    // A folder the player may write but not list (or any other reason but another holder): the
+    // game runs on, but says that nothing keeps a second one out.
+    if (locked && locked != Vudad::Result::AlreadyExists)
+        Vudad::printMessage(Vudad::MessageWarning,
+                            "The lock of %s cannot be taken (%s): nothing stops a second Vellmark started there, and "
+                            "the two would write over each other's saves\n",
+                            folder.c_str(), Vudad::describeResult(locked));
+    if (starts)
+        return Vudad::Result::Ok;
     if (locked == Vudad::Result::AlreadyExists) {
         Vudad::printMessage(Vudad::MessageError,
                             "Another Vellmark is running in %s: one game at a time in a folder, so that neither "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/platform/assertion.h"
@@ -31,6 +32,24 @@ void createMissingFolders(std::string_view name)
     }
 }
 
+// The file layer's open, saying what stands in the way: a pipe or a device at a file's name is
+// refused with a line (reading one waited for ever), and a player's folder at the name of the
+// game's temporary is moved aside, which would otherwise refuse that file's every write.
+PResult openGameFile(const char* name, Platform::PFileAccess access, Platform::PFileHandle& handle)
+{
+    PResult opened = Platform::openFile(name, access, handle);
+    std::string aside;
+    if (opened == Result::WrongType && access == Platform::PFileAccess::Temporary &&
+        Platform::moveAside(name, aside) == Result::Ok) {
+        printMessage(MessageWarning, "%s: a folder stood at the name of the game's temporary; moved aside to %s\n",
+                     name, aside.c_str());
+        opened = Platform::openFile(name, access, handle);
+    }
+    if (opened == Result::WrongType)
+        printMessage(MessageError, "%s is not a file (a pipe, a device or a folder in the way): not opened\n", name);
+    return opened;
+}
+
 } // namespace
 
 void FileSlot::Open(const char* name, int mode)
@@ -42,7 +61,7 @@ void FileSlot::Open(const char* name, int mode)
     if (mode == FileManager::kModeWriteTemporary)
         access = Platform::PFileAccess::Temporary;
     Platform::PFileHandle handle;
-    if (Platform::openFile(name, access, handle) != Result::Ok) {
+    if (openGameFile(name, access, handle) != Result::Ok) {
         m_open = 0;
         return;
     }
@@ -189,7 +208,7 @@ PResult FileManager::CloseFileReplacing(int32_t id, const char* name)
 bool FileManager::FileExists(const char* name) const
 {
     Platform::PFileHandle handle;
-    if (Platform::openFile(name, Platform::PFileAccess::Read, handle) != Result::Ok)
+    if (openGameFile(name, Platform::PFileAccess::Read, handle) != Result::Ok)
         return false;
     Platform::closeFile(handle);
     return true;

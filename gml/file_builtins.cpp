@@ -75,7 +75,7 @@ Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, const std::stri
 {
     if (slot && slot->IsOpen())
         return files.CloseFileReplacing(slot->GetId(), name.c_str());
-    Vudad::Platform::removeFile(Vudad::Platform::replaceTemporaryName(name));
+    Vudad::Platform::discardReplace(name);
     return Vudad::Result::UnknownError;
 }
 

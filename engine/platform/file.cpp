@@ -15,6 +15,9 @@ namespace Vudad::Platform {
 
 namespace {
 
+// A player's folder put aside more often than this is left where it is.
+constexpr int kMostAsideNames = 100;
+
 struct ErrnoResult
 {
     int error;
@@ -30,6 +33,7 @@ constexpr ErrnoResult kErrnoResults[] = {
     {EROFS, Result::WriteProtected},
     {ETXTBSY, Result::WriteProtected},
     {EEXIST, Result::AlreadyExists},
+    {ENXIO, Result::WrongType}, // a pipe opened for writing that nobody reads
 };
 
 PResult resultFromErrno(int error)
@@ -71,6 +75,17 @@ bool findIgnoringCase(const std::string& folder, const std::string& component, s
     }
     closedir(dir);
     return found;
+}
+
+// The temporary's own name is the game's and is matched exactly: a player's file whose name differs
+// from it only in case is neither written over nor removed. Its folder resolves as any name's does.
+std::string temporaryPath(std::string_view name)
+{
+    const std::string path = nativePath(name);
+    const size_t cut = path.rfind('/');
+    if (cut == std::string::npos)
+        return path;
+    return (cut == 0 ? std::string() : resolvePath(path.substr(0, cut))) + path.substr(cut);
 }
 
 } // namespace
@@ -143,13 +158,15 @@ std::string resolvePath(std::string_view name)
 
 PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
 {
-    const std::string path = resolvePath(name);
+    const bool temporary = access == PFileAccess::Temporary;
+    const std::string path = temporary ? temporaryPath(name) : resolvePath(name);
     const bool forWriting = access == PFileAccess::Write;
     if (forWriting && isReadOnlyFile(path))
         return Result::AccessDenied;
 
-    int flags = O_CLOEXEC | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
-    if (access == PFileAccess::Temporary) {
+    // Never waits: a pipe's open would block until something at its other end opened it.
+    int flags = O_CLOEXEC | O_NONBLOCK | (forWriting ? O_WRONLY | O_CREAT : O_RDONLY);
+    if (temporary) {
         // Written into, a leftover or a link at the name would carry the bytes elsewhere: into a
         // file outside the game's folder, or into a temporary another writer still holds open.
         unlink(path.c_str());
@@ -159,14 +176,21 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
     do {
         fd = open(path.c_str(), flags, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return resultFromErrno(errno);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info;
+        if (temporary && error == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            return Result::WrongType;
+        return resultFromErrno(error);
+    }
 
-    // A folder opens for reading here, but it is not a file the program can read.
+    // A folder opens for reading here, but it is not a file the program can read (as on Windows);
+    // a pipe or a device is not one of the game's files, and reading one could wait for ever.
     struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool known = fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
-        return Result::AccessDenied;
+        return known && S_ISDIR(info.st_mode) ? Result::AccessDenied : Result::WrongType;
     }
     handle = fd;
     return Result::Ok;
@@ -294,11 +318,33 @@ PResult finishReplace(PFileHandle handle, bool written, std::string_view name)
 {
     written = flushFile(handle) && written;
     written = closeFile(handle) && written;
-    const std::string temporary = replaceTemporaryName(name);
-    const PResult result = written ? renameFile(temporary, name) : Result::UnknownError;
+    const std::string temporary = temporaryPath(replaceTemporaryName(name));
+    PResult result = Result::UnknownError;
+    if (written)
+        result = rename(temporary.c_str(), resolvePath(name).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
     if (result != Result::Ok)
-        removeFile(temporary);
+        discardReplace(name);
     return result;
+}
+
+void discardReplace(std::string_view name)
+{
+    unlink(temporaryPath(replaceTemporaryName(name)).c_str());
+}
+
+PResult moveAside(std::string_view name, std::string& aside)
+{
+    const std::string path = temporaryPath(name);
+    for (int number = 1; number < kMostAsideNames; ++number) {
+        aside = std::string(name) + ".aside" + (number > 1 ? std::to_string(number) : std::string());
+        const std::string asidePath = temporaryPath(aside);
+        // A name already taken is left to its owner; renameat2's RENAME_NOREPLACE is not
+        // everywhere, so the check and the move are two steps.
+        if (pathExists(asidePath))
+            continue;
+        return rename(path.c_str(), asidePath.c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
+    }
+    return Result::AlreadyExists;
 }
 
 PResult replaceFile(std::string_view name, std::string_view bytes)

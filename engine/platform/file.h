@@ -42,11 +42,13 @@ std::string fullPath(std::string_view name);
 std::string resolvePath(std::string_view name);
 
 // Opens a UTF-8 name (not null). Result::Ok, or Result::FileNotFound (no such file or folder),
-// Result::AccessDenied, Result::WriteProtected, Result::AlreadyExists or Result::UnknownError
-// (anything else); the handle is only written on success. A Temporary is always a new file of this
-// process: whatever stands at the name is removed first (a killed write's leftover, or a symbolic
+// Result::AccessDenied (a folder among others), Result::WriteProtected, Result::AlreadyExists,
+// Result::WrongType (a pipe, a device or a socket: never waited on, never opened) or
+// Result::UnknownError (anything else); the handle is only written on success. A Temporary is
+// always a new file of this process, at exactly the name given (its folder resolves as for
+// opening): whatever stands at the name is removed first (a killed write's leftover, or a symbolic
 // link, itself and never the file it leads to), and the file is made exclusively, never through a
-// link; a folder at the name stays and the open fails (Result::AlreadyExists).
+// link; a folder at the name stays and the open fails (Result::WrongType).
 PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
 
 // Reads up to count bytes, stopping early only at the end of the file or on an error; the number
@@ -104,8 +106,14 @@ PResult replaceFile(std::string_view name, std::string_view bytes);
 // whether every write took all its bytes. Flushes and closes handle (always), then renames the
 // temporary over name or removes it, as replaceFile does.
 PResult finishReplace(PFileHandle handle, bool written, std::string_view name);
+// Removes the temporary of name's replace step, at exactly its name: a step given up.
+void discardReplace(std::string_view name);
 // "<name>.tmp", the temporary of the replace step.
 std::string replaceTemporaryName(std::string_view name);
+// Moves what stands at exactly name (a player's folder at the name of a temporary, which refuses
+// every write of its file) to the first free "<name>.aside", "<name>.aside2" ... in its folder.
+// Result::Ok with aside that name, or the rename's code.
+PResult moveAside(std::string_view name, std::string& aside);
 
 // Takes the lock of a folder (name resolves as for opening) for as long as handle stays open
 // (closeFile lets it go; the system lets it go when the process ends): one program at a time

@@ -6,6 +6,7 @@
 #include "assets/byte_stream.h"
 #include "assets/file_manager.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/open_files.h"
 #include "tests/support/temp_dir.h"
@@ -181,8 +182,12 @@ TEST_F(ByteStreamFiles, WriteToFileReportsBytesThatCannotBeWritten)
     ByteStreamWriter writer(stream);
     writer.Write("data", 4);
     vtest::LogCapture log;
-    // The device that is always full takes the open but no byte.
-    EXPECT_EQ(writer.WriteToFile("/dev/full", m_files), Result::UnknownError);
-    EXPECT_TRUE(log.contains(MessageError, "ByteStreamWriter: cannot write 4 bytes to /dev/full\n"));
+    // A full disk takes the open but no byte (a device such as /dev/full is not opened at all).
+    const std::string path = m_dir.file("full.sav");
+    {
+        const vtest::FullDisk full;
+        EXPECT_EQ(writer.WriteToFile(path.c_str(), m_files), Result::UnknownError);
+    }
+    EXPECT_TRUE(log.contains(MessageError, "ByteStreamWriter: cannot write 4 bytes to " + path + "\n"));
     stream.Close();
 }

@@ -31,6 +31,15 @@ int main(int argc, char** argv)
         return 2;
     }
     LLVMFuzzerInitialize(&argc, &argv);
+    // libFuzzer's -fork and -jobs start the program again by argv[0], from whatever working folder
+    // the target chose: there it must still name this program.
+    std::error_code error;
+    if (!std::filesystem::equivalent(argv[0], "/proc/self/exe", error)) {
+        std::fprintf(stderr, "%s no longer names this program from the target's working folder: libFuzzer's -fork "
+                             "could not start a job\n",
+                     argv[0]);
+        return 1;
+    }
     std::vector<std::filesystem::path> inputs;
     for (const auto& item : std::filesystem::directory_iterator(argv[1])) {
         if (item.is_regular_file())

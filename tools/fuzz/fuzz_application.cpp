@@ -15,6 +15,7 @@
 #include "engine/framework/window.h"
 #include "engine/platform/sdl/gl_window.h"
 #include "engine/platform/sdl/window_messages.h"
+#include "tools/fuzz/working_folder.h"
 
 namespace Vudad::Tools {
 
@@ -64,7 +65,6 @@ void startFuzzApplication()
     if (!mkdtemp(pattern.data()))
         std::abort();
     g_folder = pattern;
-    std::filesystem::current_path(g_folder);
     std::atexit([] {
         std::error_code error;
         std::filesystem::current_path(g_folder.parent_path(), error);
@@ -115,6 +115,7 @@ void resetFuzzApplication(PFramework::PApplication& application)
 void runScriptOverInput(const uint8_t* data, size_t size, const char* fileName, const char* script,
                         PFramework::PScriptSource kind, int steps)
 {
+    FuzzFolder::enterOnce(g_folder);
     std::string text(reinterpret_cast<const char*>(data), size);
     for (char& c : text) {
         if (c == '/' || c == '\\')

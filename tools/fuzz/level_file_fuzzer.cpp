@@ -27,6 +27,7 @@
 #include "gml/services.h"
 #include "tools/data_kit/asset_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
+#include "tools/fuzz/working_folder.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ struct Game
         gml::createGlobalVariableTable();
         game::global(glb::save_root) = u".\\";
         game::global(glb::workshop_item_id) = u"0";
-        // Level files are named inside the working directory.
-        std::filesystem::current_path(DataFuzz::workFolder());
-        std::filesystem::create_directories("Levels");
+        std::filesystem::create_directories(DataFuzz::workFolder() + "/Levels");
     }
 
     // A new room holding only an editor, whose item list is the untouched one.
@@ -172,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const editor::LevelCheck check = editor::checkLevelFile(std::string_view(reinterpret_cast<const char*>(data), size));
     require(check.check.accepted() || check.records.empty());
+    // Level files are named inside the working directory.
+    FuzzFolder::enterOnce(DataFuzz::workFolder());
     DataFuzz::writeBytes(DataFuzz::workFolder() + "/Levels/input.lvl", data, size);
     for (const int32_t mode : {1, 0})
         readInMode(mode, check);

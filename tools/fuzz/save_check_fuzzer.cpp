@@ -19,6 +19,7 @@
 #include "tools/data_kit/asset_tables.h"
 #include "tools/fuzz/data_fuzz_support.h"
 #include "tools/fuzz/save_world.h"
+#include "tools/fuzz/working_folder.h"
 
 namespace {
 
@@ -53,8 +54,6 @@ struct Game
         gml::shellServices().objects = &objects;
         rooms.SetObjectManager(&objects);
         shell::installSaveGameManagers({&rooms, &objects, &files});
-        // Saves name files inside the working directory.
-        std::filesystem::current_path(DataFuzz::workFolder());
     }
 };
 
@@ -74,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 0x7FFFFFFF || shell::CheckSaveFile(data, int32_t(size)).result != Vudad::Result::Ok)
         return 0;
+    // Saves name files inside the working directory.
+    FuzzFolder::enterOnce(DataFuzz::workFolder());
     DataFuzz::writeBytes("input.sav", data, size);
     gml::game_load(u"input.sav");
     gml::processDeferredGameLoad();

@@ -672,7 +672,7 @@ TEST_F(SaveGame, EmptyAndRefusedNamesSaveAndLoadNothing)
 }
 
 // Folders that refuse writing do not stop root, so the writes are made to fail in ways that
-// hold for root too: a file size limit, and a folder where the temporary file would go.
+// hold for root too: a file size limit. A folder where the temporary file would go is moved aside.
 TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile)
 {
     ASSERT_TRUE(enter(21));
@@ -695,8 +695,6 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
              setrlimit(RLIMIT_FSIZE, &small);
          },
          [&] { setrlimit(RLIMIT_FSIZE, &limit); }},
-        {"a folder named as the temporary file", [] { fs::create_directory("game.sav.tmp"); },
-         [] { fs::remove("game.sav.tmp"); }},
     };
     for (const Case& failure : cases) {
         SCOPED_TRACE(failure.what);
@@ -711,6 +709,12 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
             logged |= level == Vudad::MessageError && text.rfind("game_save: game.sav cannot be written", 0) == 0;
         EXPECT_TRUE(logged);
     }
+    // A folder at the temporary's name refused every save there; it is moved aside and the save made.
+    fs::create_directory("game.sav.tmp");
+    gml::game_save(u"game.sav");
+    EXPECT_NE(contents("game.sav"), old);
+    EXPECT_TRUE(fs::is_directory("game.sav.tmp.aside"));
+    EXPECT_FALSE(fs::exists("game.sav.tmp"));
 }
 
 // A save is read whole before it is checked, so its size is bounded by the largest save the game

@@ -98,6 +98,10 @@ TEST_F(FileLayer, OpenFailuresMapToResultCodes)
     const std::string readOnly = m_dir.file("read-only.txt");
     vtest::writeFileContents(readOnly, "fixed");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // A pipe nobody writes or reads: its open would wait for the other end for ever.
+    const std::string pipe = m_dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(m_dir.file("folder.tmp"));
 
     const struct
     {
@@ -112,6 +116,10 @@ TEST_F(FileLayer, OpenFailuresMapToResultCodes)
         {m_dir.file("Data"), PFileAccess::Write, Result::AccessDenied},
         {readOnly, PFileAccess::Write, Result::AccessDenied},
         {readOnly, PFileAccess::Read, Result::Ok},
+        {pipe, PFileAccess::Read, Result::WrongType},
+        {pipe, PFileAccess::Write, Result::WrongType},
+        {"/dev/null", PFileAccess::Read, Result::WrongType},
+        {m_dir.file("folder.tmp"), PFileAccess::Temporary, Result::WrongType},
     };
     for (const auto& c : cases) {
         PFileHandle handle = kInvalidFileHandle;
@@ -202,6 +210,37 @@ TEST_F(ReplaceStep, ACompleteWriteReplacesTheFileAndLeavesNoTemporary)
     EXPECT_FALSE(fs::exists(temporary()));
     // The same into a folder that is missing fails without a trace.
     EXPECT_EQ(replaceFile(m_dir.file("Missing/record.txt"), "x"), Result::FileNotFound);
+}
+
+// The temporary's name is matched exactly, in the open, the rename and the removal of a failed
+// step alike: a file whose name differs only in case is someone else's and keeps its bytes. A
+// folder at the temporary's name is refused as what it is and stays, until it is moved aside.
+TEST_F(ReplaceStep, OnlyTheTemporarysExactNameIsTheStepsOwn)
+{
+    writeOld();
+    const std::string capitals = m_dir.file("Data/RECORD.TXT.TMP");
+    vtest::writeFileContents(capitals, "someone else's file\r\n");
+    EXPECT_EQ(replaceFile(target(), "new record\r\n"), Result::Ok);
+    {
+        const vtest::FullDisk full;
+        EXPECT_NE(replaceFile(target(), "newer record\r\n"), Result::Ok);
+    }
+    discardReplace(target());
+    EXPECT_EQ(vtest::readFileContents(capitals), "someone else's file\r\n");
+    EXPECT_EQ(vtest::readFileContents(target()), "new record\r\n");
+
+    fs::create_directory(temporary());
+    EXPECT_EQ(replaceFile(target(), "newer record\r\n"), Result::WrongType);
+    EXPECT_TRUE(fs::is_directory(temporary()));
+    std::string aside;
+    ASSERT_EQ(moveAside(temporary(), aside), Result::Ok);
+    EXPECT_EQ(aside, temporary() + ".aside");
+    fs::create_directory(temporary());
+    ASSERT_EQ(moveAside(temporary(), aside), Result::Ok);
+    EXPECT_EQ(aside, temporary() + ".aside2");
+    EXPECT_EQ(replaceFile(target(), "newer record\r\n"), Result::Ok);
+    EXPECT_EQ(vtest::readFileContents(target()), "newer record\r\n");
+    EXPECT_TRUE(fs::is_directory(temporary() + ".aside") && fs::is_directory(temporary() + ".aside2"));
 }
 
 TEST_F(ReplaceStep, AFullDiskKeepsTheOldFile)

@@ -9,6 +9,7 @@
 #include "gml/value.h"
 #include "tests/game/editor/level_world.h"
 #include "tools/data_kit/level_source.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/program_dir.h"
 
 namespace {
@@ -90,9 +91,11 @@ TEST_F(LevelFile, TheNameAndTheOpenWorkshopItemChooseTheFile)
 TEST_F(LevelFile, AFailedWriteKeepsTheOldFileAndTheIndicatorAndSaysSo)
 {
     make("Levels\\Lab.lvl", kDoorLevel);
-    fs::create_directories("Levels/Lab.lvl.tmp/inside");
     editor[var::save_indicator] = 1;
-    editor::WriteLevelFile(editor, u"Lab");
+    {
+        const vtest::FullDisk full;
+        editor::WriteLevelFile(editor, u"Lab");
+    }
     EXPECT_EQ(contents("Levels\\Lab.lvl"), kDoorLevel);
     EXPECT_EQ(editor.real(var::save_indicator), 1);
     EXPECT_EQ(logged("Level file not written: .\\Levels\\Lab.lvl\n"), 1);

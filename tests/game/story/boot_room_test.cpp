@@ -82,12 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
     Folders, BootFolder,
     testing::Values(BootCase{"Empty", {}, rm::ResolutionChooser, nullptr, 1024, {}, {}},
                     // The temporaries of writes killed before their rename are cleared; the
-                    // player's own files of that extension stay.
+                    // player's own files of that extension stay, one whose name differs from a
+                    // temporary's only in case among them (no writer takes it for its own either).
                     BootCase{"KilledWrites",
                              {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp",
-                              "Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp"},
+                              "Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp",
+                              "Savegames/LATEST.VMK.TMP"},
                              rm::ResolutionChooser, nullptr, 1024,
-                             {"Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp"},
+                             {"Savegames/notes.tmp", "Savegames/Save me.vmk.tmp", "Settings/Resolution.txt.old.tmp",
+                              "Savegames/LATEST.VMK.TMP"},
                              {"Savegames/Save 17.vmk.tmp", "Savegames/Progress.vmk.tmp", "Settings/Resolution.txt.tmp"}},
                     BootCase{"NewGame", {kResolution, kMarker}, rm::Intro, nullptr, 1280, {kResolution}, {kMarker}},
                     // A display chosen before is kept and the introduction begins; it was deleted

@@ -24,6 +24,7 @@
 #include "tests/game/editor/workshop_stand_in.h"
 #include "tests/game/story/story_world.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -302,10 +303,13 @@ TEST_F(EditorRoom, ATestPlayWithoutItsSnapshotReturnsToTheEditorThroughTheLevel)
 {
     make("Levels/Template/Template.lvl", vtest::crlfLines({"1", "173", "64", "64"}));
     make("Savegames/EditorSave.vmk", "an earlier play's snapshot");
-    fs::create_directories("Savegames/EditorSave.vmk.tmp/inside");
     ASSERT_TRUE(enter(rm::Editor));
     editor()[var::level_name] = u"Lab";
-    editor::TestPlayLevel(editor());
+    {
+        // The level (a few bytes) is written; the snapshot, larger, is not.
+        const vtest::FullDisk full(4096);
+        editor::TestPlayLevel(editor());
+    }
     ASSERT_EQ(roomRestarts(), 1);
     EXPECT_FALSE(exists("Savegames/EditorSave.vmk"));
     EXPECT_EQ(file("Levels/Lab.lvl"), vtest::crlfLines({"1", "173", "64", "64"}));

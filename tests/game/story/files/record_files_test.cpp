@@ -2,10 +2,13 @@
 // file size limit) keeps the old file whole, leaves no temporary and says so in one line, and
 // nothing at its temporary's name (a link, another game's writer) is written into;
 // every record reader refuses a file larger than its format before reading it.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/frontend/frontend.h"
@@ -17,6 +20,7 @@
 #include "tests/game/story/files/files_world.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/without_permission_override.h"
 
 namespace {
 
@@ -24,6 +28,15 @@ using vtest::FilesWorld;
 namespace fs = std::filesystem;
 
 using RecordFiles = FilesWorld;
+
+// The name with its last component in capitals: a player's file the game's exact names never match.
+std::string upperCase(const fs::path& name)
+{
+    std::string leaf = name.filename().string();
+    for (char& c : leaf)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return (name.parent_path() / leaf).string();
+}
 
 TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
 {
@@ -97,6 +110,98 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
     }
 }
 
+// What a player may leave at a writer's temporary, or around it, never costs him a file nor a save:
+// his file whose name differs from the temporary's only in case stays his (the start's clean-up
+// and the writers match the game's names exactly alike), his folder at the temporary's name is
+// moved aside with a line (it refused that file's every write, told as a full disk), a pipe there
+// is taken away without waiting, and a folder he may write but not list is written as any other.
+TEST_F(RecordFiles, WhatStandsAtAWritersTemporaryNeitherStopsItNorIsLost)
+{
+    struct Writer
+    {
+        const char* file;
+        void (*write)(game::Self);
+    };
+    const Writer writers[] = {
+        {"Savegames/Settings.vmk", story::settings_save},
+        {"Savegames/Progress.vmk", story::progress_save},
+        {"StatLog.vml", story::SaveStatLog},
+        {"Settings/Resolution.txt", frontend::display_settings_save},
+        {"Settings/Music.txt", frontend::music_state_file_write},
+        {"Savegames/Latest.vmk",
+         [](game::Self) { gml::replaceWholeFile(u".\\Savegames\\Latest.vmk", "an autosave's bytes"); }},
+    };
+    struct InTheWay
+    {
+        const char* what;
+        void (*place)(const fs::path& temporary);
+        void (*check)(const fs::path& temporary, const vtest::LogCapture& log);
+        bool unlistable; // the writer's folder may be written but not listed
+    };
+    const InTheWay cases[] = {
+        {"the player's file at the temporary's name in capitals",
+         [](const fs::path& temporary) { make(upperCase(temporary), "the player's own file\r\n"); },
+         [](const fs::path& temporary, const vtest::LogCapture&) {
+             EXPECT_EQ(contents(upperCase(temporary)), "the player's own file\r\n");
+         },
+         false},
+        {"the player's folder at the temporary's name",
+         [](const fs::path& temporary) {
+             fs::create_directory(temporary);
+             make((temporary / "inside.txt").string(), "kept\r\n");
+         },
+         [](const fs::path& temporary, const vtest::LogCapture& log) {
+             const std::string aside = temporary.string() + ".aside";
+             EXPECT_EQ(contents(aside + "/inside.txt"), "kept\r\n");
+             EXPECT_EQ(log.countContaining("a folder stood at the name of the game's temporary; moved aside to"), 1u);
+         },
+         false},
+        {"a pipe at the temporary's name",
+         [](const fs::path& temporary) { ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0); },
+         [](const fs::path&, const vtest::LogCapture&) {}, false},
+        {"a folder the player may write but not list", [](const fs::path&) {},
+         [](const fs::path&, const vtest::LogCapture&) {}, true},
+    };
+    newGame();
+    global(glb::music_state_file_path) = u".\\Settings\\Music.txt";
+    for (const InTheWay& way : cases) {
+        for (const Writer& writer : writers) {
+            SCOPED_TRACE(std::string(way.what) + ", " + writer.file);
+            log.lines.clear();
+            make(writer.file, "the old file\r\n");
+            const fs::path temporary = std::string(writer.file) + ".tmp";
+            way.place(temporary);
+            if (way.unlistable) {
+                const fs::path folder = fs::absolute(writer.file).parent_path();
+                fs::permissions(folder, fs::perms::owner_write | fs::perms::owner_exec);
+                const int ran = vtest::runWithoutOverridingPermissions([&] {
+                    // Not listable, for this writer as for the player.
+                    if (DIR* listed = opendir(folder.c_str())) {
+                        closedir(listed);
+                        return 2;
+                    }
+                    writer.write(caller);
+                    return 1;
+                });
+                fs::permissions(folder, fs::perms::owner_all);
+                if (ran < 0 || ran == 2)
+                    GTEST_SKIP() << "a folder that cannot be listed needs a process without root's permission "
+                                    "override (capset refused here)";
+                EXPECT_EQ(ran, 1);
+            } else {
+                writer.write(caller);
+            }
+            EXPECT_NE(contents(writer.file), "the old file\r\n");
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+            way.check(temporary, log);
+            EXPECT_TRUE(FilesWorld::notices().empty());
+            std::error_code error;
+            fs::remove_all(upperCase(temporary), error);
+            fs::remove_all(temporary.string() + ".aside", error);
+        }
+    }
+}
+
 // A real full disk: a small tmpfs over Savegames, filled, where the test runs as root. The
 // progress and the settings keep their old files, no temporary stays, and the player is told
 // that his progress was not saved.
@@ -126,35 +231,41 @@ TEST_F(RecordFiles, ASmallTmpfsThatFillsKeepsTheProgressAndTellsThePlayer)
     EXPECT_EQ(FilesWorld::notices(), std::vector<std::u16string>{u"Your progress was not saved: the disk may be full."});
 }
 
+// The game's readers of the player's files, and the line each gives a file larger than its format.
+struct Reader
+{
+    const char* file;
+    void (*read)(game::Self);
+    const char* hugeLine; // none for a reader without a record format
+};
+const Reader kReaders[] = {
+    {"Savegames/Progress.vmk", story::progress_load,
+     "progress_load: .\\Savegames\\Progress.vmk refused: the file is larger than 1048576 bytes\n"},
+    {"Savegames/Settings.vmk", story::settings_load,
+     "settings_load: .\\Savegames\\Settings.vmk refused: the file is larger than 16384 bytes\n"},
+    {"StatLog.vml", story::LoadStatLog, "LoadStatLog: .\\StatLog.vml refused: the file is larger than 1048576 bytes\n"},
+    {"Scripts/Huge.vmc", story::LoadConversationScript,
+     "LoadConversationScript: Huge.vmc refused: the file is larger than 1048576 bytes\n"},
+    // The start's look for the latest autosave, which it resumes.
+    {"Savegames/Latest.vmk", [](game::Self) { gml::file_exists(u".\\Savegames\\Latest.vmk"); }, nullptr},
+};
+
 // A 512 MiB record file (sparse: it costs the disk nothing) is refused by its size before a byte
 // of it is read, by every record reader, with one line; the progress file is put aside as any
 // refused one is.
 TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
 {
     constexpr uintmax_t kHuge = uintmax_t(512) << 20;
-    struct Reader
-    {
-        const char* file;
-        void (*read)(game::Self);
-        const char* line;
-    };
-    const Reader readers[] = {
-        {"Savegames/Progress.vmk", story::progress_load,
-         "progress_load: .\\Savegames\\Progress.vmk refused: the file is larger than 1048576 bytes\n"},
-        {"Savegames/Settings.vmk", story::settings_load,
-         "settings_load: .\\Savegames\\Settings.vmk refused: the file is larger than 16384 bytes\n"},
-        {"StatLog.vml", story::LoadStatLog, "LoadStatLog: .\\StatLog.vml refused: the file is larger than 1048576 bytes\n"},
-        {"Scripts/Huge.vmc", story::LoadConversationScript,
-         "LoadConversationScript: Huge.vmc refused: the file is larger than 1048576 bytes\n"},
-    };
     newGame();
     caller[var::call_script] = u"Huge.vmc";
-    for (const Reader& reader : readers) {
+    for (const Reader& reader : kReaders) {
+        if (!reader.hugeLine)
+            continue;
         SCOPED_TRACE(reader.file);
         make(reader.file, "");
         fs::resize_file(vtest::gamePath(reader.file), kHuge);
         reader.read(caller);
-        EXPECT_EQ(logged(reader.line), 1);
+        EXPECT_EQ(logged(reader.hugeLine), 1);
     }
     EXPECT_EQ(fs::file_size("Savegames/Progress.vmk.refused"), kHuge);
     EXPECT_EQ(fs::file_size("Savegames/Settings.vmk.refused"), kHuge);
@@ -168,6 +279,28 @@ TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
     ASSERT_TRUE(story::story_file::read("LoadStatLog", u".\\StatLog.vml", 1 << 20, read, story::checkStatLogLines));
     EXPECT_TRUE(read.check.accepted());
     EXPECT_EQ(read.bytesRead, 8u);
+}
+
+// A pipe at the name of a file the game reads (the start's latest autosave among them) is refused
+// with a line, at once: its open waited for a writer for ever, the folder's lock held meanwhile.
+TEST_F(RecordFiles, APipeAtAFileTheGameReadsIsRefusedWithALineWithoutWaiting)
+{
+    newGame();
+    caller[var::call_script] = u"Huge.vmc";
+    fs::create_directories("Scripts");
+    // A reader that waits is ended by the alarm, and the test with it.
+    alarm(60);
+    for (const Reader& reader : kReaders) {
+        SCOPED_TRACE(reader.file);
+        log.lines.clear();
+        ASSERT_EQ(mkfifo(reader.file, 0600), 0);
+        reader.read(caller);
+        EXPECT_GE(log.countContaining(fs::path(reader.file).filename().string() +
+                                      " is not a file (a pipe, a device or a folder in the way): not opened\n"),
+                  1u);
+        fs::remove(reader.file);
+    }
+    alarm(0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/story/story.h"
 #include "gml/globals.h"
 #include "tests/game/story/files/files_world.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -111,8 +112,10 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
 {
     newGame();
     make(kSettings, "old");
-    fs::create_directories("Savegames/Settings.vmk.tmp");
-    story::settings_save(caller);
+    {
+        const vtest::FullDisk full;
+        story::settings_save(caller);
+    }
     EXPECT_EQ(contents(kSettings), "old");
     EXPECT_TRUE(log.contains(Vudad::MessageError,
                              "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"));
