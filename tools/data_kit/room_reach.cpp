@@ -114,19 +114,6 @@ struct Box
     int64_t m_left, m_top, m_right, m_bottom; // inclusive
 };
 
-bool descends(const MapSource& source, int32_t index, int32_t ancestor)
-{
-    for (size_t steps = 0; steps <= source.m_objects.size(); ++steps) {
-        if (index == ancestor)
-            return true;
-        const auto found = source.m_objects.find(index);
-        if (found == source.m_objects.end() || found->second.m_parent < 0)
-            return false;
-        index = found->second.m_parent;
-    }
-    return false;
-}
-
 // The box the object's mask (or picture) makes at the place; none for an object without one.
 std::optional<Box> boxOf(const MapSource& source, int32_t object, int64_t x, int64_t y)
 {
