@@ -66,7 +66,7 @@ constexpr PaletteEntry kCircuits[] = {{110, kCircuitBox},    {111, kCircuitBox},
                                       {284, kCircuitPlacer}, {104, kCircuitPlacer}};
 constexpr char16_t kNormalGuard[] = u"Normal guard.";
 constexpr char16_t kEnforcer[] = u"Enforcer: can't be pinned.";
-constexpr char16_t kPro[] = u"Pro: can see in the dark and shoots even at vellmark.";
+constexpr char16_t kPro[] = u"Pro: can see in the dark and shoots even with a gun pointed at him.";
 constexpr PaletteEntry kGuards[] = {{6, kNormalGuard}, {76, kNormalGuard}, {169, kEnforcer}, {290, kEnforcer},
                                     {166, kPro},       {167, kPro},        {356, u"Place this on a guard to make him patrol."}};
 constexpr PaletteEntry kObjectives[] = {{72, u"Primary objective."},

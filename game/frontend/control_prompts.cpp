@@ -22,11 +22,6 @@ constexpr double kClimbMargin = 10.0;
 constexpr int32_t kFadeAlarm = 0;
 constexpr int32_t kJumpHintFadeSteps = 30;
 
-std::u16string keyName(int32_t keyGlobal)
-{
-    return gml::keyboard_key_name(global(keyGlobal).integer());
-}
-
 bool nearPlayer(Self self, double margin)
 {
     return game::bbox_overlap(self, self.handle(), game::object(obj::Player), margin) == 1;

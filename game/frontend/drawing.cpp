@@ -32,6 +32,11 @@ std::u16string shown(const game::Value& value)
     return gml::string(value).as_string();
 }
 
+std::u16string keyName(int32_t binding)
+{
+    return gml::keyboard_key_name(game::global(binding).integer());
+}
+
 TextMeasure textMeasure()
 {
     return {measureGlobal(glb::text_line_sep, kPlayerLineSeparation),

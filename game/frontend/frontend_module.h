@@ -92,6 +92,9 @@ inline bool holds(const game::Var& value, int32_t n)
 // GML's `valueToString`: the text a value shows as ("" for the empty value and the empty text).
 std::u16string shown(const game::Value& value);
 
+// The name of the key a binding global holds ("Left Alt"), as the texts that teach it say it.
+std::u16string keyName(int32_t binding);
+
 // Whether the room being run is that room.
 bool isRoom(int32_t room);
 

@@ -11,7 +11,8 @@
 //               draw: hover_alpha := alarm 0 / 180 while on, else 1; its sprite at that alpha
 //               alarm 0: destroyed
 // The panel is measured at wrap 600 while the text wraps at the shared width: a text wider than
-// 600 gets a panel narrower than itself. The signs name fixed keys, not the bound ones.
+// 600 gets a panel narrower than itself. The signs name fixed keys but for the Dedazirav view's,
+// which names the key bound to it (the hint beside it does, and no fixed key toggles the view).
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
@@ -45,17 +46,23 @@ constexpr char16_t kPrototypeNotice[] =
     u"More about the game, how it is made and what comes next: https://www.example.org/vellmark##"
     u"Click to start.";
 
+std::u16string dedaziravText()
+{
+    return u"Mouse wheel or " + keyName(glb::key_dedazirav) + u": Switch to Dedazirav mode#";
+}
+
 struct Sign
 {
     int32_t object;
-    const char16_t* text;
+    const char16_t* text; // nullptr: made by textOf
     int32_t icon;
     double iconDistance;
+    std::u16string (*textOf)() = nullptr;
 };
 
 constexpr Sign kSigns[] = {
     {obj::HelpScreenKeys, u"Movement: W, A, S, D##Return to screen options: DEL##Save and quit game: Esc", kNoIcon, 0},
-    {obj::HelpScreenDedazirav, u"Mouse wheel or Space: Switch to Dedazirav mode#", spr::Sprite398, 75},
+    {obj::HelpScreenDedazirav, nullptr, spr::Sprite398, 75, dedaziravText},
     {obj::HelpScreenShooting,
      u"1. Hold right mouse to draw your gun, left click to fire.##2. Point your gun at guards to prevent them from "
      u"firing.##3. If you shoot, a police sniper will guard the exit in 20 seconds.",
@@ -79,7 +86,7 @@ void help_screen_draw(Self self)
         self[var::box_anchor_x] = self[builtin::x];
         self[var::box_anchor_y] = self[builtin::y];
     }
-    self[var::box_text] = sign.text;
+    self[var::box_text] = sign.textOf ? sign.textOf() : std::u16string(sign.text);
     const std::u16string text = shown(self[var::box_text].value());
     if (text.empty())
         return;

@@ -64,11 +64,6 @@ constexpr ExtraButton kExtras[] = {
      glb::test_access_link},
 };
 
-std::u16string keyName(int32_t binding)
-{
-    return gml::keyboard_key_name(global(binding).integer());
-}
-
 std::u16string keysColumn(Self self)
 {
     self[var::view_keys_text] = kCustomised;

@@ -56,8 +56,8 @@ constexpr char16_t kDezedaviFirst[] =
 constexpr char16_t kDezedaviSecond[] = u"The Dezedavi also lets you link devices TO guns.##When that device is "
                                        u"activated, the gun will go off.##Linking to or from a gun costs 4 batteries.";
 constexpr char16_t kGunBefore[] = u"Hold right mouse or ";
-constexpr char16_t kGunAfter[] = u"to draw your gun.##Guards won't shoot if they're at vellmark.##If you get close, "
-                                 u"they'll back off. If you get too close, they'll shoot.";
+constexpr char16_t kGunAfter[] = u" to draw your gun.##Guards won't shoot while your gun points at them.##If you "
+                                 u"get close, they'll back off. If you get too close, they'll shoot.";
 constexpr char16_t kOpenView[] = u"Switch to Dedazirav mode with the mouse wheel or ";
 constexpr char16_t kOpenViewEnd[] = u".";
 constexpr char16_t kLinking[] = u"Click and drag a line from any device to link it to any other.#    #If you link from the "
@@ -285,11 +285,6 @@ void dedazirav_step(Self self)
 
 // ---- the lessons: icon, text and condition ------------------------------------------------------
 
-std::u16string keyName(int32_t keyGlobal)
-{
-    return gml::keyboard_key_name(global(keyGlobal).integer());
-}
-
 std::u16string chosenText(Self self)
 {
     return self.text(var::hint_text);
@@ -349,8 +344,8 @@ constexpr Lesson kLessons[] = {
      nullptr, at_hint_done_step, false},
     {obj::TutorialHintGun, spr::Sprite400, nullptr, gunText, at_hint_done_step, false},
     {obj::TutorialHintProfessionals, spr::Sprite476,
-     u"As in life, anyone in a black suit is a professional.##Professionals will shoot even if at vellmark.##They "
-     u"can also see in the dark why not.",
+     u"As in life, anyone in a black suit is a professional.##Professionals will shoot even while your gun points "
+     u"at them.##They can also see in the dark why not.",
      nullptr, lit_zone_step, false},
     {obj::TutorialHintEnforcers, kOwnIcon,
      u"Bulky guards are Enforcers.##Enforcers can't be pinned down or bashed.##Jumping into one staggers him a "

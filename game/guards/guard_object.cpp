@@ -159,7 +159,7 @@ constexpr FirstValue kPro[] = {
 
 constexpr char16_t kGuardText[] = u"A guard. Shoots on sight, but can be pounced on from above or behind.";
 constexpr char16_t kEnforcerText[] = u"An Enforcer. Can't be pinned down, but a strong jump will stagger him.";
-constexpr char16_t kProText[] = u"A Professional. Can see in the dark, and shoots even at vellmark.";
+constexpr char16_t kProText[] = u"A Professional. Can see in the dark, and shoots even with a gun pointed at him.";
 
 constexpr double kDown = 270;
 constexpr double kAnyDistance = -1;

@@ -7,8 +7,9 @@
 # has the stars).
 set(kCharacterGunColour 0x202020)
 set(kCharacterFlashColour 0xffe040)
+set(kCharacterShotColour 0xffffff)
 set(kCharacterStarColour 0xfff060)
-set(kCharacterPoolColour 0x8a1010)
+set(kCharacterPoolColour 0xd01818)
 set(kCharacterSparkColour 0x60e0ff)
 set(kCharacterBarColour 0x40ff40)
 set(kLooks_character stand walk run aim shoot fall jump cling hang crouch hack punch knocked dead stunned pinned)
@@ -211,12 +212,22 @@ function(draw_character width height frames colour letter marks pose result)
         string(APPEND text "rect x=${foot} y=${foot_y} width=${step} height=2 colour=${colour}${in}\n")
       endforeach()
     elseif(pose MATCHES "^(aim|shoot)$" AND reach GREATER 0)
-      # The gun arm; from frame 1 on (the shot's frame) the muzzle flash at its end.
+      # The gun arm; from frame 1 on (the shot's frames) the muzzle flash at its end, as wide as
+      # the head on the shot's first frame and dying down over the next, with a white-hot core
+      # and the shot leaving the picture: a guard's shot lasts a quarter of a second and must
+      # read at a glance against any room.
       string(APPEND text "rect x=${front_foot} y=${up_arm_y} width=${reach} height=2 colour=${kCharacterGunColour}${in}\n")
       if(pose STREQUAL "shoot" AND frame GREATER 0)
-        math(EXPR flash_x "${width} - 2")
+        math(EXPR flash_x "${width} - 3")
         math(EXPR flash_y "${up_arm_y} + 1")
-        string(APPEND text "circle x=${flash_x} y=${flash_y} radius=3 colour=${kCharacterFlashColour}${in}\n")
+        math(EXPR flash "${up_radius} + 2 - ${frame}")
+        if(flash LESS 2)
+          set(flash 2)
+        endif()
+        math(EXPR core "${flash} / 2")
+        string(APPEND text "circle x=${flash_x} y=${flash_y} radius=${flash} colour=${kCharacterFlashColour}${in}\n"
+                           "rect x=${front_foot} y=${up_arm_y} width=${reach} height=1 colour=${kCharacterShotColour}${in}\n"
+                           "circle x=${flash_x} y=${flash_y} radius=${core} colour=${kCharacterShotColour}${in}\n")
       endif()
     elseif(pose MATCHES "^(fall|jump)$" AND arm_height GREATER 0)
       string(APPEND text "rect x=${left_arm} y=${arm_top} width=2 height=${arm_height} colour=${colour}${in}\n")

@@ -3,13 +3,17 @@
 # doorway dark and see-through with the panel, edge on, against its left side; a stairwell
 # ("stairs") is a doorway too, framed in its colour, with the steps climbing inside it, so that it
 # reads as a way through and not as a piece of wall; an arm that fires ("flash") shows a muzzle
-# flash at its right end in its first frame.
+# flash at its right end in its first frame; a shade ("shade") only dims what lies under it, so
+# that an unlit area hides nobody from the player.
 set(kTileDoorwayAlpha 96)
+set(kTileShadeAlpha 150)
 set(kTileStairSteps 4)
 set(kTileFlashColour 0xffe040)
 function(draw_tile width height frames colour letter marks look result)
   shade(${colour} dark)
-  if("open" IN_LIST marks)
+  if("shade" IN_LIST marks)
+    set(text "fill colour=${colour} alpha=${kTileShadeAlpha}\n")
+  elseif("open" IN_LIST marks)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
     math(EXPR panel "(${width} + 3) / 4")
     string(APPEND text "rect x=0 y=0 width=${panel} height=${height} colour=${colour}\n")

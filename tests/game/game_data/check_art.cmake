@@ -1,11 +1,12 @@
 # The game's placeholder art tells apart what the game tells apart (art_states.txt): no two device
 # kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
 # for distinct states differs in its pixels, the pictures of people are drawn as people (a
-# head), not as a device's framed box, and those of passages (stairwells) as a doorway the room
-# shows through, not as a solid tile. Then the contact sheet of the whole set.
+# head), not as a device's framed box, those of passages (stairwells) as a doorway the room
+# shows through, not as a solid tile, and a shade (an unlit area) as a see-through dimming, not as
+# a wall that hides who stands in it. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -37,12 +38,14 @@ foreach(line IN LISTS lines)
       endif()
       set(face_${face} ${kind})
     endforeach()
-  elseif(what STREQUAL "person" OR what STREQUAL "passage")
-    # A person's picture has a head; a passage's ground is see-through.
+  elseif(what MATCHES "^(person|passage|shade)$")
+    # A person's picture has a head; a passage's ground and a shade are see-through.
     set(sign_person "^circle ")
     set(sign_passage "^fill .*alpha=")
+    set(sign_shade "^fill .*alpha=")
     set(lacks_person "a person drawn without a head")
     set(lacks_passage "a passage drawn as a solid tile")
+    set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
     foreach(sprite IN LISTS fields)
       set(description ${PARTS}/descriptions/${sprite}.txt)
       if(NOT EXISTS ${description})

@@ -59,7 +59,7 @@ TEST_F(GuardsRun, EachKindIsMadeWithItsValuesItsGunAndOneHotspot)
     };
     const char16_t* guardText = u"A guard. Shoots on sight, but can be pounced on from above or behind.";
     const char16_t* enforcerText = u"An Enforcer. Can't be pinned down, but a strong jump will stagger him.";
-    const char16_t* proText = u"A Professional. Can see in the dark, and shoots even at vellmark.";
+    const char16_t* proText = u"A Professional. Can see in the dark, and shoots even with a gun pointed at him.";
     // 6, 166 and 169 keep the sprite of their object record (13, 456, 415).
     const Case cases[] = {
         {obj::Guard, u"Guard", spr::GuardStand, spr::GuardStand, obj::GuardBody, 3, 1, guardText},

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,8 +190,10 @@ TEST_F(PlayerRun, ATakenSpotBeyondTheCornerRefusesTheClimbAndPutsTheOldPoseBack)
 {
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
-        // On a right wall, a solid or a glass pane right above the wall's top.
-        for (int32_t blocker : {obj::Wall, obj::GlassCeiling}) {
+        // On a right wall, a solid (16 x 64) or a glass pane (64 x 8, across the spot's middle)
+        // right above the wall's top.
+        const std::pair<int32_t, double> blockers[] = {{obj::Wall, kHigh - 100}, {obj::GlassCeiling, kHigh - 70}};
+        for (const auto& [blocker, top] : blockers) {
             me[builtin::sprite_index] = game::sprite(spr::PlayerWall);
             me[builtin::x] = 640;
             me[builtin::y] = kHigh;
@@ -198,7 +201,7 @@ TEST_F(PlayerRun, ATakenSpotBeyondTheCornerRefusesTheClimbAndPutsTheOldPoseBack)
             me[builtin::vspeed] = -2;
             game::global(glb::player_state) = u"Right";
             const double right = me.real(builtin::bbox_right);
-            const Self pane = make(blocker, 632, kHigh - 100);
+            const Self pane = make(blocker, 632, top);
             game::climb_up_onto_top_right(me);
             EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerWall) << blocker;
             EXPECT_EQ(me.real(builtin::bbox_right), right) << blocker;

@@ -113,17 +113,24 @@ TEST_F(HelpSignRun, SignsDrawTheirIconsLeftOfThePanelAndTheDedaziravSignHidesInT
         });
     }
     Self dedazirav;
+    constexpr int32_t kLeftAlt = 18; // the view's default key
     const auto viewMode = [](int mode) { game::setEach(obj::MenuController, var::view_mode, mode); };
     steps.push_back([&] {
         dedazirav = create(obj::HelpScreenDedazirav, 500, 200);
+        global(glb::key_dedazirav) = kLeftAlt;
         viewMode(2);
     });
     steps.push_back([&] {
         EXPECT_EQ(drewSprite(spr::Sprite398), nullptr);
-        EXPECT_FALSE(drewText(u"Mouse wheel or Space: Switch to Dedazirav mode#"));
+        EXPECT_FALSE(drewText(u"Mouse wheel or Left Alt: Switch to Dedazirav mode#"));
         viewMode(1);
     });
-    steps.push_back([&] { EXPECT_TRUE(drewText(u"Mouse wheel or Space: Switch to Dedazirav mode#")); });
+    // The sign names the key bound to the view (Space toggles nothing), rebound as well.
+    steps.push_back([&] {
+        EXPECT_TRUE(drewText(u"Mouse wheel or Left Alt: Switch to Dedazirav mode#"));
+        global(glb::key_dedazirav) = int32_t('K');
+    });
+    steps.push_back([&] { EXPECT_TRUE(drewText(u"Mouse wheel or K: Switch to Dedazirav mode#")); });
     ASSERT_TRUE(runSteps(steps));
 }
 

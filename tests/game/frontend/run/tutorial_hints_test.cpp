@@ -42,8 +42,9 @@ constexpr char16_t kOneGuard[] = u"Only guards can use the red hand-scanners.#In
                                  u"lightswitch.##Guards can't see very far in the dark.";
 constexpr char16_t kScanners[] = u"Only guards can use the red hand-scanners.##In the dark, guards will look for a "
                                  u"lightswitch.##Guards can't see very far in the dark.";
-constexpr char16_t kGunText[] = u"Hold right mouse or Left Shiftto draw your gun.##Guards won't shoot if they're at "
-                                u"vellmark.##If you get close, they'll back off. If you get too close, they'll shoot.";
+constexpr char16_t kGunText[] = u"Hold right mouse or Left Shift to draw your gun.##Guards won't shoot while your gun "
+                                u"points at them.##If you get close, they'll back off. If you get too close, they'll "
+                                u"shoot.";
 constexpr char16_t kOpenView[] = u"Switch to Dedazirav mode with the mouse wheel or Left Alt.";
 constexpr char16_t kLinking[] = u"Click and drag a line from any device to link it to any other.#    #If you link from "
                                 u"the switch to the door, the switch can open the door.##Direction matters. Linking "

@@ -76,14 +76,15 @@ TEST_F(ScenesRun, TheTacklerChargesOnlyAPlayerInPlainView)
         const char* name;
         double dx; // from the Player to the tackler
         int32_t between; // -1: nothing
+        double betweenTop; // from the Player's feet: across the line between their feet
         bool charges;
         double leapSpeed;
     };
     const Case cases[] = {
-        {"player left", 240, -1, true, -10},
-        {"player right", -40, -1, true, -12},
-        {"a wall", 240, obj::LevelGeometry, false, -10},
-        {"glass", 240, obj::GlassCeiling, false, -10},
+        {"player left", 240, -1, 0, true, -10},
+        {"player right", -40, -1, 0, true, -12},
+        {"a wall", 240, obj::LevelGeometry, -40, false, -10},
+        {"glass", 240, obj::GlassCeiling, -4, false, -10},
     };
     constexpr int kFramesPerCase = 1;
     Self tackler, blocker;
@@ -109,7 +110,7 @@ TEST_F(ScenesRun, TheTacklerChargesOnlyAPlayerInPlainView)
         me[builtin::x] = kClearX;
         const double x = kClearX, y = me.real(builtin::y);
         if (c.between >= 0)
-            blocker = make(c.between, x + c.dx / 2, y - 40);
+            blocker = make(c.between, x + c.dx / 2, y + c.betweenTop);
         tackler = make(obj::Tackler, x + c.dx, y);
         tackler[builtin::image_speed] = 0;
     }));
