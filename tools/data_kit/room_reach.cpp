@@ -109,24 +109,13 @@ constexpr GateRow kGateRows[] = {
 
 // ---- boxes
 
-struct Box
-{
-    int64_t m_left, m_top, m_right, m_bottom; // inclusive
-};
+// A box in room pixels, its last row and column included.
+using Box = MaskBox;
 
 // The box the object's mask (or picture) makes at the place; none for an object without one.
-std::optional<Box> boxOf(const MapSource& source, int32_t object, int64_t x, int64_t y)
+std::optional<Box> boxOf(const MapSource& source, int32_t object, int32_t x, int32_t y)
 {
-    const auto found = source.m_objects.find(object);
-    if (found == source.m_objects.end())
-        return std::nullopt;
-    const int32_t maskIndex = found->second.m_mask >= 0 ? found->second.m_mask : found->second.m_sprite;
-    const auto mask = source.m_sprites.find(maskIndex);
-    if (mask == source.m_sprites.end())
-        return std::nullopt;
-    const Sprite& s = mask->second;
-    const int64_t left = x - s.m_xOrigin, top = y - s.m_yOrigin;
-    return Box{left + s.m_boxLeft, top + s.m_boxTop, left + s.m_boxRight, top + s.m_boxBottom};
+    return maskBox(source, PlacedInstance{0, object, x, y});
 }
 
 const GateKind* gateKindOf(const MapSource& source, int32_t object)
