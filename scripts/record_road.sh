@@ -36,6 +36,8 @@ cmake -DPROGRAM="$BUILD/bin/vellmark" -DGAME_DATA="$BUILD/game" -DRUN="$intro" -
 hub=$(grep -v '^#' "$intro/leaves.txt")
 cp "$work/intro/Savegames/Progress.vmk" "$saves/$hub/Savegames/"
 echo "road: the introduction left $hub"
+# The runs that start from a new game's hub stand beside the introduction's, off the road.
+for run in $(echo "$runs" | awk '$2 == "hub_new_game" { print $1 }'); do record "$run" hub_new_game & done
 while [ -n "$hub" ]; do
   road="" next=""
   for run in $(echo "$runs" | awk -v hub="$hub" '$2 == hub { print $1 }'); do
