@@ -345,7 +345,7 @@ constexpr Lesson kLessons[] = {
     {obj::TutorialHintGun, spr::Sprite400, nullptr, gunText, at_hint_done_step, false},
     {obj::TutorialHintProfessionals, spr::Sprite476,
      u"As in life, anyone in a black suit is a professional.##Professionals will shoot even while your gun points "
-     u"at them.##They can also see in the dark why not.",
+     u"at them.##Unlike other guards, they also see you in the dark.",
      nullptr, lit_zone_step, false},
     {obj::TutorialHintEnforcers, kOwnIcon,
      u"Bulky guards are Enforcers.##Enforcers can't be pinned down or bashed.##Jumping into one staggers him a "
