@@ -83,14 +83,14 @@ constexpr std::array<int32_t, 4> kPictureBox{0, 0, -1, -1};
 // lies behind it, which the start must not reach while it is shut. Room 87 is left out: the wall
 // over its guard room stops short of the roof, so the boss's floor is reached past the scene's
 // trigger at the foot of stairwell A; raising it changed the boss's scene under the kept runs, and
-// the room waits for its mending with them. Room 53's vault
-// is left out: its upper floor's hole (x 1152-1215) is wider than the trapdoor's floor that shuts
-// it (x 1132-1171), so the vault stands open beside the shut trapdoor until the room is mended.
+// the room waits for its mending with them.
 constexpr GateRow kGateRows[] = {
     {49, 49049, {49053, 49059, 49060}, kPictureBox},
     {91, 91075, {91079, 91080, 91081}, kPictureBox},
     {92, 92074, {92079, 92080, 92081}, kPictureBox},
     {79, 79079, {79083, 79084, 79085}, kPictureBox},
+    {53, 53086, {53092}, kPictureBox},
+    {53, 53095, {53092}, kPictureBox},
     {98, 98034, {98050, 98051}, kPictureBox},
     {59, 59123, {59127, 59128}, kPictureBox},
     {65, 65077, {65081, 65082, 65074, 65086}, kPictureBox},

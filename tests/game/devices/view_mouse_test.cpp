@@ -1,6 +1,7 @@
 // Linking with the mouse in the Dedazirav view, as the player does it: the texts the hovered
-// device shows, a drop across circuits with the Didudevora and its cost, the U key's undo, and a
-// drag that outlives a forced close of the view.
+// device shows, a drop across circuits with the Didudevora and its cost, the U key's undo, a
+// drag that outlives a forced close of the view, and the use key, which the pointer resting on a
+// device does not take from the device the Player stands at.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using vtest::DevicesRun;
 
 constexpr uint32_t kLeftButton = 11;
 constexpr uint32_t kKeyU = 47;
+constexpr uint32_t kKeyW = 49;
 
 // What message_box_show was asked to show, with the colour the MessageBox held then.
 struct Message
@@ -469,6 +471,66 @@ TEST_F(DevicesRun, ALinkAcrossCircuitsToAGunCostsTheCrossingAndTheGun)
             EXPECT_EQ(lightSwitch.real(var::link_target), gun.id());
             EXPECT_EQ(game::global(glb::gadget_charge).real(), 0);
             EXPECT_EQ(game::global(glb::link_undo_cost).real(), 2);
+        }
+    }));
+}
+
+// The pointer has no part in use: wherever it rests when the Dedazirav view is left (on another
+// switch, on that switch's door, on circuit 0's box, on the used switch, on nothing), the up key
+// uses the switch the Player stands at, and only it.
+TEST_F(DevicesRun, TheUseKeyReachesTheSwitchAtThePlayerWhereverThePointerRests)
+{
+    MouseMap mouse;
+    // The room's Player and circuit 0's box; the switches' middles stand 7 px over their feet.
+    constexpr double kFloorY = 399, kPlayerX = 100, kBoxX = 40, kSwitchMiddle = kFloorY - 7;
+    constexpr double kDecoyX = 300, kDecoyDoorX = 900, kDoorsX = 600, kDoorsApart = 50;
+    struct Rest
+    {
+        const char* what;
+        double x, y;
+    };
+    constexpr Rest kRests[] = {
+        {"on another switch", kDecoyX, kSwitchMiddle},
+        {"on that switch's door", kDecoyDoorX, kFloorY - 20},
+        {"on circuit 0's box", kBoxX, kSwitchMiddle},
+        {"on the used switch", kPlayerX, kSwitchMiddle},
+        {"on nothing", 500, 200},
+    };
+    constexpr int kCaseFrames = 20;
+    Self used, decoyDoor;
+    std::vector<Self> doors;
+    // The last case's last step is the run's last frame.
+    ASSERT_TRUE(run(MouseMap::kReady + kCaseFrames * int(std::size(kRests)) - 1, [&](int frame) {
+        mouse.calibrate(frame);
+        if (frame == 1) {
+            used = make(obj::LightSwitch, kPlayerX, kFloorY);
+            const Self decoy = make(obj::LightSwitch, kDecoyX, kFloorY);
+            decoyDoor = closedDoor(kDecoyDoorX, kFloorY);
+            decoy[var::link_target] = decoyDoor.id();
+            for (size_t i = 0; i < std::size(kRests); ++i)
+                doors.push_back(closedDoor(kDoorsX + kDoorsApart * double(i), kFloorY));
+        }
+        if (frame < MouseMap::kReady)
+            return;
+        const int step = (frame - MouseMap::kReady) % kCaseFrames;
+        const size_t index = size_t(frame - MouseMap::kReady) / kCaseFrames;
+        const Rest& rest = kRests[index];
+        if (step == 0) {
+            view(2);
+            mouse.moveTo(rest.x, rest.y);
+        }
+        if (step == 4)
+            view(1);
+        if (step == 6) {
+            used[var::link_target] = doors[index].id();
+            EXPECT_EQ(player().real(var::interaction_target), used.id()) << rest.what;
+            press(kKeyW, true);
+        }
+        if (step == 8)
+            press(kKeyW, false);
+        if (step == kCaseFrames - 1) {
+            EXPECT_EQ(doors[index].real(var::door_open), 1) << rest.what;
+            EXPECT_EQ(decoyDoor.real(var::door_open), 0) << rest.what;
         }
     }));
 }
