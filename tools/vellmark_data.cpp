@@ -45,10 +45,13 @@
 //   vellmark-data mapsheet ARCHIVE OUT  the maps of every mission, trial and introduction room at a
 //                                       quarter size on one sheet; prints where each room stands
 //                                       ("room 49 x=12 y=34 divisor=4": room point (0, 0) there)
-//   vellmark-data lessons ARCHIVE       per tutorial hint kind (and the signs of the Dedazirav and
-//                                       the gun), the first room of the campaign's road that holds
-//                                       it and the first that needs it; exit code 1 when one is
-//                                       needed before it is held
+//   vellmark-data lessons ARCHIVE SCRIPTS TEXTS
+//                                       per tutorial hint kind and help sign, the first room of the
+//                                       campaign's road that holds it and the first that needs it;
+//                                       per lesson a briefing tells (read from the conversation
+//                                       scripts' folder SCRIPTS or the story's TEXTS), whether it
+//                                       tells it before the first room that needs it; exit code 1
+//                                       when one is needed before it is held or told
 //   vellmark-data meetings ARCHIVE [TABLE...]
 //                                       each object the game's collision tests name that no
 //                                       instance a room places or the game makes can meet, each
@@ -73,7 +76,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/data_kit/archive.h"
@@ -354,13 +359,40 @@ int mapSheet(const char* archive, const char* out)
     return savePicture(image, out);
 }
 
-int lessons(const char* archive)
+// A conversation script of the folder by its name, else the line of the texts file that the name
+// opens (the text after the name and its spaces).
+std::optional<std::string> namedText(const std::string& scripts, const std::string& texts, const std::string& name)
+{
+    std::string text;
+    const std::string script = scripts + "/" + name + ".vmc";
+    if (std::filesystem::is_regular_file(script) && readFile(script.c_str(), text))
+        return text;
+    size_t start = 0;
+    while (start < texts.size()) {
+        const size_t end = std::min(texts.find('\n', start), texts.size());
+        const std::string_view line(texts.data() + start, end - start);
+        const bool named = line.starts_with(name) && line.size() > name.size() &&
+                           (line[name.size()] == ' ' || line[name.size()] == '\t');
+        if (named)
+            return std::string(line.substr(name.size()));
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+int lessons(const char* archive, const std::string& scripts, const char* textsFile)
 {
     MapSource source;
     if (readMaps(archive, source))
         return 1;
+    std::string texts;
+    if (!readFile(textsFile, texts)) {
+        std::fprintf(stderr, "lessons: cannot read %s\n", textsFile);
+        return 1;
+    }
+    const TextOf textOf = [&](const std::string& name) { return namedText(scripts, texts, name); };
     std::string report;
-    const bool inTime = lessonRoadReport(lessonsOnRoad(source), report);
+    const bool inTime = lessonRoadReport(lessonsOnRoad(source), toldOnRoad(source, textOf), report);
     std::fputs(report.c_str(), stdout);
     return inTime ? 0 : 1;
 }
@@ -433,7 +465,8 @@ int usage()
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
-                         "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT | lessons ARCHIVE |\n"
+                         "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT |\n"
+                         "       lessons ARCHIVE SCRIPTS TEXTS |\n"
                          "       meetings ARCHIVE [TABLE...] | exits ARCHIVE | reach ARCHIVE [ROOMS]\n");
     return 2;
 }
@@ -481,8 +514,8 @@ int main(int argc, char** argv)
         return reach(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
-    if (argc == 3 && command == "lessons")
-        return lessons(argv[2]);
+    if (argc == 5 && command == "lessons")
+        return lessons(argv[2], argv[3], argv[4]);
     if (argc >= 3 && command == "meetings")
         return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && command == "exits")

@@ -20,10 +20,11 @@
 //   HintTextBox            260, 65 every call; only with "Tutorial boxes:" on: font 1, the icon's
 //                          size in 569, 672; W + half the icon, H x 1.1; 15 px above the view's
 //                          bottom, a quarter icon right of its centre; 61, 70, 64, 62 as measured
-//                          so. Drawn: the panel at 165 / 2 as tall as the icon or the text and
-//                          its margins, on that bottom raised over the boxes of the hints before
-//                          it that show; the icon centred on its left edge, the text centred in
-//                          its height, both at 165: the whole box stays inside the view
+//                          so. Drawn unless a hint before it in the family shows its box (they
+//                          take turns): the panel at 165 / 2 as tall as the icon or the text and
+//                          its margins, on that bottom; the icon centred on its left edge, the
+//                          text centred in its height, both at 165: the whole box stays inside
+//                          the view
 //   text_box_view_bottom   65 every call; font 1; H x 1.1; centred on the view, on its bottom;
 //                          panel at 165 / 2; text white at 165, at (61 + 15, 62 + 5)
 //   text_wrapped_filtered  61, 62, 70, 64 := the floored edges every call; the text
@@ -63,7 +64,6 @@ constexpr double kHintAboveViewBottom = 15.0;
 constexpr double kHintRightReach = 10.0;
 constexpr double kHintTextInset = 15.0;
 constexpr double kHintTextDrop = 5.0;
-constexpr double kHintGap = 4.0;
 constexpr double kBottomTextInset = 15.0;
 constexpr double kBottomTextDrop = 5.0;
 constexpr double kWrappedLeftInset = 99.0;
@@ -113,22 +113,21 @@ double hintPanelHeight(double iconHeight, double textHeight)
     return std::max(iconHeight, textHeight + 2 * kHintTextDrop);
 }
 
-// How far a hint's box stands above the bottom line: the panels of the hints before it in the
-// family's order (which draw before it) that show a box this frame, each with a gap above it, so
-// that two lessons on show at once never cover each other. What they last measured tells their
-// height.
-double hintBoxesBelow(Self self)
+// Whether a hint before this one in the family's order (which draws before it) shows its box this
+// frame. Two lessons on show at once take turns at the view's foot: the later one's box waits for
+// the earlier one's to end, since the two at one place cover each other and one raised over the
+// other covers the level's ground floor, where the Player walks.
+bool hintBoxBefore(Self self)
 {
-    double below = 0;
     for (int32_t n = 0; n < count(obj::TutorialHint); ++n) {
         const Self other = game::nth(obj::TutorialHint, n);
         if (other.id() == self.id())
-            break;
+            return false;
         if (holds(other[builtin::visible], 1) && other.real(var::fade_alpha) > 0 &&
             !shown(other[var::box_text].value()).empty())
-            below += hintPanelHeight(other.real(var::hint_sprite_height), other.real(kBoxTextHeight)) + kHintGap;
+            return true;
     }
-    return below;
+    return false;
 }
 
 } // namespace
@@ -282,10 +281,12 @@ void HintTextBox(Self self, const Value& sprite, const Value& text, const Value&
     self[var::box_right] = std::floor(centre + width / 2 + kHintRightReach + iconWidth / 4);
     self[var::box_bottom] = std::floor(seen.y + seen.height) - kHintAboveViewBottom;
     self[var::box_top] = self.real(var::box_bottom) - (iconHeight + measured.height) / 2;
+    if (hintBoxBefore(self))
+        return;
     // Drawn, the panel is as tall as the icon or the text, whichever is taller, so that neither
-    // hangs below it out of the view, and it stands above the boxes of hints drawn before it.
+    // hangs below it out of the view.
     const double left = self.real(var::box_left);
-    const double bottom = self.real(var::box_bottom) - hintBoxesBelow(self);
+    const double bottom = self.real(var::box_bottom);
     const double height = hintPanelHeight(iconHeight, measured.height);
     const double top = bottom - height;
     const double fade = self.real(var::fade_alpha);

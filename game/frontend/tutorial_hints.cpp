@@ -6,8 +6,8 @@
 //              visible: fade_alpha + 1/30 while below 1, visible := the option; each lesson's
 //              condition after it (472 and 416 before it)
 //   alarm 0    MessageBox message_style 0; destroyed
-//   draw       MessageBox message_text "", message_style 10; HintTextBox(icon, text), which stacks
-//              the boxes of hints on show at once
+//   draw       MessageBox message_text "", message_style 10; HintTextBox(icon, text); of hints on
+//              show at once only the first in the family's order draws its box
 //   472        its own fade before the parent step (so 2/30 a step), ended 30 steps after the
 //              LightSwitch links to a Door 55; "how to open the view" outside the Dedazirav view
 //              until the first visit, then "how to link" inside it and hidden outside

@@ -1,6 +1,7 @@
 #include "tools/data_kit/lesson_road.h"
 
 #include <array>
+#include <cctype>
 #include <iterator>
 #include <optional>
 
@@ -55,43 +56,47 @@ enum Gadget : uint32_t
 
 // The road from "New game" to the credits as docs/campaign.md tells it and the recorded runs play
 // it: the Dedazirav bought before act one's third mission, the Darodire before act two's first,
-// the gadget trials tried from the shop after the rival company's fourth (each lending its own
-// gadget), the Resolver and the Devedidaviza bought after act three's first. The Ruduzezer's trial
-// is on no road: no shop item leads to it.
+// the Resolver before the police's fifth (as chain_room84_ending buys it; the road's other runs
+// buy it later, with the Devedidaviza, after act three's first). The gadget trials the shop's
+// "Try it out" leads to after the rival company's fourth stand aside: each lends its own gadget,
+// and a player may never enter one, so a trial's lessons count for itself alone. The Ruduzezer's
+// trial is on no road: no shop item leads to it.
 struct RoadStop
 {
     int32_t m_room;
     uint32_t m_owned;
+    bool m_aside;
 };
-constexpr uint32_t kActOne = kDedazirav, kActTwo = kDedazirav | kDarodire;
+constexpr uint32_t kActOne = kDedazirav, kActTwo = kDedazirav | kDarodire, kArmed = kActTwo | kResolver;
+constexpr bool kOnRoad = false, kAside = true;
 constexpr RoadStop kRoad[] = {
-    {rm::Intro, kNoGadget},
-    {rm::IntroPart2, kNoGadget},
-    {rm::ActOne1, kNoGadget},
-    {rm::ActOne2, kNoGadget},
-    {rm::ActOne3, kActOne},
-    {rm::ActOne4, kActOne},
-    {rm::ActOne5, kActOne},
-    {rm::ActTwo1, kActTwo},
-    {rm::ActTwo2, kActTwo},
-    {rm::ActCorp1, kActTwo},
-    {rm::ActCorp2, kActTwo},
-    {rm::ActCorp3, kActTwo},
-    {rm::ActCorp4, kActTwo},
-    {rm::TrialDidudevora, kActTwo | kDidudevora},
-    {rm::TrialHandgun, kActTwo | kResolver},
-    {rm::TrialZozezazedezLaptop, kActTwo | kZozezazedez},
-    {rm::TrialZevizovore, kActTwo | kZevizovore},
-    {rm::TrialDezedavi, kActTwo | kDezedavi},
-    {rm::ActTwo3, kActTwo},
-    {rm::ActPolice1, kActTwo},
-    {rm::ActPolice2, kActTwo},
-    {rm::ActPolice3, kActTwo},
-    {rm::ActPolice4, kActTwo},
-    {rm::ActPolice5, kActTwo},
-    {rm::ActTwo4, kActTwo},
-    {rm::ActThree1, kActTwo},
-    {rm::ActThree2, kActTwo | kResolver | kDevedidaviza},
+    {rm::Intro, kNoGadget, kOnRoad},
+    {rm::IntroPart2, kNoGadget, kOnRoad},
+    {rm::ActOne1, kNoGadget, kOnRoad},
+    {rm::ActOne2, kNoGadget, kOnRoad},
+    {rm::ActOne3, kActOne, kOnRoad},
+    {rm::ActOne4, kActOne, kOnRoad},
+    {rm::ActOne5, kActOne, kOnRoad},
+    {rm::ActTwo1, kActTwo, kOnRoad},
+    {rm::ActTwo2, kActTwo, kOnRoad},
+    {rm::ActCorp1, kActTwo, kOnRoad},
+    {rm::ActCorp2, kActTwo, kOnRoad},
+    {rm::ActCorp3, kActTwo, kOnRoad},
+    {rm::ActCorp4, kActTwo, kOnRoad},
+    {rm::TrialDidudevora, kActTwo | kDidudevora, kAside},
+    {rm::TrialHandgun, kActTwo | kResolver, kAside},
+    {rm::TrialZozezazedezLaptop, kActTwo | kZozezazedez, kAside},
+    {rm::TrialZevizovore, kActTwo | kZevizovore, kAside},
+    {rm::TrialDezedavi, kActTwo | kDezedavi, kAside},
+    {rm::ActTwo3, kActTwo, kOnRoad},
+    {rm::ActPolice1, kActTwo, kOnRoad},
+    {rm::ActPolice2, kActTwo, kOnRoad},
+    {rm::ActPolice3, kActTwo, kOnRoad},
+    {rm::ActPolice4, kActTwo, kOnRoad},
+    {rm::ActPolice5, kArmed, kOnRoad},
+    {rm::ActTwo4, kArmed, kOnRoad},
+    {rm::ActThree1, kArmed, kOnRoad},
+    {rm::ActThree2, kArmed | kDevedidaviza, kOnRoad},
 };
 
 // What makes a room need a lesson: the gadget its lesson is about, owned there, and one of the
@@ -110,6 +115,7 @@ struct LessonNeed
 constexpr int32_t kNo = -1;
 constexpr std::array<int32_t, kNeedObjects> kNothing{kNo, kNo, kNo, kNo};
 constexpr std::array<int32_t, 2> kAlone{kNo, kNo};
+constexpr std::array<int32_t, 2> kShootingSign{obj::HelpScreenShooting, kNo};
 constexpr LessonNeed kNeeds[] = {
     {obj::TutorialHint91, kNoGadget, {obj::Window, obj::BreakableWindow, obj::ControlPrompt468, kNo}, false, kAlone,
      "a window or a wall to leap at"},
@@ -127,11 +133,14 @@ constexpr LessonNeed kNeeds[] = {
      "a power socket, the Zevizovore owned"},
     {obj::TutorialHintZozezazedez, kZozezazedez, {obj::Window, obj::BreakableWindow, kNo, kNo}, false, kAlone,
      "a window, the Zozezazedez owned"},
-    {obj::TutorialHintGun, kResolver, {obj::Guard, kNo, kNo, kNo}, false, kAlone, "a guard, the Resolver owned"},
+    // The shooting sign's three lines teach what the gun's hint, its sign and the police response's
+    // hint say: the keys, guards held at gunpoint, and the police at the exit after a shot.
+    {obj::TutorialHintGun, kResolver, {obj::Guard, kNo, kNo, kNo}, false, kShootingSign,
+     "a guard, the Resolver owned (the shooting sign teaches it too)"},
     {obj::TutorialHintProfessionals, kNoGadget, {obj::ProGuard, kNo, kNo, kNo}, false, kAlone, "a professional"},
     {obj::TutorialHintEnforcers, kNoGadget, {obj::EnforcerGuard, kNo, kNo, kNo}, false, kAlone, "an Enforcer"},
-    {obj::TutorialHintPolice, kResolver, {obj::LevelExit, kNo, kNo, kNo}, false, kAlone,
-     "an exit the police block, the Resolver owned"},
+    {obj::TutorialHintPolice, kResolver, {obj::LevelExit, kNo, kNo, kNo}, false, kShootingSign,
+     "an exit the police block, the Resolver owned (the shooting sign teaches it too)"},
     {obj::TutorialHint469, kNoGadget, {obj::Guard, kNo, kNo, kNo}, false, kAlone, "a guard"},
     {obj::TutorialHintScanners, kNoGadget, {obj::HandScanner, kNo, kNo, kNo}, false, kAlone, "a hand scanner"},
     // Its text, chosen by the guards' count, is 469's with several and 654's with one.
@@ -147,7 +156,8 @@ constexpr LessonNeed kNeeds[] = {
     {obj::TutorialHint416, kNoGadget, kNothing, true, kAlone, "a device on two circuits"},
     {obj::HelpScreenDedazirav, kDedazirav, {obj::LightSwitch, kNo, kNo, kNo}, false, kAlone,
      "a switch, the Dedazirav owned"},
-    {obj::HelpScreenGun, kResolver, {obj::Guard, kNo, kNo, kNo}, false, kAlone, "a guard, the Resolver owned"},
+    {obj::HelpScreenGun, kResolver, {obj::Guard, kNo, kNo, kNo}, false, kShootingSign,
+     "a guard, the Resolver owned (the shooting sign teaches it too)"},
 };
 
 // The placers that put a device on circuits 0 to 4.
@@ -184,6 +194,25 @@ const std::vector<LessonKind> kLessonKinds = {
     {obj::HelpScreenCircuits, "!357", "SIGN: CIRCUIT BOXES"},
     {obj::HelpScreenGun, "!302", "SIGN: GUN KEYS"},
 };
+
+// The lessons no hint kind or sign carries, each told by the briefing (or, for a mission with
+// none, the offer) of the first room on the road that holds its device: the level's idea in
+// act one's fourth and the rival company's third, and the way into act one's fifth's vault.
+const ToldLesson kToldLessons[] = {
+    {obj::MotionDetector, "THE MOTION DETECTOR", "OfferActOne4Message", rm::ActOne4, "motion detector"},
+    {obj::Trapdoor, "THE TRAPDOOR", "ActOne5Brief", rm::ActOne5, "trapdoor"},
+    {obj::VaultDoor, "THE VAULT DOOR", "ActCorp3Brief", rm::ActCorp3, "vault door"},
+};
+
+bool containsWords(const std::string& text, const char* words)
+{
+    const auto lower = [](std::string s) {
+        for (char& c : s)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    return lower(text).find(lower(words)) != std::string::npos;
+}
 
 const Room* roomOf(const MapSource& source, int32_t index)
 {
@@ -299,23 +328,58 @@ std::vector<LessonOnRoad> lessonsOnRoad(const MapSource& source)
             if (kind.m_object == need.m_kind)
                 lesson.m_kind = &kind;
         }
+        bool heldOnRoad = false;
+        int32_t firstHeldAside = -1, firstNeededAside = -1;
         for (const RoadStop& stop : kRoad) {
             const Room* room = roomOf(source, stop.m_room);
             if (!room)
                 continue;
-            if (lesson.m_firstHeld < 0 && held(source, *room, need))
+            const bool heldHere = held(source, *room, need);
+            if (heldHere && !stop.m_aside && !heldOnRoad) {
+                heldOnRoad = true;
                 lesson.m_firstHeld = stop.m_room;
-            if (lesson.m_firstNeeded < 0 && needs(source, stop, *room, need))
-                lesson.m_firstNeeded = stop.m_room;
+            }
+            if (heldHere && stop.m_aside && firstHeldAside < 0)
+                firstHeldAside = stop.m_room;
+            if (needs(source, stop, *room, need)) {
+                int32_t& firstNeeded = stop.m_aside ? firstNeededAside : lesson.m_firstNeeded;
+                if (firstNeeded < 0)
+                    firstNeeded = stop.m_room;
+                lesson.m_late = lesson.m_late || !(heldOnRoad || heldHere);
+            }
         }
-        lesson.m_late = lesson.m_firstNeeded >= 0 &&
-                        (lesson.m_firstHeld < 0 || roadPlace(lesson.m_firstHeld) > roadPlace(lesson.m_firstNeeded));
+        if (lesson.m_firstHeld < 0)
+            lesson.m_firstHeld = firstHeldAside;
+        if (lesson.m_firstNeeded < 0)
+            lesson.m_firstNeeded = firstNeededAside;
         lessons.push_back(lesson);
     }
     return lessons;
 }
 
-bool lessonRoadReport(const std::vector<LessonOnRoad>& lessons, std::string& report)
+std::vector<ToldOnRoad> toldOnRoad(const MapSource& source, const TextOf& textOf)
+{
+    std::vector<ToldOnRoad> told;
+    for (const ToldLesson& lesson : kToldLessons) {
+        ToldOnRoad onRoad{&lesson, -1, false, false};
+        const std::optional<std::string> text = textOf(lesson.m_source);
+        onRoad.m_told = text && containsWords(*text, lesson.m_words);
+        for (const RoadStop& stop : kRoad) {
+            const Room* room = roomOf(source, stop.m_room);
+            if (room && holds(source, *room, lesson.m_object)) {
+                onRoad.m_firstNeeded = stop.m_room;
+                break;
+            }
+        }
+        onRoad.m_late = onRoad.m_firstNeeded >= 0 &&
+                        (!onRoad.m_told || roadPlace(lesson.m_toldFor) > roadPlace(onRoad.m_firstNeeded));
+        told.push_back(onRoad);
+    }
+    return told;
+}
+
+bool lessonRoadReport(const std::vector<LessonOnRoad>& lessons, const std::vector<ToldOnRoad>& toldLessons,
+                      std::string& report)
 {
     const auto roomText = [](int32_t room) { return room < 0 ? std::string("none") : "room " + std::to_string(room); };
     bool inTime = true;
@@ -324,6 +388,14 @@ bool lessonRoadReport(const std::vector<LessonOnRoad>& lessons, std::string& rep
                   lesson.m_kind->m_name + ": first held " + roomText(lesson.m_firstHeld) + ", first needed " +
                   roomText(lesson.m_firstNeeded) + " (" + lesson.m_need + ")\n";
         inTime = inTime && !lesson.m_late;
+    }
+    for (const ToldOnRoad& told : toldLessons) {
+        const ToldLesson& lesson = *told.m_lesson;
+        report += std::string(told.m_late ? "LATE " : "ok   ") + "=TOLD BRIEFING: " + lesson.m_name + ": " +
+                  lesson.m_source + (told.m_told ? " tells it" : std::string(" does not say \"") + lesson.m_words + "\"") +
+                  " before room " + std::to_string(lesson.m_toldFor) + ", first needed " + roomText(told.m_firstNeeded) +
+                  "\n";
+        inTime = inTime && !told.m_late;
     }
     return inTime;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@
 // The campaign's lessons along its road: each tutorial hint kind and each help sign, the room
 // where a player first meets one of its kind and the room where the road first needs it (what the
 // room holds, and the gadgets owned there), so that a lesson never comes after the level that asks
-// for it. The maps mark the same kinds.
+// for it; and the lessons the briefings tell, whose devices no hint kind or sign covers. The maps
+// mark the hints' and signs' kinds.
 namespace Vellmark::DataKit {
 
 // Whether the object is the ancestor or descends from it in the source's objects (a parent cycle
@@ -41,7 +43,8 @@ const std::vector<LessonKind>& lessonKinds();
 const LessonKind* lessonKindOf(const MapSource& source, int32_t object);
 
 // One kind on the road: the first room that holds it (or, for a kind whose texts others teach,
-// one of them) and the first that needs it; -1 for none.
+// one of them) and the first that needs it, a trial's only where the road itself has none; -1 for
+// none. A trial's own lesson counts only in that trial.
 struct LessonOnRoad
 {
     const LessonKind* m_kind;
@@ -58,7 +61,37 @@ bool glassBreakerOwned(int32_t room);
 // Every checked kind along the road, read from the source's rooms and objects.
 std::vector<LessonOnRoad> lessonsOnRoad(const MapSource& source);
 
-// The lines a check prints: one per kind, "LATE" on those needed first; and whether none is late.
-bool lessonRoadReport(const std::vector<LessonOnRoad>& lessons, std::string& report);
+// A lesson no hint kind or sign carries, told in a briefing's (or an offer's) words: the device
+// that needs it, what it is, the text that tells it (a conversation script or a line of the
+// story's texts, by name), the mission room that text leads into, and the words it must hold.
+struct ToldLesson
+{
+    int32_t m_object;
+    const char* m_name;
+    const char* m_source;
+    int32_t m_toldFor;
+    const char* m_words;
+};
+
+// One told lesson on the road: the first room that holds its device (-1 for none), whether its
+// text holds its words, and whether the road needs it before that text is told or untold.
+struct ToldOnRoad
+{
+    const ToldLesson* m_lesson;
+    int32_t m_firstNeeded;
+    bool m_told;
+    bool m_late;
+};
+
+// A text by its name, or none where no script or line has that name.
+using TextOf = std::function<std::optional<std::string>(const std::string& name)>;
+
+// Every told lesson along the road, its texts read through textOf.
+std::vector<ToldOnRoad> toldOnRoad(const MapSource& source, const TextOf& textOf);
+
+// The lines a check prints: one per kind and per told lesson, "LATE" on those needed first; and
+// whether none is late.
+bool lessonRoadReport(const std::vector<LessonOnRoad>& lessons, const std::vector<ToldOnRoad>& toldLessons,
+                      std::string& report);
 
 } // namespace Vellmark::DataKit

@@ -2,6 +2,8 @@
 // read from a small set of rooms as the game's own tables give them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "names/objects.h"
 #include "names/rooms.h"
 #include "tools/data_kit/lesson_road.h"
@@ -21,6 +23,9 @@ MapSource sourceWith(const std::vector<Room>& rooms)
         {obj::TutorialHint416, obj::TutorialHint},
         {obj::TutorialHint469, obj::TutorialHint},
         {obj::TutorialHint478, obj::TutorialHint},
+        {obj::TutorialHintGun, obj::TutorialHint},
+        {obj::HelpScreenShooting, -1},
+        {obj::MotionDetector, -1},
         {obj::LightSwitch, -1},
         {obj::Guard, -1},
         {obj::GuardFacingLeft, obj::Guard},
@@ -94,6 +99,14 @@ TEST(LessonRoadTest, AKindNeededBeforeItIsHeldIsLate)
         {"the guards by their count, taught by the guards' hint",
          {room(rm::ActOne1, {{obj::GuardFacingLeft, kAt}, {obj::TutorialHint469, kAt}})}, obj::TutorialHint478,
          rm::ActOne1, rm::ActOne1, false},
+        {"the gun's hint in its trial only: the road's first armed room lacks it",
+         {room(rm::TrialHandgun, {{obj::Guard, kAt}, {obj::TutorialHintGun, kAt}}),
+          room(rm::ActPolice5, {{obj::Guard, kAt}})},
+         obj::TutorialHintGun, rm::TrialHandgun, rm::ActPolice5, true},
+        {"the shooting sign on the road before the first armed room teaches the gun",
+         {room(rm::TrialHandgun, {{obj::Guard, kAt}, {obj::TutorialHintGun, kAt}}),
+          room(rm::ActPolice2, {{obj::HelpScreenShooting, kAt}}), room(rm::ActPolice5, {{obj::Guard, kAt}})},
+         obj::TutorialHintGun, rm::ActPolice2, rm::ActPolice5, false},
         {"a room off the road holds no lesson",
          {room(rm::TrialRuduzezer, {{obj::TutorialHint469, kAt}}), room(rm::ActOne1, {{obj::Guard, kAt}})},
          obj::TutorialHint469, -1, rm::ActOne1, true},
@@ -112,12 +125,59 @@ TEST(LessonRoadTest, TheReportNamesEachKindAndItsRooms)
     const std::vector<LessonOnRoad> lessons = lessonsOnRoad(
         sourceWith({room(rm::ActOne3, {{obj::LightSwitch, 300}}), room(rm::ActOne4, {{obj::TutorialHint472, 300}})}));
     std::string report;
-    EXPECT_FALSE(lessonRoadReport(lessons, report));
+    EXPECT_FALSE(lessonRoadReport(lessons, {}, report));
     EXPECT_NE(report.find("LATE ?472 HINT: THE DEDAZIRAV VIEW: first held room 79, first needed room 92 (a switch, the "
                           "Dedazirav owned)\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("ok   ?469 HINT: GUARDS SHOOT ON SIGHT: first held none, first needed none"), std::string::npos)
+        << report;
+}
+
+struct ToldCase
+{
+    const char* m_name;
+    std::vector<Room> m_rooms;
+    const char* m_offer; // the motion detector's room's offer, or null for none
+    int32_t m_firstNeeded;
+    bool m_told, m_late;
+};
+
+TEST(LessonRoadTest, ALessonABriefingTellsIsToldBeforeItsDevice)
+{
+    const ToldCase cases[] = {
+        {"told in the offer of the detector's room", {room(rm::ActOne4, {{obj::MotionDetector, 300}})},
+         "#Wipe the backup. A Motion Detector watches the corridor.", rm::ActOne4, true, false},
+        {"the offer silent about it", {room(rm::ActOne4, {{obj::MotionDetector, 300}})}, "#Wipe the backup.",
+         rm::ActOne4, false, true},
+        {"no such offer", {room(rm::ActOne4, {{obj::MotionDetector, 300}})}, nullptr, rm::ActOne4, false, true},
+        {"a detector a room before the one the offer leads into",
+         {room(rm::ActOne3, {{obj::MotionDetector, 300}}), room(rm::ActOne4, {})}, "A motion detector.",
+         rm::ActOne3, true, true},
+        {"no detector: nothing to tell", {room(rm::ActOne4, {})}, nullptr, -1, false, false},
+    };
+    for (const ToldCase& told : cases) {
+        const TextOf textOf = [&](const std::string& name) -> std::optional<std::string> {
+            if (told.m_offer && name == "OfferActOne4Message")
+                return told.m_offer;
+            return std::nullopt;
+        };
+        const std::vector<ToldOnRoad> lessons = toldOnRoad(sourceWith(told.m_rooms), textOf);
+        const auto detector = std::find_if(lessons.begin(), lessons.end(), [](const ToldOnRoad& lesson) {
+            return lesson.m_lesson->m_object == obj::MotionDetector;
+        });
+        ASSERT_NE(detector, lessons.end()) << told.m_name;
+        EXPECT_EQ(detector->m_firstNeeded, told.m_firstNeeded) << told.m_name;
+        EXPECT_EQ(detector->m_told, told.m_told) << told.m_name;
+        EXPECT_EQ(detector->m_late, told.m_late) << told.m_name;
+    }
+    std::string report;
+    const TextOf silent = [](const std::string&) { return std::optional<std::string>(); };
+    EXPECT_FALSE(lessonRoadReport({}, toldOnRoad(sourceWith({room(rm::ActOne4, {{obj::MotionDetector, 300}})}), silent),
+                                  report));
+    EXPECT_NE(report.find("LATE =TOLD BRIEFING: THE MOTION DETECTOR: OfferActOne4Message does not say \"motion "
+                          "detector\" before room 79, first needed room 79\n"),
+              std::string::npos)
         << report;
 }
 

@@ -25,8 +25,7 @@ constexpr double kStep = 1.0 / 30;
 constexpr double kHintSize = 32;
 // The jump hint's panel: five lines 13 px apart, 1.1 times, and 5 px above and below them, standing
 // 15 px above the view's bottom (600); its 32 px icon centred in that height.
-constexpr double kJumpPanelTop = 600 - 15 - (5 * 13 * 1.1 + 10);
-constexpr double kJumpIconTop = 528; // floor(kJumpPanelTop + (panel height - 32) / 2)
+constexpr double kJumpIconTop = 528; // floor(600 - 15 - 81.5 + (81.5 - 32) / 2), the panel 81.5 px tall
 
 constexpr char16_t kJumpText[] = u"Hold down the left mouse button to aim a jump.##It takes a moment to charge up to "
                                  u"full strength.##You can always adjust the strength of a jump by moving the mouse.";
@@ -192,10 +191,11 @@ TEST_F(TutorialHintRun, TheHintsAtThePlayersSpotStayWhileItStandsThereAndFadeOnc
     ASSERT_TRUE(runSteps(steps));
 }
 
-TEST_F(TutorialHintRun, TwoHintsOnShowAtOnceStandOneAboveTheOther)
+TEST_F(TutorialHintRun, TwoHintsOnShowAtOnceTakeTurnsAtTheViewsFoot)
 {
-    // The jump hint first, the falls hint at the Player's spot after it: the later one's box stands
-    // 4 px over the earlier one's, and comes back down once that has ended.
+    // The jump hint first, the falls hint at the Player's spot after it: the later one's box waits
+    // while the earlier one's shows (never raised over the level's ground floor), and stands at the
+    // foot once that has ended.
     const auto jump = std::make_shared<Self>();
     const auto falls = std::make_shared<Self>();
     steps.push_back([jump, falls] {
@@ -207,10 +207,9 @@ TEST_F(TutorialHintRun, TwoHintsOnShowAtOnceStandOneAboveTheOther)
         const Drawn* jumpIcon = drewSprite(spr::Sprite400);
         const Drawn* fallsIcon = drewSprite(spr::Sprite765);
         ASSERT_NE(jumpIcon, nullptr);
-        ASSERT_NE(fallsIcon, nullptr);
         EXPECT_EQ(jumpIcon->y1, kJumpIconTop);
-        // The falls hint's panel as tall as its icon, its bottom 4 px over the jump hint's top.
-        EXPECT_EQ(fallsIcon->y1, std::floor(kJumpPanelTop - 4 - kHintSize));
+        EXPECT_EQ(fallsIcon, nullptr);
+        EXPECT_FALSE(drewText(kFallsText));
         destroy(*jump);
     });
     idle(steps, 2);
