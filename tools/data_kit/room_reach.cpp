@@ -80,10 +80,9 @@ struct GateRow
 constexpr std::array<int32_t, 4> kPictureBox{0, 0, -1, -1};
 
 // Each gate of the road's rooms and the trials, after the rooms' notes and docs/campaign.md: what
-// lies behind it, which the start must not reach while it is shut. Room 87 is left out: the wall
-// over its guard room stops short of the roof, so the boss's floor is reached past the scene's
-// trigger at the foot of stairwell A; raising it changed the boss's scene under the kept runs, and
-// the room waits for its mending with them.
+// lies behind it, which the start must not reach while it is shut. Room 87's gate is the boss
+// scene's trigger area at the foot of stairwell A: the boss's floor lies past it.
+constexpr std::array<int32_t, 4> kBossSceneArea{0, 0, 63, 63};
 constexpr GateRow kGateRows[] = {
     {49, 49049, {49053, 49059, 49060}, kPictureBox},
     {91, 91075, {91079, 91080, 91081}, kPictureBox},
@@ -105,6 +104,7 @@ constexpr GateRow kGateRows[] = {
     {61, 61091, {61094}, kPictureBox},
     {60, 60096, {60054}, kPictureBox},
     {95, 95038, {95042}, kPictureBox},
+    {87, 87056, {87072, 87075}, kBossSceneArea},
 };
 
 // ---- boxes
