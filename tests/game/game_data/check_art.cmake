@@ -2,11 +2,12 @@
 # kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
 # for distinct states differs in its pixels, the pictures of people are drawn as people (a
 # head), not as a device's framed box, those of passages (stairwells) as a doorway the room
-# shows through, not as a solid tile, and a shade (an unlit area) as a see-through dimming, not as
-# a wall that hides who stands in it. Then the contact sheet of the whole set.
+# shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
+# a wall that hides who stands in it, and a picture that serves several kinds by showing nothing
+# draws nothing. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -37,6 +38,19 @@ foreach(line IN LISTS lines)
         list(APPEND faults "${sprite} (${kind}) shows the colour and letter of ${face_${face}}: ${colour}")
       endif()
       set(face_${face} ${kind})
+    endforeach()
+  elseif(what STREQUAL "empty")
+    foreach(sprite IN LISTS fields)
+      set(description ${PARTS}/descriptions/${sprite}.txt)
+      if(NOT EXISTS ${description})
+        list(APPEND faults "${sprite} (empty) has no picture")
+        continue()
+      endif()
+      file(STRINGS ${description} shapes REGEX "^[a-z]+ ")
+      list(FILTER shapes EXCLUDE REGEX "^sprite ")
+      if(shapes)
+        list(APPEND faults "${sprite} draws something, where it must draw nothing: ${shapes}")
+      endif()
     endforeach()
   elseif(what MATCHES "^(person|passage|shade)$")
     # A person's picture has a head; a passage's ground and a shade are see-through.
