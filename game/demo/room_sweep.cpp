@@ -9,6 +9,10 @@
 // its corner when several do ("SIZED <room> <object> at <x>,<y>: <w>x<h>, marker <w>x<h>|none"):
 // the sweep's check holds every area placed over a marker to that marker's size.
 //
+// The commentary is on throughout, as a player may switch it on, and act three on the client's side,
+// whose final level keeps the second commentator's second kind: the screenshots show every kind of
+// commentary figure.
+//
 // The boot room comes last: it goes on by itself to the resolution chooser, whose room code
 // pauses the world (the probe too) until the player accepts a size, so the run ends there, by its
 // input log's end. The chooser is therefore entered through the boot room alone.
@@ -111,6 +115,8 @@ void startRoomSweep()
 {
     const Self probe = game::first(obj::ScenarioProbe);
     probe[builtin::persistent] = 1;
+    game::global(glb::commentary_on) = 1;
+    game::global(glb::act_three_choice) = 1;
     game::global(glb::sweep_room) = kBeforeTheFirstRoom;
     enterTheNextRoom(probe);
 }

@@ -226,7 +226,7 @@ void trapdoor_floor_make(Self self)
 {
     self[var::trapdoor_floor] = gml::instance_create(self.real(builtin::x), self.real(builtin::y),
                                                      object(obj::TrapdoorFloor).as_object());
-    self[builtin::sprite_index] = sprite(spr::Sprite353);
+    self[builtin::sprite_index] = sprite(spr::Empty);
 }
 
 void trapdoor_create(Self self)
@@ -265,7 +265,7 @@ void trapdoor_close_alarm(Self self)
 void trapdoor_draw(Self self)
 {
     draw_self_dedazirav_sprite(self, sprite(spr::Sprite492));
-    const bool closed = equal(self[builtin::sprite_index].value(), sprite(spr::Sprite353));
+    const bool closed = equal(self[builtin::sprite_index].value(), sprite(spr::Empty));
     device_draw_dedazirav(self, sprite(closed ? spr::Sprite495 : spr::Sprite494));
 }
 

@@ -117,10 +117,10 @@ void cursor_choose(Self self)
     Var cursor(BuiltinGlobals::cursor_sprite);
     if (holds(self[var::menu_track_changed], 1)) {
         coverView(1.0);
-        cursor = game::sprite(spr::Sprite353);
+        cursor = game::sprite(spr::Empty);
         return;
     }
-    if (equal(cursor.value(), game::sprite(spr::Sprite353)) ||
+    if (equal(cursor.value(), game::sprite(spr::Empty)) ||
         (count(obj::Guard) == 0 && equal(cursor.value(), game::sprite(spr::Sprite87))))
         cursor = game::sprite(spr::Cursor);
 }

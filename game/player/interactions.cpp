@@ -139,7 +139,7 @@ void aimInput(Self self)
 
 void beatTheTackler()
 {
-    with(obj::Tackler, [](Self tackler) { tackler[builtin::sprite_index] = sprite(spr::Sprite353); });
+    with(obj::Tackler, [](Self tackler) { tackler[builtin::sprite_index] = sprite(spr::Empty); });
 }
 
 // Stage 5: true when the struggle was won this step.
@@ -152,7 +152,7 @@ bool struggle(Self self)
         self[builtin::image_speed] = kStruggleImageSpeed;
         const Self tackler = first(obj::Tackler);
         if (tackler.real(var::tackle_hits) > tackler.real(var::tackle_hits_limit) - kPaybackMargin &&
-            tackler.integer(builtin::sprite_index) != spr::Sprite353) {
+            tackler.integer(builtin::sprite_index) != spr::Empty) {
             beatTheTackler();
             achievement_award(self, Value::from_string(kPayback));
             tackle_escape_by_punch(self);

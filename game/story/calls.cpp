@@ -38,7 +38,7 @@ const CallerRow kCallers[] = {
     {spr::PortraitPoliceChief, game::storyText(txt::PoliceChiefSurname), game::storyText(txt::PoliceChiefCaption)},
     {spr::PortraitAnonymousClient, u"Client", u"Client identity encrypted"},
     {spr::PortraitCorpChief, game::storyText(txt::CorpChiefSurname), game::storyText(txt::CorpChiefCaption)},
-    {spr::Sprite353, u"", u""},
+    {spr::Empty, u"", u""},
 };
 
 constexpr char16_t kMinimalViolence[] = u"Minimal violence";

@@ -132,7 +132,7 @@ void phone_call_screen_create(Self self)
     self[var::close_label] = toHub ? kEndCall : kStartMission;
     for (int32_t k = 0; k < kPrefixes; ++k)
         self[var::option_prefixes][uint32_t(k)] = shown(Value::from_int(k)) + u". ";
-    self[var::portrait] = game::sprite(spr::Sprite353);
+    self[var::portrait] = game::sprite(spr::Empty);
     self[var::caption] = u"";
     self[var::caller_short_name] = kDefaultShortName;
     self[var::panel_alpha] = kPanelAlpha;

@@ -7,8 +7,11 @@
 # fade of the next change; a screenshot is taken once its own fade has ended. The run must end
 # cleanly with no error line ("missing", "failed", "refused", a sanitizer report), every room of
 # the set must have been entered, no screenshot may be one flat colour, and every noise area and
-# lighting zone a room places over a SizedMarker must have taken that marker's size.
+# lighting zone a room places over a SizedMarker must have taken that marker's size. The probe
+# turns the commentary on, so the screenshots show the commentary figures; SOURCE's
+# scenario/sweep/probes.txt names pixels of the screenshots ("sweep_<room>.bmp <x> <y> <rrggbb>").
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/bmp_probes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -56,6 +59,9 @@ file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${end_frame})\nQu
 
 # Every room of the campaign in one run: on a loaded two-core machine that passes the usual limit.
 set(RUN_TIMEOUT 1200)
+# The campaign's window, whose view holds a room's whole height: the ground floor, where the
+# Player starts and most commentary figures stand, shows in the screenshots.
+set(RESOLUTION 1024x600)
 run_vellmark(SWEEP 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log debug_log)
 if(NOT debug_log MATCHES "\nModule set: test \\([^)\n]*, scenario probe\\)\n")
@@ -110,6 +116,8 @@ foreach(room IN LISTS rooms)
     message(FATAL_ERROR "the screenshot of room ${room} is one flat colour (${first_pixel}, blue first)")
   endif()
 endforeach()
+
+expect_probes_file(${WORK_DIR} ${SOURCE}/scenario/sweep/probes.txt "the sweep")
 
 # Every noise area and lighting zone the rooms place, reported as the sweep leaves its room, has
 # the size of the SizedMarker inside its picture's box; each room reports as many as it places.

@@ -4,7 +4,9 @@
 # ("stairs") is a doorway too, framed in its colour, with the steps climbing inside it, so that it
 # reads as a way through and not as a piece of wall; an arm that fires ("flash") shows a muzzle
 # flash at its right end in its first frame; a shade ("shade") only dims what lies under it, so
-# that an unlit area hides nobody from the player.
+# that an unlit area hides nobody from the player; a lid ("lid", a trapdoor's floor while it is
+# shut) is a hatch of two leaves in the floor, the seam between them and a grip on each, so that
+# it reads apart from the floor beside it and from the open trapdoor.
 set(kTileDoorwayAlpha 96)
 set(kTileShadeAlpha 150)
 set(kTileStairSteps 4)
@@ -39,6 +41,15 @@ function(draw_tile width height frames colour letter marks look result)
     endforeach()
   else()
     framed(${width} ${height} ${dark} 1 ${colour} text)
+  endif()
+  if("lid" IN_LIST marks)
+    math(EXPR seam "${width} / 2")
+    math(EXPR grip_y "${height} / 2 - 1")
+    math(EXPR grip_left "${seam} - 4")
+    math(EXPR grip_right "${seam} + 3")
+    string(APPEND text "rect x=${seam} y=0 width=1 height=${height} colour=${dark}\n"
+                       "rect x=${grip_left} y=${grip_y} width=2 height=2 colour=${dark}\n"
+                       "rect x=${grip_right} y=${grip_y} width=2 height=2 colour=${dark}\n")
   endif()
   if("flash" IN_LIST marks)
     set(frame "")

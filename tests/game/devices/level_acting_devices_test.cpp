@@ -275,7 +275,7 @@ TEST_F(DevicesRun, ATrapdoorOpensAndClosesAgain180StepsAfterItsLastActivation)
             floor = trapdoor[var::trapdoor_floor].instance();
             EXPECT_TRUE(vtest::alive(floor));
             EXPECT_EQ(floor.object(), obj::TrapdoorFloor);
-            EXPECT_EQ(trapdoor.integer(builtin::sprite_index), spr::Sprite353);
+            EXPECT_EQ(trapdoor.integer(builtin::sprite_index), spr::Empty);
             EXPECT_EQ(trapdoor[var::hotspot].instance().text(var::description_text),
                       u"A trapdoor that opens briefly when activated.");
             sounds.clear();
@@ -305,6 +305,8 @@ TEST_F(DevicesRun, ATrapdoorMadeWhileALevelIsEditedMakesNoFloor)
         const Self trapdoor = make(obj::Trapdoor, kSocketX, kFloorY);
         EXPECT_EQ(game::count(obj::TrapdoorFloor), 0);
         EXPECT_EQ(trapdoor[var::trapdoor_floor].kind(), game::GMLVarKind::None);
+        // The editor shows the object's own picture: the closed trapdoor's draws nothing.
+        EXPECT_NE(trapdoor.integer(builtin::sprite_index), spr::Empty);
         game::global(glb::editor_mode) = 0;
     }));
 }

@@ -2,11 +2,12 @@
 # kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
 # for distinct states differs in its pixels, the pictures of people are drawn as people (a
 # head), not as a device's framed box, those of passages (stairwells) as a doorway the room
-# shows through, not as a solid tile, and a shade (an unlit area) as a see-through dimming, not as
-# a wall that hides who stands in it. Then the contact sheet of the whole set.
+# shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
+# a wall that hides who stands in it, and a picture that serves several kinds by showing nothing
+# draws nothing. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -38,11 +39,13 @@ foreach(line IN LISTS lines)
       endif()
       set(face_${face} ${kind})
     endforeach()
-  elseif(what MATCHES "^(person|passage|shade)$")
-    # A person's picture has a head; a passage's ground and a shade are see-through.
+  elseif(what MATCHES "^(person|passage|shade|empty)$")
+    # A person's picture has a head; a passage's ground and a shade are see-through; an empty
+    # picture has no shape at all (its sign is any shape, and a fault where it has one).
     set(sign_person "^circle ")
     set(sign_passage "^fill .*alpha=")
     set(sign_shade "^fill .*alpha=")
+    set(sign_empty "^(fill|rect|circle|line|stripes|pixels) ")
     set(lacks_person "a person drawn without a head")
     set(lacks_passage "a passage drawn as a solid tile")
     set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
@@ -53,7 +56,9 @@ foreach(line IN LISTS lines)
         continue()
       endif()
       file(STRINGS ${description} signs REGEX "${sign_${what}}")
-      if(NOT signs)
+      if(what STREQUAL "empty" AND signs)
+        list(APPEND faults "${sprite} draws something where it must draw nothing: ${signs}")
+      elseif(NOT what STREQUAL "empty" AND NOT signs)
         list(APPEND faults "${sprite} is ${lacks_${what}}")
       endif()
     endforeach()

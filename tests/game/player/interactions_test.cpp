@@ -270,7 +270,7 @@ TEST_F(PlayerRun, TheStruggleIsWonByAPunchPastTheTacklersLimitLessFourOrByAShotW
             tackler[var::tackle_hits] = c.hits;
             tackler[var::tackle_hits_limit] = 10;
             if (c.beatenAlready)
-                tackler[builtin::sprite_index] = game::sprite(spr::Sprite353);
+                tackler[builtin::sprite_index] = game::sprite(spr::Empty);
             break;
         case 1:
             EXPECT_TRUE(Vudad::PFramework::injectMouseButton(c.button, true));
@@ -283,11 +283,11 @@ TEST_F(PlayerRun, TheStruggleIsWonByAPunchPastTheTacklersLimitLessFourOrByAShotW
             EXPECT_EQ(sounds, c.sounds) << c.what;
             if (c.escapeSprite < 0) {
                 EXPECT_EQ(game::global(glb::player_state).text(), u"Struggling") << c.what;
-                EXPECT_EQ(tackler.integer(builtin::sprite_index) == spr::Sprite353, c.beatenAlready) << c.what;
+                EXPECT_EQ(tackler.integer(builtin::sprite_index) == spr::Empty, c.beatenAlready) << c.what;
             } else {
                 EXPECT_EQ(game::global(glb::player_state).text(), u"Ramsden Recovery") << c.what;
                 EXPECT_EQ(me.integer(builtin::sprite_index), c.escapeSprite) << c.what;
-                EXPECT_EQ(tackler.integer(builtin::sprite_index), spr::Sprite353) << c.what;
+                EXPECT_EQ(tackler.integer(builtin::sprite_index), spr::Empty) << c.what;
                 EXPECT_EQ(gml::steam_get_achievement(Value::from_cstring(u"Payback")).to_real(), 1) << c.what;
             }
             EXPECT_EQ(game::global(glb::tackler_fought_back).real(), c.button == kMouseRight && c.gun == 1)

@@ -102,7 +102,7 @@ TEST_F(HudRun, TheMusicCoverShowsTheBusyCursorUntilTheTrackStarts)
             const Drawn* cover = find(everythingDrawn(), Kind::Sprite, spr::Sprite746);
             ASSERT_NE(cover, nullptr);
             EXPECT_EQ(cover->alpha, 1);
-            EXPECT_TRUE(game::equal(cursor.value(), game::sprite(spr::Sprite353)));
+            EXPECT_TRUE(game::equal(cursor.value(), game::sprite(spr::Empty)));
         }
         if (frame == 4) {
             EXPECT_EQ(find(everythingDrawn(), Kind::Sprite, spr::Sprite746), nullptr);

@@ -90,7 +90,7 @@ TEST_F(PhoneCallScreen, TheScreenIsLaidOutAroundItsCentre)
             ASSERT_NE(portrait, nullptr);
             EXPECT_DOUBLE_EQ(portrait->x1, kX - 387);
             EXPECT_DOUBLE_EQ(portrait->y1, kY - 205);
-            const Drawn* caller = spriteDrawn(spr::Sprite353);
+            const Drawn* caller = spriteDrawn(spr::Empty);
             ASSERT_NE(caller, nullptr);
             EXPECT_DOUBLE_EQ(caller->x1, kX + 281);
             const Drawn* name = text(u"Edwin Brackley#Freelance Spy");
