@@ -19,7 +19,8 @@ case "${1:-}" in
     fi
     echo "The play build is up to date." ;;
   demo)
-    out="$(bash "$ROOT/scripts/play.sh" --demo -script="$ROOT/scripts/play_check.txt" 2>&1)"
+    # The build is play.build's, its phases timed there (scripts/ci_time.sh).
+    out="$(VELLMARK_PHASES= bash "$ROOT/scripts/play.sh" --demo -script="$ROOT/scripts/play_check.txt" 2>&1)"
     status=$?
     if [ $status -ne 0 ] || ! printf '%s\n' "$out" | grep -q '^Loaded Room '; then
       printf '%s\n' "$out" | tail -n 40
