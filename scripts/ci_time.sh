@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Runs the test command (scripts/test.sh, with its options) and prints the wall time of each phase:
-# configure, the data tools, the data sets, the rest of the build, each CTest label (and the tests
-# that carry none, if any), and the play command (its own build beside), which runs alongside
-# CTest; and the load average at the start and the end, and the slowest tests CTest has timed.
+# configure, the data tools, the data sets, the rest of the build, each CTest label (the play build
+# and its demo are the label "play"; the tests that carry none, if any, apart); and the load average at the start and the end, and the slowest tests CTest has timed.
 #   --fresh    first removes the build folder (build/test, or that of --tsan / --release), as a fresh
 #              clone has none; the compiler cache stays
 set -uo pipefail

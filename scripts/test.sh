@@ -26,36 +26,6 @@ run_tests() {
   ctest --output-on-failure --no-tests=error -j"$JOBS" "${selection[@]}" "$@"
 }
 
-# A whole run also starts the demo as the play command does, for 600 frames.
-play_check() {
-  out="$BUILD/play_check.log"
-  if ! bash "$ROOT/scripts/play.sh" --demo -script="$ROOT/scripts/play_check.txt" >"$out" 2>&1 ||
-     ! grep -q '^Loaded Room ' "$out"; then
-    tail -n 40 "$out"
-    echo "The play command failed; its whole output is in $out" >&2
-    return 1
-  fi
-  # The play build compiles without warnings (those of the files it compiled this time).
-  if grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error): ' "$out" >&2; then
-    echo "The play build printed compiler warnings; the whole output is in $out" >&2
-    return 1
-  fi
-  echo "The play command ran the demo for 600 frames and quit."
-}
-# It goes alongside CTest: its build is mostly links and its demo runs at the game's own frame
-# rate, so on its own it would idle the processors for its whole length. What it prints waits
-# for CTest's end.
-play_pid=
-if [ $# -eq 0 ] && [ "$flavour" = test ]; then
-  play_report="$BUILD/play_check.report"
-  # A process group of its own, so that a run cut short takes the build and the game down too.
-  set -m
-  (phase "play command" play_check) >"$play_report" 2>&1 &
-  play_pid=$!
-  set +m
-  trap '[ -z "$play_pid" ] || kill -- "-$play_pid" 2>/dev/null' EXIT
-fi
-
 status=0
 if [ -n "${VELLMARK_PHASES:-}" ] && [ $# -eq 0 ]; then
   # Timed: each label's tests apart, then the test programs' cases, which carry none.
@@ -70,9 +40,4 @@ else
   run_tests "$@" || status=$?
 fi
 
-if [ -n "$play_pid" ]; then
-  wait "$play_pid" || status=1
-  play_pid=
-  cat "$play_report"
-fi
 exit $status
