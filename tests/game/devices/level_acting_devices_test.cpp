@@ -17,6 +17,8 @@ namespace builtin = gml::builtin;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kSocketX = 620;
 constexpr double kDoorX = 720;
 constexpr double kCost = 0.75;
@@ -86,7 +88,7 @@ TEST_P(PowerSocketCases, ShocksItsOwnPlaceOrWithTheZevizovoreTheLinkedDevice)
             vtest::installStandIns();
             setMessage(u"");
             gadget(c.owned, c.charge);
-            socket = make(obj::PowerSocket, kSocketX, kFloorY);
+            socket = make(obj::PowerSocket, kSocketX, kGroundLine);
             door = closedDoor(kDoorX, kFloorY);
             if (c.linked)
                 socket[var::link_target] = door.handle();
@@ -146,7 +148,7 @@ TEST_P(ZevizovorePromptCases, ShocksTheFiringDeviceOrSaysHowMuchChargeItNeeds)
             setMessage(u"");
             gadget(1, c.charge, c.capacity);
             prompt = make(obj::ZevizovoreChargePrompt, 300, 300);
-            device = make(obj::PowerSocket, kSocketX, kFloorY);
+            device = make(obj::PowerSocket, kSocketX, kGroundLine);
         }
         if (frame == kReady + 1) {
             if (c.cut) {
@@ -188,7 +190,7 @@ protected:
         const Self box = messageBox();
         box[var::police_response_steps] = responseSteps;
         box.alarm(1) = -1;
-        return make(obj::SilentAlarm, kSocketX, kFloorY);
+        return make(obj::SilentAlarm, kSocketX, kGroundLine);
     }
 };
 

@@ -15,6 +15,8 @@ namespace builtin = gml::builtin;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kDetectorX = 600;
 constexpr int kStart = 1;
 
@@ -77,7 +79,7 @@ TEST_P(MotionDetectorCases, FiresOnceTheStepAfterTheSameCharacterCrossesOnItsFlo
         if (frame == kStart) {
             for (const Path& path : c.characters)
                 characters.push_back(make(obj::TestCharacter, path.front().x, path.front().y));
-            detector = make(obj::MotionDetector, kDetectorX, kFloorY);
+            detector = make(obj::MotionDetector, kDetectorX, kGroundLine);
         }
         placeAll(c.characters, characters, frame);
         if (detector.real(builtin::image_index) != lamp) {
@@ -126,7 +128,7 @@ TEST_P(MotionDetectorDoors, LinksItselfToTheNearestDoorOnItsCircuitsFiveStepsAft
                 doors.front()[var::circuits][0u] = 0;
             if (c.blocked)
                 make(obj::MotionLinkBlocker, kDetectorX, kFloorY);
-            detector = make(obj::MotionDetector, kDetectorX, kFloorY);
+            detector = make(obj::MotionDetector, kDetectorX, kGroundLine);
             EXPECT_EQ(detector[var::hotspot].instance().text(var::description_text),
                       u"A motion detector. Triggers when anyone walks through.");
         }
@@ -166,7 +168,7 @@ protected:
         room.own = area(kFloorY - 127);
         room.above = area(kFloorY - 255);
         room.below = area(kFloorY + 1);
-        room.detector = make(obj::SoundDetector, kDetectorX, kFloorY);
+        room.detector = make(obj::SoundDetector, kDetectorX, kGroundLine);
         room.door = closedDoor(900, kFloorY);
         room.detector[var::link_target] = room.door.handle();
         return room;
@@ -254,7 +256,7 @@ TEST_F(DevicesRun, ASoundDetectorOutsideEveryAreaReactsOnlyToRequests)
     Self detector, door;
     ASSERT_TRUE(run(12, [&](int frame) {
         if (frame == kStart) {
-            detector = make(obj::SoundDetector, kDetectorX, kFloorY);
+            detector = make(obj::SoundDetector, kDetectorX, kGroundLine);
             door = closedDoor(900, kFloorY);
             detector[var::link_target] = door.handle();
             EXPECT_EQ(detector[var::hotspot].instance().text(var::description_text),
