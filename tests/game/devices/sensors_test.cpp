@@ -102,13 +102,13 @@ struct DoorCase
 };
 
 const DoorCase kDoorCases[] = {
-    {"the nearer of two", {{0, kDetectorX + 150, kFloorY}, {0, kDetectorX + 120, kFloorY}}, 1},
-    {"equal distances: the first found", {{0, kDetectorX + 120, kFloorY}, {0, kDetectorX - 120, kFloorY}}, 0},
-    {"185 pixels away", {{0, kDetectorX + 185, kFloorY}}, -1},
-    {"45 pixels lower", {{0, kDetectorX + 20, kFloorY + 45}}, -1},
-    {"44 pixels lower", {{0, kDetectorX + 20, kFloorY + 44}}, 0},
-    {"a blocker on it", {{0, kDetectorX + 120, kFloorY}}, -1, true},
-    {"on another circuit", {{0, kDetectorX + 120, kFloorY}}, -1, false, true},
+    {"the nearer of two", {{0, kDetectorX + 150, kGroundLine}, {0, kDetectorX + 120, kGroundLine}}, 1},
+    {"equal distances: the first found", {{0, kDetectorX + 120, kGroundLine}, {0, kDetectorX - 120, kGroundLine}}, 0},
+    {"185 pixels away", {{0, kDetectorX + 185, kGroundLine}}, -1},
+    {"45 pixels lower", {{0, kDetectorX + 20, kGroundLine + 45}}, -1},
+    {"44 pixels lower", {{0, kDetectorX + 20, kGroundLine + 44}}, 0},
+    {"a blocker on it", {{0, kDetectorX + 120, kGroundLine}}, -1, true},
+    {"on another circuit", {{0, kDetectorX + 120, kGroundLine}}, -1, false, true},
 };
 
 class MotionDetectorDoors : public DevicesRun, public ::testing::WithParamInterface<DoorCase>
@@ -168,7 +168,7 @@ protected:
         room.own = area(kFloorY - 127);
         room.above = area(kFloorY - 255);
         room.below = area(kFloorY + 1);
-        room.detector = make(obj::SoundDetector, kDetectorX, kGroundLine);
+        room.detector = make(obj::SoundDetector, kDetectorX, kFloorY);
         room.door = closedDoor(900, kFloorY);
         room.detector[var::link_target] = room.door.handle();
         return room;
@@ -256,7 +256,7 @@ TEST_F(DevicesRun, ASoundDetectorOutsideEveryAreaReactsOnlyToRequests)
     Self detector, door;
     ASSERT_TRUE(run(12, [&](int frame) {
         if (frame == kStart) {
-            detector = make(obj::SoundDetector, kDetectorX, kGroundLine);
+            detector = make(obj::SoundDetector, kDetectorX, kFloorY);
             door = closedDoor(900, kFloorY);
             detector[var::link_target] = door.handle();
             EXPECT_EQ(detector[var::hotspot].instance().text(var::description_text),
