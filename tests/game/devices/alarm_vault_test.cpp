@@ -17,6 +17,8 @@ namespace builtin = gml::builtin;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kVaultX = 700;
 
 bool alive(Self instance)
@@ -85,7 +87,7 @@ TEST_F(DevicesRun, AVaultDoorOpensPassesOnAndClosesThreeSecondsAfterItsActivatio
     int opened = 0, closing = 0, closed = 0;
     ASSERT_TRUE(run(230, [&](int frame) {
         if (frame == 1) {
-            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            vault = make(obj::VaultDoor, kVaultX, kGroundLine);
             door = closedDoor(kVaultX + 100, kFloorY);
             vault[var::link_target] = door.id();
             EXPECT_EQ(stateOf(vault), u"Closed");
@@ -135,7 +137,7 @@ TEST_F(DevicesRun, AVaultDoorReactivatedKeepsItsStateAndALateTimerLeavesItClosed
     Self vault;
     ASSERT_TRUE(run(60, [&](int frame) {
         if (frame == 1) {
-            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            vault = make(obj::VaultDoor, kVaultX, kGroundLine);
             vault[var::activate_request] = 1;
         }
         if (frame == 10) {
@@ -179,15 +181,15 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
     int32_t guardId = -1;
     ASSERT_TRUE(run(12, [&](int frame) {
         if (frame == 1) {
-            vault = make(obj::VaultDoor, kVaultX, kFloorY);
+            vault = make(obj::VaultDoor, kVaultX, kGroundLine);
             slab = vault[var::vault_slab].instance();
         }
         if (frame == 2) {
-            EXPECT_EQ(slab.real(builtin::y), kFloorY);
+            EXPECT_EQ(slab.real(builtin::y), kGroundLine);
             vault[builtin::image_index] = 12;
         }
         if (frame == 3) {
-            EXPECT_EQ(slab.real(builtin::y), kFloorY - 44);
+            EXPECT_EQ(slab.real(builtin::y), kGroundLine - 44);
             // The player and a guard facing left under it as it starts closing.
             player()[builtin::x] = kVaultX - 10;
             player()[var::facing] = -1;
@@ -225,7 +227,7 @@ TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
         if (frame != 1)
             return;
         game::global(glb::editor_mode) = 1;
-        const Self vault = make(obj::VaultDoor, kVaultX, kFloorY);
+        const Self vault = make(obj::VaultDoor, kVaultX, kGroundLine);
         EXPECT_EQ(vault[var::vault_slab].kind(), game::GMLVarKind::None);
         EXPECT_EQ(game::count(obj::VaultDoorSlab), 0);
         EXPECT_EQ(game::count(obj::VaultDoorGeometry), 0);
@@ -246,7 +248,7 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
     ASSERT_TRUE(run(end, [&](int frame) {
         const Self me = player();
         if (frame == kReady) {
-            walked = make(obj::VaultDoor, kVaultX, kFloorY);
+            walked = make(obj::VaultDoor, kVaultX, kGroundLine);
             me[builtin::x] = kVaultX - 100;
             press(kKeyD, true);
         }
@@ -264,8 +266,8 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
         if (frame == drop) {
             press(kKeyD, false);
             EXPECT_GT(me.real(builtin::bbox_left), kVaultX + 32);
-            make(obj::VaultDoor, kDropX, kFloorY);
-            openDrop = make(obj::VaultDoor, kOpenDropX, kFloorY);
+            make(obj::VaultDoor, kDropX, kGroundLine);
+            openDrop = make(obj::VaultDoor, kOpenDropX, kGroundLine);
             game::with(obj::VaultDoorGeometry,
                        [](Self piece) { gml::instance_destroy(piece.instance(), nullptr); });
             openDrop[builtin::image_index] = 12;

@@ -20,6 +20,8 @@ using vtest::DevicesRun;
 
 constexpr double kDoorX = 700;
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 
 bool alive(Self instance)
 {
@@ -82,7 +84,7 @@ TEST_F(DevicesRun, EachBlockerClosesADoorOfItsKindUnlessOneStandsInItsPlace)
         // alone has the object's own picture, a 16 x 64 block below its origin.)
         const Self standing = make(obj::Door, kDoorX + 3 * kApart, kFloorY - 63);
         const int32_t doors = game::count(obj::Door);
-        const Self over = make(obj::LockedDoor, kDoorX + 3 * kApart, kFloorY);
+        const Self over = make(obj::LockedDoor, kDoorX + 3 * kApart, kGroundLine);
         EXPECT_EQ(game::count(obj::Door), doors);
         EXPECT_EQ(over[var::owner].kind(), game::GMLVarKind::None);
         EXPECT_EQ(standing.real(var::door_open), 1);
@@ -95,8 +97,8 @@ TEST_F(DevicesRun, WhileALevelIsEditedOnlyTheFramesMakeDoorsAndDoorsIgnoreActiva
     ASSERT_TRUE(run(3, [&](int n) {
         if (n == 1) {
             game::global(glb::editor_mode) = 1;
-            locked = make(obj::LockedDoor, kDoorX, kFloorY);
-            frame = make(obj::DoorFrameB, kDoorX + 80, kFloorY);
+            locked = make(obj::LockedDoor, kDoorX, kGroundLine);
+            frame = make(obj::DoorFrameB, kDoorX + 80, kGroundLine);
             framed = doorOf(frame);
             EXPECT_EQ(locked[var::owner].kind(), game::GMLVarKind::None);
             EXPECT_EQ(locked[var::hotspot].kind(), game::GMLVarKind::None);
@@ -189,7 +191,7 @@ TEST_F(DevicesRun, APlayerKnockedDownByADoorGetsUpOnTheFloorUnlessTheControlsWen
         const Self p = player();
         make(obj::WideFloor, kDoorX - kWideFloorWidth / 2, kFloorY + 1);
         p[builtin::x] = kDoorX;
-        const Self door = doorOf(make(obj::LockedDoor, kDoorX, kFloorY));
+        const Self door = doorOf(make(obj::LockedDoor, kDoorX, kGroundLine));
         game::global(glb::last_activator_x) = kDoorX + 100;
         door[var::activate_request] = 1;
         runEvent(door, EventType::Step, EventSub::NormalStep);
@@ -245,7 +247,7 @@ TEST_F(DevicesRun, AFlyingPanelSlidesToAHaltAndKnocksOutOneGuardUntilItRests)
         if (frame == 1) {
             gml::steam_clear_achievement(Value::from_cstring(u"DevedidavizaGuard"));
             gml::steam_clear_achievement(Value::from_cstring(u"DevedidavizaWindow"));
-            panel = make(obj::ScriptedDoorScene, 500, kFloorY);
+            panel = make(obj::ScriptedDoorScene, 500, kGroundLine);
             panel[builtin::hspeed] = 8;
             panel[builtin::image_xscale] = 1;
             guard = make(obj::Guard, 540, kFloorY);
@@ -295,7 +297,7 @@ TEST_F(DevicesRun, AFlyingPanelShattersTheWindowItMeets)
     ASSERT_TRUE(run(8, [&](int frame) {
         if (frame == 1) {
             gml::steam_clear_achievement(Value::from_cstring(u"DevedidavizaWindow"));
-            panel = make(obj::ScriptedDoorScene, 500, kFloorY);
+            panel = make(obj::ScriptedDoorScene, 500, kGroundLine);
             panel[builtin::hspeed] = 8;
             window = make(obj::Window, 520, kFloorY - 64);
         }

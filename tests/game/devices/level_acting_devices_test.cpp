@@ -17,6 +17,8 @@ namespace builtin = gml::builtin;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kSocketX = 620;
 constexpr double kDoorX = 720;
 constexpr double kCost = 0.75;
@@ -86,8 +88,8 @@ TEST_P(PowerSocketCases, ShocksItsOwnPlaceOrWithTheZevizovoreTheLinkedDevice)
             vtest::installStandIns();
             setMessage(u"");
             gadget(c.owned, c.charge);
-            socket = make(obj::PowerSocket, kSocketX, kFloorY);
-            door = closedDoor(kDoorX, kFloorY);
+            socket = make(obj::PowerSocket, kSocketX, kGroundLine);
+            door = closedDoor(kDoorX, kGroundLine);
             if (c.linked)
                 socket[var::link_target] = door.handle();
             socket[var::activate_request] = 1;
@@ -96,7 +98,7 @@ TEST_P(PowerSocketCases, ShocksItsOwnPlaceOrWithTheZevizovoreTheLinkedDevice)
         EXPECT_EQ(game::count(obj::ShockEffect), c.shock ? 1 : 0) << c.name;
         if (const Self shock = game::first(obj::ShockEffect)) {
             EXPECT_EQ(shock.real(builtin::x), c.shockAtDoor ? kDoorX : kSocketX) << c.name;
-            EXPECT_EQ(shock.real(builtin::y), kFloorY) << c.name;
+            EXPECT_EQ(shock.real(builtin::y), kGroundLine) << c.name;
         }
         EXPECT_EQ(door.real(var::door_open), c.doorOpened ? 1 : 0) << c.name;
         EXPECT_DOUBLE_EQ(game::global(glb::gadget_charge).real(), c.chargeAfter) << c.name;
@@ -146,7 +148,7 @@ TEST_P(ZevizovorePromptCases, ShocksTheFiringDeviceOrSaysHowMuchChargeItNeeds)
             setMessage(u"");
             gadget(1, c.charge, c.capacity);
             prompt = make(obj::ZevizovoreChargePrompt, 300, 300);
-            device = make(obj::PowerSocket, kSocketX, kFloorY);
+            device = make(obj::PowerSocket, kSocketX, kGroundLine);
         }
         if (frame == kReady + 1) {
             if (c.cut) {
@@ -166,7 +168,7 @@ TEST_P(ZevizovorePromptCases, ShocksTheFiringDeviceOrSaysHowMuchChargeItNeeds)
         EXPECT_EQ(game::count(obj::ShockEffect), c.shock ? 1 : 0) << c.name;
         if (const Self shock = game::first(obj::ShockEffect)) {
             EXPECT_EQ(shock.real(builtin::x), kSocketX);
-            EXPECT_EQ(shock.real(builtin::y), kFloorY);
+            EXPECT_EQ(shock.real(builtin::y), kGroundLine);
         }
         EXPECT_DOUBLE_EQ(game::global(glb::gadget_charge).real(), c.shock ? 1 - kCost : c.charge) << c.name;
         EXPECT_EQ(messageBox().text(var::message_text), c.message) << c.name;
@@ -188,7 +190,7 @@ protected:
         const Self box = messageBox();
         box[var::police_response_steps] = responseSteps;
         box.alarm(1) = -1;
-        return make(obj::SilentAlarm, kSocketX, kFloorY);
+        return make(obj::SilentAlarm, kSocketX, kGroundLine);
     }
 };
 
@@ -199,7 +201,7 @@ TEST_F(SilentAlarmRun, ASecondActivationStopsTheFlashingAndKeepsTheCountdown)
     ASSERT_TRUE(run(kReady + 8, [&](int frame) {
         if (frame == kReady) {
             alarm = silentAlarm(game::Value::from_int(1200));
-            door = closedDoor(kDoorX, kFloorY);
+            door = closedDoor(kDoorX, kGroundLine);
             alarm[var::link_target] = door.handle();
             EXPECT_EQ(alarm[var::hotspot].instance().text(var::description_text),
                       u"A silent alarm. When activated, police will arrive in 20 seconds.");

@@ -24,6 +24,8 @@ using vtest::alive;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 // A terminal's origin stands 6 above the floor's top row, where the hacking Player's feet go.
 constexpr double kTerminalY = 393;
 constexpr char16_t kDone[] = u"Main objectives complete. Head to the subway on the right when you're ready.";
@@ -209,8 +211,8 @@ TEST_F(DevicesRun, EitherLaptopStartsTheFirstLaptopsCountdownAndEachIsCountedOnc
             ASSERT_TRUE(alive(results));
             results[var::laptop_count] = 0;
             results[var::laptops_hacked] = 0;
-            first = make(obj::ObjectiveLaptop, 600, kFloorY);
-            second = make(obj::ObjectiveLaptop, 700, kFloorY);
+            first = make(obj::ObjectiveLaptop, 600, kGroundLine);
+            second = make(obj::ObjectiveLaptop, 700, kGroundLine);
             EXPECT_EQ(first.real(builtin::image_speed), 0.2);
             EXPECT_EQ(first.text(var::laptop_email), u"");
         }
@@ -254,7 +256,7 @@ TEST_F(DevicesRun, ALaptopWithAnEmailPausesAndIsCompletedOnlyWhenTheReaderCloses
         if (frame == kReady) {
             vtest::installUpwardRecorder();
             game::with(obj::MissionResults, [](Self results) { gml::instance_destroy(results.instance(), nullptr); });
-            laptop = make(obj::ObjectiveLaptop, me.real(builtin::x) + 4, kFloorY);
+            laptop = make(obj::ObjectiveLaptop, me.real(builtin::x) + 4, kGroundLine);
             laptop[var::laptop_email] = u"Meet me at noon.";
             laptop[var::activate_request] = 1;
         }
@@ -344,7 +346,7 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         vtest::installStandIns();
         vtest::installUpwardRecorder();
         const Self me = player();
-        const Self exit = make(obj::LevelExit, 900, kFloorY);
+        const Self exit = make(obj::LevelExit, 900, kGroundLine);
         EXPECT_EQ(game::count(obj::LevelExitMarker), 1);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
@@ -417,7 +419,7 @@ TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
         vtest::installStandIns();
         vtest::installUpwardRecorder();
         const Self me = player();
-        const Self exit = make(obj::LevelExit215, 900, kFloorY);
+        const Self exit = make(obj::LevelExit215, 900, kGroundLine);
         ASSERT_EQ(exit.real(builtin::bbox_right), 931);
         const Self terminal = make(obj::ObjectiveTerminal, 100, kTerminalY);
         me[builtin::x] = 915;

@@ -15,6 +15,8 @@ namespace builtin = gml::builtin;
 using vtest::DevicesRun;
 
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kDetectorX = 600;
 constexpr int kStart = 1;
 
@@ -77,7 +79,7 @@ TEST_P(MotionDetectorCases, FiresOnceTheStepAfterTheSameCharacterCrossesOnItsFlo
         if (frame == kStart) {
             for (const Path& path : c.characters)
                 characters.push_back(make(obj::TestCharacter, path.front().x, path.front().y));
-            detector = make(obj::MotionDetector, kDetectorX, kFloorY);
+            detector = make(obj::MotionDetector, kDetectorX, kGroundLine);
         }
         placeAll(c.characters, characters, frame);
         if (detector.real(builtin::image_index) != lamp) {
@@ -100,13 +102,13 @@ struct DoorCase
 };
 
 const DoorCase kDoorCases[] = {
-    {"the nearer of two", {{0, kDetectorX + 150, kFloorY}, {0, kDetectorX + 120, kFloorY}}, 1},
-    {"equal distances: the first found", {{0, kDetectorX + 120, kFloorY}, {0, kDetectorX - 120, kFloorY}}, 0},
-    {"185 pixels away", {{0, kDetectorX + 185, kFloorY}}, -1},
-    {"45 pixels lower", {{0, kDetectorX + 20, kFloorY + 45}}, -1},
-    {"44 pixels lower", {{0, kDetectorX + 20, kFloorY + 44}}, 0},
-    {"a blocker on it", {{0, kDetectorX + 120, kFloorY}}, -1, true},
-    {"on another circuit", {{0, kDetectorX + 120, kFloorY}}, -1, false, true},
+    {"the nearer of two", {{0, kDetectorX + 150, kGroundLine}, {0, kDetectorX + 120, kGroundLine}}, 1},
+    {"equal distances: the first found", {{0, kDetectorX + 120, kGroundLine}, {0, kDetectorX - 120, kGroundLine}}, 0},
+    {"185 pixels away", {{0, kDetectorX + 185, kGroundLine}}, -1},
+    {"45 pixels lower", {{0, kDetectorX + 20, kGroundLine + 45}}, -1},
+    {"44 pixels lower", {{0, kDetectorX + 20, kGroundLine + 44}}, 0},
+    {"a blocker on it", {{0, kDetectorX + 120, kGroundLine}}, -1, true},
+    {"on another circuit", {{0, kDetectorX + 120, kGroundLine}}, -1, false, true},
 };
 
 class MotionDetectorDoors : public DevicesRun, public ::testing::WithParamInterface<DoorCase>
@@ -126,7 +128,7 @@ TEST_P(MotionDetectorDoors, LinksItselfToTheNearestDoorOnItsCircuitsFiveStepsAft
                 doors.front()[var::circuits][0u] = 0;
             if (c.blocked)
                 make(obj::MotionLinkBlocker, kDetectorX, kFloorY);
-            detector = make(obj::MotionDetector, kDetectorX, kFloorY);
+            detector = make(obj::MotionDetector, kDetectorX, kGroundLine);
             EXPECT_EQ(detector[var::hotspot].instance().text(var::description_text),
                       u"A motion detector. Triggers when anyone walks through.");
         }

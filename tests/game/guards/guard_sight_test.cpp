@@ -95,7 +95,7 @@ TEST_F(SightRun, TheConeTheLightAndTheLinesDecideWhetherTheGuardSeesThePlayer)
                 guardAt(kGuardX + 100);
                 break;
             case Between::FlyingDoor:
-                place(obj::ScriptedDoorScene, kGuardX + 100, kStanding);
+                place(obj::ScriptedDoorScene, kGuardX + 100, kStanding + 1);
                 break;
             }
             game::guard_reason(guard);
@@ -285,9 +285,10 @@ TEST_F(SightRun, APlayerLostInAStairwellIsFollowedAlongItsLinks)
     };
     ASSERT_TRUE(runInSight(1, [&](int) {
         resetRandom();
-        const Self stairwell = place(obj::Stairwell, kGuardX + 150, kStanding);
-        const Self upper = place(obj::Stairwell, kGuardX + 150, kUpperFloor - 1);
-        const Self lower = place(obj::Stairwell, kGuardX + 150, kLowerFloor - 1);
+        // Stairwells stand with their origin on their floor's top, under their picture.
+        const Self stairwell = place(obj::Stairwell, kGuardX + 150, kStanding + 1);
+        const Self upper = place(obj::Stairwell, kGuardX + 150, kUpperFloor);
+        const Self lower = place(obj::Stairwell, kGuardX + 150, kLowerFloor);
         upper[var::floor_y] = kUpperFloor;
         lower[var::floor_y] = kLowerFloor;
         for (const Case& c : cases) {

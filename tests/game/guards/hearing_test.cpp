@@ -436,8 +436,9 @@ TEST_F(HearingRun, StairwellsOfFloorsThreeAndFourTakeAGuardToANoiseEachWay)
             for (const Self other : others)
                 gml::destroyInstance(other.handle());
             destroyAll(obj::Stairwell);
-            below = place(obj::StairwellFloor3, 320, kLower);
-            above = place(obj::StairwellFloor4, 320, kUpper);
+            // On the ground lines, one row under the floors' standing rows.
+            below = place(obj::StairwellFloor3, 320, kLower + 1);
+            above = place(obj::StairwellFloor4, 320, kUpper + 1);
             below[var::stairwell_up] = above;
             above[var::stairwell_down] = below;
             for (int32_t n : {0, 1})

@@ -195,7 +195,8 @@ TEST_F(PlayerRun, ADoorBurstPlacesThePlayerBesideItKnocksTheDoorOffOnceAndEndsSt
         if (frame == 1) {
             game::global(glb::devedidaviza_owned) = 1;
             doorX = me.real(builtin::x) + 15;
-            door = make(obj::DoorFrameA, doorX, me.real(builtin::bbox_bottom));
+            // On the ground line under the Player's foot row, where a door's origin stands.
+            door = make(obj::DoorFrameA, doorX, me.real(builtin::y) + 1);
             frameOwner = make(obj::Guard, 900, 552);
             door[var::owner] = frameOwner.id();
             sounds.clear();

@@ -162,9 +162,9 @@ TEST_F(PlayerRun, AnyCharacterEnteringAStairwellLeavesTheDedaziravViewAndComesOu
             const Self walker = c.player ? player() : make(obj::Guard, 500, 552);
             if (!c.player)
                 walker[var::spr_stair_enter] = game::sprite(spr::StairEnterDoor);
-            const Self here = make(obj::Stairwell, 400, 599);
-            const Self above = make(obj::Stairwell, 420, 399);
-            const Self below = make(obj::Stairwell, 380, 799);
+            const Self here = make(obj::Stairwell, 400, 600);
+            const Self above = make(obj::Stairwell, 420, 400);
+            const Self below = make(obj::Stairwell, 380, 800);
             here[var::stairwell_up] = above.id();
             here[var::stairwell_down] = below.id();
             walker[var::stairwell] = here;

@@ -152,6 +152,36 @@ TEST_F(EditorRoom, TheHeldInstanceSnapsToTheGrid)
     }
 }
 
+// A piece drawn from its foot has its origin on the ground line under its picture, so snapped to
+// the grid line a floor's top lies on, it stands on that floor. Left out: the start marker and the
+// terminal, whose origins place the Player (he keeps his origin on the row over his floor, and
+// hacks a terminal from a stand below its origin), the trapdoor, which lies in its floor, and the
+// decor, whose origin is the top-left corner of the tiles it becomes in play.
+TEST_F(EditorRoom, AFootDrawnPieceSnappedOnAFloorLineStandsOnTheFloor)
+{
+    ASSERT_TRUE(enter(rm::Editor));
+    const Self self = editor();
+    constexpr double kLine = 64;
+    const Self floor = game::first(obj::NormalFloor);
+    const int32_t pieces[] = {obj::DoorFramePiece, obj::LockedDoor,     obj::EditorStairwell, obj::ElevatorDoors608,
+                              obj::ElevatorCar,    obj::LightSwitch,    obj::MotionDetector,  obj::VaultDoor,
+                              obj::PowerSocket,    obj::CircuitBox107,  obj::CircuitBox110,   obj::CircuitBox111,
+                              obj::CircuitBox283,  obj::PatrolMarker,   obj::ObjectiveLaptop, obj::LevelExit215,
+                              obj::BatteryPickup513};
+    for (const int32_t piece : pieces) {
+        const Self held = Self::of(gml::instance_create(0, 0, game::object(piece).as_object()));
+        for (const Self each : {floor, held}) {
+            self[var::held_instance] = each;
+            gml::BuiltinGlobals::mouse_x.assign_real(0);
+            gml::BuiltinGlobals::mouse_y.assign_real(kLine);
+            run(EventType::Step, EventSub::NormalStep);
+        }
+        EXPECT_EQ(floor.real(gml::builtin::bbox_top), kLine) << piece;
+        // The box's bottom edge is the line under its last row.
+        EXPECT_EQ(held.real(gml::builtin::bbox_bottom), kLine) << piece;
+    }
+}
+
 TEST_F(EditorRoom, TheGridKeysWorkOnlyWhileShortcutsDo)
 {
     ASSERT_TRUE(enter(rm::Editor));

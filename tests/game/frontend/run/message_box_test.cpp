@@ -181,7 +181,7 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
         EXPECT_EQ(box().text(var::police_counter), u"1s");
         EXPECT_EQ(box()[var::police_sprite].integer(), spr::Sprite565);
         EXPECT_EQ(box().real(var::police_indicator_x), 1024 - 41);
-        EXPECT_EQ(box().real(var::police_indicator_y), 500); // the exit stands higher than 600 - 41
+        EXPECT_EQ(box().real(var::police_indicator_y), 501); // the exit stands higher than 600 - 41
         const Drawn* indicator = drewSprite(spr::Sprite565);
         ASSERT_NE(indicator, nullptr);
         EXPECT_EQ(indicator->x1, 983);
@@ -226,7 +226,7 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
         EXPECT_EQ(game::count(obj::PoliceSniper), 1);
         destroyAll(obj::PoliceSniper);
         destroyAll(obj::LevelExit);
-        create(obj::LevelExit215, 100, 100);
+        create(obj::LevelExit215, 100, 101);
         box().alarm(1) = 1;
     });
     steps.push_back([] {

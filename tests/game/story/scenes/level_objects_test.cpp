@@ -33,6 +33,8 @@ long played(const std::vector<std::string>& sounds, int32_t sound)
 // The wiring room's floor top is y 400; its Player stands at x 100; nothing stands on the floor
 // right of x 650.
 constexpr double kFloorY = 399;
+// Where a piece drawn from its foot has its origin: the floor's top, under its picture.
+constexpr double kGroundLine = kFloorY + 1;
 constexpr double kClearX = 700;
 
 // Without the story's choice the tackler is gone at once; otherwise it faces left, keeps the
@@ -51,8 +53,8 @@ TEST_F(ScenesRun, TheTacklerKeepsItsNearestStairwellAndWindowOnlyWhenChosen)
         EXPECT_TRUE(gml::instance_exists(alone.handle()));
         EXPECT_EQ(alone.real(var::tackler_window_x), 0);
 
-        const Self far = make(obj::EditorStairwell, 200, kFloorY);
-        const Self near = make(obj::EditorStairwell, 650, kFloorY);
+        const Self far = make(obj::EditorStairwell, 200, kGroundLine);
+        const Self near = make(obj::EditorStairwell, 650, kGroundLine);
         const Self window = make(obj::Window123, 560, kFloorY - 63);
         const Self tackler = make(obj::Tackler, 800, kFloorY);
         EXPECT_EQ(tackler.real(builtin::visible), 1);
@@ -126,7 +128,7 @@ TEST_F(ScenesRun, AChargeFromTheStairwellHoldsUntilThePlayerShowsThenLeaps)
         global(glb::act_three_choice) = 1;
         const Self me = player();
         if (frame == 2) {
-            make(obj::EditorStairwell, 700, kFloorY);
+            make(obj::EditorStairwell, 700, kGroundLine);
             tackler = make(obj::Tackler, 720, kFloorY);
         }
         if (frame >= 2 && frame < 35) {
