@@ -5,12 +5,18 @@
 # ends with exit code 3 naming that hash's frame. The screenshots must be lines of an input log
 # the script plays: those are recorded, the script's own commands are not. record_for_replay and
 # check_recorded_replay are its two halves, for a recording one test makes and another plays back.
+# With REPLAY_PROGRAM set, the playbacks (the clean one and the edited log's) run that program in
+# place of PROGRAM: a recording made under the sanitizers replays to the same state hashes and
+# screenshots in the optimised play build, at a quarter of the time.
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
 # replay_cleanly(<log>): plays the log back with -input=; the run must end with 0 and log no state
 # hash mismatch and no line it could not read.
 function(replay_cleanly log)
+  if(REPLAY_PROGRAM)
+    set(PROGRAM ${REPLAY_PROGRAM})
+  endif()
   run_vellmark(REPLAY 0 -input=${log})
   foreach(text "State hash mismatch" "Unknown input identifier")
     string(FIND "${REPLAY_OUTPUT}" "${text}" at)
@@ -33,6 +39,9 @@ function(expect_edited_log_refused log)
   endif()
   string(REPLACE "${line}\n" "${edited}\n" text "${recorded}")
   file(WRITE ${WORK_DIR}/edited.log "${text}")
+  if(REPLAY_PROGRAM)
+    set(PROGRAM ${REPLAY_PROGRAM})
+  endif()
   run_vellmark(EDITED 3 -input=edited.log)
   string(REGEX MATCHALL "State hash mismatch at frame [0-9]+" reported "${EDITED_OUTPUT}")
   if(NOT reported STREQUAL "State hash mismatch at frame ${frame}")
