@@ -98,13 +98,26 @@ PlayerRun::PlayerRun() : m_previous(fs::current_path())
             entry.path().extension() == ".wav")
             fs::copy(entry.path(), m_folder.path() / entry.path().filename(), fs::copy_options::recursive);
     }
-    std::vector<std::string> sources;
-    std::ifstream listed(built / "sources");
-    for (std::string line; std::getline(listed, line);)
-        if (!line.empty())
-            sources.push_back(line);
-    sources.push_back((built / "atlas_rows.txt").string());
-    EXPECT_EQ(Vellmark::DataKit::readDataSources(sources, m_area), 0u);
+    // The area's sources are the same for every case of the process: parsed once (under the
+    // sanitizers that was a sixteenth of each case), each case changing a copy.
+    struct ParsedArea
+    {
+        Vudad::PResult result = Vudad::Result::Ok;
+        Vellmark::DataKit::DataSet records;
+    };
+    static const ParsedArea parsed = [&built] {
+        std::vector<std::string> sources;
+        std::ifstream listed(built / "sources");
+        for (std::string line; std::getline(listed, line);)
+            if (!line.empty())
+                sources.push_back(line);
+        sources.push_back((built / "atlas_rows.txt").string());
+        ParsedArea area;
+        area.result = Vellmark::DataKit::readDataSources(sources, area.records);
+        return area;
+    }();
+    EXPECT_EQ(parsed.result, 0u);
+    m_area = parsed.records;
     fs::current_path(m_folder.path());
 }
 
