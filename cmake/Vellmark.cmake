@@ -87,9 +87,12 @@ function(vudad_write_layer_table file)
   file(WRITE ${file} "${text}")
 endfunction()
 
-# vudad_test(<target> <folder> [NO_LEAK_CHECK] [UNSEEN_PICTURES] LIBS <libraries...>)
+# vudad_test(<target> <folder> [NO_LEAK_CHECK] [UNSEEN_PICTURES] [ONE_PROCESS] LIBS <libraries...>)
 # One test program per test folder; each gtest suite becomes one CTest test (<target>.<Suite>), its
 # cases run in one process. The suites are listed once the program is linked, not before each test.
+# ONE_PROCESS makes the whole program one CTest test (<target>): for programs of many small suites,
+# whose time went mostly to starting a sanitized process per suite (test_core: 12 s as 59 processes,
+# 1.3 s as one).
 # NO_LEAK_CHECK is for programs that open SDL or Mesa, which leak at exit. UNSEEN_PICTURES is for
 # programs whose cases read no pixel back: Mesa's no-op driver takes their draws.
 # The thread sanitizer's run picks single cases by name, so there each case is a test of its own.
@@ -99,7 +102,7 @@ else()
   set(VUDAD_TEST_PER suite CACHE STRING "CTest tests of a test program: one per suite, program or case")
 endif()
 function(vudad_test name dir)
-  cmake_parse_arguments(T "NO_LEAK_CHECK;UNSEEN_PICTURES" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "NO_LEAK_CHECK;UNSEEN_PICTURES;ONE_PROCESS" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT srcs)
     return()
@@ -114,11 +117,15 @@ function(vudad_test name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${libs} vudad_test_main)
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  set(per ${VUDAD_TEST_PER})
+  if(T_ONE_PROCESS AND per STREQUAL "suite")
+    set(per program)
+  endif()
   # The listing runs after each link: a changed listing script links the program again.
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DNAME=${name}
-                             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${tests_file} -DPER=${VUDAD_TEST_PER}
+                             -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -DOUT=${tests_file} -DPER=${per}
                              -DCOSTS=${CMAKE_SOURCE_DIR}/tests/test_costs.txt
                              -P ${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake
                      BYPRODUCTS ${tests_file} VERBATIM)
