@@ -60,6 +60,8 @@ struct CollisionBody
     // Grid membership: the cells the body is in, and its position in each; kMaxCells entries
     // each, in the manager's storage, only the first cellCount of them ever read.
     int32_t cellCount = 0;
+    // The columns and rows, first and last of each, that the grid last listed the body in.
+    std::array<int32_t, 4> listedRange{};
     uint32_t* cells = nullptr;
     uint16_t* cellPositions = nullptr;
     // The manager's mask table, which the mask choice looks sprites up in.

@@ -5,6 +5,7 @@
 
 #include "app/collision/collision_body.h"
 #include "engine/core/log.h"
+#include "engine/platform/assertion.h"
 #include "gml/arithmetic.h"
 #include "gml/instance_record.h"
 
@@ -72,8 +73,48 @@ CollisionGrid::CellRange CollisionGrid::ReachOf(const CollisionBody& body, doubl
             RowOf(std::max(y, y + dy) + r)};
 }
 
+// Most bodies are listed again every frame where they stood: an animation frame or a position
+// written marks them, moved or not. Taking such a body out of a cell (the cell's last entry
+// fills its place) and appending it again leaves the cell as swapping it with that last entry
+// does, in one pass over its cells instead of two.
+bool CollisionGrid::relistInPlace(CollisionBody& body, const CellRange& range)
+{
+    const int64_t area = int64_t(range.lastColumn - range.firstColumn + 1) * (range.lastRow - range.firstRow + 1);
+    const std::array<int32_t, 4> listed{range.firstColumn, range.lastColumn, range.firstRow, range.lastRow};
+    if (area > CollisionBody::kMaxCells || body.cellCount != area || body.listedRange != listed)
+        return false;
+    for (int32_t m = 0; m < body.cellCount; ++m) {
+        VUDAD_ASSERT_MSG(body.cells[size_t(m)] < m_cells.size(), "a listed body's cells are the grid's");
+        std::vector<Entry>& entries = m_cells[body.cells[size_t(m)]].bodies;
+        const uint16_t slot = body.cellPositions[size_t(m)];
+        if (slot >= entries.size() || entries[slot].body != &body) {
+            // Not found where it was listed: nothing is taken out, as UpdateBody does.
+            entries.push_back({&body, uint16_t(m)});
+            body.cellPositions[size_t(m)] = uint16_t(entries.size() - 1);
+            continue;
+        }
+        const uint16_t last = uint16_t(entries.size() - 1);
+        if (slot != last) {
+            entries[slot] = entries[last];
+            entries[slot].body->cellPositions[entries[slot].position] = slot;
+        }
+        entries[last] = {&body, uint16_t(m)};
+        body.cellPositions[size_t(m)] = last;
+    }
+    return true;
+}
+
 void CollisionGrid::UpdateBody(CollisionBody& body)
 {
+    // The shape and reach do not depend on the cells: they may be known before the body leaves them.
+    const bool listed = body.active && !m_cells.empty();
+    if (listed) {
+        body.RefreshMask();
+        body.RefreshShape();
+    }
+    const CellRange range = listed ? ReachOf(body, 0.0, 0.0) : CellRange{0, -1, 0, -1};
+    if (listed && relistInPlace(body, range))
+        return;
     for (int32_t m = 0; m < body.cellCount; ++m) {
         if (body.cells[size_t(m)] >= m_cells.size())
             continue;
@@ -88,12 +129,10 @@ void CollisionGrid::UpdateBody(CollisionBody& body)
             entries[slot].body->cellPositions[entries[slot].position] = slot;
     }
     body.cellCount = 0;
-    if (!body.active || m_cells.empty())
+    if (!listed)
         return;
 
-    body.RefreshMask();
-    body.RefreshShape();
-    const CellRange range = ReachOf(body, 0.0, 0.0);
+    body.listedRange = {range.firstColumn, range.lastColumn, range.firstRow, range.lastRow};
     for (int32_t row = range.firstRow; row <= range.lastRow; ++row) {
         for (int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
             if (body.cellCount == CollisionBody::kMaxCells) {

@@ -67,6 +67,10 @@ public:
     float GetCellHeight() const { return m_cellHeight; }
 
 private:
+    // Lists a body that was listed in every cell of the range, and in no other, again there; false
+    // (nothing done) for any other body.
+    bool relistInPlace(CollisionBody& body, const CellRange& range);
+
     static int32_t clampedIndex(double value, float inverseSize, int32_t count);
 
     float m_width = 0.0f;

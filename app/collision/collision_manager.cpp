@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/gmk_data_manager.h"
+#include "engine/platform/assertion.h"
 #include "gml/asset_tables.h"
 #include "gml/instance_record.h"
 #include "gml/maths.h"
@@ -36,7 +37,28 @@ CollisionManager::~CollisionManager()
 
 PResult CollisionManager::LoadCollisionEvents(const char* fileName)
 {
+    m_metObjectsMade.reset();
     return m_events.Load(fileName, m_archive);
+}
+
+const CollisionManager::ObjectSet& CollisionManager::metObjects(int32_t object, const GMKDataManager* tables)
+{
+    VUDAD_ASSERT_MSG(uint32_t(object) < uint32_t(CollisionEventTable::kObjectCapacity), "objects run 0..699");
+    if (tables != m_metObjectsTables) {
+        m_metObjectsMade.reset();
+        m_metObjectsTables = tables;
+    }
+    ObjectSet& met = m_metObjects[size_t(object)];
+    if (m_metObjectsMade.test(size_t(object)))
+        return met;
+    met.reset();
+    const std::span<const int32_t> events = m_events.Get(object);
+    for (int32_t other = 0; tables && other < CollisionEventTable::kObjectCapacity; ++other) {
+        met[size_t(other)] = std::any_of(events.begin(), events.end(),
+                                         [&](int32_t wanted) { return tables->IsAncestorOrSelf(other, wanted); });
+    }
+    m_metObjectsMade.set(size_t(object));
+    return met;
 }
 
 PResult CollisionManager::LoadCollisionMasks(const char* fileName)
@@ -230,10 +252,9 @@ void CollisionManager::DetectCollisions(double)
         if (!events.empty()) {
             const double dx = gml::lengthdir_x(record->speed, record->direction);
             const double dy = gml::lengthdir_y(record->speed, record->direction);
+            const ObjectSet& met = metObjects(record->objectIndex, tables);
             count = GatherAround(*body, dx, dy, m_passCandidates.data(), kBodyCount, [&](const CollisionBody& other) {
-                return std::any_of(events.begin(), events.end(), [&](int32_t wanted) {
-                    return tables && tables->IsAncestorOrSelf(other.objectIndex, wanted);
-                });
+                return uint32_t(other.objectIndex) < met.size() && met[size_t(other.objectIndex)];
             });
         }
         if (count == 0) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "app/collision/collision_body.h"
 #include "app/collision/collision_grid.h"
@@ -16,6 +17,7 @@
 #include "gml/collision_bodies.h"
 
 class ArchiveManager;
+class GMKDataManager;
 
 namespace shell {
 
@@ -116,6 +118,14 @@ private:
     // Lists the body unless it is listed; a full list takes no more, the flag is set anyway.
     void listDirty(CollisionBody& body);
 
+    using ObjectSet = std::bitset<CollisionEventTable::kObjectCapacity>;
+    // The objects whose bodies an object's collision events take: those its events name and their
+    // descendants. The pass asks it of every body near every instance with events, each frame,
+    // so each object's set is made once, at its first pass, from the event table and the
+    // ancestry of the asset tables (both read once, at the start); a load of the event table, or
+    // other asset tables installed, makes them again.
+    const ObjectSet& metObjects(int32_t object, const GMKDataManager* tables);
+
     // The pair's collision events, each way, for records still in the game.
     void runPairEvents(CollisionBody& body, CollisionBody& other);
     // The sweep of one body against its candidates; false when the body left the game.
@@ -138,6 +148,9 @@ private:
     // Candidates of FindCollisionForBody; the bodies met by the gathering under way.
     std::array<CollisionBody*, kBodyCount> m_queryCandidates{};
     std::bitset<kBodyCount> m_seen;
+    std::vector<ObjectSet> m_metObjects = std::vector<ObjectSet>(CollisionEventTable::kObjectCapacity);
+    ObjectSet m_metObjectsMade;
+    const GMKDataManager* m_metObjectsTables = nullptr;
 };
 
 template <class Accept>
@@ -153,7 +166,7 @@ int32_t CollisionManager::GatherAround(const CollisionBody& body, double dx, dou
                 CollisionBody* other = entry.body;
                 if (gathered == count)
                     return gathered;
-                if (m_seen.test(size_t(other->number)) || !other->active || !accept(*other))
+                if (m_seen[size_t(other->number)] || !other->active || !accept(*other))
                     continue;
                 m_seen.set(size_t(other->number));
                 out[gathered++] = other;

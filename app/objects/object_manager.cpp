@@ -1,5 +1,6 @@
 #include "app/objects/object_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -25,6 +26,14 @@ namespace {
 bool persistentInstance(const InstanceRecord* record)
 {
     return record->persistent >= 1;
+}
+
+// The list in the order, stably. The lists are sorted every frame and mostly stand sorted
+// already: a sorted list, which a stable sort leaves as it is, is only walked.
+template <class Before> void sortList(ObjectManager::RecordList& list, Before before)
+{
+    if (!std::is_sorted(list.begin(), list.end(), before))
+        list.sort(before);
 }
 
 } // namespace
@@ -266,7 +275,7 @@ void ObjectManager::Update(double elapsedSeconds)
     VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
-    m_updateList.sort([](const InstanceRecord* a, const InstanceRecord* b) {
+    sortList(m_updateList, [](const InstanceRecord* a, const InstanceRecord* b) {
         if (a->objectIndex != b->objectIndex)
             return a->objectIndex < b->objectIndex;
         if (a->depth != b->depth)
@@ -290,7 +299,7 @@ void ObjectManager::Draw(TileLayers& tiles)
     VUDAD_ASSERT_MAIN_THREAD();
     if (ShouldStopUpdate())
         return;
-    m_drawList.sort([](const InstanceRecord* a, const InstanceRecord* b) {
+    sortList(m_drawList, [](const InstanceRecord* a, const InstanceRecord* b) {
         return a->depth != b->depth ? a->depth > b->depth : a->id < b->id;
     });
     int32_t previous = INT32_MAX;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <list>
-#include <map>
+#include <unordered_map>
 
 #include "gml/instance_record.h"
 
@@ -128,8 +128,6 @@ public:
     int32_t nextId() const { return m_nextId; }
     const RecordList& updateList() const { return m_updateList; }
     const RecordList& drawList() const { return m_drawList; }
-    // Every instance found by id, deactivated ones too, in ascending id.
-    const std::map<int32_t, InstanceRecord*>& idMap() const { return m_idMap; }
 
 private:
     void insertByObject(InstanceRecord* record);
@@ -148,7 +146,9 @@ private:
     RecordList m_updateList;
     RecordList m_drawList;
     RecordList m_deactivatedList;
-    std::map<int32_t, InstanceRecord*> m_idMap;
+    // Every instance found by id, deactivated ones too. Hashed: game code asks it for every
+    // variable it reads or writes, and nothing walks it in order.
+    std::unordered_map<int32_t, InstanceRecord*> m_idMap;
     int32_t m_nextId = kIdsBefore;
     InstanceRooms* m_rooms;
     TickManager* m_ticks = nullptr;

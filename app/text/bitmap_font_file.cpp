@@ -169,6 +169,7 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
         m_glyphCount = std::max(intAttribute(element, "count"), 0);
         m_glyphRecords.clear();
         m_glyphIndex.clear();
+        m_directGlyphs = makeNoGlyphs();
     } else if (std::strcmp(name, "char") == 0) {
         if (BitmapGlyph* glyph = nextRecord(m_glyphRecords, m_glyphCount, m_glyphBound)) {
             *glyph = {intAttribute(element, "id"),       intAttribute(element, "x"),
@@ -179,6 +180,8 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
             const std::pair<uint16_t, uint32_t> entry{static_cast<uint16_t>(glyph->m_id),
                                                       static_cast<uint32_t>(m_glyphRecords.size() - 1)};
             m_glyphIndex.insert(std::upper_bound(m_glyphIndex.begin(), m_glyphIndex.end(), entry), entry);
+            if (entry.first < kDirectGlyphs && m_directGlyphs[entry.first] == kNoGlyph)
+                m_directGlyphs[entry.first] = entry.second;
         }
     } else if (std::strcmp(name, "page") == 0) {
         if (BitmapFontPage* page = nextRecord(m_pageRecords, m_pageCount, m_pageBound)) {
@@ -195,8 +198,17 @@ bool BitmapFontFile::VisitEnter(const TiXmlElement& element, const TiXmlAttribut
     return true;
 }
 
+std::array<uint32_t, BitmapFontFile::kDirectGlyphs> BitmapFontFile::makeNoGlyphs()
+{
+    std::array<uint32_t, kDirectGlyphs> none;
+    none.fill(kNoGlyph);
+    return none;
+}
+
 const BitmapGlyph* BitmapFontFile::findGlyph(uint16_t c) const
 {
+    if (c < kDirectGlyphs)
+        return m_directGlyphs[c] == kNoGlyph ? nullptr : &m_glyphRecords[m_directGlyphs[c]];
     const auto before = [](const auto& entry, uint16_t id) { return entry.first < id; };
     const auto found = std::lower_bound(m_glyphIndex.begin(), m_glyphIndex.end(), c, before);
     return found != m_glyphIndex.end() && found->first == c ? &m_glyphRecords[found->second] : nullptr;
@@ -226,6 +238,8 @@ int32_t BitmapFontFile::findKerning(const BitmapGlyph* a, const BitmapGlyph* b) 
 
 int32_t BitmapFontFile::findKerningById(uint16_t a, uint16_t b) const
 {
+    if (m_kerningRecords.empty())
+        return 0; // most fonts have no pair: no glyph need be found
     return findKerning(findGlyph(a), findGlyph(b));
 }
 

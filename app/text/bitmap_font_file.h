@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -118,6 +119,12 @@ private:
     // (id taken as 16 bits, record number), sorted, the earlier record first among equal ids:
     // text looks its glyphs up for every character it lays out, every frame.
     std::vector<std::pair<uint16_t, uint32_t>> m_glyphIndex;
+    // The record numbers of the ids below kDirectGlyphs, the earlier record among equal ids;
+    // kNoGlyph where none is. Most text is of these, and a look-up there costs no search.
+    static constexpr uint16_t kDirectGlyphs = 256;
+    static constexpr uint32_t kNoGlyph = UINT32_MAX;
+    std::array<uint32_t, kDirectGlyphs> m_directGlyphs = makeNoGlyphs();
+    static std::array<uint32_t, kDirectGlyphs> makeNoGlyphs();
     std::vector<BitmapFontPage> m_pageRecords;   // next page = size
     std::vector<BitmapKerning> m_kerningRecords; // next kerning = size
     Bounded m_glyphBound{"char"};

@@ -125,15 +125,17 @@ void DeviceInit(Self self)
 
 void draw_self_dedazirav_sprite(Self self, const Value& symbol)
 {
+    // Drawn for every piece of every floor each frame: each variable is looked up once.
+    Var shownSprite = self[var::shown_sprite];
+    Var shownFrame = self[var::shown_frame];
     if (dedazirav_view_on()) {
-        self[var::shown_sprite] = symbol;
-        self[var::shown_frame] = 0;
+        shownSprite = symbol;
+        shownFrame = 0;
     } else {
-        self[var::shown_sprite] = self[builtin::sprite_index];
-        self[var::shown_frame] = self[builtin::image_index];
+        shownSprite = self[builtin::sprite_index];
+        shownFrame = self[builtin::image_index];
     }
-    draw_sprite(self[var::shown_sprite].value().as_sprite(), self.integer(var::shown_frame),
-                     self.real(builtin::x), self.real(builtin::y));
+    draw_sprite(shownSprite.value().as_sprite(), shownFrame.integer(), self.real(builtin::x), self.real(builtin::y));
 }
 
 ObjectEventList deviceModelEvents()

@@ -147,6 +147,14 @@ Var Self::operator[](int32_t variable) const
     return exists() ? Var(*m_instance->instanceVar(variable)) : Var();
 }
 
+const Value& Self::read(int32_t variable) const
+{
+    VUDAD_ASSERT_MSG(variable >= 0 && variable < gml::GMLObjectInstance::kVariableCount,
+                     "instance variables run 0..1127");
+    static const Value nothing = Value::none();
+    return exists() ? *m_instance->instanceVar(variable) : nothing;
+}
+
 Value Self::handle() const
 {
     return exists() ? Value::from_instance(m_instance) : Value::from_type(GMLVarKind::None);

@@ -101,10 +101,11 @@ public:
 
     // Variable n, 0..1127: a built-in (gml::builtin::x) or the game's own (var::turn_speed).
     Var operator[](int32_t variable) const;
-    double real(int32_t variable) const { return (*this)[variable].real(); }
-    int32_t integer(int32_t variable) const { return (*this)[variable].integer(); }
-    bool truthy(int32_t variable) const { return (*this)[variable].truthy(); }
-    std::u16string text(int32_t variable) const { return (*this)[variable].text(); }
+    // Reads as through (*this)[variable], without taking a share of the value.
+    double real(int32_t variable) const { return read(variable).to_real(); }
+    int32_t integer(int32_t variable) const { return read(variable).to_int(); }
+    bool truthy(int32_t variable) const { return read(variable).is_true(); }
+    std::u16string text(int32_t variable) const { return read(variable).as_string(); }
     // Alarm n: reads its counter (-1 off), a number written (or combined: `self.alarm(0) -= 1`)
     // sets it.
     Var alarm(int32_t n) const { return (*this)[builtin::alarm][uint32_t(n)]; }
@@ -118,6 +119,9 @@ public:
     gml::GMLObjectInstance* instance() const { return exists() ? m_instance : nullptr; }
 
 private:
+    // The variable's own handle; an empty one (reads none) for an empty view.
+    const Value& read(int32_t variable) const;
+
     gml::GMLObjectInstance* m_instance = nullptr;
     int32_t m_id = -1;
 };

@@ -119,6 +119,57 @@ TEST_F(CollisionWorld, WithEveryBodyActiveNoneIsMadeAndARemadeBodyIsListedOnce)
     EXPECT_EQ(owner->collisionBody, &fifth);
 }
 
+// The order of a cell's bodies is the order queries meet them in, which the game's collision events
+// and instance_place follow: a body listed again leaves each cell (the last entry takes its place)
+// and is appended, whether it moved or not.
+TEST_F(CollisionWorld, ABodyListedAgainIsTakenOutAndAppendedInEachCellMovedOrNot)
+{
+    manager->SetupGrid(980, 600);
+    std::vector<shell::CollisionBody*> bodies;
+    for (int32_t i = 0; i < 4; ++i)
+        bodies.push_back(&body(2, 4, 60, 60)); // each in the four cells about (64, 64)
+    shell::CollisionBody& a = *bodies[0];
+    shell::CollisionBody& b = *bodies[1];
+    shell::CollisionBody& c = *bodies[2];
+    shell::CollisionBody& d = *bodies[3];
+    const auto move = [](shell::CollisionBody& moved, double x) { moved.record->x = x; };
+    struct Step
+    {
+        const char* what;
+        std::vector<shell::CollisionBody*> marked;
+        double cX; // c's position before the marks are taken up
+        std::vector<shell::CollisionBody*> listed;
+    };
+    const Step steps[] = {
+        {"a, unmoved", {&a}, 60, {&d, &b, &c, &a}},
+        {"b then d, unmoved", {&b, &d}, 60, {&b, &a, &c, &d}},
+        {"the last one, unmoved", {&d}, 60, {&b, &a, &c, &d}},
+        {"c, moved away", {&c}, 600, {&b, &a, &d}},
+        {"c, moved back, then a", {&c, &a}, 60, {&b, &c, &d, &a}},
+    };
+    for (const Step& step : steps) {
+        move(c, step.cX);
+        for (shell::CollisionBody* marked : step.marked)
+            manager->MarkDirty(*marked);
+        manager->UpdateDirtyBodies();
+        for (const auto& [column, row] : cellsOf(*manager, a)) {
+            std::vector<shell::CollisionBody*> listed;
+            for (const shell::CollisionGrid::Entry& entry : manager->GetGrid().GetCell(column, row).bodies)
+                listed.push_back(entry.body);
+            EXPECT_EQ(listed, step.listed) << step.what << ", cell " << column << ", " << row;
+        }
+        // Every body finds itself where it says it is listed.
+        for (shell::CollisionBody* listed : bodies) {
+            for (int32_t m = 0; m < listed->cellCount; ++m) {
+                const shell::CollisionGrid::Cell& cell = manager->GetGrid().GetCellAt(listed->cells[size_t(m)]);
+                ASSERT_LT(listed->cellPositions[size_t(m)], cell.bodies.size()) << step.what;
+                EXPECT_EQ(cell.bodies[listed->cellPositions[size_t(m)]].body, listed) << step.what;
+                EXPECT_EQ(cell.bodies[listed->cellPositions[size_t(m)]].position, m) << step.what;
+            }
+        }
+    }
+}
+
 TEST_F(CollisionWorld, ABodyMovedButNotRegisteredIsFoundInItsOldCells)
 {
     shell::CollisionBody& still = body(2, 4, 100, 100);
