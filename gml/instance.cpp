@@ -1,5 +1,7 @@
 #include "gml/instance.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -47,12 +49,29 @@ GMLVarHandle* scratchSlot(int32_t n)
     return scratch;
 }
 
+// Which variable slots of each pooled instance hold a handle, a bit a slot, by the instance's
+// block in the pool. Every frame of a recorded or replayed run writes each instance's variables for
+// its state hash, and walking all 1,128 slots of an instance, nearly all empty, was most of that
+// time. Instances made outside the pool (the room code's stand-ins, tests) walk every slot.
+constexpr int32_t kSlotWords = (GMLObjectInstance::kVariableCount + 63) / 64;
+using SlotBits = std::array<uint64_t, kSlotWords>;
+std::array<SlotBits, GMLPools::kBlockCounts[GMLPools::Instances]> g_madeSlots{};
+
+SlotBits* madeSlotsOf(const GMLObjectInstance* instance)
+{
+    const FixedBlockPool* pool = GMLPools::pool(GMLPools::Instances);
+    const int64_t number = pool ? pool->numberOf(instance) : -1;
+    return number >= 0 && number < int64_t(g_madeSlots.size()) ? &g_madeSlots[size_t(number)] : nullptr;
+}
+
 } // namespace
 
 GMLObjectInstance::GMLObjectInstance() : m_self(this)
 {
     for (int32_t store = 0; store < kBuiltinValueCount; ++store)
         m_builtins[store] = GMLVarHandle::from_type(kBuiltinValueKinds[store]);
+    if (SlotBits* made = madeSlotsOf(this))
+        made->fill(0);
 }
 
 GMLObjectInstance::GMLObjectInstance(GMLObject* object, int32_t id) : GMLObjectInstance()
@@ -71,6 +90,8 @@ GMLObjectInstance::~GMLObjectInstance()
             slot = nullptr;
         }
     }
+    if (SlotBits* made = madeSlotsOf(this))
+        made->fill(0);
     m_record = nullptr;
 }
 
@@ -111,6 +132,8 @@ GMLVarHandle* GMLObjectInstance::makeSlot(int32_t n, GMLVarHandle&& handle)
     if (!block)
         return nullptr;
     m_slots[n] = new (block) GMLVarHandle(std::move(handle));
+    if (SlotBits* made = madeSlotsOf(this))
+        (*made)[size_t(n / 64)] |= uint64_t(1) << (n % 64);
     return m_slots[n];
 }
 
@@ -192,14 +215,23 @@ void GMLObjectInstance::serialize(ByteStreamWriter& out)
 {
     int32_t head[2] = {m_id, objectIndex()};
     out.Write(head, sizeof head);
-    for (int32_t n = 0; n < kVariableCount; ++n) {
+    const auto write = [&](int32_t n) {
         IGMLVar* value = m_slots[n] ? m_slots[n]->value() : nullptr;
         if (!value || value->type() == GMLVarKind::None)
-            continue;
+            return;
         if (value->type() == GMLVarKind::Instance && value->as_instance() == this)
-            continue;
+            return;
         out.Write(&n, 4);
         value->serialize(out);
+    };
+    // The made slots in ascending order, as the walk over every slot meets them.
+    if (const SlotBits* made = madeSlotsOf(this)) {
+        for (int32_t word = 0; word < kSlotWords; ++word)
+            for (uint64_t bits = (*made)[size_t(word)]; bits; bits &= bits - 1)
+                write(word * 64 + std::countr_zero(bits));
+    } else {
+        for (int32_t n = 0; n < kVariableCount; ++n)
+            write(n);
     }
     out.Write(&kEndOfEntries, 4);
 }

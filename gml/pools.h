@@ -24,6 +24,11 @@ public:
     void give(void* block);
 
     bool owns(const void* block) const;
+    // The number of the pool's block that starts at the address, or -1 when none does.
+    int64_t numberOf(const void* block) const
+    {
+        return owns(block) ? (static_cast<const uint8_t*>(block) - m_base) / m_blockSize : -1;
+    }
     uint32_t inUse() const { return m_inUse; }
     uint32_t blockCount() const { return m_count; }
     uint32_t blockSize() const { return m_blockSize; }
