@@ -175,7 +175,8 @@ Vudad::PResult Application::renderGameFrame()
         m_objectManager->Update(elapsed);
         gml::processDeferredDestroys();
         if (gml::BuiltinGlobals::game_load_request.type() == gml::GMLVarKind::String) {
-            Vudad::PThread::sleep(kDeferredLoadPause);
+            if (isPaced())
+                Vudad::PThread::sleep(kDeferredLoadPause);
             gml::processDeferredGameLoad();
         }
         gml::processDeferredDestroys();
@@ -636,7 +637,7 @@ void Application::CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_
     }
 }
 
-bool Application::isFrameRateLimited() const
+bool Application::isPaced() const
 {
     return getApplicationScript() == nullptr;
 }
@@ -645,7 +646,7 @@ bool Application::isFrameRateLimited() const
 // rest, so a waiting game does not keep a processor busy.
 void Application::limitFrameRate(int32_t framesPerSecond)
 {
-    if (framesPerSecond <= 0 || !isFrameRateLimited())
+    if (framesPerSecond <= 0 || !isPaced())
         return;
     const auto now = [] { return Vudad::getElapsedSeconds() - Vudad::getEngineStartTime(); };
     double current = now();
