@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "app/sound/sound_manager.h"
@@ -31,11 +32,18 @@ constexpr double kTone = 441.0;
 constexpr uint32_t kTrackFrames = kRate * 30;
 constexpr uint32_t kThemeFrames = kRate / 4;
 
+// Every track of a length is the same tone: it is encoded once a process, not once a file and case.
 void writeTone(const fs::path& path, uint32_t frames)
 {
-    Vellmark::DataKit::Bytes bytes;
-    ASSERT_EQ(Vellmark::DataKit::writeOggVorbis(Vellmark::DataKit::sineSamples(1, kRate, kTone, frames), {}, bytes),
-              0u);
+    static std::map<uint32_t, Vellmark::DataKit::Bytes> encoded;
+    auto tone = encoded.find(frames);
+    if (tone == encoded.end()) {
+        Vellmark::DataKit::Bytes made;
+        ASSERT_EQ(Vellmark::DataKit::writeOggVorbis(Vellmark::DataKit::sineSamples(1, kRate, kTone, frames), {}, made),
+                  0u);
+        tone = encoded.emplace(frames, std::move(made)).first;
+    }
+    const Vellmark::DataKit::Bytes& bytes = tone->second;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
