@@ -43,6 +43,8 @@ public:
     const char* getLineName() const override { return kLineName; }
     // The hash of a frame step that ran a game frame, remembered for playback; false otherwise.
     bool getFrameLine(int frame, char* parameters, uint32_t size) override;
+    // The step's game frame is not hashed: a later hash is of its own step only.
+    void skipFrameLine() override { m_gameFrameRan = false; }
     // Compares with the hash of that frame step. A line that differs, does not read as a hash,
     // or names a frame step without a game frame (the log and the run do not line up) logs
     // "State hash mismatch at frame %d" and requests quit; later lines are not compared.

@@ -38,10 +38,12 @@ public:
     virtual ~PInputLogExtension() = default;
     // The line's type field: a name no other line type and no script command uses.
     virtual const char* getLineName() const = 0;
-    // Called after every frame step's render with its frame number in the log: the parameter
-    // text of this frame's line, or false when the frame has none. Called whether or not input
-    // is logged.
+    // Called after a frame step's render with its frame number in the log: the parameter text of
+    // this frame's line, or false when the frame has none. Called while input is logged or a
+    // played-back log still holds lines of this name; skipFrameLine otherwise.
     virtual bool getFrameLine(int frame, char* parameters, uint32_t size) = 0;
+    // A frame step whose line no one reads: nothing records it and no playback compares it.
+    virtual void skipFrameLine() {}
     // A line of that name met by playback, with the frame it names, once the frame step of
     // that number has run (when the log and the run line up).
     virtual void playLine(int frame, const char* parameters) = 0;

@@ -112,6 +112,12 @@ void PApplication::writeFrameLine()
 {
     if (!m_inputLogExtension)
         return;
+    // Making a line can cost more than the step (the game's state hash): only a line that is
+    // recorded or compared is made.
+    if (!m_inputLog && !inputPlaybackHoldsApplicationLines()) {
+        m_inputLogExtension->skipFrameLine();
+        return;
+    }
     char parameters[PInputLogExtension::kParametersSize];
     // The line of the step just run, compared by the pass after it.
     const int frame = logFrame();

@@ -21,6 +21,8 @@ namespace {
 // Main thread only, like everything that plays input back.
 PArray<PInputPlaybackEvent> g_events;
 uint32_t g_cursor = 0;
+// One past the last event that is a line of the application's extension; 0 for none.
+uint32_t g_applicationLinesEnd = 0;
 bool g_warnedNoKeyboard = false;
 bool g_warnedUnknownEvent = false;
 bool g_warnedNestedPass = false;
@@ -33,6 +35,7 @@ void releaseEvents()
 {
     g_events.reset();
     g_cursor = 0;
+    g_applicationLinesEnd = 0;
 }
 
 // The whole file as [begin, end), a NUL after it; Result::NotFound (with the message) when it
@@ -396,10 +399,13 @@ PResult loadInputLog(PApplication* application, const char* fileName)
         return result;
 
     uint32_t next = 0;
+    g_applicationLinesEnd = 0;
     for (char* at = begin; nextLine(at, end, line, length);) {
         if (isEventLine(line, length)) {
             line[length] = '\0';
             next += readEvent(application, line, g_events.m_els[next]);
+            if (next > 0 && g_events.m_els[next - 1].m_type == PInputPlaybackEvent::ApplicationLine)
+                g_applicationLinesEnd = next;
         }
     }
     return next < count ? g_events.resize(next) : Result::Ok;
@@ -557,6 +563,11 @@ PResult playbackFrame(PApplication* application, const char*)
     const PResult result = runPlaybackPass(application);
     g_passRunning = false;
     return result;
+}
+
+bool inputPlaybackHoldsApplicationLines()
+{
+    return g_cursor < g_applicationLinesEnd;
 }
 
 uint32_t getInputPlaybackEventCount()

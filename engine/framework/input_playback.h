@@ -111,6 +111,8 @@ void encodeActionName(const char* name, char* out);
 // one runs (a "Frames" line of a log) is ignored with a warning.
 PResult playbackFrame(PApplication* application, const char* parameters);
 
+// Whether a line of the application's extension lies among the events not yet applied.
+bool inputPlaybackHoldsApplicationLines();
 // The loaded events and the index of the next one to apply (tests look at them).
 uint32_t getInputPlaybackEventCount();
 const PInputPlaybackEvent* getInputPlaybackEvents();

@@ -152,6 +152,10 @@ TEST_F(ReplayState, PlaybackComparesEachLineWithTheHashOfItsFrame)
     EXPECT_EQ(fifth, hex(shell::hashFnv1a64(bytes.data(), bytes.size())));
     char none[kSize];
     EXPECT_FALSE(check.getFrameLine(6, none, kSize)); // one line per game frame
+    // A skipped step's game frame is not left for the next step that is asked.
+    check.MarkGameFrame();
+    check.skipFrameLine();
+    EXPECT_FALSE(check.getFrameLine(6, none, kSize));
     gml::globalVar(1)->assign_int(1);
     check.MarkGameFrame();
     char sixth[kSize];

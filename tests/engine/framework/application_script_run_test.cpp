@@ -82,6 +82,49 @@ TEST_F(ScriptedRun, EveryPixelOfAShotIsTheColourTheRenderThreadClearedTo)
     EXPECT_EQ(wrong, 0u);
 }
 
+TEST_F(ScriptedRun, TheApplicationLineIsMadeOnlyWhenItIsRecordedOrCompared)
+{
+    struct CountedLine final : PInputLogExtension
+    {
+        int made = 0;
+        int skipped = 0;
+        const char* getLineName() const override { return "Counted"; }
+        bool getFrameLine(int, char* parameters, uint32_t size) override
+        {
+            std::snprintf(parameters, size, "%d", ++made);
+            return true;
+        }
+        void skipFrameLine() override { ++skipped; }
+        void playLine(int, const char*) override {}
+    };
+    vtest::TempDir dir;
+    vtest::writeTextFile(dir.file("keys.log"), vtest::inputLogStart() + "5:KB:0:0:1\n6:KB:0:0:0\n");
+    vtest::writeTextFile(dir.file("lines.log"), vtest::inputLogStart() + "5:Counted:1\n");
+    // Whether some steps made the line, whether some skipped it: a played log's lines are
+    // made until its last line has been compared.
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        bool made;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {{"-input=" + dir.file("keys.log")}, false, true},
+        {{"-input=" + dir.file("lines.log")}, true, true},
+        {{"-input=" + dir.file("keys.log"), "-log=" + dir.file("recorded.log")}, true, false},
+    };
+    app.quitAtFrame = 12; // the recording run has no end of its own
+    for (const Case& c : cases) {
+        CountedLine line;
+        app.setInputLogExtension(&line);
+        EXPECT_EQ(run(c.arguments), 0);
+        EXPECT_EQ(line.made > 0, c.made) << c.arguments.front();
+        EXPECT_EQ(line.skipped > 0, c.skipped) << c.arguments.front();
+    }
+    app.quitAtFrame = 0;
+    app.setInputLogExtension(nullptr);
+}
+
 TEST_F(ScriptedRun, ARecordedRunPlaysBackOnTheSameSteps)
 {
     // The application's state line: the steps run and the steps that saw the key down, as it
