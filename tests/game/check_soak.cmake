@@ -4,8 +4,8 @@
 #       [-DPROGRAM_PREFIX=<command that runs the program, e.g. nice>] -P check_soak.cmake
 # Soaks the game under seeded random input: the generator writes FRAMES frames of random keys and
 # mouse after the frames before CUT of the recorded PREFIX (which take the game into the room), the
-# game plays them in a fresh copy of its data with START's files beside it, recording what it
-# played with -log=; when the game ends early (a random click on its menu's quit), it starts again
+# game plays them in a fresh copy of its data with START's files beside it (soak.txt plays soak.log
+# again, as it was); when the game ends early (a random click on its menu's quit), it starts again
 # in a fresh copy with the next seed for the frames left. The mouse keeps within WINDOW (1024x600
 # unless given: the game's own size once its display setting applies). Each run must end with code
 # 0, having loaded room ROOM, with nothing on the error stream (errors, warnings, sanitizer
@@ -60,12 +60,13 @@ function(soak_run seed frames played)
   file(STRINGS ${WORK_DIR}/soak.log from REGEX "^# [0-9]+ random frames from frame [0-9]+")
   string(REGEX REPLACE "^.* from frame ([0-9]+).*$" "\\1" first_frame "${from}")
 
-  # A recording run does not play -input= (-log= wins): a script plays the log, past its own quit.
+  # A script plays the log, past its own quit. Nothing is recorded: a recording hashes the game's
+  # whole state after every step, a quarter of a sanitized run's time, and the seed's log already
+  # plays the run again.
   math(EXPR script_frames "${quit_frame} + 10")
   file(WRITE ${WORK_DIR}/soak.txt "InputSource(soak.log)\nFrames(${script_frames})\nQuit()\n")
   # Long soaks take hours: no time limit but the caller's.
   execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -heapreport=60 -script=soak.txt
-                          -log=played.log
                   WORKING_DIRECTORY ${WORK_DIR}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   file(WRITE ${WORK_DIR}/errors.txt "${errors}")
@@ -83,10 +84,14 @@ function(soak_run seed frames played)
   expect_no_error_lines("soak ${seed} in room ${ROOM}" "${log}")
   expect_heap_growth_below("soak ${seed} in room ${ROOM}" "${log}" "Loaded Room ${ROOM}\n" ${HEAP_GROWTH})
 
-  # The last frame's state hash stands in the recording.
-  file(STRINGS ${WORK_DIR}/played.log hashes REGEX "^[0-9]+:StateHash:")
-  list(GET hashes -1 last)
-  string(REGEX REPLACE ":.*" "" last_frame "${last}")
+  # The last frame the run reached: that of the last input line it played (debug.log traces each,
+  # "INPUT:<frame>:..."; random input changes nearly every frame).
+  string(REGEX MATCHALL "\nINPUT:[0-9]+:" inputs "${log}")
+  set(last_frame 0)
+  if(inputs)
+    list(GET inputs -1 last)
+    string(REGEX REPLACE "[^0-9]" "" last_frame "${last}")
+  endif()
   math(EXPR count "${last_frame} - ${first_frame} + 1")
   if(count LESS 0)
     set(count 0)
