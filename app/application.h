@@ -103,10 +103,6 @@ public:
     InputManager* GetInputManager() const { return m_inputManager; }
     SurfaceManager* GetSurfaceManager() const { return m_surfaceManager; }
     CollisionManager* GetCollisionManager() const { return m_collisionManager; }
-    // A run that a script or an input log drives goes as fast as it can: the frame limiter and the
-    // pauses of a room's start and of a load wait for nothing its state needs, and it has no
-    // player to pace.
-    bool isPaced() const;
     ShapeDrawingManager* GetShapeDrawingManager() const { return m_shapeDrawingManager; }
     FontManager* GetFontManager() const { return m_fontManager; }
     TickManager* GetTickManager() const { return m_tickManager; }
@@ -294,6 +290,7 @@ private:
     // A table load or a manager that could not be made: the start ends.
     void stopLoading(const char* what);
     void setFrameTextureSize();
+    bool isFrameRateLimited() const;
     void setOrthographicCamera(Vudad::PCameraOrthographic& camera, float nearPlane, float farPlane);
     void fitCameraToFrame(Vudad::PCameraOrthographic& camera);
     SpriteManagerContext spriteManagerContext();

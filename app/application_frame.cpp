@@ -175,8 +175,7 @@ Vudad::PResult Application::renderGameFrame()
         m_objectManager->Update(elapsed);
         gml::processDeferredDestroys();
         if (gml::BuiltinGlobals::game_load_request.type() == gml::GMLVarKind::String) {
-            if (isPaced())
-                Vudad::PThread::sleep(kDeferredLoadPause);
+            Vudad::PThread::sleep(kDeferredLoadPause);
             gml::processDeferredGameLoad();
         }
         gml::processDeferredDestroys();
@@ -637,7 +636,7 @@ void Application::CopyBackBufferRows(const uint8_t* rgb, uint32_t width, uint32_
     }
 }
 
-bool Application::isPaced() const
+bool Application::isFrameRateLimited() const
 {
     return getApplicationScript() == nullptr;
 }
@@ -646,7 +645,7 @@ bool Application::isPaced() const
 // rest, so a waiting game does not keep a processor busy.
 void Application::limitFrameRate(int32_t framesPerSecond)
 {
-    if (framesPerSecond <= 0 || !isPaced())
+    if (framesPerSecond <= 0 || !isFrameRateLimited())
         return;
     const auto now = [] { return Vudad::getElapsedSeconds() - Vudad::getEngineStartTime(); };
     double current = now();

@@ -338,7 +338,7 @@ void RoomManager::StartRoom(RoomInstance* room)
     Application* application = m_application;
     if (CollisionManager* collisions = application ? application->GetCollisionManager() : nullptr)
         collisions->SetupGrid(float(record->head.width), float(record->head.height));
-    if (g_startRoomSleep && (!application || application->isPaced()))
+    if (g_startRoomSleep)
         Vudad::PThread::sleep(g_startRoomSleep);
     setupBackgrounds(record);
     for (int32_t v = 0; v < kViewCount; ++v) {
