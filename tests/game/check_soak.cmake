@@ -61,7 +61,7 @@ function(soak_run seed frames played)
   string(REGEX REPLACE "^.* from frame ([0-9]+).*$" "\\1" first_frame "${from}")
 
   # A script plays the log, past its own quit. Nothing is recorded: a recording hashes the game's
-  # whole state after every step, a quarter of a sanitized run's time, and the seed's log already
+  # whole state after every step, a sixth of a soak's time, and the seed's log already
   # plays the run again.
   math(EXPR script_frames "${quit_frame} + 10")
   file(WRITE ${WORK_DIR}/soak.txt "InputSource(soak.log)\nFrames(${script_frames})\nQuit()\n")
