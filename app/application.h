@@ -277,6 +277,7 @@ private:
     // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
     // step, or nothing while the room changes or the game quits.
     void composeFrame(bool roomChanged);
+    void dropDrawsIfUnread();
     // Whether this frame can be drawn into the back buffer with no frame texture between.
     bool canDrawFrameDirect();
     // The frame and the back buffer differ in size: the frame shows scaled in its rectangle.
@@ -343,6 +344,7 @@ private:
     int32_t m_sceneDepth = 0;
     bool m_frameDrawnDirect = false;         // the frame under way
     bool m_finishedFrameDrawnDirect = false; // the last one finished
+    bool m_frameUnread = false;              // its draws into the frame's targets are dropped
     int32_t m_windowWidth = 1024;
     int32_t m_windowHeight = 600;
     uint8_t m_fullscreen = 0;

@@ -49,6 +49,11 @@ using Vudad::PRendering::PSceneRenderPassType;
 
 // The frame's events finish before a requested load replaces the game.
 constexpr uint32_t kDeferredLoadPause = 250;
+// A room change's transition runs this many frames over the picture of the frame before it.
+constexpr int32_t kTransitionFrames = 40;
+// How far ahead a screenshot may still show a frame's picture: through a transition that starts
+// the frame after it, with a margin.
+constexpr int32_t kReadReach = kTransitionFrames + 20;
 
 void setPassType(Vudad::PRendering::PRenderer& renderer, const char* name)
 {
@@ -136,6 +141,7 @@ Vudad::PResult Application::renderGameFrame()
     m_gameCamera.updateViewMatrices();
 
     m_frameDrawnDirect = canDrawFrameDirect();
+    dropDrawsIfUnread();
     PushRenderTarget(m_frameDrawnDirect ? nullptr : m_frameTargetBinding, &m_gameCamera, 0, 0, m_frameWidth,
                      m_frameHeight);
     ClearRenderTarget();
@@ -218,6 +224,20 @@ Vudad::PResult Application::renderGameFrame()
     return renderer.setDepthStencilTarget(nullptr);
 }
 
+// A frame no one reads (a run told to draw only what its screenshots show) is recorded and run
+// as any other, but the driver is spared rasterising its picture, the bulk of a software-drawn
+// frame; what it draws into surfaces, which later frames show, is still drawn.
+void Application::dropDrawsIfUnread()
+{
+    const bool unread = isFrameUnread(kReadReach);
+    if (unread == m_frameUnread)
+        return;
+    m_frameUnread = unread;
+    using Vudad::PRendering::PRenderInterface;
+    getRenderer().recordCallback(unread ? &PRenderInterface::dropUnreadFrameDraws : &PRenderInterface::runAllDraws,
+                                 m_frameTargetBinding ? m_frameTargetBinding->m_renderTarget : nullptr);
+}
+
 void Application::setClockBuiltins()
 {
     if (getFixedTimeStep() > 0.0f) {
@@ -278,7 +298,7 @@ void Application::composeFrame(bool roomChanged)
         CaptureBackBuffer(m_frameTexture);
         renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
         transition.CaptureOldImage(m_frameTexture);
-        transition.Start(kind, 40);
+        transition.Start(kind, kTransitionFrames);
     } else if (transition.IsActive() && !transition.HasNewImage()) {
         renderer.m_currentSceneRenderPassType = &Vudad::PRendering::g_sceneRenderPassTypeOpaque;
         transition.CaptureNewImage(m_frameTexture);

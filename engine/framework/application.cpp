@@ -315,6 +315,11 @@ PResult PApplication::step()
     return m_renderer.submit();
 }
 
+bool PApplication::isFrameUnread(int reach) const
+{
+    return commandLineSettings().m_drawReadFramesOnly && !m_frameRead && !inputPlaybackMayReadWithin(*this, reach);
+}
+
 PResult PApplication::scriptStep()
 {
     VUDAD_ASSERT_MAIN_THREAD();

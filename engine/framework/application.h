@@ -128,6 +128,12 @@ public:
     float getFixedTimeStep() const { return m_fixedTimeStep; }
     float getFrameRate() const { return m_frameRate; }
     bool isFrameRateValid() const { return m_frameRateValid != 0; }
+    // Set by a RenderFrame command around the frame whose picture it reads.
+    void setFrameRead(bool read) { m_frameRead = read ? 1 : 0; }
+    // Whether the frame about to render goes unread: the run was told to draw only the frames its
+    // screenshots may show (-draw=read), none reads this one, and none lies within `reach` frames,
+    // which may still show this frame's picture (a transition starts from the frame before it).
+    bool isFrameUnread(int reach) const;
 
     // The input state. Keys and pad buttons by their values (input_semantics.h), as the latch
     // and scripts left them; false for a slot or value out of range.
@@ -180,6 +186,7 @@ private:
     // other than its frames take steps of their own that playback has not.
     int m_frameSteps = 0;
     uint8_t m_frameRateValid = 0;
+    uint8_t m_frameRead = 0;
     uint8_t m_quit = 0;
     PResult m_runFailure = Result::Ok;
     float m_fixedTimeStep = 0.0f; // 0: real time

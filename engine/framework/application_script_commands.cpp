@@ -170,8 +170,11 @@ PResult nothingCommand(PApplication*, const char*)
 
 PResult renderFrameCommand(PApplication* application, const char* parameters)
 {
-    if (PResult result = application->render())
-        return result;
+    application->setFrameRead(true);
+    const PResult rendered = application->render();
+    application->setFrameRead(false);
+    if (rendered)
+        return rendered;
     return parameters ? application->screenshot(parameters) : Result::Ok;
 }
 

@@ -167,6 +167,15 @@ bool setHeapReport(const char* value, PApplicationOptions&)
     return true;
 }
 
+bool setDraw(const char* value, PApplicationOptions&)
+{
+    const bool read = std::strcmp(value, "read") == 0;
+    if (!read && std::strcmp(value, "all") != 0)
+        return false;
+    commandLineSettings().m_drawReadFramesOnly = read;
+    return true;
+}
+
 // The first character of the value is skipped; an empty value has none to skip. The number reads
 // as atoi reads it (text that is no number is 0, no host), but past the largest window number, or
 // below 0, it is refused rather than cut to another window's.
@@ -202,6 +211,8 @@ constexpr POptionRule kOptionRules[] = {
      "a number from 0 to 536870911"},
     {"heapreport=", setHeapReport, "STEPS", "log the heap in use every STEPS frame steps (0, the default: never)",
      "0 or more"},
+    {"draw=", setDraw, "all|read",
+     "read: a played run draws only the frames its screenshots may show, for runs no one watches (all, the default: every frame)"},
 };
 
 bool isHelp(const char* text)

@@ -36,6 +36,9 @@ struct PCommandLineSettings
     float m_fixedTimeStep = 0.0f; // 0: real time
     uintptr_t m_hostWindow = 0;
     int m_heapReportSteps = 0; // "heapreport=": frame steps between heap lines in the log, 0 none
+    // "draw=read": a played run rasterises only the frames its screenshots may show (no one
+    // watches the window); "draw=all", the default: every frame.
+    bool m_drawReadFramesOnly = false;
     // "resolution=": the value as given and its size; null and 0 x 0 without one. The size holds
     // over a size the program keeps in its own settings, for this run.
     const char* m_resolutionName = nullptr;

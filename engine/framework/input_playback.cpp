@@ -570,6 +570,24 @@ bool inputPlaybackHoldsApplicationLines()
     return g_cursor < g_applicationLinesEnd;
 }
 
+bool inputPlaybackMayReadWithin(const PApplication& application, int frames)
+{
+    const PApplicationScript* script = application.getApplicationScript();
+    const uint32_t count = g_events.getCount();
+    if (!script || script->getPendingFrames() <= static_cast<uint32_t>(frames) || g_cursor >= count)
+        return true;
+    const int last = application.getFrameCount() + frames;
+    if (g_events.m_els[count - 1].m_frame <= last)
+        return true;
+    const int renderFrame = script->findCommandIndex("RenderFrame");
+    for (uint32_t i = g_cursor; i < count && g_events.m_els[i].m_frame <= last; ++i) {
+        const PInputPlaybackEvent& event = g_events.m_els[i];
+        if (event.m_type == PInputPlaybackEvent::ScriptCommand && static_cast<int>(event.m_script.m_command) == renderFrame)
+            return true;
+    }
+    return false;
+}
+
 uint32_t getInputPlaybackEventCount()
 {
     return g_events.getCount();

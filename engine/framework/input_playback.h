@@ -113,6 +113,10 @@ PResult playbackFrame(PApplication* application, const char* parameters);
 
 // Whether a line of the application's extension lies among the events not yet applied.
 bool inputPlaybackHoldsApplicationLines();
+// Whether the played run may read a frame's picture within the next `frames` frames: a RenderFrame
+// line of the log lies there, or the log's end, or the end of the script's running "Frames" (the
+// script's next command may read the picture). True when nothing is played: the run is not known.
+bool inputPlaybackMayReadWithin(const PApplication& application, int frames);
 // The loaded events and the index of the next one to apply (tests look at them).
 uint32_t getInputPlaybackEventCount();
 const PInputPlaybackEvent* getInputPlaybackEvents();

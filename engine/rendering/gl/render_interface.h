@@ -19,6 +19,7 @@ namespace Vudad::PRendering {
 
 struct PWindowContext;
 class PRenderTarget;
+struct PRenderCallbackContext;
 class PTexture2DGL;
 
 // One of the five places render targets attach to: colour 0 to 3 and the depth-stencil place 4.
@@ -105,6 +106,13 @@ public:
     // Result::Ok also before there is a context; Result::UnknownError when it never succeeds.
     PResult makeContextCurrent();
     PResult releaseContext();
+
+    // Recorded callbacks around a frame no one reads (the argument: the frame's own target, which
+    // is not the back buffer when the frame is composed apart): until the next callback the draws
+    // into the back buffer and into that target are dropped. Surfaces still draw, as later frames
+    // show them; clears still run.
+    static void dropUnreadFrameDraws(const PRenderCallbackContext* context);
+    static void runAllDraws(const PRenderCallbackContext* context);
 
     // The viewport's size and the row pitch of an 8-bit RGB read-back rounded to 4 bytes.
     PResult getBackBufferSize(uint32_t* width, uint32_t* height, uint32_t* rgbPitch) const;
@@ -300,6 +308,12 @@ public:
     PTargetSlot m_targetSlots[kDepthStencilSlot + 1];
 
 private:
+    // Whether the draw about to run goes into an unread frame's back buffer or own target.
+    bool drawsUnread() const;
+
+    bool m_unreadFrame = false;
+    const PRenderTargetBase* m_unreadFrameTarget = nullptr;
+
     PResult attachToWindow(const PWindowContext& window);
     void createStreamBuffers();
     void setDefaultRenderState();

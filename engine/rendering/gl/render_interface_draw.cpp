@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "engine/core/render_context_lock.h"
 #include "engine/rendering/render_thread.h"
@@ -7,6 +9,8 @@
 #include "engine/rendering/gl/gl_dispatch.h"
 #include "engine/rendering/gl/gl_extension_table.h"
 #include "engine/rendering/gl/render_interface.h"
+#include "engine/rendering/gl/render_target_gl.h"
+#include "engine/rendering/render_command.h"
 
 // The draws of the render thread and the placement of dynamic geometry in the streaming pair.
 namespace Vudad::PRendering {
@@ -87,8 +91,36 @@ template <typename Block> void placeStreamBlock(Block& block, uint32_t name, uin
 
 } // namespace
 
+void PRenderInterface::dropUnreadFrameDraws(const PRenderCallbackContext* context)
+{
+    PRenderInterface& device = *static_cast<PRenderInterface*>(context->m_renderInterface);
+    device.m_unreadFrame = true;
+    device.m_unreadFrameTarget = static_cast<const PRenderTargetBase*>(context->m_argument);
+}
+
+void PRenderInterface::runAllDraws(const PRenderCallbackContext* context)
+{
+    PRenderInterface& device = *static_cast<PRenderInterface*>(context->m_renderInterface);
+    device.m_unreadFrame = false;
+    device.m_unreadFrameTarget = nullptr;
+}
+
+bool PRenderInterface::drawsUnread() const
+{
+    if (!m_unreadFrame)
+        return false;
+    const PRenderTarget* colour = m_targetSlots[0].m_target;
+    if (colour)
+        return static_cast<const PRenderTargetBase*>(colour) == m_unreadFrameTarget;
+    // No target at all is the back buffer.
+    return std::none_of(std::begin(m_targetSlots), std::end(m_targetSlots),
+                        [](const PTargetSlot& slot) { return slot.m_target != nullptr; });
+}
+
 bool PRenderInterface::drawArrays(uint32_t primitive, uint32_t first, uint32_t count)
 {
+    if (drawsUnread())
+        return true;
     drawWithSprites(primitive, [&](GLenum mode) { gl().glDrawArrays(mode, first, count); });
     return noGLError();
 }
@@ -99,6 +131,8 @@ bool PRenderInterface::drawIndexed(uint32_t primitive, uint32_t count, PIndexDat
     const GLenum mode = modeOf(primitive);
     if (!block.isCreated())
         return false;
+    if (drawsUnread())
+        return true;
     if (bindIndexBlock(*this, block, bufferIndex)) {
         const void* offset = offsetPointer(block.m_offsetInIndexBuffer);
         if (block.m_minimumIndex != block.m_maximumIndex)
@@ -112,6 +146,8 @@ bool PRenderInterface::drawIndexed(uint32_t primitive, uint32_t count, PIndexDat
 
 bool PRenderInterface::drawArraysInstanced(uint32_t primitive, uint32_t first, uint32_t count, uint32_t instances)
 {
+    if (drawsUnread())
+        return true;
     if (prepareInstancedStreams(g_glExtensions.m_glDrawArraysInstancedARB != nullptr)) {
         drawWithSprites(primitive, [&](GLenum mode) {
             g_glExtensions.m_glDrawArraysInstancedARB(mode, first, count, instances);
@@ -129,6 +165,8 @@ bool PRenderInterface::drawArraysInstanced(uint32_t primitive, uint32_t first, u
 bool PRenderInterface::drawIndexedInstanced(uint32_t primitive, uint32_t count, PIndexDataBlockGL& block,
                                             uint32_t bufferIndex, uint32_t instances)
 {
+    if (drawsUnread())
+        return true;
     if (prepareInstancedStreams(g_glExtensions.m_glDrawElementsInstancedARB != nullptr)) {
         const GLenum mode = modeOf(primitive);
         if (!block.isCreated())

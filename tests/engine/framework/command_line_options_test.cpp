@@ -163,11 +163,13 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
     EXPECT_FLOAT_EQ(settings.m_fixedTimeStep, 0.02f);
     EXPECT_EQ(settings.m_hostWindow, 1234u);
     EXPECT_EQ(settings.m_heapReportSteps, 0); // the heap is not reported unless asked
+    EXPECT_FALSE(settings.m_drawReadFramesOnly); // every frame is drawn unless asked
     EXPECT_TRUE(parsed.log.lines.empty());
     Parsed heap;
-    std::vector<std::string> heapArguments = {"-heapreport=60"};
+    std::vector<std::string> heapArguments = {"-heapreport=60", "-draw=read"};
     parse(heap, heapArguments);
     EXPECT_EQ(commandLineSettings().m_heapReportSteps, 60);
+    EXPECT_TRUE(commandLineSettings().m_drawReadFramesOnly);
     // No size given: the program's own settings hold.
     EXPECT_EQ(settings.m_resolutionName, nullptr);
     EXPECT_EQ(settings.m_resolutionWidth, 0);
@@ -211,7 +213,7 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
 {
     const std::string kOptions = "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS "
                                  "-resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW "
-                                 "-heapreport=STEPS and --help\n";
+                                 "-heapreport=STEPS -draw=all|read and --help\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-msaa=-3"}, "Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16\n"},
         {{"-msaa=3"}, "Option -msaa=3 is not valid: use -msaa=0|1|2|4|8|16\n"},
@@ -228,6 +230,7 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
         {{"-script="}, "Option -script= is not valid: use -script=FILE\n"},
         {{"-heapreport=-60"}, "Option -heapreport=-60 is not valid: use -heapreport=STEPS, 0 or more\n"},
         {{"-heapreport="}, "Option -heapreport= is not valid: use -heapreport=STEPS, 0 or more\n"},
+        {{"-draw=seen"}, "Option -draw=seen is not valid: use -draw=all|read\n"},
         // Past the largest window number, which cut to 32 bits would name another window.
         {{"-host=x4294968589"}, "Option -host=x4294968589 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
         {{"-host=x536870912"}, "Option -host=x536870912 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},

@@ -195,6 +195,43 @@ TEST_F(InputLogLoading, TheFrameCountIsTheLastLeadingNumber)
     }
 }
 
+// A run told to draw only what it reads skips a frame's picture only when no screenshot can show
+// it: none of the log's within the reach, nor the log's end or the script's Frames' end (after
+// either the script may take one).
+TEST_F(InputLogLoading, APlayedRunMayReadAFrameNearAScreenshotOrTheEndOfWhatItKnows)
+{
+    struct Case
+    {
+        const char* log;
+        uint32_t scriptFrames; // the script's running Frames
+        int frame;
+        bool mayRead;
+    };
+    const char* const kShot = "0:Timestep:0.01\n150:KB:0:0:1\n200:RenderFrame:a.bmp\n900:KB:0:0:0\n";
+    const char* const kNoShot = "0:Timestep:0.01\n150:KB:0:0:1\n900:KB:0:0:0\n";
+    const Case cases[] = {
+        {kShot, 1000, 100, false}, // the screenshot lies past the reach
+        {kShot, 1000, 140, true},  // within it
+        {kShot, 1000, 200, true},  // its own frame
+        {kNoShot, 1000, 140, false},
+        {kNoShot, 1000, 840, true}, // the log ends within the reach
+        {kNoShot, 50, 100, true},   // the script's Frames does
+        {kNoShot, 0, 100, true},    // no Frames runs: the next command is unknown
+    };
+    for (const Case& c : cases) {
+        app.attachScript(("Frames(" + std::to_string(c.scriptFrames) + ")\n").c_str(), PScriptSource::Text);
+        ASSERT_EQ(app.getApplicationScript()->runNextCommand(), 0u);
+        load(c.log);
+        app.setFrameCount(c.frame);
+        EXPECT_EQ(inputPlaybackMayReadWithin(app, 60), c.mayRead) << c.log << " at frame " << c.frame;
+    }
+    // Nothing left to play: nothing is known of what comes.
+    app.setQuit(1);
+    ASSERT_EQ(playbackFrame(&app, nullptr), 0u);
+    ASSERT_EQ(getInputPlaybackEventCount(), 0u);
+    EXPECT_TRUE(inputPlaybackMayReadWithin(app, 60));
+}
+
 TEST_F(InputLogLoading, AppliedEventsSetTheQueryStates)
 {
     addKeyAction(mapper(), "Jump", "Key_A", "Key_D");

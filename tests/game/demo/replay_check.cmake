@@ -12,12 +12,16 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
 # replay_cleanly(<log>): plays the log back with -input=; the run must end with 0 and log no state
-# hash mismatch and no line it could not read.
+# hash mismatch and no line it could not read. Only the frames the log's screenshots may show are
+# drawn (-draw=read; REPLAY_DRAW=all draws every one, as for a window someone watches).
 function(replay_cleanly log)
   if(REPLAY_PROGRAM)
     set(PROGRAM ${REPLAY_PROGRAM})
   endif()
-  run_vellmark(REPLAY 0 -input=${log})
+  if(NOT REPLAY_DRAW)
+    set(REPLAY_DRAW read)
+  endif()
+  run_vellmark(REPLAY 0 -draw=${REPLAY_DRAW} -input=${log})
   foreach(text "State hash mismatch" "Unknown input identifier")
     string(FIND "${REPLAY_OUTPUT}" "${text}" at)
     if(NOT at EQUAL -1)
