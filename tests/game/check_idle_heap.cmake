@@ -1,6 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DHUB=<hub save folder>
 #       -DWORK_DIR=<empty folder to use> -P check_idle_heap.cmake
-# The hub left idle for 1200 frame steps, drawn as the soaks draw (the real driver, llvmpipe): the
+# The hub left idle for 1200 frame steps, every frame drawn through the real driver (llvmpipe): the
 # heap the game holds stays flat from the hub's first report on (within 512 KiB). Mesa's no-op
 # driver grows a heap of its own in every frame (about 1.2 KiB a step, its resident memory 3.5 MB/s
 # in a release build), so a soak drawing through it could not tell the game's memory from the
