@@ -62,8 +62,7 @@ set(RUN_TIMEOUT 1200)
 # The campaign's window, whose view holds a room's whole height: the ground floor, where the
 # Player starts and most commentary figures stand, shows in the screenshots.
 set(RESOLUTION 1024x600)
-# Only the screenshots are looked at: the frames they cannot show are not drawn.
-run_vellmark(SWEEP 0 -draw=read -script=run.txt)
+run_vellmark(SWEEP 0 -script=run.txt)
 file(READ ${WORK_DIR}/debug.log debug_log)
 if(NOT debug_log MATCHES "\nModule set: test \\([^)\n]*, scenario probe\\)\n")
   message(FATAL_ERROR "the sweep build runs no probe:\n${debug_log}")

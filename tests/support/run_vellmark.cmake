@@ -2,10 +2,18 @@
 # size RESOLUTION names, as -resolution= takes it; "game" leaves the window to the game, as a player
 # starts it) without multisampling. Another exit code ends the check with the name and the run's output, which is
 # kept in <name>_OUTPUT. A run is stopped after RUN_TIMEOUT seconds (300 unless set: a hung run, not
-# a slow one, is what it catches).
+# a slow one, is what it catches). An offscreen run, which no one watches, draws only the frames its
+# screenshots may show (-draw=read); RUN_DRAW=all draws every frame, for a run whose game reads its
+# own pictures back (a save's or a trace's picture, a workshop preview).
 function(run_vellmark name expected)
   if(NOT RUN_TIMEOUT)
     set(RUN_TIMEOUT 300)
+  endif()
+  if(NOT RUN_DRAW)
+    set(RUN_DRAW all)
+    if("$ENV{SDL_VIDEODRIVER}" STREQUAL "offscreen")
+      set(RUN_DRAW read)
+    endif()
   endif()
   if(NOT RESOLUTION)
     set(RESOLUTION 480p)
@@ -14,7 +22,7 @@ function(run_vellmark name expected)
   if(RESOLUTION STREQUAL "game")
     set(window "")
   endif()
-  execute_process(COMMAND ${PROGRAM} ${window} -msaa=0 ${ARGN}
+  execute_process(COMMAND ${PROGRAM} ${window} -msaa=0 -draw=${RUN_DRAW} ${ARGN}
                   WORKING_DIRECTORY ${WORK_DIR} TIMEOUT ${RUN_TIMEOUT}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL expected)

@@ -12,16 +12,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 
 # replay_cleanly(<log>): plays the log back with -input=; the run must end with 0 and log no state
-# hash mismatch and no line it could not read. Only the frames the log's screenshots may show are
-# drawn (-draw=read; REPLAY_DRAW=all draws every one, as for a window someone watches).
+# hash mismatch and no line it could not read.
 function(replay_cleanly log)
   if(REPLAY_PROGRAM)
     set(PROGRAM ${REPLAY_PROGRAM})
   endif()
-  if(NOT REPLAY_DRAW)
-    set(REPLAY_DRAW read)
-  endif()
-  run_vellmark(REPLAY 0 -draw=${REPLAY_DRAW} -input=${log})
+  run_vellmark(REPLAY 0 -input=${log})
   foreach(text "State hash mismatch" "Unknown input identifier")
     string(FIND "${REPLAY_OUTPUT}" "${text}" at)
     if(NOT at EQUAL -1)
@@ -77,7 +73,10 @@ endfunction()
 
 # record_for_replay(<script> <screenshot>...): the script's run, recording recorded.log, which must
 # hold its state hashes from the first game frame and the screenshots; the start folders are kept.
+# It draws every frame, so that the replay, which draws only the frames its screenshots may show,
+# must match pictures drawn whole.
 function(record_for_replay script)
+  set(RUN_DRAW all)
   keep_start_folders()
   run_vellmark(RECORD 0 -script=${script} -log=recorded.log)
   file(STRINGS ${WORK_DIR}/recorded.log hashes REGEX "^[0-9]+:StateHash:[0-9a-f]+$")

@@ -51,8 +51,7 @@ if(MISSION_ONLY)
   set(shots call mission)
 endif()
 file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${frames})\nQuit()\n")
-# Only the screenshots are looked at: the frames they cannot show are not drawn.
-run_vellmark(SIZES 0 -draw=read -script=run.txt)
+run_vellmark(SIZES 0 -script=run.txt)
 
 # The log's first line names the window's size and where it came from.
 file(READ ${WORK_DIR}/debug.log log)

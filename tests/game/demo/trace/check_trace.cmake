@@ -13,6 +13,8 @@
 # (replay_check.cmake); the mouse replay mode does so with the script's mouse commands.
 set(ENV{SDL_VIDEODRIVER} offscreen)
 unset(ENV{ASAN_OPTIONS})
+# The game reads its own pictures back: every frame is drawn.
+set(RUN_DRAW all)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -8,6 +8,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../support/data_kit_steps.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
+# The game reads its own pictures back: every frame is drawn.
+set(RUN_DRAW all)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
