@@ -27,9 +27,19 @@ public:
     void print(int, const char*) override {}
 };
 
-// Frames and screenshots only need a window to exist; nothing draws much.
+// Frames and screenshots only need a window to exist; nothing draws much. Each frame asks, as the
+// shell does under -draw=read, whether a screenshot may read it: that walks the loaded log ahead.
 class FuzzApplication final : public PFramework::PApplication
 {
+public:
+    PResult render() override
+    {
+        static_cast<void>(isFrameUnread(kReadReach));
+        return Result::Ok;
+    }
+
+private:
+    static constexpr int kReadReach = 60;
 };
 
 // An application's own line type, so that playback reads and hands back such lines too: each
@@ -58,6 +68,7 @@ PFramework::PWindowWin32Base* g_window = nullptr;
 
 void startFuzzApplication()
 {
+    PFramework::commandLineSettings().m_drawReadFramesOnly = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     // One folder per process: fuzz workers run side by side.
