@@ -277,6 +277,7 @@ private:
     // Step 12 of the game frame: the frame texture into the window, or a transition's capture or
     // step, or nothing while the room changes or the game quits.
     void composeFrame(bool roomChanged);
+    // At a frame's start: tells the render thread whether this frame's picture goes unread.
     void dropDrawsIfUnread();
     // Whether this frame can be drawn into the back buffer with no frame texture between.
     bool canDrawFrameDirect();

@@ -212,7 +212,8 @@ constexpr POptionRule kOptionRules[] = {
     {"heapreport=", setHeapReport, "STEPS", "log the heap in use every STEPS frame steps (0, the default: never)",
      "0 or more"},
     {"draw=", setDraw, "all|read",
-     "read: a played run draws only the frames its screenshots may show, for runs no one watches (all, the default: every frame)"},
+     "read: a played run draws only the frames its screenshots may show, for runs no one watches "
+     "(all, the default: every frame)"},
 };
 
 bool isHelp(const char* text)

@@ -582,7 +582,8 @@ bool inputPlaybackMayReadWithin(const PApplication& application, int frames)
     const int renderFrame = script->findCommandIndex("RenderFrame");
     for (uint32_t i = g_cursor; i < count && g_events.m_els[i].m_frame <= last; ++i) {
         const PInputPlaybackEvent& event = g_events.m_els[i];
-        if (event.m_type == PInputPlaybackEvent::ScriptCommand && static_cast<int>(event.m_script.m_command) == renderFrame)
+        if (event.m_type == PInputPlaybackEvent::ScriptCommand &&
+            static_cast<int>(event.m_script.m_command) == renderFrame)
             return true;
     }
     return false;
