@@ -114,42 +114,44 @@ constexpr int32_t kStairwellFloors[] = {obj::StairwellFloor1, obj::StairwellFloo
                                         obj::StairwellFloor7};
 
 // The rooms of the sheet in the campaign's order, each with its title: the introduction, act one
-// to three, the police's and the rival company's missions, the trials.
+// to three, the police's and the rival company's missions, the trials; the introduction's two marked.
 struct SheetRoom
 {
     int32_t m_room;
     const char* m_title;
+    bool m_introduction;
 };
+constexpr bool kIntroduction = true, kMissionOrTrial = false;
 constexpr SheetRoom kSheetRooms[] = {
-    {rm::Intro, "INTRODUCTION"},
-    {rm::IntroPart2, "INTRODUCTION 2"},
-    {rm::ActOne1, "ACT ONE 1"},
-    {rm::ActOne2, "ACT ONE 2"},
-    {rm::ActOne3, "ACT ONE 3"},
-    {rm::ActOne4, "ACT ONE 4"},
-    {rm::ActOne5, "ACT ONE 5"},
-    {rm::ActTwo1, "ACT TWO 1"},
-    {rm::ActTwo2, "ACT TWO 2"},
-    {rm::ActTwo3, "ACT TWO 3"},
-    {rm::ActTwo4, "ACT TWO 4"},
-    {rm::ActThree1, "ACT THREE 1"},
-    {rm::ActThree2, "ACT THREE 2 (FINAL)"},
-    {rm::ActPolice1, "POLICE 1"},
-    {rm::ActPolice2, "POLICE 2"},
-    {rm::ActPolice3, "POLICE 3"},
-    {rm::ActPolice4, "POLICE 4"},
-    {rm::ActPolice5, "POLICE 5"},
-    {rm::ActCorp1, "RIVAL COMPANY 1"},
-    {rm::ActCorp2, "RIVAL COMPANY 2"},
-    {rm::ActCorp3, "RIVAL COMPANY 3"},
-    {rm::ActCorp4, "RIVAL COMPANY 4"},
-    {rm::TrialZozezazedez, "TRIAL ZOZEZAZEDEZ"},
-    {rm::TrialDidudevora, "TRIAL DIDUDEVORA"},
-    {rm::TrialHandgun, "TRIAL HANDGUN"},
-    {rm::TrialZozezazedezLaptop, "TRIAL ZOZEZAZEDEZ LAPTOP"},
-    {rm::TrialZevizovore, "TRIAL ZEVIZOVORE"},
-    {rm::TrialRuduzezer, "TRIAL RUDUZEZER"},
-    {rm::TrialDezedavi, "TRIAL DEZEDAVI"},
+    {rm::Intro, "INTRODUCTION", kIntroduction},
+    {rm::IntroPart2, "INTRODUCTION 2", kIntroduction},
+    {rm::ActOne1, "ACT ONE 1", kMissionOrTrial},
+    {rm::ActOne2, "ACT ONE 2", kMissionOrTrial},
+    {rm::ActOne3, "ACT ONE 3", kMissionOrTrial},
+    {rm::ActOne4, "ACT ONE 4", kMissionOrTrial},
+    {rm::ActOne5, "ACT ONE 5", kMissionOrTrial},
+    {rm::ActTwo1, "ACT TWO 1", kMissionOrTrial},
+    {rm::ActTwo2, "ACT TWO 2", kMissionOrTrial},
+    {rm::ActTwo3, "ACT TWO 3", kMissionOrTrial},
+    {rm::ActTwo4, "ACT TWO 4", kMissionOrTrial},
+    {rm::ActThree1, "ACT THREE 1", kMissionOrTrial},
+    {rm::ActThree2, "ACT THREE 2 (FINAL)", kMissionOrTrial},
+    {rm::ActPolice1, "POLICE 1", kMissionOrTrial},
+    {rm::ActPolice2, "POLICE 2", kMissionOrTrial},
+    {rm::ActPolice3, "POLICE 3", kMissionOrTrial},
+    {rm::ActPolice4, "POLICE 4", kMissionOrTrial},
+    {rm::ActPolice5, "POLICE 5", kMissionOrTrial},
+    {rm::ActCorp1, "RIVAL COMPANY 1", kMissionOrTrial},
+    {rm::ActCorp2, "RIVAL COMPANY 2", kMissionOrTrial},
+    {rm::ActCorp3, "RIVAL COMPANY 3", kMissionOrTrial},
+    {rm::ActCorp4, "RIVAL COMPANY 4", kMissionOrTrial},
+    {rm::TrialZozezazedez, "TRIAL ZOZEZAZEDEZ", kMissionOrTrial},
+    {rm::TrialDidudevora, "TRIAL DIDUDEVORA", kMissionOrTrial},
+    {rm::TrialHandgun, "TRIAL HANDGUN", kMissionOrTrial},
+    {rm::TrialZozezazedezLaptop, "TRIAL ZOZEZAZEDEZ LAPTOP", kMissionOrTrial},
+    {rm::TrialZevizovore, "TRIAL ZEVIZOVORE", kMissionOrTrial},
+    {rm::TrialRuduzezer, "TRIAL RUDUZEZER", kMissionOrTrial},
+    {rm::TrialDezedavi, "TRIAL DEZEDAVI", kMissionOrTrial},
 };
 constexpr uint32_t kSheetRowWidth = 2400;
 constexpr uint32_t kGap = 12;
@@ -881,6 +883,16 @@ std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> stairwellJo
                                                                                     const Room& room)
 {
     return RoomReading(source, room).stairs();
+}
+
+std::vector<int32_t> missionAndTrialRooms()
+{
+    std::vector<int32_t> rooms;
+    for (const SheetRoom& sheetRoom : kSheetRooms) {
+        if (!sheetRoom.m_introduction)
+            rooms.push_back(sheetRoom.m_room);
+    }
+    return rooms;
 }
 
 Bytes encodeBmp(const RgbaImage& image)

@@ -52,6 +52,10 @@ PResult renderRoomMap(const MapSource& source, int32_t room, RgbaImage& image, c
 std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> stairwellJoins(const MapSource& source,
                                                                                     const Room& room);
 
+// Every mission and gadget trial room, in the campaign's order: the sheet's rooms but the
+// introduction's.
+std::vector<int32_t> missionAndTrialRooms();
+
 // Where a room's map stands on the sheet: its top-left corner (room point (0, 0)).
 struct SheetPlace
 {

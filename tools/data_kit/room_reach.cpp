@@ -68,7 +68,8 @@ constexpr int32_t kGlassKinds[] = {obj::WindowParent, obj::GlassParent, obj::Gla
                                    obj::GlassCeiling437};
 
 // A gate of a room and what it is meant to keep, by the instances' ids; an area that has no
-// picture gives its box (room pixels from its place, right and bottom inclusive).
+// picture gives its box (room pixels from its place, right and bottom inclusive). A row that keeps
+// nothing says its door is no gate: it stands open to the reach.
 constexpr size_t kMostKept = 6;
 struct GateRow
 {
@@ -79,9 +80,11 @@ struct GateRow
 };
 constexpr std::array<int32_t, 4> kPictureBox{0, 0, -1, -1};
 
-// Each gate of the road's rooms and the trials, after the rooms' notes and docs/campaign.md: what
+// Each gate of the missions and the trials, after the rooms' notes and docs/campaign.md: what
 // lies behind it, which the start must not reach while it is shut. Room 87's gate is the boss
-// scene's trigger area at the foot of stairwell A: the boss's floor lies past it.
+// scene's trigger area at the foot of stairwell A: the boss's floor lies past it. The windows the
+// tackler leaps out through (rooms 60 and 87) front rooms a stairwell climbs to, and the boss's
+// door stands open: no gates.
 constexpr std::array<int32_t, 4> kBossSceneArea{0, 0, 63, 63};
 constexpr GateRow kGateRows[] = {
     {49, 49049, {49053, 49059, 49060}, kPictureBox},
@@ -105,6 +108,15 @@ constexpr GateRow kGateRows[] = {
     {60, 60096, {60054}, kPictureBox},
     {95, 95038, {95042}, kPictureBox},
     {87, 87056, {87072, 87075}, kBossSceneArea},
+    {87, 87071, {}, kPictureBox},
+    {87, 87079, {}, kPictureBox},
+    {60, 60056, {}, kPictureBox},
+    {94, 94031, {94045}, kPictureBox},
+    {74, 74100, {74128, 74136, 74137}, kPictureBox},
+    {158, 110660, {110688, 110690}, kPictureBox},
+    {159, 111383, {111405, 111406, 111407}, kPictureBox},
+    {159, 111380, {111405, 111406, 111407}, kPictureBox},
+    {159, 111381, {111405, 111406, 111407}, kPictureBox},
 };
 
 // ---- boxes
@@ -127,6 +139,13 @@ const GateKind* gateKindOf(const MapSource& source, int32_t object)
     return nullptr;
 }
 
+// Whether the instance stands in the way as a gate would: a door, a vault door, a trapdoor or a
+// window.
+bool isGate(const MapSource& source, int32_t object)
+{
+    return gateKindOf(source, object) || descends(source, object, obj::WindowParent);
+}
+
 const GateRow* gateRowOf(int32_t room, int32_t id)
 {
     for (const GateRow& row : kGateRows) {
@@ -134,6 +153,11 @@ const GateRow* gateRowOf(int32_t room, int32_t id)
             return &row;
     }
     return nullptr;
+}
+
+bool keepsNothing(const GateRow& row)
+{
+    return std::all_of(row.m_kept.begin(), row.m_kept.end(), [](int32_t id) { return id == 0; });
 }
 
 // The box of a gate shut: its row's area, else its kind's shut picture, else its own picture; none
@@ -157,9 +181,12 @@ bool isGlass(const MapSource& source, int32_t object)
                        [&](int32_t kind) { return descends(source, object, kind); });
 }
 
-// What stops the Player: a gate, shut; glass where he cannot break it; any other solid.
+// What stops the Player: a gate, shut; glass where he cannot break it; any other solid but a door
+// that is no gate.
 std::optional<Box> stoppingBox(const MapSource& source, const Room& room, const PlacedInstance& instance)
 {
+    if (const GateRow* row = gateRowOf(room.m_index, instance.m_id); row && keepsNothing(*row))
+        return std::nullopt;
     if (std::optional<Box> gate = shutBox(source, room.m_index, instance))
         return gate;
     if (!descends(source, instance.m_object, obj::SolidParent) ||
@@ -404,22 +431,36 @@ PResult reachOfRoom(const MapSource& source, int32_t index, RoomReach& result)
 bool gateReport(const MapSource& source, std::string& report)
 {
     bool kept = true;
-    std::vector<int32_t> checked;
-    for (const GateRow& row : kGateRows) {
-        const Room* room = findRoom(source, row.m_room);
-        if (!room || std::find(checked.begin(), checked.end(), row.m_room) != checked.end())
+    for (int32_t index : missionAndTrialRooms()) {
+        const Room* room = findRoom(source, index);
+        if (!room)
             continue;
-        checked.push_back(row.m_room);
+        const std::string title = "room " + std::to_string(index) + ": ";
+        // A gate without a row would go unchecked: what it keeps is only known from its row.
+        size_t faults = 0;
+        for (const PlacedInstance& instance : room->m_instances) {
+            if (isGate(source, instance.m_object) && !gateRowOf(index, instance.m_id)) {
+                report += title + named(source, instance) +
+                          " has no row in the gate table: what it keeps is unknown\n";
+                ++faults;
+            }
+        }
+        const bool rowed = std::any_of(std::begin(kGateRows), std::end(kGateRows),
+                                       [&](const GateRow& row) { return row.m_room == index; });
+        if (!rowed) {
+            if (!faults)
+                report += title + "no gate\n";
+            kept = kept && !faults;
+            continue;
+        }
         Space space(source, *room);
-        const std::string title = "room " + std::to_string(row.m_room) + ": ";
         if (reach(source, *room, space)) {
             report += title + "no Player, or none with room to stand\n";
             kept = false;
             continue;
         }
-        size_t faults = 0;
         for (const GateRow& gateRow : kGateRows) {
-            if (gateRow.m_room != row.m_room)
+            if (gateRow.m_room != index)
                 continue;
             const PlacedInstance* gate = instanceOf(*room, gateRow.m_gate);
             if (!gate) {
@@ -427,6 +468,8 @@ bool gateReport(const MapSource& source, std::string& report)
                 ++faults;
                 continue;
             }
+            if (keepsNothing(gateRow))
+                report += title + named(source, *gate) + " is no gate: it stands open\n";
             for (int32_t id : gateRow.m_kept) {
                 const PlacedInstance* keptOne = id ? instanceOf(*room, id) : nullptr;
                 if (id && !keptOne) {

@@ -12,5 +12,5 @@ execute_process(COMMAND ${DATA_TOOL} reach ${GAME_DATA}/Vellmark.wad ${WORK_DIR}
                 OUTPUT_VARIABLE report RESULT_VARIABLE result)
 message("${report}")
 if(result EQUAL 0)
-  message(FATAL_ERROR "the reach check passed a room whose gate's wall stands open above")
+  message(FATAL_ERROR "the reach check passed a room whose gate's wall stands open above, or gates without their rows")
 endif()
