@@ -26,8 +26,9 @@ struct RoomReach
 PResult reachOfRoom(const MapSource& source, int32_t room, RoomReach& reach);
 
 // One line per gate that does not keep what it is meant to ("room 92: door 92074 (x 1300, y 405)
-// does not keep terminal 92079 (x 1500, y 399): reachable with every gate shut"), for every room of
-// the gates' table the source holds, and one per room checked; whether none fails.
+// does not keep terminal 92079 (x 1500, y 399): reachable with every gate shut"), for every mission
+// and trial room the source holds; one per door, vault door, trapdoor or window of those rooms that
+// has no row in the gates' table, and one per room checked; whether none fails.
 bool gateReport(const MapSource& source, std::string& report);
 
 } // namespace Vellmark::DataKit
