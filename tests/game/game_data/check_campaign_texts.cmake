@@ -9,8 +9,9 @@
 #                 people at all, they name every kind of guard it holds; they name its idea
 #   every text    of a room (briefings, debriefings, offer, e-mail) names no gadget the road does
 #                 not own by then, nor speaks of one before any is owned; no script or story text
-#                 names a shop gadget by an old name, nor the worn equipment (the trousers, the
-#                 gloves, the coat) by any name but the shop's
+#                 names a shop gadget by an old name but beside the shop's, which ties the two
+#                 for a player who meets the old one in the game's hints, nor the worn equipment
+#                 (the trousers, the gloves, the coat) by any name but the shop's
 # Every fault is one line naming the script or text, its line and the fact; the check fails once
 # all are listed.
 # -DDATA_TOOL=<vellmark-data> -DGAME_DATA=<the build's game data set> -DNAMES=<names/game_names.txt>
@@ -325,7 +326,8 @@ function(check_gadgets item owned room)
     string(REGEX MATCH "^[A-Za-z]+" old "${pair}")
     string(REGEX MATCH "[A-Za-z]+$" new "${pair}")
     string(TOLOWER "${old}" name)
-    if(text MATCHES "(^|[^a-z])${name}([^a-z]|$)")
+    string(TOLOWER "${new}" shop_name)
+    if(text MATCHES "(^|[^a-z])${name}([^a-z]|$)" AND NOT text MATCHES "(^|[^a-z])${shop_name}([^a-z]|$)")
       string(APPEND found "${where}: names the ${old}, an old name: the shop sells it as the ${new}\n")
     endif()
   endforeach()

@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DHUB=<a hub save folder>
-#       -DWIDTH=<w> -DHEIGHT=<h> [-DMISSION_ONLY=1] -DWORK_DIR=<empty folder to use> -P check_game_sizes.cmake
+#       -DWIDTH=<w> -DHEIGHT=<h> [-DMISSION_ONLY=1 | -DPOLICE=1] -DWORK_DIR=<empty folder to use>
+#       -P check_game_sizes.cmake
 # The game's screens at one of the resolution page's sizes, headless, from a new game's hub save
 # (its display setting 1024 x 600): -resolution=WIDTHxHEIGHT holds over the setting for the run,
 # which is left as it is. One road (sizes/input.log, its mouse moved by the bands) visits the
@@ -8,7 +9,9 @@
 # ends: a front room of 1024 x 600 centred, the mission's lower room centred up and down, the
 # editor's room centred where it is smaller than the window; and the mission's tutorial hint (the
 # guards', three lines of text) wholly inside the window. MISSION_ONLY ends the road at the
-# mission's screenshot, for the hint alone.
+# mission's screenshot, for the hint alone. POLICE plays another road (sizes/police.log, from
+# hub_after_room67): the handgun's trial with the gun drawn, whose police indicator stands in the
+# room's right edge, not in the band where the view, wider than the room, ends.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hint_box.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
@@ -28,7 +31,11 @@ file(READ ${WORK_DIR}/Settings/Resolution.txt setting)
 # The front rooms' bands: the road's mouse lines moved by them.
 math(EXPR dx "(${WIDTH} - 1024) / 2")
 math(EXPR dy "(${HEIGHT} - 600) / 2")
-file(READ ${CMAKE_CURRENT_LIST_DIR}/sizes/input.log road)
+set(road_file input.log)
+if(POLICE)
+  set(road_file police.log)
+endif()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/sizes/${road_file} road)
 string(REGEX MATCHALL "MouseMove:[0-9]+:[0-9]+" moves "${road}")
 list(REMOVE_DUPLICATES moves)
 foreach(move IN LISTS moves)
@@ -49,6 +56,10 @@ if(MISSION_ONLY)
   set(frames 1001)
   set(rooms "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\n")
   set(shots call mission)
+elseif(POLICE)
+  set(frames 1100)
+  set(rooms "Loaded Room 39\nLoaded Room 97\n")
+  set(shots police)
 endif()
 file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${frames})\nQuit()\n")
 run_vellmark(SIZES 0 -script=run.txt)
@@ -143,7 +154,21 @@ if(HEIGHT GREATER 768)
   math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 768) / 4")
   list(APPEND editor "${middleX},${bottom},000000")
 endif()
+# The handgun's trial room is 1536 x 600, here narrower than the window and centred: the police
+# indicator (its blue figure, its white counter above) 41 px in from the room's right edge at the
+# exit's height, and black band where the view's own right edge would have put it.
+set(police "")
+math(EXPR room_left "(${WIDTH} - 1536) / 2")
+math(EXPR room_top "(${HEIGHT} - 600) / 2")
+math(EXPR figure_x "${room_left} + 1494")
+math(EXPR figure_y "${room_top} + 544")
+math(EXPR counter_x "${room_left} + 1488")
+math(EXPR counter_y "${room_top} + 522")
+math(EXPR band_x "${WIDTH} - 42")
+list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000")
 foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
 endforeach()
-expect_hint_box(${WORK_DIR}/mission.bmp ${WIDTH} ${HEIGHT} 3)
+if(NOT POLICE)
+  expect_hint_box(${WORK_DIR}/mission.bmp ${WIDTH} ${HEIGHT} 3)
+endif()

@@ -186,6 +186,22 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
         ASSERT_NE(indicator, nullptr);
         EXPECT_EQ(indicator->x1, 983);
         EXPECT_TRUE(drewText(u"1s"));
+        // A 1920 x 1080 window: the view stands centred over the room, past it into the bands.
+        frontend::view0(gml::BuiltinGlobals::view_xview) = -448;
+        frontend::view0(gml::BuiltinGlobals::view_yview) = -240;
+        frontend::view0(gml::BuiltinGlobals::view_wview) = 1920;
+        frontend::view0(gml::BuiltinGlobals::view_hview) = 1080;
+        destroyAll(obj::LevelExit);
+    });
+    steps.push_back([] {
+        // In from the room's corner, not the view's, which lies in the bands.
+        EXPECT_EQ(box().real(var::police_indicator_x), 1024 - 41);
+        EXPECT_EQ(box().real(var::police_indicator_y), 600 - 41);
+        frontend::view0(gml::BuiltinGlobals::view_xview) = 0;
+        frontend::view0(gml::BuiltinGlobals::view_yview) = 0;
+        frontend::view0(gml::BuiltinGlobals::view_wview) = 1024;
+        frontend::view0(gml::BuiltinGlobals::view_hview) = 600;
+        create(obj::LevelExit, 900, 501);
         box().alarm(1) = 59;
     });
     steps.push_back([] {
