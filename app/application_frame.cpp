@@ -18,6 +18,7 @@
 #include "app/sound/sound_manager.h"
 #include "app/splash_screen.h"
 #include "app/steam/steam_workshop.h"
+#include "app/steam/workshop_builtins.h"
 #include "app/text/font_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
@@ -229,10 +230,15 @@ Vudad::PResult Application::renderGameFrame()
 // frame; what it draws into surfaces, which later frames show, is still drawn.
 void Application::dropDrawsIfUnread()
 {
-    const bool unread = isFrameUnread(kReadReach);
+    // The game reads its own picture too: a Workshop preview's capture is known a frame ahead.
+    const bool unread = isFrameUnread(kReadReach) && !gml::workshop_preview_may_be_captured();
     if (unread == m_frameUnread)
         return;
     m_frameUnread = unread;
+    // A heap report is compared with those taken under the same drawing (a drawn frame holds the
+    // driver's memory for its picture), so the log says where the drawing changes.
+    Vudad::printMessage(Vudad::MessageTrace, "Frame pictures %s from step %d\n", unread ? "not drawn" : "drawn",
+                        getFrameStepCount());
     using Vudad::PRendering::PRenderInterface;
     getRenderer().recordCallback(unread ? &PRenderInterface::dropUnreadFrameDraws : &PRenderInterface::runAllDraws,
                                  m_frameTargetBinding ? m_frameTargetBinding->m_renderTarget : nullptr);
@@ -585,6 +591,13 @@ void Application::SaveFrameTexture(const char* name)
 
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
+    // An unread frame's picture was never drawn: a read of it would be taken for the frame.
+    if (m_frameUnread) {
+        Vudad::printMessage(Vudad::MessageWarning,
+                            "CaptureFrame: the picture of step %d was not drawn (-draw=read): nothing read\n",
+                            getFrameStepCount());
+        return nullptr;
+    }
     // What the frame has drawn so far is part of the picture: it is sent first, and read from the
     // target it went to over the whole frame, whatever view's port is set at the moment.
     SendRecordedDrawing();
