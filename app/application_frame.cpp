@@ -210,6 +210,7 @@ Vudad::PResult Application::renderGameFrame()
         renderer.endScene();
     }
     m_finishedFrameDrawnDirect = m_frameDrawnDirect;
+    m_finishedFrameUnread = m_frameUnread;
     FlushPendingUnmaps();
     m_vramAllocator->nextFrame();
     m_surfaceManager->ResetDrawIndex();
@@ -572,10 +573,22 @@ void Application::SendRecordedDrawing()
     getRenderer().submit();
 }
 
+// An unread frame's picture was never drawn: a read of it would be taken for the frame.
+bool Application::IsPictureDrawn(const char* reader, bool lastFrame) const
+{
+    if (!(lastFrame ? m_finishedFrameUnread : m_frameUnread))
+        return true;
+    Vudad::printMessage(Vudad::MessageWarning, "%s: the picture of step %d was not drawn (-draw=read): nothing read\n",
+                        reader, getFrameStepCount() - (lastFrame ? 1 : 0));
+    return false;
+}
+
 // The frame texture holds several records that frames take in turn: until this frame's drawing
 // has run, the record it draws into still shows an older frame.
 void Application::SaveFrameTexture(const char* name)
 {
+    if (!IsPictureDrawn("SaveFrameTexture", false))
+        return;
     // A frame drawn straight into the back buffer has its drawing there.
     if (m_frameDrawnDirect) {
         uint32_t width = 0, height = 0;
@@ -591,13 +604,8 @@ void Application::SaveFrameTexture(const char* name)
 
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
-    // An unread frame's picture was never drawn: a read of it would be taken for the frame.
-    if (m_frameUnread) {
-        Vudad::printMessage(Vudad::MessageWarning,
-                            "CaptureFrame: the picture of step %d was not drawn (-draw=read): nothing read\n",
-                            getFrameStepCount());
+    if (!IsPictureDrawn("CaptureFrame", false))
         return nullptr;
-    }
     // What the frame has drawn so far is part of the picture: it is sent first, and read from the
     // target it went to over the whole frame, whatever view's port is set at the moment.
     SendRecordedDrawing();
