@@ -41,6 +41,7 @@
 #include "engine/platform/assertion.h"
 #include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
+#include "engine/platform/file.h"
 #include "engine/platform/heap.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -218,6 +219,10 @@ Vudad::PResult Application::beginRun()
                             "writes over the other's saves\n",
                             folder.c_str());
         return Vudad::Result::AlreadyExists;
+    }
+    if (m_archiveOpened == Vudad::Result::WrongType) {
+        Vudad::printMessage(Vudad::MessageError, "%s", Vudad::Platform::notAFileLine(kArchiveName).c_str());
+        return Vudad::Result::WrongType;
     }
     if (m_archiveOpened == Vudad::Result::FileNotFound) {
         Vudad::printMessage(Vudad::MessageError,

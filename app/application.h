@@ -239,6 +239,9 @@ public:
     // Whether the last finished game frame was drawn straight into the back buffer rather than
     // into the frame texture: where its picture is to be read (during a frame, the one before).
     bool WasFrameDrawnDirect() const { return m_finishedFrameDrawnDirect; }
+    // Whether the picture a reader of the game's reads was drawn: this frame's so far, or the last
+    // finished one's (lastFrame). A frame not drawn (-draw=read) says so in a line naming reader.
+    bool IsPictureDrawn(const char* reader, bool lastFrame) const;
     Vudad::PCameraOrthographic& GetGameCamera() { return m_gameCamera; }
     Vudad::PCameraOrthographic& GetScreenCamera() { return m_screenCamera; }
 
@@ -346,6 +349,7 @@ private:
     bool m_frameDrawnDirect = false;         // the frame under way
     bool m_finishedFrameDrawnDirect = false; // the last one finished
     bool m_frameUnread = false;              // its draws into the frame's targets are dropped
+    bool m_finishedFrameUnread = false;      // the last one finished
     int32_t m_windowWidth = 1024;
     int32_t m_windowHeight = 600;
     uint8_t m_fullscreen = 0;

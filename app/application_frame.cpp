@@ -18,6 +18,7 @@
 #include "app/sound/sound_manager.h"
 #include "app/splash_screen.h"
 #include "app/steam/steam_workshop.h"
+#include "app/steam/workshop_builtins.h"
 #include "app/text/font_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
@@ -209,6 +210,7 @@ Vudad::PResult Application::renderGameFrame()
         renderer.endScene();
     }
     m_finishedFrameDrawnDirect = m_frameDrawnDirect;
+    m_finishedFrameUnread = m_frameUnread;
     FlushPendingUnmaps();
     m_vramAllocator->nextFrame();
     m_surfaceManager->ResetDrawIndex();
@@ -229,10 +231,15 @@ Vudad::PResult Application::renderGameFrame()
 // frame; what it draws into surfaces, which later frames show, is still drawn.
 void Application::dropDrawsIfUnread()
 {
-    const bool unread = isFrameUnread(kReadReach);
+    // The game reads its own picture too: a Workshop preview's capture is known a frame ahead.
+    const bool unread = isFrameUnread(kReadReach) && !gml::workshop_preview_may_be_captured();
     if (unread == m_frameUnread)
         return;
     m_frameUnread = unread;
+    // A heap report is compared with those taken under the same drawing (a drawn frame holds the
+    // driver's memory for its picture), so the log says where the drawing changes.
+    Vudad::printMessage(Vudad::MessageTrace, "Frame pictures %s from step %d\n", unread ? "not drawn" : "drawn",
+                        getFrameStepCount());
     using Vudad::PRendering::PRenderInterface;
     getRenderer().recordCallback(unread ? &PRenderInterface::dropUnreadFrameDraws : &PRenderInterface::runAllDraws,
                                  m_frameTargetBinding ? m_frameTargetBinding->m_renderTarget : nullptr);
@@ -566,10 +573,22 @@ void Application::SendRecordedDrawing()
     getRenderer().submit();
 }
 
+// An unread frame's picture was never drawn: a read of it would be taken for the frame.
+bool Application::IsPictureDrawn(const char* reader, bool lastFrame) const
+{
+    if (!(lastFrame ? m_finishedFrameUnread : m_frameUnread))
+        return true;
+    Vudad::printMessage(Vudad::MessageWarning, "%s: the picture of step %d was not drawn (-draw=read): nothing read\n",
+                        reader, getFrameStepCount() - (lastFrame ? 1 : 0));
+    return false;
+}
+
 // The frame texture holds several records that frames take in turn: until this frame's drawing
 // has run, the record it draws into still shows an older frame.
 void Application::SaveFrameTexture(const char* name)
 {
+    if (!IsPictureDrawn("SaveFrameTexture", false))
+        return;
     // A frame drawn straight into the back buffer has its drawing there.
     if (m_frameDrawnDirect) {
         uint32_t width = 0, height = 0;
@@ -585,6 +604,8 @@ void Application::SaveFrameTexture(const char* name)
 
 uint8_t* Application::CaptureFrame(uint32_t* width, uint32_t* height)
 {
+    if (!IsPictureDrawn("CaptureFrame", false))
+        return nullptr;
     // What the frame has drawn so far is part of the picture: it is sent first, and read from the
     // target it went to over the whole frame, whatever view's port is set at the moment.
     SendRecordedDrawing();

@@ -55,7 +55,7 @@ PResult ArchiveManager::Open(const char* name)
     ScopedLock lock(m_mutex);
     clear();
     if (!m_file.open(name))
-        return Result::FileNotFound;
+        return m_file.getStatus() == Result::WrongType ? Result::WrongType : Result::FileNotFound;
     const PResult result = readDirectory();
     m_file.close();
     m_path = name;

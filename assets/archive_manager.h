@@ -56,7 +56,8 @@ public:
     ArchiveManager& operator=(const ArchiveManager&) = delete;
 
     // Reads the directory of the archive file name (a game name). A missing archive is no error for
-    // the game: the archive stays empty (Result::FileNotFound). A directory that claims more than
+    // the game: the archive stays empty (Result::FileNotFound; Result::WrongType for a pipe or a
+    // device at its name, never waited on). A directory that claims more than
     // the file holds leaves it empty too (Result::CorruptData, or Result::InsufficientData for a
     // short read), with a log line.
     Vudad::PResult Open(const char* name);

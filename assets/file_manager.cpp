@@ -46,7 +46,7 @@ PResult openGameFile(const char* name, Platform::PFileAccess access, Platform::P
         opened = Platform::openFile(name, access, handle);
     }
     if (opened == Result::WrongType)
-        printMessage(MessageError, "%s is not a file (a pipe, a device or a folder in the way): not opened\n", name);
+        printMessage(MessageError, "%s", Platform::notAFileLine(name).c_str());
     return opened;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/platform/file.h"
 #include "engine/core/memory.h"
 #include "engine/platform/assertion.h"
 #include "engine/platform/thread.h"
@@ -36,8 +37,11 @@ bool FileReader::Open(const char* path, ArchiveManager* archive, void* buffer, u
 void FileReader::readFromDisk(const char* path, void* buffer, uint32_t bufferSize)
 {
     PSerialization::PScopedReaderFile file;
-    if (!file.open(path))
+    if (!file.open(path)) {
+        if (file.getStatus() == Result::WrongType)
+            printMessage(MessageError, "%s", Platform::notAFileLine(path).c_str());
         return;
+    }
     uint32_t length = file.getSize();
     if (length > uint32_t(std::numeric_limits<int32_t>::max()))
         return;

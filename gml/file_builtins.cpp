@@ -174,25 +174,8 @@ Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, s
     std::string name;
     if (!acceptedName(fname, name))
         return Vudad::Result::FileNotFound;
-    Vudad::Platform::PFileHandle handle;
-    if (Vudad::Platform::openFile(std::string(withoutLeadingBackslash(name)).c_str(),
-                                  Vudad::Platform::PFileAccess::Read, handle) != Vudad::Result::Ok)
-        return Vudad::Result::FileNotFound;
-    uint64_t size = 0;
-    Vudad::PResult result = Vudad::Platform::getFileSize(handle, size) ? Vudad::Result::Ok : Vudad::Result::FileNotFound;
-    if (!result && size > mostBytes)
-        result = Vudad::Result::OutOfRange;
-    if (!result) {
-        // One byte past the size tells a file that grew since its size was taken.
-        bytes.resize(size_t(size) + 1);
-        bytes.resize(Vudad::Platform::readFile(handle, bytes.data(), uint32_t(bytes.size())));
-        if (bytes.size() > size) {
-            bytes.clear();
-            result = Vudad::Result::OutOfRange;
-        }
-    }
-    Vudad::Platform::closeFile(handle);
-    return result;
+    const Vudad::PResult result = Vudad::Platform::readWholeFile(withoutLeadingBackslash(name), mostBytes, bytes);
+    return result == Vudad::Result::Ok || result == Vudad::Result::OutOfRange ? result : Vudad::Result::FileNotFound;
 }
 
 Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -202,7 +201,13 @@ std::string SteamWorkshop::GetLocalItemPath(uint64_t item) const
 
 bool SteamWorkshop::HasLocalFile(uint64_t item) const
 {
-    return m_details.count(item) && std::ifstream(GetLocalItemPath(item), std::ios::binary).is_open();
+    // Opened as the game's files are: a pipe at the copy's name is no copy, and is never waited on.
+    Vudad::Platform::PFileHandle handle;
+    if (!m_details.count(item) ||
+        Vudad::Platform::openFile(GetLocalItemPath(item).c_str(), Vudad::Platform::PFileAccess::Read, handle) != Vudad::Result::Ok)
+        return false;
+    Vudad::Platform::closeFile(handle);
+    return true;
 }
 
 bool SteamWorkshop::IsLocalFileCurrent(uint64_t item) const

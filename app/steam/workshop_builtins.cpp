@@ -142,6 +142,11 @@ void workshop_open_overlay(const GMLVarHandle& id)
     }
 }
 
+bool workshop_preview_may_be_captured()
+{
+    return globalVariableTable() && globalVar(glb::workshop_publish_busy)->to_real() == 1.0;
+}
+
 bool workshop_level_is_item()
 {
     const std::string item = text(*globalVar(glb::workshop_item_id));

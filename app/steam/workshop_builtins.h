@@ -36,6 +36,10 @@ bool workshop_is_own_item(const GMLVarHandle& id);
 // item and is not "0". Any other value counts as a local level, for its files, the editor's
 // buttons, the way back from play and the publish alike.
 bool workshop_level_is_item();
+// Whether the game may capture this frame's picture as a Workshop preview: from the press of its
+// publish button (glb::workshop_publish_busy 1) to the result's screen; the capture comes in the
+// frame after the press. A run that draws only the frames it reads (-draw=read) draws these.
+bool workshop_preview_may_be_captured();
 // The title, or "WORKSHOP_ERROR" when the item's details are not known.
 GMLVarHandle workshop_get_item_title(const GMLVarHandle& id);
 // "title (by author)", or "WORKSHOP_ERROR" when the title or the author's name is missing.

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/platform/assertion.h"
+
 namespace Vudad::Platform {
 
 namespace {
@@ -194,6 +196,35 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
     }
     handle = fd;
     return Result::Ok;
+}
+
+std::string notAFileLine(std::string_view name)
+{
+    return std::string(name) + " is not a file (a pipe, a device or a folder in the way): not opened\n";
+}
+
+PResult readWholeFile(std::string_view name, uint64_t mostBytes, std::string& bytes)
+{
+    VUDAD_ASSERT(mostBytes < UINT32_MAX); // a read takes at most that many bytes at once
+    bytes.clear();
+    PFileHandle handle;
+    if (const PResult result = openFile(std::string(name).c_str(), PFileAccess::Read, handle))
+        return result;
+    uint64_t size = 0;
+    PResult result = getFileSize(handle, size) ? Result::Ok : Result::UnknownError;
+    if (result == Result::Ok && size > mostBytes)
+        result = Result::OutOfRange;
+    if (result == Result::Ok) {
+        // One byte past the size tells a file that grew since its size was taken.
+        bytes.resize(size_t(size) + 1);
+        bytes.resize(readFile(handle, bytes.data(), uint32_t(bytes.size())));
+        if (bytes.size() > size) {
+            bytes.clear();
+            result = Result::OutOfRange;
+        }
+    }
+    closeFile(handle);
+    return result;
 }
 
 uint32_t readFile(PFileHandle handle, void* buffer, uint32_t count)

@@ -51,6 +51,16 @@ std::string resolvePath(std::string_view name);
 // link; a folder at the name stays and the open fails (Result::WrongType).
 PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
 
+// The one line that tells a file refused by its open with Result::WrongType: a pipe, a device or
+// a folder stands at the name. Every reader of the game's files says it so.
+std::string notAFileLine(std::string_view name);
+
+// The whole of a file opened for reading as openFile opens it (a pipe or a device is refused, never
+// waited on) into bytes. Result::Ok, openFile's code, Result::OutOfRange when the file holds more
+// than mostBytes (bytes then empty: not one byte of it is held), or Result::UnknownError when its
+// size cannot be taken.
+PResult readWholeFile(std::string_view name, uint64_t mostBytes, std::string& bytes);
+
 // Reads up to count bytes, stopping early only at the end of the file or on an error; the number
 // that arrived (0 on a closed handle).
 uint32_t readFile(PFileHandle handle, void* buffer, uint32_t count);

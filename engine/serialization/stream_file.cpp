@@ -9,8 +9,9 @@ PResult PStreamFileWin32::open(const char* name, bool forReading)
     close();
 
     const Platform::PFileAccess access = forReading ? Platform::PFileAccess::Read : Platform::PFileAccess::Write;
-    if (Platform::openFile(name, access, m_handle) == Result::Ok)
-        return Result::Ok;
+    const PResult opened = Platform::openFile(name, access, m_handle);
+    if (opened == Result::Ok || opened == Result::WrongType)
+        return opened;
     if (forReading)
         return Result::FileNotFound;
     // Readable but not writable tells a protected file from one that cannot be made at all.

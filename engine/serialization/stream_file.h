@@ -15,7 +15,8 @@ class PStreamFileWin32 : public PStreamFile
 {
 public:
     // Result::Ok; Result::NullPointer for no name (the handle is left as it is);
-    // Result::FileNotFound when the file cannot be opened for reading, or neither created nor
+    // Result::WrongType for a pipe, a device or a socket at the name (never waited on);
+    // Result::FileNotFound when the file cannot be opened for reading otherwise, or neither created nor
     // opened for writing; Result::WriteProtected when it exists but cannot be written. A file still
     // open is closed first.
     PResult open(const char* name, bool forReading);

@@ -46,6 +46,8 @@ void endTheGame()
 void savePicture(const char* name)
 {
     shell::Application* application = shell::Application::GetInstance();
+    if (!application->IsPictureDrawn("savePicture", true))
+        return;
     if (application->WasFrameDrawnDirect())
         shell::saveBackBufferBmp(application->getRenderer(), name);
     else

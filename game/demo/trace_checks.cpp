@@ -175,10 +175,14 @@ void logPreviewProbes()
 // In its room's third frame W draws a yellow square about the room's centre, so the preview
 // shows this frame's drawing, then writes the level file "trace.lvl" and publishes it as
 // "trace", the edited item (global 58) read from "item_id.txt" when there is one, else "0"; two
-// frames later, once the answer has come, the game ends.
+// frames later, once the answer has come, the game ends. As the editor's publish button does, the
+// frame before says that a publish waits (global 57), so a run that draws only the pictures it
+// reads draws the preview's frame.
 void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
 {
     const int frame = roomFrame();
+    if (frame == 2)
+        gml::globalVar(glb::workshop_publish_busy)->assign_int(1);
     if (frame == 3) {
         draw_set_color(gml::GMLColor{1.0, 1.0, 0.0});
         draw_rectangle(150.0, 110.0, 209.0, 129.0, false);
@@ -193,6 +197,7 @@ void publishLevel(gml::GMLObjectInstance*, gml::GMLObjectInstance*)
             gml::GMLVarHandle::from_string(description));
         Vudad::printMessage(Vudad::MessageTrace, "PUBLISH %d\n", published.to_int());
         logPreviewProbes();
+        gml::globalVar(glb::workshop_publish_busy)->assign_int(0);
     } else if (frame == 6) {
         endTheGame();
     }

@@ -169,6 +169,17 @@ std::string folderPath(const char* name)
     return standIn().m_folder + "/" + name;
 }
 
+bool readKeptFile(const std::string& path, std::string& bytes)
+{
+    constexpr uint64_t kMostKeptFileBytes = uint64_t(64) << 20;
+    const Vudad::PResult result = Vudad::Platform::readWholeFile(path, kMostKeptFileBytes, bytes);
+    if (result == Vudad::Result::WrongType)
+        queueWarning(1, "Steam: " + Vudad::Platform::notAFileLine(path));
+    else if (result == Vudad::Result::OutOfRange)
+        queueWarning(1, "Steam: " + path + " is larger than 64 MiB: not read\n");
+    return result == Vudad::Result::Ok;
+}
+
 } // namespace Vudad::Platform::SteamStandIn
 
 bool SteamAPI_Init()

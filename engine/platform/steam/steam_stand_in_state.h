@@ -41,6 +41,11 @@ constexpr const char* kLocalPersonaName = "Player";
 // "Steam/<name>" in the working folder at Init.
 std::string folderPath(const char* name);
 
+// Reads a file the stand-in keeps (a path made from folderPath) into bytes; false when it cannot.
+// A pipe or a device at its name is refused at once, never waited on, and said in a warning line,
+// as is a file past 64 MiB, more than any list, record, level or preview the stand-in writes.
+bool readKeptFile(const std::string& path, std::string& bytes);
+
 // What steamStandInEscapeName made of a name, back again.
 std::string unescapeName(const std::string& escaped);
 

@@ -1,4 +1,3 @@
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -13,8 +12,8 @@
 // blank and 0 (locked) or 1 (unlocked), and by those of "Steam/achievements.txt", the data set's
 // own list in the same form, which the stand-in never writes. A line of another shape is passed
 // over. The calls work on the copy that the last delivered RequestCurrentStats read; StoreStats
-// writes it back through the checked replace step. A replay reads every achievement locked and
-// stores only unlocks, over the file's own.
+// writes it back through the checked replace step, and says so when it cannot. A replay reads
+// every achievement locked and stores only unlocks, over the file's own.
 
 namespace {
 
@@ -37,7 +36,10 @@ Statistics& statistics()
 // Adds the achievements a file of that form lists, replacing the states of those already there.
 void readAchievements(const char* name, std::map<std::string, bool>& achievements)
 {
-    std::ifstream file(folderPath(name));
+    std::string bytes;
+    if (!readKeptFile(folderPath(name), bytes))
+        return;
+    std::istringstream file(bytes);
     std::string line;
     while (std::getline(file, line)) {
         const size_t blank = line.rfind(' ');
@@ -168,5 +170,9 @@ bool ISteamUserStats::StoreStats()
             text << Vudad::Platform::steamStandInEscapeName(name) << ' ' << (unlocked ? '1' : '0') << '\n';
     }
     // Through the checked replace: a kill or a full disk keeps the old list whole.
-    return Vudad::Platform::replaceFile(folderPath("stats.txt"), text.str()) == Vudad::Result::Ok;
+    const std::string path = folderPath("stats.txt");
+    if (Vudad::Platform::replaceFile(path, text.str()) == Vudad::Result::Ok)
+        return true;
+    Vudad::Platform::steamStandInWarning(1, ("Steam: " + path + " cannot be written; the old file is kept\n").c_str());
+    return false;
 }

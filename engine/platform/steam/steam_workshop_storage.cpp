@@ -3,8 +3,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -99,9 +97,10 @@ bool replaceWhole(const fs::path& path, std::string_view bytes)
 
 std::optional<ItemRecord> readItem(PublishedFileId_t item)
 {
-    std::ifstream file(itemFolder(item) / "item.txt");
-    if (!file)
+    std::string bytes;
+    if (!readKeptFile((itemFolder(item) / "item.txt").string(), bytes))
         return std::nullopt;
+    std::istringstream file(bytes);
     ItemRecord record;
     const std::map<std::string, std::string*> texts = {{"title", &record.m_title},
                                                         {"author", &record.m_author},
@@ -166,7 +165,9 @@ std::vector<PublishedFileId_t> itemIds()
 std::set<PublishedFileId_t> readSubscriptions()
 {
     std::set<PublishedFileId_t> items;
-    std::ifstream file(workshopFolder() / "subscriptions.txt");
+    std::string bytes;
+    readKeptFile((workshopFolder() / "subscriptions.txt").string(), bytes);
+    std::istringstream file(bytes);
     PublishedFileId_t item;
     while (file >> item)
         items.insert(item);
@@ -186,11 +187,8 @@ bool copyRemoteFile(PublishedFileId_t item, const std::string& name)
 {
     if (name.empty())
         return true;
-    std::ifstream remote(remotePath(name), std::ios::binary);
-    if (!remote)
-        return false;
-    const std::string bytes{std::istreambuf_iterator<char>(remote), std::istreambuf_iterator<char>()};
-    return !remote.bad() && replaceWhole(itemFolder(item) / Vudad::Platform::steamStandInEscapeName(name), bytes);
+    std::string bytes;
+    return readKeptFile(remotePath(name).string(), bytes) && replaceWhole(itemFolder(item) / Vudad::Platform::steamStandInEscapeName(name), bytes);
 }
 
 // The item whose file has that content handle, with its id.
@@ -591,10 +589,12 @@ int32_t ISteamRemoteStorage::UGCRead(UGCHandle_t content, void* data, int32_t si
     const auto found = itemOfContent(content);
     if (!found)
         return 0;
-    std::ifstream file(itemFilePath(found->first, found->second), std::ios::binary);
-    file.seekg(offset);
-    file.read(static_cast<char*>(data), size);
-    return static_cast<int32_t>(file.gcount());
+    std::string bytes;
+    if (!readKeptFile(itemFilePath(found->first, found->second).string(), bytes) || offset >= bytes.size())
+        return 0;
+    const size_t count = std::min(bytes.size() - offset, size_t(size));
+    std::memcpy(data, bytes.data() + offset, count);
+    return static_cast<int32_t>(count);
 }
 
 SteamAPICall_t ISteamRemoteStorage::UnsubscribePublishedFile(PublishedFileId_t item)

@@ -126,10 +126,15 @@ TEST_F(SteamStandIn, StoredStatsSurviveAFullDiskAndACutFileKeepsTheDataSetsList)
     EXPECT_TRUE(achieved);
 
     ASSERT_TRUE(SteamUserStats()->SetAchievement("Second"));
+    SteamClient()->SetWarningMessageHook(recordWarning);
     {
         const vtest::FullDisk full;
         EXPECT_FALSE(SteamUserStats()->StoreStats());
     }
+    SteamAPI_RunCallbacks();
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("/Steam/stats.txt cannot be written; the old file is kept\n"), std::string::npos)
+        << g_warnings[0];
     EXPECT_EQ(vtest::readFileContents("Steam/stats.txt"), "First 1\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Steam/stats.txt.tmp")));
     EXPECT_TRUE(SteamUserStats()->StoreStats());
@@ -294,6 +299,61 @@ TEST_F(SteamStandIn, ASmallTmpfsThatFillsKeepsEveryWorkshopFileWhole)
     EXPECT_EQ(subscriptions, "1001\n1002\n1003\n");
     EXPECT_EQ(remote, "old");
     EXPECT_TRUE(itemKept);
+}
+
+// A pipe at a file the stand-in reads (the statistics and the subscriptions are read at every
+// start) is refused at once with one warning line: its open waited for a writer for ever, with the
+// game's folder lock held. The call goes on as without the file.
+TEST_F(SteamStandIn, APipeAtAFileTheStandInReadsIsRefusedWithALineWithoutWaiting)
+{
+    namespace fs = std::filesystem;
+    SteamClient()->SetWarningMessageHook(recordWarning);
+    struct Reader
+    {
+        const char* file;
+        std::function<void()> read; // through the client's calls, the answers delivered
+    };
+    const auto requestStats = [] {
+        ASSERT_TRUE(SteamUserStats()->RequestCurrentStats());
+        SteamAPI_RunCallbacks();
+        bool achieved = true;
+        EXPECT_FALSE(SteamUserStats()->GetAchievement("First", &achieved));
+    };
+    const auto details = [] {
+        const SteamAPICall_t call = SteamRemoteStorage()->GetPublishedFileDetails(1001, 0);
+        EXPECT_NE(call, k_uAPICallInvalid);
+        SteamAPI_RunCallbacks();
+    };
+    const Reader readers[] = {
+        {"Steam/stats.txt", requestStats},
+        {"Steam/achievements.txt", requestStats},
+        {"Steam/workshop/subscriptions.txt", [] { EXPECT_EQ(SteamUGC()->GetNumSubscribedItems(), 0u); }},
+        {"Steam/workshop/1001/item.txt", details},
+        {"Steam/workshop/1002/1002.lvl",
+         [] {
+             char byte = 0;
+             EXPECT_EQ(SteamRemoteStorage()->UGCRead(1002 * 1000 + 1, &byte, 1, 0, 0), 0);
+         }},
+    };
+    // A reader that waits is ended by the alarm, and the test with it.
+    alarm(60);
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.file);
+        fs::remove_all("Steam/workshop");
+        ASSERT_TRUE(Vudad::Platform::steamStandInAddItem(1002, 7, "Title", "Ada", false));
+        ASSERT_TRUE(Vudad::Platform::steamStandInTouchItem(1002, "level"));
+        fs::create_directories(fs::path(reader.file).parent_path());
+        fs::remove(reader.file);
+        ASSERT_EQ(mkfifo(reader.file, 0600), 0);
+        g_warnings.clear();
+        reader.read();
+        SteamAPI_RunCallbacks();
+        const std::string line = std::string(reader.file) + " is not a file (a pipe, a device or a folder in the way): not opened\n";
+        ASSERT_EQ(g_warnings.size(), 1u);
+        EXPECT_NE(g_warnings[0].find(line), std::string::npos) << g_warnings[0];
+        fs::remove(reader.file);
+    }
+    alarm(0);
 }
 
 TEST_F(SteamStandIn, TheOverlayIsNeverOpenedButItsAddressIsLoggedAtTheNextCallbacks)
