@@ -30,7 +30,7 @@ namespace {
 
 constexpr int32_t kLinkCheckAlarm = 2;
 constexpr int32_t kLinkCheckSteps = 10;
-constexpr double kDoorEffectDy = 5;
+constexpr double kDoorEffectDy = 6;
 // Further apart across than this, a link was found on another column of stairwells.
 constexpr double kLinkReach = 150;
 constexpr char16_t kDescription[] = u"A stairwell.";

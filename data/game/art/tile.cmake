@@ -6,11 +6,14 @@
 # flash at its right end in its first frame; a shade ("shade") only dims what lies under it, so
 # that an unlit area hides nobody from the player; a lid ("lid", a trapdoor's floor while it is
 # shut) is a hatch of two leaves in the floor, the seam between them and a grip on each, so that
-# it reads apart from the floor beside it and from the open trapdoor.
+# it reads apart from the floor beside it and from the open trapdoor. A lift's landing doors
+# ("slide") are two leaves shut on a seam, a lamp over the seam lit in the second frame (the car
+# called) and, in the third (the car there), slid back to the sides of an open doorway.
 set(kTileDoorwayAlpha 96)
 set(kTileShadeAlpha 150)
 set(kTileStairSteps 4)
 set(kTileFlashColour 0xffe040)
+set(kTileLampColour 0xffe040)
 function(draw_tile width height frames colour letter marks look result)
   shade(${colour} dark)
   if("shade" IN_LIST marks)
@@ -19,6 +22,21 @@ function(draw_tile width height frames colour letter marks look result)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
     math(EXPR panel "(${width} + 3) / 4")
     string(APPEND text "rect x=0 y=0 width=${panel} height=${height} colour=${colour}\n")
+  elseif("slide" IN_LIST marks)
+    math(EXPR seam "${width} / 2")
+    math(EXPR leaf "(${width} + 3) / 4")
+    math(EXPR right "${width} - ${leaf}")
+    math(EXPR lamp_x "${seam} - 2")
+    framed(${width} ${height} ${dark} 1 ${colour} shut)
+    string(APPEND shut "rect x=${seam} y=0 width=1 height=${height} colour=${dark}\n")
+    set(lamp "rect x=${lamp_x} y=2 width=4 height=3 colour=${kTileLampColour}\n")
+    string(CONCAT open "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n"
+                       "rect x=0 y=0 width=${leaf} height=${height} colour=${colour}\n"
+                       "rect x=${right} y=0 width=${leaf} height=${height} colour=${colour}\n")
+    in_frame("${shut}" 0 text)
+    in_frame("${shut}${lamp}" 1 called)
+    in_frame("${open}" 2 here)
+    string(APPEND text "${called}${here}")
   elseif("stairs" IN_LIST marks)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
     math(EXPR jamb "(${width} + 9) / 10")

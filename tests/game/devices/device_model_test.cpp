@@ -77,6 +77,37 @@ TEST_F(DevicesRun, ADeviceStartsWithTheSharedValuesAndACompanionThatOutlivesIt)
     }));
 }
 
+// The devices whose create writes no texts of its own are named in the link view by the shared
+// ones, each beside the others' own.
+TEST_F(DevicesRun, DevicesWithoutTextsOfTheirOwnKeepTheSharedNounAndSentence)
+{
+    struct Case
+    {
+        int32_t object;
+        const char16_t* noun;
+        const char16_t* sentence;
+    };
+    const Case cases[] = {
+        {obj::LinkTransmitter, u"Device", u"This device will activate"},
+        {obj::LinkReceiver, u"Device", u"This device will activate"},
+        {obj::NoiseMaker, u"Device", u"This device will activate"},
+        {obj::ZevizovoreChargePrompt, u"Device", u"This device will activate"},
+        {obj::HandScanner, u"a hand scanner", u"This hand scanner will activate"},
+    };
+    ASSERT_TRUE(run(2, [&](int frame) {
+        if (frame != 1)
+            return;
+        double x = 100;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.object);
+            const Self device = make(c.object, x, kAbove);
+            x += 60;
+            EXPECT_EQ(device.text(var::device_noun), c.noun);
+            EXPECT_EQ(device.text(var::device_sentence), c.sentence);
+        }
+    }));
+}
+
 TEST_F(DevicesRun, AlarmElevenKeepsRunningWhileTheDedaziravViewIsOnAndAlarmNineRestoresTheGuard)
 {
     Self device;

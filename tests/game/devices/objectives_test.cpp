@@ -310,7 +310,9 @@ TEST_F(DevicesRun, ADocumentUsedWithinTwentyPixelsStartsTheConversationAndHoldsT
 }
 
 // The exit at x 900 in the 960-wide room: its line is the room's width, the Player is held 20
-// short of it while the objectives are not done.
+// short of it while the objectives are not done, and told so from 200 pixels short of the exit on,
+// held or not. Only x counts: a Player a storey above the exit's floor is told, held and let out
+// as one on it.
 TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave)
 {
     struct Case
@@ -326,6 +328,7 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         double complete;     // kUntouched: the exit did not count
         double heldX;        // -1: not held
         std::vector<std::string> calls;
+        double above = 0;    // the Player's feet above the exit's floor
     };
     const Case cases[] = {
         {"no terminals", 0, -1, false, -1, 945, u"Down", 0, 1, -1, {"mission_complete_leave"}},
@@ -341,6 +344,15 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
         {"in the air, past", 0, -1, false, -1, 975, u"None", 0, 1, -1, {"mission_complete_leave"}},
         {"lent a gadget", 0, -1, false, -1, 945, u"Down", 1, 1, -1,
          {"player_equipment_to_globals", "mission_complete_leave"}},
+        {"unhacked, walking towards it", 1, -1, false, -1, 930, u"Down", 0, 0, -1, {}},
+        {"unhacked, just within 200", 1, -1, false, -1, 701, u"Down", 0, 0, -1, {}},
+        {"unhacked, 200 short", 1, -1, false, -1, 700, u"Down", 0, kUntouched, -1, {}},
+        {"unhacked, a storey up", 1, -1, false, -1, 945, u"Down", 0, 0, 940, {}, 130},
+        {"unhacked, a storey up, walking towards it", 1, -1, false, -1, 930, u"Down", 0, 0, -1, {}, 130},
+        {"done, a storey up", 0, -1, false, -1, 945, u"Down", 0, 1, -1, {"mission_complete_leave"}, 130},
+        {"done, a storey up, in the air past", 0, -1, false, -1, 975, u"None", 0, 1, -1, {"mission_complete_leave"},
+         130},
+        {"unhacked, a storey up, in the air past", 1, -1, false, -1, 975, u"None", 0, 0, 940, {}, 130},
     };
     ASSERT_TRUE(runWhenReady([&] {
         vtest::installStandIns();
@@ -366,6 +378,7 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
             clearMessage();
             vtest::upwardCalls().clear();
             me[builtin::x] = c.playerX;
+            me[builtin::y] = kFloorY - c.above;
             me[builtin::hspeed] = 2;
             me[var::wanted_hspeed] = 2;
             me[var::trial_run] = c.lent;
@@ -391,6 +404,7 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
             for (Self instance : made)
                 gml::instance_destroy(instance.instance(), nullptr);
         }
+        me[builtin::y] = kFloorY;
         // With the controls off the exit does nothing at all.
         make(obj::ObjectiveTerminal, 100, kTerminalY);
         game::global(glb::controls_locked) = 1;

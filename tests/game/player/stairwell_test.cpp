@@ -38,7 +38,7 @@ TEST_F(PlayerRun, FloorKindsLinkTheNearestOfTheNextFloorsAndTheLinkCheckDropsFar
             lone = make(obj::StairwellFloor2, 100, 200);
             EXPECT_EQ(lone[var::stairwell_up].kind(), game::GMLVarKind::None);
             EXPECT_EQ(lone[var::stairwell_down].kind(), game::GMLVarKind::None);
-            EXPECT_EQ(lone.real(var::door_effect_dy), 5);
+            EXPECT_EQ(lone.real(var::door_effect_dy), 6);
             EXPECT_EQ(lone.real(var::floor_y), 0);
             EXPECT_EQ(lone.alarm(2).real(), 10);
             gml::destroyInstance(lone.handle());

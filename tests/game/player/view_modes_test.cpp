@@ -179,7 +179,7 @@ TEST_F(PlayerRun, AnyCharacterEnteringAStairwellLeavesTheDedaziravViewAndComesOu
             const Self door = walker[var::stair_enter_effect].instance();
             EXPECT_EQ(door.object(), obj::OneShotEffect) << c.what;
             EXPECT_EQ(door.real(builtin::x), 400) << c.what;
-            EXPECT_EQ(door.real(builtin::y), 605) << c.what;
+            EXPECT_EQ(door.real(builtin::y), 606) << c.what;
             EXPECT_EQ(door.integer(builtin::sprite_index), walker.integer(var::spr_stair_enter)) << c.what;
             EXPECT_EQ(door.real(builtin::image_speed), 0.3) << c.what;
             EXPECT_EQ(walker.real(var::in_stairwell), 1) << c.what;

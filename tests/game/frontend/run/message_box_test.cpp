@@ -226,7 +226,7 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
     steps.push_back([] {
         ASSERT_EQ(game::count(obj::PoliceSniper), 1);
         EXPECT_EQ(first(obj::PoliceSniper).real(builtin::x), 920);
-        EXPECT_EQ(first(obj::PoliceSniper).real(builtin::y), 495);
+        EXPECT_EQ(first(obj::PoliceSniper).real(builtin::y), 496);
         game::global(glb::option_tutorial_boxes) = 1;
     });
     steps.push_back([] {
@@ -248,7 +248,7 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
     steps.push_back([] {
         ASSERT_EQ(game::count(obj::PoliceSniper), 1);
         EXPECT_EQ(first(obj::PoliceSniper).real(builtin::x), 120);
-        EXPECT_EQ(first(obj::PoliceSniper).real(builtin::y), 95);
+        EXPECT_EQ(first(obj::PoliceSniper).real(builtin::y), 96);
         destroyAll(obj::PoliceSniper);
         destroyAll(obj::LevelExit215);
         box().alarm(1) = 1;
