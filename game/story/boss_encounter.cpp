@@ -1,11 +1,11 @@
 // The boss encounter: the unarmed boss by his light switch, his armed form, the two trigger areas
 // and the standoff over the armed form's head.
 //   BossCharacter        faces left with a gun wired like a device and his objective marks; finds
-//                        his door a step after creation; after the switch flip walks left, stops
-//                        at door x + 80 and, once the player faces him, draws with a 120-step
-//                        hold and cocks; a player level with or
+//                        his door a step after creation; after the switch flip walks left and, at
+//                        door x + 80, draws with a 120-step hold and cocks; a player level with or
 //                        above him in clear sight provokes a draw at once; a blocked line pauses
-//                        the standoff
+//                        the standoff; dealt with, he tells the Player once when the level's
+//                        main objectives are complete
 //   BossGunman           a guard of the boss's kind holding the boss's gun; the player's aim starts
 //                        (or re-activates) the standoff; the draw ends aimed; surrendered, it
 //                        stands still and ends on its last pose
@@ -133,6 +133,7 @@ void boss_create(Self self)
     self[var::remark] = Value::from_cstring(game::storyText(txt::BossRemark));
     self.alarm(kFindDoorAlarm) = 1;
     self[var::boss_attacked] = 0;
+    self[var::objectives_told] = 0;
     self[var::hold_fire_order] = 0;
     self[var::objective_reached] = 0;
     self[var::objective_pointer] = Value::none();
@@ -159,16 +160,8 @@ void boss_end_hold_off(Self self)
     self[var::hold_fire_order] = 0;
 }
 
-// The player level with the boss or above him, with nothing between them that blocks sight.
-bool facesPlayer(Self boss, Self player)
-{
-    return player && player.real(builtin::y) < boss.real(builtin::y) + kLevelBelow && !sightBlocked(boss, player);
-}
-
 // The walk to the door; the door is kept from getting a knocked-down player up while the boss
-// stands unarmed, and his walk ends past it. He draws and cocks his gun there only once the player
-// faces him: a player who comes up late gets the same hold as one who watched the walk, where a
-// draw at the walk's end would have him shot the moment he showed.
+// stands unarmed, and his walk ends past it with the gun drawn and cocked.
 void walkToDoor(Self self)
 {
     const Self door = self[var::boss_door].instance();
@@ -178,27 +171,33 @@ void walkToDoor(Self self)
     if (!equals(self[builtin::visible], 1))
         return;
     door.alarm(kDoorGetUpAlarm) = kDoorHeldSteps;
-    const bool walking = self.real(builtin::hspeed) != 0;
-    if (self.real(builtin::x) >= self.real(var::walk_stop_x) || (!walking && !showsSprite(self, spr::BossStand)))
-        return;
-    self[builtin::hspeed] = 0;
-    if (!facesPlayer(self, first(obj::Player))) {
-        self[builtin::sprite_index] = game::sprite(spr::BossStand);
-        return;
+    if (self.real(builtin::hspeed) != 0 && self.real(builtin::x) < self.real(var::walk_stop_x)) {
+        self[builtin::hspeed] = 0;
+        game::boss_draw_gun(self, kHoldAfterWalk);
+        gml::sound_play(game::sound(snd::GunCock));
+        setEach(obj::BossGunman, var::gun_state, game::gun_state::Cocked);
     }
-    game::boss_draw_gun(self, kHoldAfterWalk);
-    gml::sound_play(game::sound(snd::GunCock));
-    setEach(obj::BossGunman, var::gun_state, game::gun_state::Cocked);
+}
+
+// The boss dealt with may have been the level's last main objective: the Player is told so once,
+// as after the last terminal's hack, where a level with no terminal would otherwise stay silent.
+void tellObjectivesDone(Self self)
+{
+    if (!equals(self[var::boss_attacked], 1) || equals(self[var::objectives_told], 1))
+        return;
+    self[var::objectives_told] = 1;
+    game::main_objectives_announce(self);
 }
 
 void boss_step(Self self)
 {
     game::objective_pointer_update(self);
     walkToDoor(self);
+    tellObjectivesDone(self);
     const Self player = first(obj::Player);
     if (player) {
-        if (!gunmanExists() && equals(self[var::boss_attacked], 0) && equals(self[var::hold_fire_order], 0) &&
-            facesPlayer(self, player))
+        if (player.real(builtin::y) < self.real(builtin::y) + kLevelBelow && !gunmanExists() &&
+            equals(self[var::boss_attacked], 0) && equals(self[var::hold_fire_order], 0) && !sightBlocked(self, player))
             game::boss_draw_gun(self, kDrawAtOnce);
         const Self standoff = first(obj::StandoffConversation);
         if (standoff && equals(standoff[kActive], 1) && sightBlocked(self, player))

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "names/objects.h"
+#include "names/sprites.h"
 #include "tools/data_kit/archive.h"
 #include "tools/data_kit/dump.h"
 
@@ -42,6 +43,25 @@ constexpr int32_t kMadeByTheGame[] = {
     obj::LightingZone, obj::LightingZone57, obj::ElevatorCar,       obj::SoundEvent,
     obj::GlassShard,   obj::BreakableWindow, obj::BreakableWindow122,
 };
+
+// The pictures the game's code gives a family's instances besides its record's: a kind's poses
+// and the commentators' talking figure. A sprite that serves one of these serves that family.
+struct CodeSprite
+{
+    int32_t m_sprite;
+    int32_t m_family;
+};
+constexpr CodeSprite kCodeSprites[] = {
+    {spr::Sprite806, obj::CommentaryCharacter}, {spr::BossStand, obj::BossCharacter},
+    {spr::Sprite730, obj::BossCharacter},       {spr::FlipSwitch, obj::BossCharacter},
+    {spr::Sprite781, obj::Guard},               {spr::BossAim, obj::Guard},
+    {spr::BossKnocked, obj::Guard},             {spr::Sprite800, obj::Guard},
+};
+
+// The effects a kind leaves when it falls, each drawn with its record's sprite: the dying body
+// every killed character leaves. What such an effect draws is no other family's picture, though
+// one table gives it: a figure of another kind standing over every body reads as that kind.
+constexpr int32_t kKindEffects[] = {obj::OneShotEffect554};
 
 constexpr int kMaxDepth = 64; // a parent chain longer than this is a cycle
 
@@ -192,6 +212,20 @@ void reportSprites(const MeetingSource& source, const std::vector<SpritePicture>
     for (const auto& [index, object] : source.m_objects)
         if (object.m_sprite >= 0)
             owners[object.m_sprite].insert(index);
+    for (const CodeSprite& code : kCodeSprites)
+        owners[code.m_sprite].insert(code.m_family);
+    for (int32_t effect : kKindEffects) {
+        const Object* object = objectOf(source, effect);
+        if (!object || object->m_sprite < 0)
+            continue;
+        std::set<int32_t> others;
+        for (int32_t owner : owners[object->m_sprite])
+            if (rootOf(source, owner) != rootOf(source, effect))
+                others.insert(owner);
+        if (!others.empty())
+            report += "sprite " + std::to_string(object->m_sprite) + ": the effect object " + std::to_string(effect) +
+                      " draws it, a picture objects " + joined(others) + " show\n";
+    }
     for (const auto& [sprite, given] : names) {
         std::set<int32_t> families;
         for (int32_t owner : owners[sprite])

@@ -41,8 +41,10 @@ struct SpritePicture
 std::vector<SpritePicture> spritePictures(const std::string& text, const std::string& table);
 
 // The report: one line per object tested that no placed or made instance can meet, per object
-// that cannot run its collision events, and per sprite that serves two kinds (a sprite number the
-// tables give under two names while objects of two families own it); empty when none.
+// that cannot run its collision events, per sprite that serves two kinds (a sprite number the
+// tables give under two names while objects of two families own it, by their records or by the
+// pictures the game's code gives them), and per effect a kind leaves (the dying body) that draws
+// another family's picture; empty when none.
 std::string meetingFaults(const MeetingSource& source, const std::vector<SpritePicture>& pictures);
 
 } // namespace Vellmark::DataKit

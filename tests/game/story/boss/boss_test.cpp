@@ -145,73 +145,70 @@ TEST_F(BossRoom, TheBossFacesLeftWithHisGunAndModelAndFindsHisDoor)
 
 // The Player standing in the helper's area: the switch is asked to act, the boss flips it (801 at
 // 0.3, the walk 20 steps later) holding off; then he walks left at 1 px a step without his
-// hotspot, keeping the door's alarm 1 at 30; past door x + 80 he stops. The Player stays behind
-// the wall: the boss waits there unarmed, holding fire, and only when the wall goes (a player who
-// comes up late) draws with a 120-step hold, which runs its whole length, and the gun cocks. Later
-// touches flip nothing again; the helper is gone once a gunman exists.
+// hotspot, keeping the door's alarm 1 at 30; past door x + 80 he draws with a 120-step hold and
+// the gun cocks, whether the Player stays behind the wall or has him in clear sight from the
+// flip on. Later touches flip nothing again; the helper is gone once a gunman exists.
 TEST_F(BossRoom, TheHelperSendsTheBossToFlipTheSwitchWalkToTheDoorAndDraw)
 {
-    constexpr int kWallGoes = 450;
-    Self lightSwitch, helper;
-    int drawnAt = 0;
-    ASSERT_TRUE(runRoom(kWallGoes + 125, [&](int frame) {
-        const Self b = boss();
-        if (frame == 1) {
-            lightSwitch = first(obj::LightSwitch);
-            helper = first(obj::BossSceneHelper);
-            EXPECT_EQ(helper[var::boss_switch].instance(), lightSwitch);
-        }
-        if (frame == 2) {
-            EXPECT_EQ(lightSwitch.real(var::activate_request), 1);
-            EXPECT_TRUE(shows(b, spr::FlipSwitch));
-            EXPECT_DOUBLE_EQ(b.real(builtin::image_speed), 0.3);
-            EXPECT_NEAR(b.alarm(2).real(), 20, 1e-9);
-            EXPECT_EQ(b.real(var::hold_fire_order), 1);
-            EXPECT_EQ(helper[var::boss_switch].value().type(), game::GMLVarKind::None);
-        }
-        if (frame == 3) {
-            EXPECT_EQ(lightSwitch.real(var::activate_request), 0);
-        }
-        if (frame == 15) {
-            EXPECT_TRUE(shows(b, spr::FlipSwitch));
-        }
-        if (frame == 30) {
-            EXPECT_TRUE(shows(b, spr::Sprite730));
-            EXPECT_EQ(b.real(builtin::hspeed), -1);
-            EXPECT_EQ(b.real(builtin::image_xscale), -1);
-            EXPECT_FALSE(gml::instance_exists(b[var::hotspot].value()));
-            EXPECT_EQ(first(obj::DoorA).alarm(1).real(), 30);
-            EXPECT_EQ(b.real(var::walk_stop_x), kDoorX + 80);
-            // A second touch does not flip the switch again.
-            EXPECT_EQ(lightSwitch.real(var::activate_request), 0);
-        }
-        if (frame == kWallGoes) {
-            EXPECT_EQ(gunmen(), 0);
-            EXPECT_TRUE(shows(b, spr::BossStand));
-            EXPECT_EQ(b.real(builtin::hspeed), 0);
-            EXPECT_EQ(b.real(var::hold_fire_order), 1);
-            EXPECT_EQ(timesPlayed(snd::GunCock), 0);
-            wall()[builtin::x] = kOutOfTheWay;
-        }
-        if (drawnAt == 0 && gunmen() > 0) {
-            drawnAt = frame;
-            EXPECT_LT(b.real(builtin::x), kDoorX + 80);
-            EXPECT_GE(b.real(builtin::x), kDoorX + 79);
-            EXPECT_EQ(b.real(builtin::visible), 0);
-            EXPECT_EQ(b.real(builtin::hspeed), 0);
-            EXPECT_EQ(gunman().text(var::gun_state), game::gun_state::Cocked);
-            EXPECT_EQ(timesPlayed(snd::GunCock), 1);
-            EXPECT_EQ(b.real(var::hold_fire_order), 1);
-        }
-        if (drawnAt > 0 && frame == drawnAt + 118) {
-            EXPECT_EQ(b.real(var::hold_fire_order), 1);
-        }
-        if (drawnAt > 0 && frame == drawnAt + 121) {
-            EXPECT_EQ(b.real(var::hold_fire_order), 0);
-            EXPECT_EQ(gunmen(), 1);
-        }
-    }));
-    EXPECT_EQ(drawnAt, kWallGoes + 1);
+    for (const bool inSight : {false, true}) {
+        SCOPED_TRACE(inSight ? "the Player in clear sight" : "the Player behind the wall");
+        sounds.clear();
+        Self lightSwitch, helper;
+        int drawnAt = 0;
+        ASSERT_TRUE(runRoom(420, [&](int frame) {
+            const Self b = boss();
+            // Taken away once the flip holds the boss off, so that the sight does not provoke him.
+            if (inSight && frame == 3)
+                wall()[builtin::x] = kOutOfTheWay;
+            if (frame == 1) {
+                lightSwitch = first(obj::LightSwitch);
+                helper = first(obj::BossSceneHelper);
+                EXPECT_EQ(helper[var::boss_switch].instance(), lightSwitch);
+            }
+            if (frame == 2) {
+                EXPECT_EQ(lightSwitch.real(var::activate_request), 1);
+                EXPECT_TRUE(shows(b, spr::FlipSwitch));
+                EXPECT_DOUBLE_EQ(b.real(builtin::image_speed), 0.3);
+                EXPECT_NEAR(b.alarm(2).real(), 20, 1e-9);
+                EXPECT_EQ(b.real(var::hold_fire_order), 1);
+                EXPECT_EQ(helper[var::boss_switch].value().type(), game::GMLVarKind::None);
+            }
+            if (frame == 3) {
+                EXPECT_EQ(lightSwitch.real(var::activate_request), 0);
+            }
+            if (frame == 15) {
+                EXPECT_TRUE(shows(b, spr::FlipSwitch));
+            }
+            if (frame == 30) {
+                EXPECT_TRUE(shows(b, spr::Sprite730));
+                EXPECT_EQ(b.real(builtin::hspeed), -1);
+                EXPECT_EQ(b.real(builtin::image_xscale), -1);
+                EXPECT_FALSE(gml::instance_exists(b[var::hotspot].value()));
+                EXPECT_EQ(first(obj::DoorA).alarm(1).real(), 30);
+                EXPECT_EQ(b.real(var::walk_stop_x), kDoorX + 80);
+                // A second touch does not flip the switch again.
+                EXPECT_EQ(lightSwitch.real(var::activate_request), 0);
+            }
+            if (drawnAt == 0 && gunmen() > 0) {
+                drawnAt = frame;
+                EXPECT_LT(b.real(builtin::x), kDoorX + 80);
+                EXPECT_GE(b.real(builtin::x), kDoorX + 79);
+                EXPECT_EQ(b.real(builtin::visible), 0);
+                EXPECT_EQ(b.real(builtin::hspeed), 0);
+                EXPECT_EQ(gunman().text(var::gun_state), game::gun_state::Cocked);
+                EXPECT_EQ(timesPlayed(snd::GunCock), 1);
+                EXPECT_EQ(b.real(var::hold_fire_order), 1);
+            }
+            if (drawnAt > 0 && frame == drawnAt + 118) {
+                EXPECT_EQ(b.real(var::hold_fire_order), 1);
+            }
+            if (drawnAt > 0 && frame == drawnAt + 121) {
+                EXPECT_EQ(b.real(var::hold_fire_order), 0);
+                EXPECT_EQ(gunmen(), 1);
+            }
+        }));
+        EXPECT_GT(drawnAt, 240);
+    }
 }
 
 // Without a gunman the helper stays while its 180 steps run or while the boss's door is open (1,
@@ -607,6 +604,41 @@ TEST_F(BossRoom, TheStandoffPausesWithoutControlsOrSight)
         if (frame > 1)
             holdPlayer(450, kFloorY);
     }));
+}
+
+// The boss dealt with (here as a shot, a punch or a door would leave him) in a level where he is
+// the last main objective: the Player is told once, as after the last terminal's hack, for 420
+// steps. With a terminal still unhacked nothing is told.
+TEST_F(BossRoom, TheBossDealtWithTellsThePlayerWhenTheMainObjectivesAreComplete)
+{
+    constexpr char16_t kDone[] = u"Main objectives complete. Head to the subway on the right when you're ready.";
+    for (const bool terminalLeft : {false, true}) {
+        SCOPED_TRACE(terminalLeft ? "a terminal left" : "the boss the last objective");
+        ASSERT_TRUE(runRoom(12, [&](int frame) {
+            holdPlayer(150, kFloorY);
+            const Self box = first(obj::MessageBox);
+            if (frame == 1) {
+                clearTriggers();
+                if (terminalLeft)
+                    make(obj::ObjectiveTerminal, 100, kFloorY);
+            }
+            if (frame == 4) {
+                EXPECT_EQ(box.text(var::message_text), u"");
+                boss()[var::boss_attacked] = 1;
+            }
+            if (frame == 5) {
+                EXPECT_EQ(box.text(var::message_text), terminalLeft ? u"" : kDone);
+                if (!terminalLeft) {
+                    EXPECT_EQ(box.integer(var::message_style), 5);
+                    EXPECT_EQ(box.alarm(0).real(), 420);
+                }
+                box[var::message_text] = u"";
+            }
+            if (frame == 10) {
+                EXPECT_EQ(box.text(var::message_text), u"");
+            }
+        }));
+    }
 }
 
 } // namespace
