@@ -97,8 +97,8 @@
 #include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
-#include "tools/data_kit/room_map.h"
 #include "tools/data_kit/noise_cover.h"
+#include "tools/data_kit/room_map.h"
 #include "tools/data_kit/room_reach.h"
 #include "tools/data_kit/sound_files.h"
 
