@@ -33,38 +33,22 @@ bool contains(const MaskBox& box, int64_t x, int64_t y)
     return x >= box.m_left && x <= box.m_right && y >= box.m_top && y <= box.m_bottom;
 }
 
-const Sprite* spriteOf(const MapSource& source, int32_t index)
-{
-    const auto found = source.m_sprites.find(index);
-    return found == source.m_sprites.end() ? nullptr : &found->second;
-}
-
 // The area's box once the first marker it stands over has sized it, as its first alarm does: its
 // picture stretched from its origin to the marker's size; its own box when it stands over none.
 std::optional<MaskBox> sizedArea(const MapSource& source, const Room& room, const PlacedInstance& area)
 {
     const std::optional<MaskBox> own = maskBox(source, area);
-    const Object& object = source.m_objects.at(area.m_object);
-    const Sprite* picture = spriteOf(source, object.m_sprite);
-    const Sprite* mask = spriteOf(source, object.m_mask >= 0 ? object.m_mask : object.m_sprite);
-    if (!own || !picture || !mask || picture->m_width <= 0 || picture->m_height <= 0)
+    const auto picture = source.m_sprites.find(source.m_objects.at(area.m_object).m_sprite);
+    if (!own || picture == source.m_sprites.end() || picture->second.m_width <= 0 || picture->second.m_height <= 0)
         return own;
     for (const PlacedInstance& marker : room.m_instances) {
         const std::optional<MaskBox> markerBox = maskBox(source, marker);
         if (!markerBox || !descends(source, marker.m_object, obj::SizedMarker) || !overlap(*own, *markerBox))
             continue;
-        for (const obj::MarkerSize& size : obj::kMarkerSizes) {
-            if (size.object != marker.m_object)
-                continue;
-            const double sx = double(size.width) / picture->m_width, sy = double(size.height) / picture->m_height;
-            const auto from = [](int64_t at, int32_t edge, int32_t origin, double scale) {
-                return at + int64_t((edge - origin) * scale);
-            };
-            return MaskBox{from(area.m_x, mask->m_boxLeft, mask->m_xOrigin, sx),
-                           from(area.m_y, mask->m_boxTop, mask->m_yOrigin, sy),
-                           from(area.m_x, mask->m_boxRight + 1, mask->m_xOrigin, sx) - 1,
-                           from(area.m_y, mask->m_boxBottom + 1, mask->m_yOrigin, sy) - 1};
-        }
+        for (const obj::MarkerSize& size : obj::kMarkerSizes)
+            if (size.object == marker.m_object)
+                return maskBox(source, area, double(size.width) / picture->second.m_width,
+                               double(size.height) / picture->second.m_height);
         return own; // a marker kind without a size leaves the area as it is
     }
     return own;
