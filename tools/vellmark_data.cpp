@@ -67,6 +67,12 @@
 //                                       Player climbing every wall and ceiling, leaping, taking
 //                                       stairwells and lifts); ROOMS, a rooms table, stands for
 //                                       the archive's; exit code 1 when a gate does not
+//   vellmark-data noise ARCHIVE [ROOMS]
+//                                       per room with noise areas, each span of floor a character
+//                                       stands on and each alarm, window, breakable glass and lift
+//                                       door outside every area (as the markers size them); ROOMS,
+//                                       a rooms table, stands for the archive's; exit code 1 when
+//                                       one is
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -91,6 +97,7 @@
 #include "tools/data_kit/lesson_road.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
+#include "tools/data_kit/noise_cover.h"
 #include "tools/data_kit/room_map.h"
 #include "tools/data_kit/room_reach.h"
 #include "tools/data_kit/sound_files.h"
@@ -437,9 +444,9 @@ int exits(const char* archive)
     return walled ? 0 : 1;
 }
 
-int reach(const char* archive, const char* rooms)
+// The archive's maps, with the rooms of the table ROOMS, when given, standing for its own.
+int readMapsWithRooms(const char* command, const char* archive, const char* rooms, MapSource& source)
 {
-    MapSource source;
     if (readMaps(archive, source))
         return 1;
     std::string contents;
@@ -447,13 +454,32 @@ int reach(const char* archive, const char* rooms)
         source.m_rooms = {};
     if (rooms && (!readFile(rooms, contents) ||
                   readRoomTable(Bytes(contents.begin(), contents.end()), source.m_rooms) != Vudad::Result::Ok)) {
-        std::fprintf(stderr, "reach: %s is no rooms table\n", rooms);
+        std::fprintf(stderr, "%s: %s is no rooms table\n", command, rooms);
         return 1;
     }
+    return 0;
+}
+
+int reach(const char* archive, const char* rooms)
+{
+    MapSource source;
+    if (readMapsWithRooms("reach", archive, rooms, source))
+        return 1;
     std::string report;
     const bool kept = gateReport(source, report);
     std::fputs(report.c_str(), stdout);
     return kept ? 0 : 1;
+}
+
+int noise(const char* archive, const char* rooms)
+{
+    MapSource source;
+    if (readMapsWithRooms("noise", archive, rooms, source))
+        return 1;
+    std::string report;
+    const bool heard = unheardReport(source, unheardPlaces(source), report);
+    std::fputs(report.c_str(), stdout);
+    return heard ? 0 : 1;
 }
 
 int usage()
@@ -467,7 +493,8 @@ int usage()
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT |\n"
                          "       lessons ARCHIVE SCRIPTS TEXTS |\n"
-                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE | reach ARCHIVE [ROOMS]\n");
+                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE | reach ARCHIVE [ROOMS] |\n"
+                         "       noise ARCHIVE [ROOMS]\n");
     return 2;
 }
 
@@ -512,6 +539,8 @@ int main(int argc, char** argv)
         return map(argv[3], argv[4], argv[5], true);
     if ((argc == 3 || argc == 4) && command == "reach")
         return reach(argv[2], argc == 4 ? argv[3] : nullptr);
+    if ((argc == 3 || argc == 4) && command == "noise")
+        return noise(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
     if (argc == 5 && command == "lessons")

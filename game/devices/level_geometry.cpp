@@ -19,6 +19,7 @@
 #include "game/devices/devices.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
+#include "names/marker_sizes.h"
 
 namespace game {
 namespace {
@@ -128,22 +129,9 @@ template <Grant First, Grant Second = Grant{-1, 0}> void gadget_grant_step(Self 
     gml::instance_destroy(self.instance(), nullptr);
 }
 
-struct Size
-{
-    int32_t object;
-    int32_t width;
-    int32_t height;
-};
-
-constexpr Size kMarkerSizes[] = {
-    {obj::SizedMarker, 512, 128},    {obj::SizedMarker394, 384, 128}, {obj::SizedMarker418, 256, 128},
-    {obj::SizedMarker657, 640, 128}, {obj::SizedMarker265, 768, 128}, {obj::SizedMarker526, 512, 192},
-    {obj::SizedMarker458, 768, 192}, {obj::SizedMarker476, 768, 290},
-};
-
 void sized_marker_create(Self self)
 {
-    for (const Size& size : kMarkerSizes)
+    for (const obj::MarkerSize& size : obj::kMarkerSizes)
         if (size.object == self.object()) {
             self[var::marker_height] = size.height;
             self[var::marker_width] = size.width;

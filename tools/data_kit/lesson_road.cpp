@@ -23,7 +23,8 @@ bool descends(const MapSource& source, int32_t index, int32_t ancestor)
     return false;
 }
 
-std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance)
+std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance, double xScale,
+                               double yScale)
 {
     const auto object = source.m_objects.find(instance.m_object);
     if (object == source.m_objects.end())
@@ -33,8 +34,14 @@ std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& in
     if (mask == source.m_sprites.end())
         return std::nullopt;
     const Sprite& s = mask->second;
-    const int64_t left = int64_t(instance.m_x) - s.m_xOrigin, top = int64_t(instance.m_y) - s.m_yOrigin;
-    return MaskBox{left + s.m_boxLeft, top + s.m_boxTop, left + s.m_boxRight, top + s.m_boxBottom};
+    // A box's far edge is the pixel past its last one, stretched, less one.
+    const auto at = [](int64_t origin, int32_t edge, int32_t spriteOrigin, double scale) {
+        return origin + int64_t((edge - spriteOrigin) * scale);
+    };
+    return MaskBox{at(instance.m_x, s.m_boxLeft, s.m_xOrigin, xScale),
+                   at(instance.m_y, s.m_boxTop, s.m_yOrigin, yScale),
+                   at(instance.m_x, s.m_boxRight + 1, s.m_xOrigin, xScale) - 1,
+                   at(instance.m_y, s.m_boxBottom + 1, s.m_yOrigin, yScale) - 1};
 }
 
 namespace {

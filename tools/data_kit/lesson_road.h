@@ -20,12 +20,14 @@ namespace Vellmark::DataKit {
 bool descends(const MapSource& source, int32_t index, int32_t ancestor);
 
 // A placed instance's collision box in room pixels, its last row and column included: its
-// object's mask, else its sprite's box; none for an object or picture the source lacks.
+// object's mask, else its sprite's box, stretched from its origin by the scales an instance was
+// given after its room placed it (a sized area's); none for an object or picture the source lacks.
 struct MaskBox
 {
     int64_t m_left, m_top, m_right, m_bottom;
 };
-std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance);
+std::optional<MaskBox> maskBox(const MapSource& source, const PlacedInstance& instance, double xScale = 1,
+                               double yScale = 1);
 
 // A lesson's kind: its object, its marker on a map ("?472" a hint, "!301" a sign) and what it
 // teaches, as the maps' legend reads.

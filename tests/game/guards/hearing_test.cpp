@@ -1,6 +1,8 @@
 // Noises, floor areas and stairwells in room "hearing" of the guards area: floors with their tops
 // at y 400 and 270, a NoiseArea on each (bottoms at y 399 and 269), linked stairwells at x 320 on
-// both; G1 at (160, 399) and G2 at (560, 399) below, G3 at (480, 269) above.
+// both; G1 at (160, 399) and G2 at (560, 399) below, G3 at (480, 269) above. The walls' cases lay
+// the game's own geometry records over the area's: the campaign's walls are what a guard cannot walk
+// past.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "game/guards/guards.h"
 #include "gml/deferred_destroys.h"
 #include "names/test_names.h"
+#include "tests/game/guards/game_geometry.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
@@ -86,6 +89,37 @@ protected:
         return frame >= kSettled;
     }
 };
+
+TEST_F(HearingRun, AWallBetweenTheNoiseAndTheGuardKeepsHimButADoorGapUnderItDoesNot)
+{
+    // The lower storey runs from the upper floor's underside (y 286) to its floor (top at y 400);
+    // a wall column at x 200 between the noise (x 240) and G1 (x 160), each piece 64 high.
+    struct Case
+    {
+        const char* name;
+        std::vector<double> pieces; // the wall pieces' tops
+        bool sent;
+    };
+    const Case cases[] = {
+        {"a wall from the ceiling to the floor: nobody", {286, 336}, false},
+        {"a wall over a door gap down to the floor: G1", {286}, true},
+        {"no wall: G1", {}, true},
+    };
+    changeData(vtest::layGameGeometry);
+    ASSERT_TRUE(run(kSettled, [&](int frame) {
+        if (!settledInHearing(frame))
+            return;
+        for (const Case& c : cases) {
+            resetGuards();
+            destroyAll(obj::Wall);
+            for (const double top : c.pieces)
+                place(obj::Wall, 200, top);
+            noiseStepped(240, 380);
+            EXPECT_EQ(guardN(0).text(var::reaction), c.sent ? u"Suspicious" : u"No") << c.name;
+            EXPECT_EQ(guardN(1).text(var::reaction), u"No") << c.name;
+        }
+    }));
+}
 
 TEST_F(HearingRun, ANoiseSendsOneGuardItsFloorFirstThenTheNearest)
 {

@@ -1,12 +1,16 @@
 // The Player's shot at real guards in room "patrol": the body each guard kind leaves takes its
 // shot-from-behind look when the guard faced the Player's way, else its shot-from-the-front look;
 // a guard standing guard turns to the shot's noise first, so it is always shot from the front.
+// In room "hearing", over the game's own geometry records: a shot down from the upper floor ends
+// on a wide floor under the Player, as on every floor between the campaign's storeys.
 #include <gtest/gtest.h>
 
 #include "app/objects/instance_builtins.h"
 #include "engine/framework/input_injection.h"
 #include "game/guards/guards.h"
 #include "gml/globals.h"
+#include "names/test_names.h"
+#include "tests/game/guards/game_geometry.h"
 #include "tests/game/player/player_run.h"
 
 namespace {
@@ -71,6 +75,70 @@ TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
         EXPECT_EQ(body.real(builtin::image_xscale), c.facingAtTheKill);
         EXPECT_EQ(body.integer(builtin::sprite_index), c.bodySprite);
         game::with(obj::GuardBody, [](Self b) { gml::instance_destroy(b.instance(), b.instance()); });
+    }));
+}
+
+TEST_F(GuardsRun, AWideFloorBetweenStoreysStopsAShotDownAtTheGuardBelow)
+{
+    // Room "hearing": floors along y 270 and 400, G2 below at (560, 399), G3 above at (480, 269).
+    constexpr double kUpperFloor = 270, kPlayerX = 160, kPlayerY = 269;
+    struct Case
+    {
+        const char* what;
+        bool wideFloor;   // a wide floor under the Player (else only the area's normal floor)
+        int32_t target;   // the guard aimed at: 1 G2 below, 2 G3 on the Player's floor
+        double mouseY;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"down at G2 across the wide floor", true, 1, 390, false},
+        {"at G3 on the Player's own floor", true, 2, 255, true},
+        {"down at G2 across the normal floor alone", false, 1, 390, true},
+    };
+    changeData(vtest::layGameGeometry);
+    constexpr int kFirst = 10;
+    Self floor;
+    ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
+        const Self me = player();
+        if (frame == 1) {
+            goToRoom(rm::GuardsHearing);
+            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
+            game::global(glb::handgun_owned) = 1;
+        }
+        if (frame == 3) {
+            me[var::can_aim] = 1;
+            game::first(obj::MissionResults)[var::police_response_time] = 30;
+            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
+        }
+        if (frame < kFirst || frame - kFirst >= int(std::size(cases)))
+            return;
+        const Case& c = cases[frame - kFirst];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(game::first(obj::MenuController).real(var::view_mode), 3);
+        if (c.wideFloor && !floor)
+            floor = Self::of(gml::instance_create(kPlayerX - 32, kUpperFloor, gml::ObjectPointerTable[obj::WideFloor]));
+        if (!c.wideFloor && floor) {
+            gml::instance_destroy(floor.instance(), floor.instance());
+            floor = Self();
+        }
+        me[builtin::x] = kPlayerX;
+        me[builtin::y] = kPlayerY;
+        me[builtin::hspeed] = 0;
+        me[builtin::vspeed] = 0;
+        const Self guard = game::nth(obj::Guard, c.target);
+        ASSERT_TRUE(guard);
+        game::global(glb::bullets) = 1;
+        me.alarm(kCooldown) = -1;
+        me[var::facing] = 1;
+        gml::BuiltinGlobals::mouse_x.assign_real(guard.real(builtin::x));
+        gml::BuiltinGlobals::mouse_y.assign_real(c.mouseY);
+        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
+        if (!c.killed) {
+            // The line ends on the floor's first pixel along it.
+            EXPECT_GE(me.real(var::aim_end_y), kUpperFloor);
+            EXPECT_LT(me.real(var::aim_end_y), kUpperFloor + 2);
+        }
     }));
 }
 
