@@ -29,6 +29,19 @@ void destroyAll(int32_t object)
     game::with(object, [](Self instance) { gml::instance_destroy(instance.instance(), nullptr); });
 }
 
+// A marker stands on a floor with its origin on the floor's line, as every piece drawn from its
+// foot does, while the Player keeps his origin on his bottom row: placed there he would stand one
+// row inside the floor, and the un-sticking would push him aside and drop him. He stands on it.
+void standOnTheFloor(Self player)
+{
+    const auto solidAt = [player](double y) {
+        return gml::place_meeting(player.handle(), player.real(gml::builtin::x), y, game::object(obj::SolidParent));
+    };
+    const double y = player.real(gml::builtin::y);
+    if (solidAt(y) && !solidAt(y - 1))
+        player[gml::builtin::y] = y - 1;
+}
+
 } // namespace
 
 void AutosaveLevel(Self self)
@@ -93,6 +106,7 @@ void level_play_start(Self self)
     if (const Self marker = game::first(obj::PlayerStartMarker)) {
         player[gml::builtin::x] = marker[gml::builtin::x];
         player[gml::builtin::y] = marker[gml::builtin::y];
+        standOnTheFloor(player);
     }
     player[gml::builtin::visible] = 1;
     player[gml::builtin::gravity] = global(glb::gravity_step);
