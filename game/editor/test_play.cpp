@@ -110,6 +110,9 @@ void level_play_start(Self self)
     }
     player[gml::builtin::visible] = 1;
     player[gml::builtin::gravity] = global(glb::gravity_step);
+    // The Play button's click started this play and its release comes to the Player: standing, he
+    // would leap toward the pointer over the button. A press made in play clears this again.
+    global(glb::ignore_next_release) = 1;
     global(glb::player_can_move) = 1;
     global(glb::player_can_act) = 1;
     game::view_follow_instance(self, player.handle());

@@ -614,8 +614,9 @@ TEST_F(EditorRun, ThePalettesStartMarkerMovesTheLevelsOwn)
 }
 
 // Test play from a level whose start marker stands on the ground's line, as one dropped there on
-// the grid does: the Player stands on the ground under it and stays there, with no shove aside
-// and no fall; a marker in the air drops him from its own place.
+// the grid does: the Player stands on the ground under it and stays there, with no shove aside,
+// no fall and no leap at the release of the Play button's click (pressed in the editor, released
+// in play); a marker in the air drops him from its own place.
 TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
 {
     struct Case
@@ -626,8 +627,17 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
     for (const Case c : {Case{704, 703}, Case{672, 672}}) {
         const std::string level = vtest::crlfLines({"1", "489", "320", "704", "489", "384", "704", "489", "448", "704",
                                                     "606", "400", std::to_string(c.markerY)});
-        ASSERT_TRUE(run(40, [&](int frame) {
-            if (frame == 1) {
+        // The first press a run is given is not seen; the Play button's is pressed after frame 3
+        // (down from frame 5, in the editor) and released after frame 5 (in play).
+        ASSERT_TRUE(run(45, [&](int frame) {
+            if (frame == 1 || frame == 3) {
+                Vudad::PFramework::injectMouseMove(1, 1);
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+            }
+            if (frame == 1)
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            if (frame == 5) {
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
                 // The editor room again in play mode, as test play restarts it.
                 vtest::writeFileContents("Levels/Lab.lvl", level);
                 game::global(glb::save_root) = u".\\";
@@ -641,7 +651,7 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
                 EXPECT_EQ(started.real(gml::builtin::y), c.startY) << c.markerY;
                 return;
             }
-            if (frame != 40)
+            if (frame != 45)
                 return;
             const Self standing = player(game::count(obj::Player) - 1);
             EXPECT_EQ(standing.real(gml::builtin::x), 400) << c.markerY;
