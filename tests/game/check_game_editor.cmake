@@ -3,9 +3,9 @@
 # The level editor as a player reaches it, headless, in a fresh copy of the game's data set with
 # the files of SOURCE/scenario/editor/start beside it (the hub's progress file and a display
 # setting): the kept recording SOURCE/scenario/editor/recorded.log, played back with -input=, opens
-# the editor from the hub's menu, places eleven items by mouse (the start marker among them moves the
-# template's own along its ground), names the level "ten" and saves it, test-plays it and comes
-# back. It must end with 0, no state hash mismatch and no error line; the lines of
+# the editor from the hub's menu, places eleven items by mouse (the start marker among them moves
+# the template's own along its ground, the last a door on that ground), names the level "ten" and
+# saves it, test-plays it and comes back. It must end with 0, no state hash mismatch and no error line; the lines of
 # SOURCE/expected/editor.txt stand in debug.log in order, the pixels "<screenshot> <x> <y>
 # <rrggbb>" of SOURCE/expected/editor_probes.txt in its screenshots; Levels/ten.lvl holds the bytes
 # of SOURCE/expected/editor_ten.lvl (the items of the set's template level Levels/Template, which a
