@@ -662,3 +662,68 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
 }
 
 } // namespace
+
+namespace {
+
+// The editor as the game opens it at 1024 x 600: its room's view 600 high over the room's 768,
+// standing on the room's bottom, and the pointer where the menu's button was pressed, in the
+// view's top margin. The view stays until the pointer has stood inside it, so the user's first
+// drops go where he sees the floors: a door dropped with the pointer on a floor's top stands on
+// that floor, and two floors dropped on one screen row, near its bottom edge, meet on one line.
+// Once the pointer has been inside, a pointer at an edge scrolls the view.
+TEST_F(EditorRun, TheViewStandsUnderTheFirstDropsUntilThePointerScrollsIt)
+{
+    constexpr int kViewHeight = 600;
+    changeData([](Vellmark::DataKit::DataSet& data) {
+        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+            if (room.m_index == rm::Editor) {
+                room.m_views[0].m_hView = kViewHeight;
+                room.m_views[0].m_hPort = kViewHeight;
+            }
+    });
+    commandLineSize = "-resolution=1024x600";
+    const auto viewTop = [] { return gml::BuiltinGlobals::view_yview.element(0).to_real(); };
+    const auto hold = [](int32_t object, int x, int y) {
+        const Self held = item(object, 0, 0);
+        editor()[var::held_instance] = held;
+        Vudad::PFramework::injectMouseMove(x, y);
+        return held;
+    };
+    double bottom = 0;
+    Self floor, door, left, right;
+    ASSERT_TRUE(run(60, [&](int frame) {
+        if (frame == 1) {
+            bottom = gml::BuiltinGlobals::room_height.to_real() - kViewHeight;
+            EXPECT_EQ(viewTop(), bottom);
+            Vudad::PFramework::injectMouseMove(466, 37);
+            floor = item(obj::NormalFloor, 384, 704);
+        }
+        // The screen rows: the floor's top at 536, the two floors dropped at 560.
+        if (frame == 30) {
+            EXPECT_EQ(viewTop(), bottom) << "the pointer left by the menu scrolled the view";
+            door = hold(obj::LockedDoor, 400, 704 - int(bottom));
+        }
+        if (frame == 33) {
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(door.real(gml::builtin::y), 704);
+            EXPECT_EQ(door.real(gml::builtin::bbox_bottom) + 1, floor.real(gml::builtin::bbox_top));
+            left = hold(obj::NormalFloor, 480, 560);
+        }
+        if (frame == 37) {
+            mouse(kGlobalLeftReleased);
+            right = hold(obj::NormalFloor, 544, 560);
+        }
+        if (frame == 41) {
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(left.real(gml::builtin::y), 560 + bottom);
+            EXPECT_EQ(right.real(gml::builtin::y), left.real(gml::builtin::y));
+            EXPECT_EQ(right.real(gml::builtin::bbox_left), left.real(gml::builtin::bbox_right) + 1);
+            Vudad::PFramework::injectMouseMove(466, 10);
+        }
+        if (frame == 60) {
+            EXPECT_LT(viewTop(), bottom) << "a pointer at the edge scrolls";
+        }
+    }));
+}
+
+} // namespace
