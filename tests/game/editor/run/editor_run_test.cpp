@@ -683,6 +683,8 @@ TEST_F(EditorRun, TheViewStandsUnderTheFirstDropsUntilThePointerScrollsIt)
     });
     commandLineSize = "-resolution=1024x600";
     const auto viewTop = [] { return gml::BuiltinGlobals::view_yview.element(0).to_real(); };
+    // An item held as a palette cell's press gives it, and the pointer moved to the screen point
+    // (the window 1024 x 600 one to one over the view) where it is dropped.
     const auto hold = [](int32_t object, int x, int y) {
         const Self held = item(object, 0, 0);
         editor()[var::held_instance] = held;
@@ -695,6 +697,7 @@ TEST_F(EditorRun, TheViewStandsUnderTheFirstDropsUntilThePointerScrollsIt)
         if (frame == 1) {
             bottom = gml::BuiltinGlobals::room_height.to_real() - kViewHeight;
             EXPECT_EQ(viewTop(), bottom);
+            // Where the menu's "Create custom mission" is pressed at this size.
             Vudad::PFramework::injectMouseMove(466, 37);
             floor = item(obj::NormalFloor, 384, 704);
         }
