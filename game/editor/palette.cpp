@@ -157,16 +157,30 @@ void editor_palette_add(Self self, int32_t object, const char16_t* description)
     self[var::palette_object][n + 1] = Value::none();
 }
 
+// Test play starts the Player at the first start marker and passes over any other, so a level has
+// one: the palette hands over the marker the level already holds (a placed item, in its own slot),
+// which then follows the pointer as a new one would. A deleted marker leaves none to hand over.
+Self placedStartMarker()
+{
+    return game::first(obj::PlayerStartMarker);
+}
+
 // The held instance is a new item of the entry's object at the pointer, in the next slot (never
-// dropped yet, so the slot's object stays none).
+// dropped yet, so the slot's object stays none), or the level's start marker moved to the pointer.
 void editor_palette_take(Self self, uint32_t entry)
 {
     const Value object = self[var::palette_object][entry].value();
-    const Self taken = Self::of(gml::instance_create(frontend::mouseX(), frontend::mouseY(), object.as_object()));
+    Self taken = object.to_int() == obj::PlayerStartMarker ? placedStartMarker() : Self();
+    if (taken) {
+        taken[builtin::x] = frontend::mouseX();
+        taken[builtin::y] = frontend::mouseY();
+    } else {
+        taken = Self::of(gml::instance_create(frontend::mouseX(), frontend::mouseY(), object.as_object()));
+        taken[var::item_slot] = self[var::item_count];
+        self[var::item_count] += 1;
+        self[var::item_object][uint32_t(self.integer(var::item_count))] = Value::none();
+    }
     self[var::held_instance] = taken;
-    taken[var::item_slot] = self[var::item_count];
-    self[var::item_count] += 1;
-    self[var::item_object][uint32_t(self.integer(var::item_count))] = Value::none();
     self[var::grab_dx] = 0;
     self[var::grab_dy] = 0;
     self[var::palette_taken] = object;
@@ -243,8 +257,11 @@ void editor_palette_draw(Self self)
             self[var::pointer_over_ui] = 1;
             // An item the level could not hold when read again is not taken: the editor never
             // saves a level that the reader would refuse.
+            // The start marker the level holds is moved, not added.
             LevelDemand grown = editorLevelDemand(self);
-            grown.add(itemCost(self[var::palette_object][i].integer()));
+            const int32_t object = self[var::palette_object][i].integer();
+            if (object != obj::PlayerStartMarker || !placedStartMarker())
+                grown.add(itemCost(object));
             const bool fits = levelOverflow(grown, false) == nullptr;
             if (fits && gml::mouse_check_button_pressed(kLeftButton) && self.real(var::name_typing) == 0)
                 editor_palette_take(self, i);

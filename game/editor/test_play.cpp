@@ -29,6 +29,19 @@ void destroyAll(int32_t object)
     game::with(object, [](Self instance) { gml::instance_destroy(instance.instance(), nullptr); });
 }
 
+// A marker stands on a floor with its origin on the floor's line, as every piece drawn from its
+// foot does, while the Player keeps his origin on his bottom row: placed there he would stand one
+// row inside the floor, and the un-sticking would push him aside and drop him. He stands on it.
+void standOnTheFloor(Self player)
+{
+    const auto solidAt = [player](double y) {
+        return gml::place_meeting(player.handle(), player.real(gml::builtin::x), y, game::object(obj::SolidParent));
+    };
+    const double y = player.real(gml::builtin::y);
+    if (solidAt(y) && !solidAt(y - 1))
+        player[gml::builtin::y] = y - 1;
+}
+
 } // namespace
 
 void AutosaveLevel(Self self)
@@ -93,9 +106,13 @@ void level_play_start(Self self)
     if (const Self marker = game::first(obj::PlayerStartMarker)) {
         player[gml::builtin::x] = marker[gml::builtin::x];
         player[gml::builtin::y] = marker[gml::builtin::y];
+        standOnTheFloor(player);
     }
     player[gml::builtin::visible] = 1;
     player[gml::builtin::gravity] = global(glb::gravity_step);
+    // The Play button's click started this play and its release comes to the Player: standing, he
+    // would leap toward the pointer over the button. A press made in play clears this again.
+    global(glb::ignore_next_release) = 1;
     global(glb::player_can_move) = 1;
     global(glb::player_can_act) = 1;
     game::view_follow_instance(self, player.handle());

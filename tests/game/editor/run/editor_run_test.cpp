@@ -551,3 +551,182 @@ TEST_F(EditorRun, AFullLevelTakesNoMoreItemsFromThePalette)
 }
 
 } // namespace
+
+namespace {
+
+// The palette's start marker, taken while the level holds one, hands over that one: it follows the
+// pointer in its own slot and its drop moves it, so the level keeps one marker and test play starts
+// where the user put it. Without one the palette makes a new item as for any other entry.
+TEST_F(EditorRun, ThePalettesStartMarkerMovesTheLevelsOwn)
+{
+    const auto takeMarker = [](Self self) {
+        self[editor::kControlsHeight] = 120;
+        self[var::test_margin] = 20;
+        self[var::palette_first] = self[var::palette_group_9];
+        const double vx = gml::BuiltinGlobals::view_xview.element(0).to_real();
+        const double vy = gml::BuiltinGlobals::view_yview.element(0).to_real();
+        // The fourth cell of "Objectives", the start marker's.
+        ASSERT_EQ(self[var::palette_object][uint32_t(self.integer(var::palette_group_9) + 3)].integer(),
+                  obj::PlayerStartMarker);
+        pointAt(vx + 95, vy + 215 + 70 * 3);
+        editor::editor_palette_draw(self);
+    };
+    Self placed;
+    // The first press a run is given is not seen; the palette reads the presses of frames 6 and 9.
+    ASSERT_TRUE(run(9, [&](int frame) {
+        const Self self = editor();
+        if (frame == 1)
+            placed = item(obj::PlayerStartMarker, 96, 704);
+        if (frame == 1 || frame == 4 || frame == 7) {
+            Vudad::PFramework::injectMouseMove(1, 1);
+            Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+            Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            return;
+        }
+        if (frame == 6) {
+            const int32_t items = self.integer(var::item_count);
+            takeMarker(self);
+            EXPECT_EQ(Self::of(self[var::held_instance].value()), placed);
+            EXPECT_EQ(self.integer(var::item_count), items);
+            EXPECT_EQ(game::count(obj::PlayerStartMarker), 1);
+            pointAt(480, 700);
+            runEvent(self, EventType::Step, EventSub::NormalStep);
+            mouse(kGlobalLeftReleased);
+            const uint32_t slot = uint32_t(placed.integer(var::item_slot));
+            EXPECT_EQ(self[var::item_x][slot].real(), 480);
+            EXPECT_EQ(self[var::item_y][slot].real(), 704);
+            EXPECT_EQ(placed.real(gml::builtin::bbox_bottom), 704 - 1) << "its feet on the line";
+            // Gone (the left button is down this frame, so no right press deletes it), the palette
+            // makes a new one in the next slot.
+            gml::instance_destroy(placed.instance(), nullptr);
+            EXPECT_EQ(game::count(obj::PlayerStartMarker), 0);
+        }
+        if (frame == 9) {
+            const int32_t items = self.integer(var::item_count);
+            takeMarker(self);
+            const Self made = Self::of(self[var::held_instance].value());
+            ASSERT_TRUE(made.exists());
+            EXPECT_EQ(made.object(), obj::PlayerStartMarker);
+            EXPECT_EQ(made.integer(var::item_slot), items);
+            EXPECT_EQ(self.integer(var::item_count), items + 1);
+        }
+    }));
+}
+
+// Test play from a level whose start marker stands on the ground's line, as one dropped there on
+// the grid does: the Player stands on the ground under it and stays there, with no shove aside,
+// no fall and no leap at the release of the Play button's click (pressed in the editor, released
+// in play); a marker in the air drops him from its own place.
+TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
+{
+    struct Case
+    {
+        int markerY;
+        double startY;
+    };
+    for (const Case c : {Case{704, 703}, Case{672, 672}}) {
+        const std::string level = vtest::crlfLines({"1", "489", "320", "704", "489", "384", "704", "489", "448", "704",
+                                                    "606", "400", std::to_string(c.markerY)});
+        // The first press a run is given is not seen; the Play button's is pressed after frame 3
+        // (down from frame 5, in the editor) and released after frame 5 (in play).
+        ASSERT_TRUE(run(45, [&](int frame) {
+            if (frame == 1 || frame == 3) {
+                Vudad::PFramework::injectMouseMove(1, 1);
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+            }
+            if (frame == 1)
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            if (frame == 5) {
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+                // The editor room again in play mode, as test play restarts it.
+                vtest::writeFileContents("Levels/Lab.lvl", level);
+                game::global(glb::save_root) = u".\\";
+                game::global(glb::editor_mode) = 0;
+                game::global(glb::editor_level_name) = u"Lab";
+                game::with(obj::Player, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
+                game::with(obj::LevelEditor, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
+                gml::instance_create(0, 0, game::object(obj::LevelEditor).as_object());
+                const Self started = player(game::count(obj::Player) - 1);
+                EXPECT_EQ(started.real(gml::builtin::x), 400) << c.markerY;
+                EXPECT_EQ(started.real(gml::builtin::y), c.startY) << c.markerY;
+                return;
+            }
+            if (frame != 45)
+                return;
+            const Self standing = player(game::count(obj::Player) - 1);
+            EXPECT_EQ(standing.real(gml::builtin::x), 400) << c.markerY;
+            EXPECT_EQ(standing.real(gml::builtin::y), 703) << c.markerY;
+            EXPECT_EQ(game::global(glb::player_state).text(), u"Down") << c.markerY;
+        }));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The editor as the game opens it at 1024 x 600: its room's view 600 high over the room's 768,
+// standing on the room's bottom, and the pointer where the menu's button was pressed, in the
+// view's top margin. The view stays until the pointer has stood inside it, so the user's first
+// drops go where he sees the floors: a door dropped with the pointer on a floor's top stands on
+// that floor, and two floors dropped on one screen row, near its bottom edge, meet on one line.
+// Once the pointer has been inside, a pointer at an edge scrolls the view.
+TEST_F(EditorRun, TheViewStandsUnderTheFirstDropsUntilThePointerScrollsIt)
+{
+    constexpr int kViewHeight = 600;
+    changeData([](Vellmark::DataKit::DataSet& data) {
+        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+            if (room.m_index == rm::Editor) {
+                room.m_views[0].m_hView = kViewHeight;
+                room.m_views[0].m_hPort = kViewHeight;
+            }
+    });
+    commandLineSize = "-resolution=1024x600";
+    const auto viewTop = [] { return gml::BuiltinGlobals::view_yview.element(0).to_real(); };
+    // An item held as a palette cell's press gives it, and the pointer moved to the screen point
+    // (the window 1024 x 600 one to one over the view) where it is dropped.
+    const auto hold = [](int32_t object, int x, int y) {
+        const Self held = item(object, 0, 0);
+        editor()[var::held_instance] = held;
+        Vudad::PFramework::injectMouseMove(x, y);
+        return held;
+    };
+    double bottom = 0;
+    Self floor, door, left, right;
+    ASSERT_TRUE(run(60, [&](int frame) {
+        if (frame == 1) {
+            bottom = gml::BuiltinGlobals::room_height.to_real() - kViewHeight;
+            EXPECT_EQ(viewTop(), bottom);
+            // Where the menu's "Create custom mission" is pressed at this size.
+            Vudad::PFramework::injectMouseMove(466, 37);
+            floor = item(obj::NormalFloor, 384, 704);
+        }
+        // The screen rows: the floor's top at 536, the two floors dropped at 560.
+        if (frame == 30) {
+            EXPECT_EQ(viewTop(), bottom) << "the pointer left by the menu scrolled the view";
+            door = hold(obj::LockedDoor, 400, 704 - int(bottom));
+        }
+        if (frame == 33) {
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(door.real(gml::builtin::y), 704);
+            EXPECT_EQ(door.real(gml::builtin::bbox_bottom) + 1, floor.real(gml::builtin::bbox_top));
+            left = hold(obj::NormalFloor, 480, 560);
+        }
+        if (frame == 37) {
+            mouse(kGlobalLeftReleased);
+            right = hold(obj::NormalFloor, 544, 560);
+        }
+        if (frame == 41) {
+            mouse(kGlobalLeftReleased);
+            EXPECT_EQ(left.real(gml::builtin::y), 560 + bottom);
+            EXPECT_EQ(right.real(gml::builtin::y), left.real(gml::builtin::y));
+            EXPECT_EQ(right.real(gml::builtin::bbox_left), left.real(gml::builtin::bbox_right) + 1);
+            Vudad::PFramework::injectMouseMove(466, 10);
+        }
+        if (frame == 60) {
+            EXPECT_LT(viewTop(), bottom) << "a pointer at the edge scrolls";
+        }
+    }));
+}
+
+} // namespace
