@@ -141,7 +141,7 @@ list(APPEND mission "${middleX},${inside},0f1521")
 # probed left of it.
 math(EXPR beside_hint "${WIDTH} / 8")
 bands(${WIDTH} 600 mission ${beside_hint})
-# The editor's room is 1600 x 768; its palette stands at the view's left, over a band there, so
+# The editor's room is 1600 x 600; its palette stands at the view's left, over a band there, so
 # only the right and bottom bands are probed.
 math(EXPR inside "${HEIGHT} / 2 - 150")
 set(editor "${middleX},${inside},0f1521")
@@ -150,8 +150,8 @@ if(WIDTH GREATER 1600)
   math(EXPR middleY "${HEIGHT} / 2")
   list(APPEND editor "${right},${middleY},000000")
 endif()
-if(HEIGHT GREATER 768)
-  math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 768) / 4")
+if(HEIGHT GREATER 600)
+  math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 600) / 4")
   list(APPEND editor "${middleX},${bottom},000000")
 endif()
 # The handgun's trial room is 1536 x 600, here narrower than the window and centred: the police
