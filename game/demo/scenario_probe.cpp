@@ -2088,8 +2088,7 @@ void probeCreate(Self)
 
 // The boot room places the MenuController before any level, so the Player's create finds it and
 // unlocks its camera. Where the Player made the controller itself (later than itself), the lock
-// goes before the controller's first step, as if the boot's controller had been there; the
-// editor's own lock, which its create sets after the Player's, stays.
+// goes before the controller's first step, as if the boot's controller had been there.
 void probeBeginStep(Self probe)
 {
     // Counted before the alarms too, whose room change ends the step events of the room it leaves;
@@ -2098,8 +2097,7 @@ void probeBeginStep(Self probe)
     if (sweeping(probe))
         return;
     const Self player = game::first(obj::Player), controller = game::first(obj::MenuController);
-    if (roomFrame() == 1 && player && controller && controller.id() > player.id() &&
-        game::count(obj::LevelEditor) == 0)
+    if (roomFrame() == 1 && player && controller && controller.id() > player.id())
         game::setEach(obj::MenuController, var::menu_room, 0);
 }
 

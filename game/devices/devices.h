@@ -90,10 +90,6 @@ void no_action(Self self);
 // Objectives (objectives.cpp): completes the optional laptop objective: the first laptop's
 // finishing countdown, sound 79 and the hacked laptops counted in MissionResults.
 void laptop_objective_complete();
-// Recounts the main objectives as the exit does (self keeps the count's cursor) and, when they
-// are complete, tells the Player as the last terminal's hack does: for an objective that is not
-// a terminal, once it is dealt with.
-void main_objectives_announce(Self self);
 
 // The objectives' marks (objective_pointer.cpp), self the objective. The arrow at the view's
 // edge: made by the first call, then moved to the edges the objective's box lies beyond.

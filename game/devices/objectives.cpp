@@ -387,13 +387,6 @@ void laptop_objective_complete()
         with(obj::MissionResults, [](Self results) { results[var::laptops_hacked] += 1; });
 }
 
-void main_objectives_announce(Self self)
-{
-    main_objectives_recount(self);
-    if (global(glb::main_objectives_complete).real() != 0)
-        showMessage(kObjectivesDone, kDoneSteps);
-}
-
 ObjectEventList objectiveEvents()
 {
     return kObjectiveEvents;

@@ -1,6 +1,5 @@
-// The LevelEditor: its set-up and the choice of the level it opens, the view's edge pan held until
-// the pointer has been inside the view, the held instance on the placing grid, and the shortcut
-// keys (save, test play, revert, undo, grid sizes).
+// The LevelEditor: its set-up and the choice of the level it opens, the held instance on the
+// placing grid, and the shortcut keys (save, test play, revert, undo, grid sizes).
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -34,8 +33,6 @@ constexpr int32_t kTabPadding = 3;
 constexpr int32_t kHighlight[] = {210, 167, 123};
 constexpr char16_t kDefaultName[] = u"Untitled";
 constexpr char16_t kTemplate[] = u"Template\\Template";
-// The controller's camera lock: any value but 0 stops its edge pan.
-constexpr int32_t kCameraLocked = 1;
 
 game::Var view(const Value& array)
 {
@@ -123,29 +120,6 @@ void editor_level_choose(Self self)
     ReadLevelFile(self, global(glb::editor_level_name).text());
 }
 
-// The controller pans the editor's view while the pointer rests within its margin of an edge. The
-// pointer the editor opens with is where the menu's button was pressed, at 1024 x 600 in the top
-// margin: the view slid away from the template under the user's first drops, which landed off
-// the floors he aimed at. The pan waits until the pointer has stood inside the view once, away
-// from every edge; then a pointer that goes to an edge scrolls, as the user means it to.
-void editor_pan_hold()
-{
-    game::setEach(obj::MenuController, var::menu_room, kCameraLocked);
-}
-
-void editor_pan_release_inside()
-{
-    const Self controller = game::first(obj::MenuController);
-    if (!controller || controller.real(var::menu_room) != kCameraLocked)
-        return;
-    const double margin = controller.real(var::ui_margin);
-    const double x = BuiltinGlobals::mouse_x.to_real() - view(BuiltinGlobals::view_xview).real();
-    const double y = BuiltinGlobals::mouse_y.to_real() - view(BuiltinGlobals::view_yview).real();
-    if (x >= margin && x <= view(BuiltinGlobals::view_wview).real() - margin && y >= margin &&
-        y <= view(BuiltinGlobals::view_hview).real() - margin)
-        controller[var::menu_room] = 0;
-}
-
 void level_editor_create(Self self)
 {
     editor_player_setup(self);
@@ -155,7 +129,6 @@ void level_editor_create(Self self)
         level_play_start(self);
         return;
     }
-    editor_pan_hold();
     global(glb::editor_level_name) = u"";
     BuildEditorPalette(self);
     if (global(glb::editor_snapshot_counter).real() == 0)
@@ -172,7 +145,6 @@ void level_editor_step(Self self)
 {
     if (!global(glb::editor_mode).truthy() || publishing())
         return;
-    editor_pan_release_inside();
     const Self held = Self::of(self[var::held_instance].value());
     if (!gml::instance_exists(held.handle()))
         return;

@@ -4,8 +4,6 @@
 #include "game/frontend/frontend_module.h"
 #include "gml/globals.h"
 
-#include <algorithm>
-
 namespace frontend {
 namespace {
 
@@ -88,15 +86,6 @@ ViewBox view()
 {
     return {viewElement(BuiltinGlobals::view_xview), viewElement(BuiltinGlobals::view_yview),
             viewElement(BuiltinGlobals::view_wview), viewElement(BuiltinGlobals::view_hview)};
-}
-
-ViewBox roomPartOfView()
-{
-    const ViewBox seen = view();
-    const double left = std::max(seen.x, 0.0), top = std::max(seen.y, 0.0);
-    const double right = std::min(seen.x + seen.width, BuiltinGlobals::room_width.to_real());
-    const double bottom = std::min(seen.y + seen.height, BuiltinGlobals::room_height.to_real());
-    return {left, top, right - left, bottom - top};
 }
 
 double mouseX()

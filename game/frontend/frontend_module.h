@@ -145,9 +145,6 @@ struct ViewBox
     double height;
 };
 ViewBox view();
-// The part of view 0 the room fills. A window larger than the room widens the view past the room
-// into black bands; what the player must read stays on this part.
-ViewBox roomPartOfView();
 // Element 0 of a view array (view_xview, view_object ...): view 0's value, to read or write.
 inline game::Var view0(const game::Value& array)
 {

@@ -20,9 +20,9 @@
 //                 3 the police indicator: a sniper beyond the view's right or bottom edge
 //                   (sprite 407), a running countdown in red whole seconds, or, aiming, the
 //                   response time the police would take (sprite 565); 41 px in from the
-//                   bottom right corner of the room's part of the view (a window larger than
-//                   the room shows bands past it), or at a higher exit's height; drawn only
-//                   with "Tutorial boxes:" on
+//                   view's bottom right corner (in the band where a window larger than the
+//                   room shows one), or at a higher exit's height; drawn only with
+//                   "Tutorial boxes:" on
 //   message_box_show   every MessageBox: 77 := text, alarm 0 := steps, 113 := kind, in that
 //                 order; a message replaces the one up and its countdown starts again
 //   player_notice_show  1427 := text, shown as a message for 10 s; a MessageBox made while
@@ -226,14 +226,11 @@ void drawPoliceIndicator(Self self)
     }
     const bool hintsShown = holds(global(glb::option_tutorial_boxes), 1);
     if (self[var::police_sprite].kind() != game::GMLVarKind::None) {
-        // In from the corner of the room's part of the view: in a window larger than the room
-        // the view's own corner lies in the black band.
-        const ViewBox shown = roomPartOfView();
-        self[var::police_indicator_y] = shown.y + shown.height - kIndicatorInset;
+        self[var::police_indicator_y] = seen.y + seen.height - kIndicatorInset;
         if (count(obj::LevelExit) > 0 &&
             first(obj::LevelExit).real(builtin::y) < self.real(var::police_indicator_y))
             self[var::police_indicator_y] = first(obj::LevelExit)[builtin::y];
-        self[var::police_indicator_x] = shown.x + shown.width - kIndicatorInset;
+        self[var::police_indicator_x] = seen.x + seen.width - kIndicatorInset;
         if (hintsShown)
             draw_sprite(self[var::police_sprite].value().as_sprite(), 0, self.real(var::police_indicator_x),
                         self.real(var::police_indicator_y));

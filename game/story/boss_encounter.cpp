@@ -4,8 +4,7 @@
 //                        his door a step after creation; after the switch flip walks left and, at
 //                        door x + 80, draws with a 120-step hold and cocks; a player level with or
 //                        above him in clear sight provokes a draw at once; a blocked line pauses
-//                        the standoff; dealt with, he tells the Player once when the level's
-//                        main objectives are complete
+//                        the standoff
 //   BossGunman           a guard of the boss's kind holding the boss's gun; the player's aim starts
 //                        (or re-activates) the standoff; the draw ends aimed; surrendered, it
 //                        stands still and ends on its last pose
@@ -133,7 +132,6 @@ void boss_create(Self self)
     self[var::remark] = Value::from_cstring(game::storyText(txt::BossRemark));
     self.alarm(kFindDoorAlarm) = 1;
     self[var::boss_attacked] = 0;
-    self[var::objectives_told] = 0;
     self[var::hold_fire_order] = 0;
     self[var::objective_reached] = 0;
     self[var::objective_pointer] = Value::none();
@@ -179,21 +177,10 @@ void walkToDoor(Self self)
     }
 }
 
-// The boss dealt with may have been the level's last main objective: the Player is told so once,
-// as after the last terminal's hack, where a level with no terminal would otherwise stay silent.
-void tellObjectivesDone(Self self)
-{
-    if (!equals(self[var::boss_attacked], 1) || equals(self[var::objectives_told], 1))
-        return;
-    self[var::objectives_told] = 1;
-    game::main_objectives_announce(self);
-}
-
 void boss_step(Self self)
 {
     game::objective_pointer_update(self);
     walkToDoor(self);
-    tellObjectivesDone(self);
     const Self player = first(obj::Player);
     if (player) {
         if (player.real(builtin::y) < self.real(builtin::y) + kLevelBelow && !gunmanExists() &&

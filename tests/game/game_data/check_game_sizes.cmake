@@ -10,8 +10,8 @@
 # editor's room centred where it is smaller than the window; and the mission's tutorial hint (the
 # guards', three lines of text) wholly inside the window. MISSION_ONLY ends the road at the
 # mission's screenshot, for the hint alone. POLICE plays another road (sizes/police.log, from
-# hub_after_room67): the handgun's trial with the gun drawn, whose police indicator stands in the
-# room's right edge, not in the band where the view, wider than the room, ends.
+# hub_after_room67): the handgun's trial with the gun drawn, whose police indicator stands in from
+# the view's right edge, drawn in the band where the view, wider than the room, ends.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hint_box.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
@@ -141,7 +141,7 @@ list(APPEND mission "${middleX},${inside},0f1521")
 # probed left of it.
 math(EXPR beside_hint "${WIDTH} / 8")
 bands(${WIDTH} 600 mission ${beside_hint})
-# The editor's room is 1600 x 768; its palette stands at the view's left, over a band there, so
+# The editor's room is 1600 x 600; its palette stands at the view's left, over a band there, so
 # only the right and bottom bands are probed.
 math(EXPR inside "${HEIGHT} / 2 - 150")
 set(editor "${middleX},${inside},0f1521")
@@ -150,22 +150,25 @@ if(WIDTH GREATER 1600)
   math(EXPR middleY "${HEIGHT} / 2")
   list(APPEND editor "${right},${middleY},000000")
 endif()
-if(HEIGHT GREATER 768)
-  math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 768) / 4")
+if(HEIGHT GREATER 600)
+  math(EXPR bottom "${HEIGHT} - 1 - (${HEIGHT} - 600) / 4")
   list(APPEND editor "${middleX},${bottom},000000")
 endif()
 # The handgun's trial room is 1536 x 600, here narrower than the window and centred: the police
-# indicator (its blue figure, its white counter above) 41 px in from the room's right edge at the
-# exit's height, and black band where the view's own right edge would have put it.
+# indicator (its blue figure, its white counter above) 41 px in from the view's right edge, in the
+# black band, at the exit's height; at the room's right edge, where the room's corner would have
+# put it, the room's own floor.
 set(police "")
 math(EXPR room_left "(${WIDTH} - 1536) / 2")
 math(EXPR room_top "(${HEIGHT} - 600) / 2")
-math(EXPR figure_x "${room_left} + 1494")
+math(EXPR figure_x "${WIDTH} - 42")
 math(EXPR figure_y "${room_top} + 544")
-math(EXPR counter_x "${room_left} + 1488")
+math(EXPR counter_x "${WIDTH} - 48")
 math(EXPR counter_y "${room_top} + 522")
-math(EXPR band_x "${WIDTH} - 42")
-list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000")
+math(EXPR band_x "${WIDTH} - 120")
+math(EXPR room_corner_x "${room_left} + 1494")
+list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000"
+     "${room_corner_x},${figure_y},6a5a48")
 foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
 endforeach()

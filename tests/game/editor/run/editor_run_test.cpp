@@ -665,68 +665,88 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
 
 namespace {
 
-// The editor as the game opens it at 1024 x 600: its room's view 600 high over the room's 768,
-// standing on the room's bottom, and the pointer where the menu's button was pressed, in the
-// view's top margin. The view stays until the pointer has stood inside it, so the user's first
-// drops go where he sees the floors: a door dropped with the pointer on a floor's top stands on
-// that floor, and two floors dropped on one screen row, near its bottom edge, meet on one line.
-// Once the pointer has been inside, a pointer at an edge scrolls the view.
-TEST_F(EditorRun, TheViewStandsUnderTheFirstDropsUntilThePointerScrollsIt)
+// The editor as the game opens it: its room 600 high (the smallest window's height), a window of
+// that size and a larger one, the view and port the window's size, and the pointer where the
+// menu's button was pressed, in the view's top margin. The Player's create leaves the camera
+// unlocked (516 = 0), yet the view stands: it opened at the room's top as well as its bottom
+// (centred over the room in the larger window), so the user's first drops go where he sees the
+// floors: a door dropped with the pointer on a floor's top stands on that floor, and two floors
+// dropped on one screen row, near the ground, meet on one line. A pointer at the right edge of
+// the smaller window scrolls the view along the wider room at once.
+TEST_F(EditorRun, TheViewPansFromTheStartYetStandsUnderTheFirstDrops)
 {
-    constexpr int kViewHeight = 600;
-    changeData([](Vellmark::DataKit::DataSet& data) {
-        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
-            if (room.m_index == rm::Editor) {
-                room.m_views[0].m_hView = kViewHeight;
-                room.m_views[0].m_hPort = kViewHeight;
-            }
-    });
-    commandLineSize = "-resolution=1024x600";
-    const auto viewTop = [] { return gml::BuiltinGlobals::view_yview.element(0).to_real(); };
-    // An item held as a palette cell's press gives it, and the pointer moved to the screen point
-    // (the window 1024 x 600 one to one over the view) where it is dropped.
-    const auto hold = [](int32_t object, int x, int y) {
-        const Self held = item(object, 0, 0);
-        editor()[var::held_instance] = held;
-        Vudad::PFramework::injectMouseMove(x, y);
-        return held;
+    constexpr int kRoomHeight = 600;
+    constexpr double kFloorY = kRoomHeight - 64;
+    struct Window
+    {
+        const char* option;
+        int width;
+        int height;
     };
-    double bottom = 0;
-    Self floor, door, left, right;
-    ASSERT_TRUE(run(60, [&](int frame) {
-        if (frame == 1) {
-            bottom = gml::BuiltinGlobals::room_height.to_real() - kViewHeight;
-            EXPECT_EQ(viewTop(), bottom);
-            // Where the menu's "Create custom mission" is pressed at this size.
-            Vudad::PFramework::injectMouseMove(466, 37);
-            floor = item(obj::NormalFloor, 384, 704);
-        }
-        // The screen rows: the floor's top at 536, the two floors dropped at 560.
-        if (frame == 30) {
-            EXPECT_EQ(viewTop(), bottom) << "the pointer left by the menu scrolled the view";
-            door = hold(obj::LockedDoor, 400, 704 - int(bottom));
-        }
-        if (frame == 33) {
-            mouse(kGlobalLeftReleased);
-            EXPECT_EQ(door.real(gml::builtin::y), 704);
-            EXPECT_EQ(door.real(gml::builtin::bbox_bottom) + 1, floor.real(gml::builtin::bbox_top));
-            left = hold(obj::NormalFloor, 480, 560);
-        }
-        if (frame == 37) {
-            mouse(kGlobalLeftReleased);
-            right = hold(obj::NormalFloor, 544, 560);
-        }
-        if (frame == 41) {
-            mouse(kGlobalLeftReleased);
-            EXPECT_EQ(left.real(gml::builtin::y), 560 + bottom);
-            EXPECT_EQ(right.real(gml::builtin::y), left.real(gml::builtin::y));
-            EXPECT_EQ(right.real(gml::builtin::bbox_left), left.real(gml::builtin::bbox_right) + 1);
-            Vudad::PFramework::injectMouseMove(466, 10);
-        }
-        if (frame == 60) {
-            EXPECT_LT(viewTop(), bottom) << "a pointer at the edge scrolls";
-        }
-    }));
+    for (const Window window : {Window{"-resolution=1024x600", 1024, 600}, Window{"-resolution=1920x1080", 1920, 1080}}) {
+        SCOPED_TRACE(window.option);
+        changeData([window](Vellmark::DataKit::DataSet& data) {
+            for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+                if (room.m_index == rm::Editor) {
+                    room.m_height = kRoomHeight;
+                    room.m_views[0].m_wView = room.m_views[0].m_wPort = window.width;
+                    room.m_views[0].m_hView = room.m_views[0].m_hPort = window.height;
+                }
+        });
+        commandLineSize = window.option;
+        const auto viewX = [] { return gml::BuiltinGlobals::view_xview.element(0).to_real(); };
+        const auto viewY = [] { return gml::BuiltinGlobals::view_yview.element(0).to_real(); };
+        double left = 0, top = 0;
+        // An item held at a window pixel, as the palette hands one over.
+        const auto hold = [&](int32_t object, double x, double y) {
+            const Self held = item(object, 0, 0);
+            editor()[var::held_instance] = held;
+            Vudad::PFramework::injectMouseMove(int(x - left), int(y - top));
+            return held;
+        };
+        Self floor, door, leftFloor, rightFloor;
+        ASSERT_TRUE(run(60, [&](int frame) {
+            if (frame == 1) {
+                Vudad::PFramework::injectMouseMove(466, 37);
+                floor = item(obj::NormalFloor, 384, kFloorY);
+            }
+            if (frame == 2) {
+                EXPECT_EQ(game::first(obj::MenuController).real(var::menu_room), 0);
+                left = viewX();
+                top = viewY();
+                EXPECT_LE(top, 0) << "the view opens at the room's top";
+            }
+            if (frame == 30) {
+                EXPECT_EQ(viewX(), left) << "the pointer left by the menu scrolled the view";
+                EXPECT_EQ(viewY(), top) << "the pointer left by the menu scrolled the view";
+                door = hold(obj::LockedDoor, 400, kFloorY);
+            }
+            if (frame == 33) {
+                mouse(kGlobalLeftReleased);
+                EXPECT_EQ(door.real(gml::builtin::y), kFloorY);
+                EXPECT_EQ(door.real(gml::builtin::bbox_bottom) + 1, floor.real(gml::builtin::bbox_top));
+                leftFloor = hold(obj::NormalFloor, 480, kFloorY + 24);
+            }
+            if (frame == 37) {
+                mouse(kGlobalLeftReleased);
+                rightFloor = hold(obj::NormalFloor, 544, kFloorY + 24);
+            }
+            if (frame == 41) {
+                mouse(kGlobalLeftReleased);
+                EXPECT_EQ(leftFloor.real(gml::builtin::y), kFloorY + 24);
+                EXPECT_EQ(rightFloor.real(gml::builtin::y), leftFloor.real(gml::builtin::y));
+                EXPECT_EQ(rightFloor.real(gml::builtin::bbox_left), leftFloor.real(gml::builtin::bbox_right) + 1);
+                Vudad::PFramework::injectMouseMove(window.width - 10, 37);
+            }
+            if (frame == 60) {
+                if (window.width < 1600)
+                    EXPECT_GT(viewX(), left) << "a pointer at the edge scrolls";
+                else
+                    EXPECT_EQ(viewX(), left) << "the room narrower than the window stays centred";
+                EXPECT_EQ(viewY(), top);
+            }
+        }));
+    }
 }
 
 } // namespace

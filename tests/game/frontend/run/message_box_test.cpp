@@ -186,7 +186,8 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
         ASSERT_NE(indicator, nullptr);
         EXPECT_EQ(indicator->x1, 983);
         EXPECT_TRUE(drewText(u"1s"));
-        // A 1920 x 1080 window: the view stands centred over the room, past it into the bands.
+        // A 1920 x 1080 window: the view stands centred over the room, past it into the bands,
+        // and the indicator with its counter stands in from the view's corner, in the band.
         frontend::view0(gml::BuiltinGlobals::view_xview) = -448;
         frontend::view0(gml::BuiltinGlobals::view_yview) = -240;
         frontend::view0(gml::BuiltinGlobals::view_wview) = 1920;
@@ -194,9 +195,12 @@ TEST_F(MessageBoxRun, ThePoliceIndicatorAndCountdown)
         destroyAll(obj::LevelExit);
     });
     steps.push_back([] {
-        // In from the room's corner, not the view's, which lies in the bands.
-        EXPECT_EQ(box().real(var::police_indicator_x), 1024 - 41);
-        EXPECT_EQ(box().real(var::police_indicator_y), 600 - 41);
+        EXPECT_EQ(box().real(var::police_indicator_x), -448 + 1920 - 41);
+        EXPECT_EQ(box().real(var::police_indicator_y), -240 + 1080 - 41);
+        const Drawn* indicator = drewSprite(spr::Sprite565);
+        ASSERT_NE(indicator, nullptr);
+        EXPECT_EQ(indicator->x1, -448 + 1920 - 41);
+        EXPECT_TRUE(drewText(u"1s"));
         frontend::view0(gml::BuiltinGlobals::view_xview) = 0;
         frontend::view0(gml::BuiltinGlobals::view_yview) = 0;
         frontend::view0(gml::BuiltinGlobals::view_wview) = 1024;

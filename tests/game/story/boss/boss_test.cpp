@@ -606,12 +606,12 @@ TEST_F(BossRoom, TheStandoffPausesWithoutControlsOrSight)
     }));
 }
 
-// The boss dealt with (here as a shot, a punch or a door would leave him) in a level where he is
-// the last main objective: the Player is told once, as after the last terminal's hack, for 420
-// steps. With a terminal still unhacked nothing is told.
-TEST_F(BossRoom, TheBossDealtWithTellsThePlayerWhenTheMainObjectivesAreComplete)
+// The boss dealt with (here as a shot, a punch or a door would leave him), whether he is the
+// level's last main objective or a terminal is left: his step leaves global 1176 to the hacks and
+// the exit, which recount it, and tells the Player nothing.
+TEST_F(BossRoom, TheBossDealtWithLeavesTheMainObjectivesToTheHacksAndTheExit)
 {
-    constexpr char16_t kDone[] = u"Main objectives complete. Head to the subway on the right when you're ready.";
+    constexpr double kUntouched = 0.5;
     for (const bool terminalLeft : {false, true}) {
         SCOPED_TRACE(terminalLeft ? "a terminal left" : "the boss the last objective");
         ASSERT_TRUE(runRoom(12, [&](int frame) {
@@ -623,19 +623,12 @@ TEST_F(BossRoom, TheBossDealtWithTellsThePlayerWhenTheMainObjectivesAreComplete)
                     make(obj::ObjectiveTerminal, 100, kFloorY);
             }
             if (frame == 4) {
-                EXPECT_EQ(box.text(var::message_text), u"");
+                game::global(glb::main_objectives_complete) = kUntouched;
                 boss()[var::boss_attacked] = 1;
             }
-            if (frame == 5) {
-                EXPECT_EQ(box.text(var::message_text), terminalLeft ? u"" : kDone);
-                if (!terminalLeft) {
-                    EXPECT_EQ(box.integer(var::message_style), 5);
-                    EXPECT_EQ(box.alarm(0).real(), 420);
-                }
-                box[var::message_text] = u"";
-            }
-            if (frame == 10) {
-                EXPECT_EQ(box.text(var::message_text), u"");
+            if (frame > 4) {
+                EXPECT_EQ(game::global(glb::main_objectives_complete).real(), kUntouched) << frame;
+                EXPECT_EQ(box.text(var::message_text), u"") << frame;
             }
         }));
     }
