@@ -58,6 +58,13 @@
 //                                       object that cannot run its collision events, and each
 //                                       sprite the text TABLEs give as two pictures while objects
 //                                       of two families own it; exit code 1 when any is found
+//   vellmark-data blockers ARCHIVE      each kind a level is built of (the palette's walls and
+//                                       floors and its closed door, what descends from them, the
+//                                       solid kinds the mission and trial rooms place but glass and
+//                                       vault doors) that stands outside object 0 (sight and
+//                                       guards' shots), AimBlocker 174 (the aim line) or
+//                                       SolidParent 128, or is not solid or has no body; exit
+//                                       code 1 when one does
 //   vellmark-data exits ARCHIVE         each room with a level exit: the floors a Player stands on
 //                                       past the exit's line other than the exit's own, and an exit
 //                                       whose floor never gets there; exit code 1 when there is one
@@ -95,6 +102,7 @@
 #include "tools/data_kit/image_description.h"
 #include "tools/data_kit/exit_edges.h"
 #include "tools/data_kit/lesson_road.h"
+#include "tools/data_kit/level_blockers.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
 #include "tools/data_kit/noise_cover.h"
@@ -404,20 +412,28 @@ int lessons(const char* archive, const std::string& scripts, const char* textsFi
     return inTime ? 0 : 1;
 }
 
-int meetings(const char* archive, const std::vector<std::string>& tables)
+// The archive's objects, rooms and collision events; 1 (reported) when it cannot be read.
+int readMeetings(const char* command, const char* archive, MeetingSource& source)
 {
     std::string contents;
-    MeetingSource source;
     if (!readFile(archive, contents)) {
-        std::fprintf(stderr, "meetings: cannot read %s\n", archive);
+        std::fprintf(stderr, "%s: cannot read %s\n", command, archive);
         return 1;
     }
     if (const PResult result = readMeetingSource(Bytes(contents.begin(), contents.end()), source)) {
-        std::fprintf(stderr, "meetings: %s %s\n", archive,
+        std::fprintf(stderr, "%s: %s %s\n", command, archive,
                      result == Vudad::Result::NotFound ? "lacks the rooms, objects or collision events table"
                                                        : "holds a table that cannot be read");
         return 1;
     }
+    return 0;
+}
+
+int meetings(const char* archive, const std::vector<std::string>& tables)
+{
+    MeetingSource source;
+    if (readMeetings("meetings", archive, source))
+        return 1;
     std::vector<SpritePicture> pictures;
     for (const std::string& table : tables) {
         std::string text;
@@ -431,6 +447,17 @@ int meetings(const char* archive, const std::vector<std::string>& tables)
     const std::string report = meetingFaults(source, pictures);
     std::fputs(report.c_str(), stdout);
     return report.empty() ? 0 : 1;
+}
+
+int blockers(const char* archive)
+{
+    MeetingSource source;
+    if (readMeetings("blockers", archive, source))
+        return 1;
+    std::string report;
+    const bool standing = levelBlockersReport(levelShapeKinds(source), report);
+    std::fputs(report.c_str(), stdout);
+    return standing ? 0 : 1;
 }
 
 int exits(const char* archive)
@@ -493,7 +520,8 @@ int usage()
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT |\n"
                          "       lessons ARCHIVE SCRIPTS TEXTS |\n"
-                         "       meetings ARCHIVE [TABLE...] | exits ARCHIVE | reach ARCHIVE [ROOMS] |\n"
+                         "       meetings ARCHIVE [TABLE...] | blockers ARCHIVE | exits ARCHIVE |\n"
+                         "       reach ARCHIVE [ROOMS] |\n"
                          "       noise ARCHIVE [ROOMS]\n");
     return 2;
 }
@@ -547,6 +575,8 @@ int main(int argc, char** argv)
         return lessons(argv[2], argv[3], argv[4]);
     if (argc >= 3 && command == "meetings")
         return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc == 3 && command == "blockers")
+        return blockers(argv[2]);
     if (argc == 3 && command == "exits")
         return exits(argv[2]);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)

@@ -11,6 +11,7 @@
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/globals.h"
+#include "names/palette_walls.h"
 
 namespace editor {
 namespace {
@@ -19,16 +20,13 @@ using game::Value;
 namespace colours = gml::GMLColourConstants;
 namespace builtin = gml::builtin;
 
-struct PaletteEntry
-{
-    int32_t object;
-    const char16_t* description;
-};
+using obj::PaletteEntry;
 
-// The entries' objects are file values (what a level file holds for each entry), kept as the file
-// writes them rather than by name: most of them have no other use in the code.
-constexpr PaletteEntry kWallsAndFloors[] = {{489, u"Ground"}, {70, u"Wall"}, {136, u"Normal floor"},
-                                            {257, u"Wide floor"}, {282, u"Narrow floor piece"}};
+// The first group is shared with the data kit's check of what a level is built of
+// (names/palette_walls.h). The other entries' objects are file values (what a level file holds for
+// each entry), kept as the file writes them rather than by name: most of them have no other use in
+// the code.
+using obj::kWallsAndFloors;
 constexpr PaletteEntry kDoors[] = {
     {214, u"Door frame"},
     {53, u"Closed door. Requires a door frame. Needs handscanners either side for guards to open it."},

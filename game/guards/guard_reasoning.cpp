@@ -75,6 +75,9 @@ bool canMakeOut(Self self, Self player)
 // one pixel past its end on each axis. Such a line tells nothing of what lies between, and is
 // passed over. The line from the guard's own origin always counts, and so does a line that ends
 // in a wall beside the Player: a guard inside a wall, or a wall between, hides the Player still.
+// Every floor blocks sight, so the own line down to a Player on his floor (a guard on a ledge above
+// him) is taken to the pixel above the Player's origin: what it reaches past its end is his own
+// row, not his floor, and a storey between still hides him.
 bool insideBlocker(double x, double y)
 {
     return gml::position_meeting(x, y, object(obj::LevelGeometry));
@@ -92,7 +95,8 @@ bool sightLinesClear(Self self, Self player)
             py > fromY && playerOnBlocker && insideBlocker(px > fromX ? px + 1 : px - 1, py + 1);
         if (!ownOrigin && (insideBlocker(fromX, fromY) || endsInPlayersFloor))
             continue;
-        if (lineHit(self, fromX, fromY, px, py, obj::LevelGeometry, false))
+        const double toY = endsInPlayersFloor ? py - 1 : py;
+        if (lineHit(self, fromX, fromY, px, toY, obj::LevelGeometry, false))
             return false;
     }
     return true;

@@ -71,11 +71,6 @@ const Object* objectOf(const MeetingSource& source, int32_t index)
     return found == source.m_objects.end() ? nullptr : &found->second;
 }
 
-bool hasBody(const Object& object)
-{
-    return (object.m_sprite >= 0 || object.m_mask >= 0) && object.m_collision == 1;
-}
-
 // The object's ancestors, nearest first.
 std::vector<int32_t> ancestors(const MeetingSource& source, int32_t index)
 {
@@ -84,12 +79,6 @@ std::vector<int32_t> ancestors(const MeetingSource& source, int32_t index)
          at = objectOf(source, at->m_parent))
         chain.push_back(at->m_parent);
     return chain;
-}
-
-bool descendsFrom(const MeetingSource& source, int32_t index, int32_t ancestor)
-{
-    const std::vector<int32_t> chain = ancestors(source, index);
-    return index == ancestor || std::find(chain.begin(), chain.end(), ancestor) != chain.end();
 }
 
 bool hasDescendants(const MeetingSource& source, int32_t index)
@@ -241,6 +230,17 @@ void reportSprites(const MeetingSource& source, const std::vector<SpritePicture>
 }
 
 } // namespace
+
+bool hasBody(const Object& object)
+{
+    return (object.m_sprite >= 0 || object.m_mask >= 0) && object.m_collision == 1;
+}
+
+bool descendsFrom(const MeetingSource& source, int32_t index, int32_t ancestor)
+{
+    const std::vector<int32_t> chain = ancestors(source, index);
+    return index == ancestor || std::find(chain.begin(), chain.end(), ancestor) != chain.end();
+}
 
 PResult readMeetingSource(const Bytes& archive, MeetingSource& source)
 {

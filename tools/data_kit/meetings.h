@@ -25,6 +25,13 @@ struct MeetingSource
     std::vector<CollisionEventList> m_events{};
 };
 
+// Whether the object's record gives it a body: a sprite or a mask, and collision=1.
+bool hasBody(const Object& object);
+
+// Whether the object is the ancestor or descends from it in the source's objects (a chain longer
+// than 64 parents is taken for a cycle and ends the walk).
+bool descendsFrom(const MeetingSource& source, int32_t index, int32_t ancestor);
+
 // Result::NotFound for an archive without the objects, rooms or collision events table;
 // Result::CorruptData for one whose tables cannot be read.
 PResult readMeetingSource(const Bytes& archive, MeetingSource& source);

@@ -62,11 +62,6 @@ constexpr KeptKind kKeptKinds[] = {
     {obj::WindowParent, "window"},        {obj::BossSceneHelper, "scene's trigger area"},
 };
 
-// Glass: a window or glass ceiling is open where the road's player owns the Zozezazedez, which
-// breaks it, unless a gate row names it.
-constexpr int32_t kGlassKinds[] = {obj::WindowParent, obj::GlassParent, obj::GlassCeiling, obj::GlassCeiling397,
-                                   obj::GlassCeiling437};
-
 // A gate of a room and what it is meant to keep, by the instances' ids; an area that has no
 // picture gives its box (room pixels from its place, right and bottom inclusive). A row that keeps
 // nothing says its door is no gate: it stands open to the reach.
@@ -175,6 +170,8 @@ std::optional<Box> shutBox(const MapSource& source, int32_t room, const PlacedIn
     return std::nullopt;
 }
 
+// Glass is open where the road's player owns the Zozezazedez, which breaks it, unless a gate row
+// names it.
 bool isGlass(const MapSource& source, int32_t object)
 {
     return std::any_of(std::begin(kGlassKinds), std::end(kGlassKinds),

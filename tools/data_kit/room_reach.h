@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "names/objects.h"
 #include "tools/data_kit/room_map.h"
 
 // What a room's start can reach with every gate of the room shut, and whether a gate keeps what it
@@ -12,6 +13,11 @@
 // leap the game allows: open space joined to the start's, through stairwells and lifts, is reached,
 // and what a shut gate keeps must lie outside it.
 namespace Vellmark::DataKit {
+
+// Glass, and what descends from it: a window or glass ceiling, which the Zozezazedez breaks and a
+// guard sees through.
+inline constexpr int32_t kGlassKinds[] = {obj::WindowParent, obj::GlassParent, obj::GlassCeiling,
+                                          obj::GlassCeiling397, obj::GlassCeiling437};
 
 // The cells of the room (and the open air beside and above it that the Player can climb into)
 // that the start reaches, as a map overlay: a cell is reached when the Player's box fits with its

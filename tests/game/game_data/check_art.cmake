@@ -4,10 +4,11 @@
 # head), not as a device's framed box, those of passages (stairwells) as a doorway the room
 # shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
 # a wall that hides who stands in it, and a picture that serves several kinds by showing nothing
-# draws nothing. Then the contact sheet of the whole set.
+# draws nothing, and a floor shows its own shape in the Dedazirav view. Then the contact sheet of
+# the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -39,9 +40,10 @@ foreach(line IN LISTS lines)
       endif()
       set(face_${face} ${kind})
     endforeach()
-  elseif(what MATCHES "^(person|passage|shade|empty)$")
+  elseif(what MATCHES "^(person|passage|shade|empty|shape)$")
     # A person's picture has a head; a passage's ground and a shade are see-through; an empty
-    # picture has no shape at all (its sign is any shape, and a fault where it has one).
+    # picture has no shape at all (its sign is any shape, and a fault where it has one); a shape's
+    # pictures have one size, the first's.
     set(sign_person "^circle ")
     set(sign_passage "^fill .*alpha=")
     set(sign_shade "^fill .*alpha=")
@@ -49,10 +51,22 @@ foreach(line IN LISTS lines)
     set(lacks_person "a person drawn without a head")
     set(lacks_passage "a passage drawn as a solid tile")
     set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
+    set(size "")
     foreach(sprite IN LISTS fields)
       set(description ${PARTS}/descriptions/${sprite}.txt)
       if(NOT EXISTS ${description})
         list(APPEND faults "${sprite} (a ${what}) has no picture")
+        continue()
+      endif()
+      if(what MATCHES "^shape$")
+        file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
+        string(REGEX MATCH "width=[0-9]+ height=[0-9]+" found "${head}")
+        if(NOT size)
+          set(size "${found}")
+          set(first ${sprite})
+        elseif(NOT found STREQUAL size)
+          list(APPEND faults "${sprite} (${found}) has not the shape of ${first} (${size})")
+        endif()
         continue()
       endif()
       file(STRINGS ${description} signs REGEX "${sign_${what}}")

@@ -1,6 +1,8 @@
 #include "tests/game/guards/game_geometry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -14,11 +16,22 @@ namespace vtest {
 void layGameGeometry(Vellmark::DataKit::DataSet& data)
 {
     Vellmark::DataKit::DataSet game;
-    const std::string meetings = fromProgram(VELLMARK_GAME_SOURCE) + "/tables/meetings.txt";
-    ASSERT_EQ(Vellmark::DataKit::readDataSources({meetings}, game), 0u);
-    ASSERT_FALSE(game.m_objects.empty());
+    const std::string tables = fromProgram(VELLMARK_GAME_SOURCE) + "/tables/";
+    ASSERT_EQ(Vellmark::DataKit::readDataSources({tables + "meetings.txt", tables + "settled.txt"}, game),
+              0u);
+    // The families under the aim blocker, which the two tables give whole.
+    std::set<int32_t> family{obj::AimBlocker};
+    for (size_t grown = 0; grown != family.size();) {
+        grown = family.size();
+        for (const Vellmark::DataKit::Object& object : game.m_objects)
+            if (family.contains(object.m_parent))
+                family.insert(object.m_index);
+    }
+    ASSERT_TRUE(family.contains(obj::NormalFloor));
     for (Vellmark::DataKit::Object object : game.m_objects) {
-        if (object.m_index == obj::WideFloor)
+        if (!family.contains(object.m_index))
+            continue;
+        if (object.m_index == obj::WideFloor || object.m_index == obj::NarrowFloorPiece)
             object.m_sprite = spr::Sprite214;
         const auto same = [&](const Vellmark::DataKit::Object& o) { return o.m_index == object.m_index; };
         const auto found = std::find_if(data.m_objects.begin(), data.m_objects.end(), same);
@@ -27,6 +40,20 @@ void layGameGeometry(Vellmark::DataKit::DataSet& data)
         else
             *found = object;
     }
+}
+
+void layGameSprite(Vellmark::DataKit::DataSet& data, int32_t sprite)
+{
+    Vellmark::DataKit::DataSet game;
+    const std::string settled = fromProgram(VELLMARK_GAME_SOURCE) + "/tables/settled.txt";
+    ASSERT_EQ(Vellmark::DataKit::readDataSources({settled}, game), 0u);
+    const auto index = [sprite](const Vellmark::DataKit::Sprite& s) { return s.m_index == sprite; };
+    const auto given = std::find_if(game.m_sprites.begin(), game.m_sprites.end(), index);
+    const auto own = std::find_if(data.m_sprites.begin(), data.m_sprites.end(), index);
+    ASSERT_NE(given, game.m_sprites.end());
+    ASSERT_NE(own, data.m_sprites.end());
+    ASSERT_EQ(own->m_name, given->m_name); // one picture
+    *own = *given;
 }
 
 } // namespace vtest

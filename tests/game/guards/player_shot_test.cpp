@@ -2,7 +2,8 @@
 // shot-from-behind look when the guard faced the Player's way, else its shot-from-the-front look;
 // a guard standing guard turns to the shot's noise first, so it is always shot from the front.
 // In room "hearing", over the game's own geometry records: a shot down from the upper floor ends
-// on a wide floor under the Player, as on every floor between the campaign's storeys.
+// on the floor under the Player, a wide floor or a normal one, as on every floor between the
+// campaign's storeys; a shot along the lower floor ends on a shut door and passes it opened.
 #include <gtest/gtest.h>
 
 #include "app/objects/instance_builtins.h"
@@ -78,26 +79,38 @@ TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
     }));
 }
 
-TEST_F(GuardsRun, AWideFloorBetweenStoreysStopsAShotDownAtTheGuardBelow)
+TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
 {
-    // Room "hearing": floors along y 270 and 400, G2 below at (560, 399), G3 above at (480, 269).
+    // Room "hearing": floors along y 270 and 400, G2 below at (560, 399), G3 above at (480, 269);
+    // downstairs the Player stands clear of G1 at (160, 399), which he turns his back on.
     constexpr double kUpperFloor = 270, kPlayerX = 160, kPlayerY = 269;
+    constexpr double kDownstairsX = 200, kDownstairsY = 399, kDoorX = 400, kLowerFloor = 400;
+    enum class Door
+    {
+        None,
+        Shut,
+        Opened,
+    };
     struct Case
     {
         const char* what;
-        bool wideFloor;   // a wide floor under the Player (else only the area's normal floor)
-        int32_t target;   // the guard aimed at: 1 G2 below, 2 G3 on the Player's floor
+        bool wideFloor;  // a wide floor under the Player (else only the normal floor)
+        bool downstairs; // the Player on the lower floor (else on the upper one)
+        Door door;       // a door on the lower floor between the Player and G2
+        int32_t target;  // the guard aimed at: 1 G2 below, 2 G3 on the Player's floor
         double mouseY;
         bool killed;
     };
     const Case cases[] = {
-        {"down at G2 across the wide floor", true, 1, 390, false},
-        {"at G3 on the Player's own floor", true, 2, 255, true},
-        {"down at G2 across the normal floor alone", false, 1, 390, true},
+        {"down at G2 across the wide floor", true, false, Door::None, 1, 390, false},
+        {"at G3 on the Player's own floor", true, false, Door::None, 2, 255, true},
+        {"down at G2 across the normal floor alone", false, false, Door::None, 1, 390, false},
+        {"at G2 through a shut door", false, true, Door::Shut, 1, 390, false},
+        {"at G2 through the door opened", false, true, Door::Opened, 1, 390, true},
     };
     changeData(vtest::layGameGeometry);
     constexpr int kFirst = 10;
-    Self floor;
+    Self floor, door;
     ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
         const Self me = player();
         if (frame == 1) {
@@ -121,8 +134,19 @@ TEST_F(GuardsRun, AWideFloorBetweenStoreysStopsAShotDownAtTheGuardBelow)
             gml::instance_destroy(floor.instance(), floor.instance());
             floor = Self();
         }
-        me[builtin::x] = kPlayerX;
-        me[builtin::y] = kPlayerY;
+        if (c.door == Door::Shut) {
+            // The closed door's body makes its door, closed behind it.
+            const Self body = vtest::PlayerRun::make(obj::LockedDoor, kDoorX, kLowerFloor);
+            door = body[var::owner].instance();
+        }
+        if (c.door == Door::Opened) {
+            ASSERT_TRUE(door);
+            door[var::activate_request] = 1;
+            vtest::PlayerRun::runEvent(door, EventType::Step, EventSub::NormalStep);
+            ASSERT_EQ(game::count(obj::LockedDoor), 0);
+        }
+        me[builtin::x] = c.downstairs ? kDownstairsX : kPlayerX;
+        me[builtin::y] = c.downstairs ? kDownstairsY : kPlayerY;
         me[builtin::hspeed] = 0;
         me[builtin::vspeed] = 0;
         const Self guard = game::nth(obj::Guard, c.target);
@@ -134,10 +158,15 @@ TEST_F(GuardsRun, AWideFloorBetweenStoreysStopsAShotDownAtTheGuardBelow)
         gml::BuiltinGlobals::mouse_y.assign_real(c.mouseY);
         vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
         EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
-        if (!c.killed) {
+        if (!c.killed && c.door == Door::None) {
             // The line ends on the floor's first pixel along it.
             EXPECT_GE(me.real(var::aim_end_y), kUpperFloor);
             EXPECT_LT(me.real(var::aim_end_y), kUpperFloor + 2);
+        }
+        if (!c.killed && c.door == Door::Shut) {
+            // On the door's first pixel along it (its box starts 8 pixels left of its place).
+            EXPECT_GE(me.real(var::aim_end_x), kDoorX - 8);
+            EXPECT_LT(me.real(var::aim_end_x), kDoorX - 6);
         }
     }));
 }

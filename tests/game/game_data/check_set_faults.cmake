@@ -1,7 +1,7 @@
-# The collision check over a small set with each fault it names: the set is built and packed,
-# and the check must fail, naming them (the test's pass expression).
-# -DDATA_TOOL=<vellmark-data> -DFIXTURE=<folder: tables.txt and the areas' sprite tables>
-# -DWORK_DIR=<scratch folder>
+# One of the data kit's checks over the objects and rooms of a small set with each fault it names:
+# the set is built and packed, and the check must fail, naming them (the test's pass expression).
+# -DDATA_TOOL=<vellmark-data> -DCHECK=<meetings|blockers> -DFIXTURE=<folder: tables.txt, and for
+# the meetings check the areas' sprite tables> -DWORK_DIR=<scratch folder>
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 foreach(step "build;${FIXTURE}/tables.txt;${WORK_DIR}/tree/GL" "pack;--test;${WORK_DIR}/tree;${WORK_DIR}/Vellmark.wad")
@@ -10,7 +10,8 @@ foreach(step "build;${FIXTURE}/tables.txt;${WORK_DIR}/tree/GL" "pack;--test;${WO
     message(FATAL_ERROR "vellmark-data ${step} failed (${code}): ${err}")
   endif()
 endforeach()
-execute_process(COMMAND ${DATA_TOOL} meetings ${WORK_DIR}/Vellmark.wad ${FIXTURE}/area_devices.txt ${FIXTURE}/area_story.txt
+file(GLOB tables ${FIXTURE}/area_*.txt)
+execute_process(COMMAND ${DATA_TOOL} ${CHECK} ${WORK_DIR}/Vellmark.wad ${tables}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT code EQUAL 1)
