@@ -17,7 +17,8 @@
 //                       of it, recounts the main objectives (terminals, the item to retrieve,
 //                       the boss unattacked; an AnimatedProp decides alone), holds the Player
 //                       20 pixels short of the exit line while they are not done, else lets it
-//                       leave (moving past the line, or wholly past it while "None")
+//                       leave (moving past the line, or wholly past it while "None"); nothing
+//                       while the level is edited
 #include "app/builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
@@ -330,9 +331,11 @@ void level_leave(Self self)
     entries().mission_complete_leave(self);
 }
 
+// The editor's hidden Player stands at the room's corner: an exit held or dropped left of him
+// would find the objectives done and end the editor as a mission.
 void level_exit_step(Self self)
 {
-    if (global(glb::controls_locked).real() == 1)
+    if (global(glb::controls_locked).real() == 1 || global(glb::editor_mode).real() == 1)
         return;
     const Self player = first(obj::Player);
     if (self.real(builtin::x) - player.real(builtin::x) < kExitReach) {

@@ -7,7 +7,8 @@
 //                     battery holds (sound 38), the battery keeping what was not needed; a full
 //                     charge is capped and "Fully charged." put straight into the MessageBox;
 //                     an empty battery goes. Without a capacity (below 0, no gadget) nothing
-//                     happens, where the charge would otherwise be set to it
+//                     happens, where the charge would otherwise be set to it; nor while the
+//                     level is edited
 #include "app/builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
@@ -59,9 +60,13 @@ void battery_create(Self self)
     self[var::battery_charge] = kBatteryCharge;
 }
 
+// The editor's hidden Player would take the charge of a battery held or dropped at him, and the
+// battery, spent, would leave the level it was placed in.
 void battery_step(Self self)
 {
     description_step_noop(self, Value::from_cstring(kBatteryNote), Value::none());
+    if (global(glb::editor_mode).real() == 1)
+        return;
     if (bbox_overlap(self, object(obj::Player), self.handle(), kReachMargin) != 1)
         return;
     Var charge = global(glb::gadget_charge);

@@ -206,6 +206,22 @@ void logLine(const char* format, const std::u16string& path, const story::LinesC
     Vudad::printMessage(Vudad::MessageError, format, gml::narrowLowByte(path).c_str(), check.reason, check.line);
 }
 
+// A refused level opens empty under its name, and the editor's next write of that name (test
+// play, a save) would put the empty level over the file: it is first kept whole beside itself.
+// A file that was read is copied from its bytes; one too large to read is renamed, which costs
+// nothing, where a copy would cost as much as the read it was spared.
+void keepRefused(const std::u16string& path, const std::string* bytes)
+{
+    const std::u16string kept = path + kRefusedSuffix;
+    const Vudad::PResult result = bytes ? gml::replaceWholeFile(kept, *bytes) : gml::renameWholeFile(path, kept);
+    if (result == Vudad::Result::Ok)
+        Vudad::printMessage(Vudad::MessageWarning, "Level file %s kept whole as %s\n", gml::narrowLowByte(path).c_str(),
+                            gml::narrowLowByte(kept).c_str());
+    else
+        Vudad::printMessage(Vudad::MessageError, "Level file %s could not be kept as %s: a save under its name replaces it\n",
+                            gml::narrowLowByte(path).c_str(), gml::narrowLowByte(kept).c_str());
+}
+
 } // namespace
 
 LevelCheck checkLevelFile(std::string_view bytes)
@@ -371,8 +387,8 @@ void ReadLevelFile(Self self, const std::u16string& name)
     case gml::BoundedRead::NotOpened:
         return;
     case gml::BoundedRead::TooLarge:
-        // Nothing of it was read; a copy would cost as much again.
         logLine("Refused level file %s: %s (line %d)\n", path, refusedAt(0, "the file is over 1 MiB"));
+        keepRefused(path, nullptr);
         return;
     case gml::BoundedRead::Read:
         break;
@@ -380,7 +396,7 @@ void ReadLevelFile(Self self, const std::u16string& name)
     const LevelCheck level = checkLevelFile(bytes);
     if (!level.check.accepted()) {
         logLine("Refused level file %s: %s (line %d)\n", path, level.check);
-        gml::file_copy(path, path + kRefusedSuffix);
+        keepRefused(path, &bytes);
         return;
     }
     LevelDemand demand;
@@ -389,6 +405,7 @@ void ReadLevelFile(Self self, const std::u16string& name)
     if (const char* pool = levelOverflow(demand, true)) {
         Vudad::printMessage(Vudad::MessageError, "Refused level file %s: its %zu items need more %s than the game can hold\n",
                             gml::narrowLowByte(path).c_str(), level.records.size(), pool);
+        keepRefused(path, &bytes);
         // Played, the level would stand empty with nothing said.
         if (!game::global(glb::editor_mode).truthy())
             game::entries().message_box_show(Value::from_cstring(kTooLargeToPlay), Value::from_real(kTooLargeSteps),

@@ -227,29 +227,36 @@ TEST_F(LevelFile, ADamagedFileIsRefusedWholeKeptAndCopied)
         EXPECT_EQ(game::count(obj::NormalFloor), 0);
         EXPECT_EQ(contents("Levels\\Lab.lvl"), c.bytes);
         EXPECT_EQ(contents("Levels\\Lab.lvl.refused"), c.bytes);
+        EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl kept whole as .\\Levels\\Lab.lvl.refused\n"), 1);
     }
 }
 
-// A file larger than a level can be is refused by its size before any of it is read: no copy is
-// made of it, the item list stays, and the reader's count of bytes stays at none.
-TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnread)
+// A file larger than a level can be is refused by its size before any of it is read: the item
+// list stays, the reader's count of bytes stays at none, and the file is set aside whole by a
+// rename (a copy would cost what the read was spared), out of the way of the editor's next save.
+TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnreadAndSetAside)
 {
+    const uintmax_t huge = uintmax_t(512) << 20;
     make("Levels\\Huge.lvl", kDoorLevel);
-    fs::resize_file("Levels/Huge.lvl", uintmax_t(512) << 20);
+    fs::resize_file("Levels/Huge.lvl", huge);
     std::string bytes = "untouched";
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Huge.lvl", size_t(1) << 20, bytes), gml::BoundedRead::TooLarge);
     EXPECT_TRUE(bytes.empty());
     setItems({{214, 1, 2}});
     editor::ReadLevelFile(editor, u"Huge");
     EXPECT_EQ(logged("Refused level file .\\Levels\\Huge.lvl: the file is over 1 MiB (line 1)\n"), 1);
+    EXPECT_EQ(logged("Level file .\\Levels\\Huge.lvl kept whole as .\\Levels\\Huge.lvl.refused\n"), 1);
     EXPECT_EQ(items().size(), 1u);
-    EXPECT_FALSE(exists("Levels\\Huge.lvl.refused"));
+    EXPECT_FALSE(exists("Levels\\Huge.lvl"));
+    ASSERT_TRUE(exists("Levels\\Huge.lvl.refused"));
+    EXPECT_EQ(fs::file_size("Levels/Huge.lvl.refused"), huge);
 
     // One byte over the limit is as much refused.
-    make("Levels\\Huge.lvl", std::string((size_t(1) << 20) + 1, '1'));
+    const std::string over((size_t(1) << 20) + 1, '1');
+    make("Levels\\Huge.lvl", over);
     editor::ReadLevelFile(editor, u"Huge");
     EXPECT_EQ(logged("Refused level file .\\Levels\\Huge.lvl: the file is over 1 MiB (line 1)\n"), 2);
-    EXPECT_FALSE(exists("Levels\\Huge.lvl.refused"));
+    EXPECT_EQ(contents("Levels\\Huge.lvl.refused"), over);
     EXPECT_EQ(editor::checkLevelFile(std::string((size_t(1) << 20) + 1, '1')).check.line, 1);
 
     // At the limit a file is read whole, one byte over it is not.
@@ -264,7 +271,8 @@ TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnread)
 // A level whose items the runtime's pools could not hold (1,536 instances at most), or whose
 // instances a save of its play could not hold (a guard takes 3,500 bytes with his gun and marks:
 // 271 of them beside the play room's own instances), is refused whole in one line, the item list
-// untouched; a level at that limit reads and writes back the same bytes. A level must also fit in
+// untouched, and kept whole beside itself; a level at that limit reads and writes back the same
+// bytes. A level must also fit in
 // what is free when it is read.
 TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
 {
@@ -297,7 +305,8 @@ TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
             EXPECT_EQ(logged(std::string("Refused level file .\\Levels\\Big.lvl: ") + c.refusal + "\n"), 1);
             EXPECT_EQ(items().size(), 0u);
             EXPECT_EQ(game::count(c.object), 0);
-            EXPECT_FALSE(exists("Levels\\Big.lvl.refused"));
+            EXPECT_EQ(contents("Levels\\Big.lvl.refused"), bytes);
+            EXPECT_EQ(logged("Level file .\\Levels\\Big.lvl kept whole as .\\Levels\\Big.lvl.refused\n"), 1);
             continue;
         }
         EXPECT_EQ(items().size(), size_t(c.count));

@@ -493,6 +493,37 @@ void recordMessage(const game::Value& text, const game::Value&, const game::Valu
     g_messages.emplace_back(wide.begin(), wide.end());
 }
 
+// A level refused for its size (more items than the game holds, or a file over 1 MiB) opens
+// empty under its name; Play writes that empty level under the name, and the file the user made
+// stays whole beside it, as a damaged one does.
+TEST_F(EditorRoom, ALevelRefusedForItsSizeIsKeptWholeThroughPlay)
+{
+    std::vector<std::string> lines = {"1"};
+    for (int k = 0; k < 1600; ++k)
+        for (const int value : {obj::NormalFloor, 64 * (k % 40), 16 * (k / 40)})
+            lines.push_back(std::to_string(value));
+    const std::string tooMany = vtest::crlfLines(lines);
+    std::string tooLarge = tooMany;
+    while (tooLarge.size() <= size_t(1) << 20)
+        tooLarge += tooMany;
+    for (const std::string& bytes : {tooMany, tooLarge}) {
+        SCOPED_TRACE(bytes.size());
+        make("Levels/Big.lvl", bytes);
+        global(glb::editor_mode).assign_int(1);
+        global(glb::editor_level_name).assign_string(u"Big");
+        global(glb::editor_snapshot_counter).assign_int(0);
+        ASSERT_TRUE(enter(rm::Editor));
+        EXPECT_EQ(editor().integer(var::item_count), 0);
+        editor::TestPlayLevel(editor());
+        EXPECT_EQ(roomRestarts(), 1);
+        EXPECT_EQ(file("Levels/Big.lvl"), "1\r\n");
+        EXPECT_EQ(file("Levels/Big.lvl.refused"), bytes);
+        EXPECT_EQ(timesLogged("Level file .\\Levels\\Big.lvl kept whole as .\\Levels\\Big.lvl.refused"), 1);
+        ASSERT_TRUE(enter(rm::Boot));
+        log.lines.clear();
+    }
+}
+
 // Test play restarts the editor room from itself, and the program's room change makes the new
 // room's level before the old room lets go of its instances: a level the editor took (up to its
 // share of the pools) is played whole all the same, since its items go first. A level beyond the

@@ -25,6 +25,7 @@
 #include "gml/globals.h"
 #include "gml/pools.h"
 #include "gml/steam_statistics.h"
+#include "gml/string_builtins.h"
 #include "tests/game/player/player_run.h"
 #include "tests/support/file_contents.h"
 
@@ -88,6 +89,16 @@ struct EditorRun : PlayerRun
         self[var::item_object][uint32_t(slot + 1)] = game::Value::none();
         return made;
     }
+    // The editor as the game opens it at 1024 x 600: the room's view 600 high over the room's 768.
+    void openAt1024x600()
+    {
+        changeData([](Vellmark::DataKit::DataSet& data) {
+            for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+                if (room.m_index == rm::Editor)
+                    room.m_views[0].m_hView = room.m_views[0].m_hPort = 600;
+        });
+        commandLineSize = "-resolution=1024x600";
+    }
     int played(int32_t sound) const
     {
         int times = 0;
@@ -96,6 +107,71 @@ struct EditorRun : PlayerRun
         return times;
     }
 };
+
+// The Player stands hidden while a level is edited, and no palette piece acts on him, in the
+// editor as the game opens it at 1024 x 600. Pieces placed left of him (where the exit taken from
+// its cell stands when the palette lies left of the room) and right of him leave him where he
+// stands, in his state; then pieces placed on him too (a solid one moves him out of itself, as any
+// solid does) leave his charge, controls and the objectives as they were. None ends the editor,
+// nor leaves the level itself.
+TEST_F(EditorRun, NoPalettePieceActsOnTheHiddenPlayer)
+{
+    openAt1024x600();
+    constexpr double kAt[] = {600, 400};
+    constexpr double kBeside[] = {-150, 150};
+    constexpr int kOnHimFrame = 15;
+    constexpr int kFrames = 30;
+    std::vector<int32_t> objects;
+    for (int32_t object = 0; object < obj::kCapacity; ++object)
+        if (editor::isPaletteObject(object))
+            objects.push_back(object);
+    const int32_t watched[] = {glb::gadget_charge,  glb::player_can_move, glb::player_can_act,
+                               glb::main_objectives_complete, glb::controls_locked, glb::player_state};
+    // As text: a value kept past the run would outlive the pools it lives in.
+    std::vector<std::u16string> before;
+    ASSERT_TRUE(run(kFrames, [&](int frame) {
+        const Self player = game::first(obj::Player);
+        ASSERT_TRUE(player.exists());
+        if (frame == 1) {
+            player[gml::builtin::x] = kAt[0];
+            player[gml::builtin::y] = kAt[1];
+            game::global(glb::charge_capacity) = 1;
+            game::global(glb::gadget_charge) = 0.5;
+            game::global(glb::main_objectives_complete) = 0;
+            for (const int32_t global : watched)
+                before.push_back(gml::string(game::global(global).value()).as_string());
+            for (const int32_t object : objects)
+                for (const double dx : kBeside)
+                    item(object, kAt[0] + dx, kAt[1]);
+            return;
+        }
+        const bool beside = frame <= kOnHimFrame;
+        EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Editor) << frame;
+        EXPECT_EQ(player.real(gml::builtin::visible), 0) << frame;
+        // His height is his own: with his gravity off he still sinks, as in an empty level.
+        if (beside) {
+            EXPECT_EQ(player.real(gml::builtin::x), kAt[0]) << frame;
+        }
+        // The last one, his state, only while nothing stands on him.
+        for (size_t n = 0; n < std::size(watched) - (beside ? 0 : 1); ++n) {
+            EXPECT_EQ(gml::string(game::global(watched[n]).value()).as_string(), before[n])
+                << "global " << watched[n] << " frame " << frame;
+        }
+        if (frame == kOnHimFrame)
+            for (const int32_t object : objects)
+                item(object, kAt[0], kAt[1]);
+        if (frame != kFrames)
+            return;
+        EXPECT_TRUE(editor().exists());
+        for (const int32_t object : objects) {
+            int32_t own = 0;
+            game::with(object, [&](Self each) {
+                own += each.object() == object && each[var::item_slot].kind() != game::GMLVarKind::None;
+            });
+            EXPECT_EQ(own, int32_t(std::size(kBeside)) + 1) << object;
+        }
+    }));
+}
 
 // A specimen without a sprite gets scale 1, and none of the specimens stays in the room. (The
 // circuit placers' creates make their circuit's box when it has none: those boxes stay, off
