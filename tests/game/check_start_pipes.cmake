@@ -6,8 +6,9 @@
 # limit. Three starts share the files between them: one that finds none of the player's files it
 # can read (its progress and display choice are pipes: the first start's pages), one from a hub
 # save, which reads the settings and the hub's music, and one that resumes the latest autosave, as
-# a start with a display choice and no progress file does. A fourth start finds a folder at each of
-# the first start's files and at the latest autosave (read as no file, with nothing said), and a
+# a start with a display choice and no progress file does. A fourth start, with its display choice,
+# finds a folder at the progress file, at the latest autosave (so it looks for it to resume) and at
+# the first start's other files (each read as no file, with nothing said), and a
 # sound of 1,900 MiB (sparse: it costs the disk nothing), which was read whole before its content
 # was refused: each is refused in its line, each folder is kept (moved aside where the start
 # writes), and the start goes on.
@@ -21,8 +22,8 @@ set(pipes_first Savegames/Progress.vmk Settings/Resolution.txt Settings/Music.vm
 set(pipes_hub Savegames/Settings.vmk Music/Shop.vmks)
 set(pipes_resume Savegames/Latest.vmk)
 set(removed_resume Savegames/Progress.vmk)
-set(folders_folders Savegames/Progress.vmk Savegames/Latest.vmk Settings/Resolution.txt Settings/Music.vmk
-                    StatLog.vml Steam/stats.txt Steam/achievements.txt Steam/workshop/subscriptions.txt)
+set(folders_folders Savegames/Progress.vmk Savegames/Latest.vmk Settings/Music.vmk StatLog.vml Steam/stats.txt
+                    Steam/achievements.txt Steam/workshop/subscriptions.txt)
 set(large_folders snd_menu_click.wav)
 file(WRITE ${WORK_DIR}/../start_pipes.txt "Frames(400)\nQuit()\n")
 foreach(start first hub resume folders)
