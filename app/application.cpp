@@ -42,6 +42,7 @@
 #include "engine/platform/crash_signals.h"
 #include "engine/platform/debugger.h"
 #include "engine/platform/file.h"
+#include "engine/platform/file_limits.h"
 #include "engine/platform/heap.h"
 #include "engine/platform/processors.h"
 #include "engine/platform/sdl/gl_window.h"
@@ -219,6 +220,12 @@ Vudad::PResult Application::beginRun()
                             "writes over the other's saves\n",
                             folder.c_str());
         return Vudad::Result::AlreadyExists;
+    }
+    if (m_archiveOpened == Vudad::Result::OutOfRange) {
+        Vudad::printMessage(
+            Vudad::MessageError, "%s",
+            Vudad::Platform::tooLargeLine(kArchiveName, Vudad::Platform::FileKind::Archive, size).c_str());
+        return Vudad::Result::OutOfRange;
     }
     if (m_archiveOpened == Vudad::Result::WrongType) {
         Vudad::printMessage(Vudad::MessageError, "%s", Vudad::Platform::notAFileLine(kArchiveName).c_str());

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/memory.h"
+#include "engine/platform/file_limits.h"
 
 using namespace Vudad;
 
@@ -56,6 +57,12 @@ PResult ArchiveManager::Open(const char* name)
     clear();
     if (!m_file.open(name))
         return m_file.getStatus() == Result::WrongType ? Result::WrongType : Result::FileNotFound;
+    uint64_t size = 0;
+    if (m_file.getFullSize(size) && size > Platform::mostBytesOf(Platform::FileKind::Archive)) {
+        m_file.close();
+        m_fileSize = size;
+        return Result::OutOfRange;
+    }
     const PResult result = readDirectory();
     m_file.close();
     m_path = name;
@@ -118,6 +125,12 @@ int32_t ArchiveManager::FindIndex(std::string_view name) const
 {
     const auto found = m_names.find(name);
     return found == m_names.end() ? -1 : found->second;
+}
+
+uint32_t ArchiveManager::GetEntrySize(std::string_view name) const
+{
+    const int32_t index = FindIndex(name);
+    return index < 0 ? 0 : m_entries[size_t(index)].size;
 }
 
 ArchiveEntryHandle ArchiveManager::GetEntry(std::string_view name, bool load)

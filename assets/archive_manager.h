@@ -56,8 +56,9 @@ public:
     ArchiveManager& operator=(const ArchiveManager&) = delete;
 
     // Reads the directory of the archive file name (a game name). A missing archive is no error for
-    // the game: the archive stays empty (Result::FileNotFound; Result::WrongType for a pipe or a
-    // device at its name, never waited on). A directory that claims more than
+    // the game: the archive stays empty (Result::FileNotFound; Result::WrongType for a folder, a
+    // pipe or a device at its name, never waited on; Result::OutOfRange, its directory unread and
+    // GetFileSize its size, for a file larger than any archive). A directory that claims more than
     // the file holds leaves it empty too (Result::CorruptData, or Result::InsufficientData for a
     // short read), with a log line.
     Vudad::PResult Open(const char* name);
@@ -65,6 +66,8 @@ public:
     bool Contains(std::string_view name) const;
     // The entry index of name; -1 when absent.
     int32_t FindIndex(std::string_view name) const;
+    // The byte count of name's entry, as its directory gives it; 0 when absent.
+    uint32_t GetEntrySize(std::string_view name) const;
     // The handle of the entry; with load the bytes are read when they are not yet. The zero
     // handle for an absent name, an entry without bytes, or one whose bytes lie beyond the end
     // of the file (logged).

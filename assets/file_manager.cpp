@@ -32,19 +32,28 @@ void createMissingFolders(std::string_view name)
     }
 }
 
-// The file layer's open, saying what stands in the way: a pipe or a device at a file's name is
-// refused with a line (reading one waited for ever), and a player's folder at the name of the
-// game's temporary is moved aside, which would otherwise refuse that file's every write.
+// A player's folder at the name of one of the game's files, or of its temporary, refuses every
+// write of that file (each told as a full disk): it is moved aside, with a line, and kept whole.
+// False when no folder stands there or it cannot be moved.
+bool moveFolderAside(const char* name)
+{
+    std::string aside;
+    if (!Platform::folderStandsAt(name) || Platform::moveAside(name, aside) != Result::Ok)
+        return false;
+    printMessage(MessageWarning,
+                 "%s: a folder stood at the name of one of the game's files; moved aside to %s\n", name,
+                 aside.c_str());
+    return true;
+}
+
+// The file layer's open, saying what stands in the way: a folder, a pipe or a device at a file's
+// name is refused with a line (reading a pipe waited for ever), and a folder where the game
+// writes is moved aside first.
 PResult openGameFile(const char* name, Platform::PFileAccess access, Platform::PFileHandle& handle)
 {
     PResult opened = Platform::openFile(name, access, handle);
-    std::string aside;
-    if (opened == Result::WrongType && access == Platform::PFileAccess::Temporary &&
-        Platform::moveAside(name, aside) == Result::Ok) {
-        printMessage(MessageWarning, "%s: a folder stood at the name of the game's temporary; moved aside to %s\n",
-                     name, aside.c_str());
+    if (opened == Result::WrongType && access != Platform::PFileAccess::Read && moveFolderAside(name))
         opened = Platform::openFile(name, access, handle);
-    }
     if (opened == Result::WrongType)
         printMessage(MessageError, "%s", Platform::notAFileLine(name).c_str());
     return opened;
@@ -86,7 +95,11 @@ PResult FileSlot::CloseReplacing(const char* name)
 {
     if (!m_open)
         return Result::UnknownError;
+    if (!m_writeFailed)
+        moveFolderAside(name);
     const PResult result = Platform::finishReplace(m_handle, !m_writeFailed, name);
+    if (result == Result::WrongType)
+        printMessage(MessageError, "%s", Platform::notAFileLine(name).c_str());
     m_handle = Platform::kInvalidFileHandle;
     m_open = 0;
     m_eof = false;

@@ -90,7 +90,8 @@ public:
     // The replace step's end for a slot opened for writing on the temporary of name
     // (Platform::replaceTemporaryName): the slot is closed and its file renamed over name only
     // when every write, the flush and the close succeeded (Platform::finishReplace); otherwise
-    // the temporary is removed and name stays as it was. Result::UnknownError for a closed slot.
+    // the temporary is removed and name stays as it was. A player's folder at name is moved aside
+    // first, with a line. Result::UnknownError for a closed slot.
     Vudad::PResult CloseFileReplacing(int32_t id, const char* name);
     // True when name can be opened for binary reading.
     bool FileExists(const char* name) const;

@@ -9,52 +9,65 @@
 #include "engine/core/memory.h"
 #include "engine/platform/assertion.h"
 #include "engine/platform/thread.h"
-#include "engine/serialization/stream_file.h"
 
 using namespace Vudad;
 
-bool FileReader::Open(const char* path, ArchiveManager* archive, void* buffer, uint32_t bufferSize)
+PResult FileReader::Open(const char* path, ArchiveManager* archive, Platform::FileKind kind, void* buffer,
+                         uint32_t bufferSize)
 {
     Close();
     m_error = false;
     m_thread = Platform::currentThreadId();
     if (archive && archive->Contains(path)) {
         printMessage(MessageInfo, "Loading file %s from archive\n", path);
-        const ArchiveEntryHandle entry = archive->GetEntry(path, true);
-        if (entry.data && entry.size <= uint32_t(std::numeric_limits<int32_t>::max())) {
-            m_archive = archive;
-            m_archiveEntry = entry;
-            m_fromArchive = 1;
-            m_stream = {static_cast<int32_t>(entry.size), 0, entry.data, 1, 0};
+        const uint32_t size = archive->GetEntrySize(path);
+        if (size > Platform::mostBytesOf(kind)) {
+            printMessage(MessageError, "%s", Platform::tooLargeLine(path, kind, size).c_str());
+            return Result::OutOfRange;
         }
-        return IsOpen();
+        const ArchiveEntryHandle entry = archive->GetEntry(path, true);
+        if (!entry.data)
+            return Result::FileNotFound;
+        m_archive = archive;
+        m_archiveEntry = entry;
+        m_fromArchive = 1;
+        m_stream = {static_cast<int32_t>(entry.size), 0, entry.data, 1, 0};
+        return Result::Ok;
     }
     printMessage(MessageInfo, "Loading file %s from disk\n", path);
-    readFromDisk(path, buffer, bufferSize);
-    return IsOpen();
+    return readFromDisk(path, kind, buffer, bufferSize);
 }
 
-void FileReader::readFromDisk(const char* path, void* buffer, uint32_t bufferSize)
+PResult FileReader::readFromDisk(const char* path, Platform::FileKind kind, void* buffer, uint32_t bufferSize)
 {
-    PSerialization::PScopedReaderFile file;
-    if (!file.open(path)) {
-        if (file.getStatus() == Result::WrongType)
-            printMessage(MessageError, "%s", Platform::notAFileLine(path).c_str());
-        return;
+    Platform::PFileHandle handle;
+    if (const PResult opened = Platform::openFile(path, Platform::PFileAccess::Read, handle)) {
+        if (opened != Result::WrongType)
+            return Result::FileNotFound;
+        printMessage(MessageError, "%s", Platform::notAFileLine(path).c_str());
+        return opened;
     }
-    uint32_t length = file.getSize();
-    if (length > uint32_t(std::numeric_limits<int32_t>::max()))
-        return;
-    if (buffer && length > bufferSize) {
+    uint64_t size = 0;
+    PResult result = Platform::checkFileSize(handle, kind, size);
+    if (result == Result::OutOfRange)
+        printMessage(MessageError, "%s", Platform::tooLargeLine(path, kind, size).c_str());
+    // Within its kind's largest, the size fits a 32-bit count.
+    uint32_t length = uint32_t(size);
+    if (!result && buffer && length > bufferSize) {
         printMessage(MessageWarning, "FileReader: %s has %u bytes, its buffer %u; the rest is not read\n", path,
                      length, bufferSize);
         length = bufferSize;
     }
     uint8_t* data = static_cast<uint8_t*>(buffer);
-    if (!data && !(data = static_cast<uint8_t*>(engineAllocate(std::max<uint32_t>(length, 1), 16))))
-        return;
-    const uint32_t got = file.read(data, length);
-    m_stream = {static_cast<int32_t>(got), 0, data, 1, static_cast<uint8_t>(buffer ? 0 : 1)};
+    if (!result && !data &&
+        !(data = static_cast<uint8_t*>(engineAllocate(std::max<uint32_t>(length, 1), 16))))
+        result = Result::OutOfMemory;
+    if (!result) {
+        const uint32_t got = Platform::readFile(handle, data, length);
+        m_stream = {static_cast<int32_t>(got), 0, data, 1, static_cast<uint8_t>(buffer ? 0 : 1)};
+    }
+    Platform::closeFile(handle);
+    return result;
 }
 
 uint32_t FileReader::Read(void* destination, uint32_t length)

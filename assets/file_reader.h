@@ -4,6 +4,7 @@
 
 #include "assets/archive_manager.h"
 #include "assets/byte_stream.h"
+#include "engine/platform/file_limits.h"
 
 // A whole data file in memory for the shell's loaders: the archive's bytes when the archive holds
 // the name, else the file's bytes from disk. Used by the one thread that opened it (asserted).
@@ -17,11 +18,16 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // archive: the archive to look in first, or null to read from disk only. buffer: memory of
-    // the caller's to read a disk file into (at most bufferSize bytes are read; a larger file is
-    // cut, with a log line), or null for a block of the reader's own. False when neither the
-    // archive nor the disk has the name: size 0, no data, not open.
-    bool Open(const char* path, ArchiveManager* archive, void* buffer = nullptr, uint32_t bufferSize = 0);
+    // archive: the archive to look in first, or null to read from disk only. kind: what the file
+    // is; a file larger than its kind's largest is refused by its size, before a byte of it is
+    // held. buffer: memory of the caller's to read a disk file into (at most bufferSize bytes are
+    // read; a larger file is cut, with a log line), or null for a block of the reader's own.
+    // Result::Ok, or (size 0, no data, not open) Result::FileNotFound when neither the archive nor
+    // the disk has the name, Result::WrongType for a folder, a pipe or a device at the name and
+    // Result::OutOfRange for a file too large (each of these two said in its one line),
+    // Result::OutOfMemory or Result::UnknownError (its size cannot be taken).
+    Vudad::PResult Open(const char* path, ArchiveManager* archive, Vudad::Platform::FileKind kind,
+                        void* buffer = nullptr, uint32_t bufferSize = 0);
 
     // Copies up to length bytes from the position and moves past them; the number copied. Fewer
     // than asked for (past the end, or with no file) sets the error flag.
@@ -44,7 +50,8 @@ public:
     void Close();
 
 private:
-    void readFromDisk(const char* path, void* buffer, uint32_t bufferSize);
+    Vudad::PResult readFromDisk(const char* path, Vudad::Platform::FileKind kind, void* buffer,
+                                uint32_t bufferSize);
 
     ByteStream m_stream;
     ArchiveEntryHandle m_archiveEntry;

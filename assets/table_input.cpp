@@ -17,9 +17,10 @@ TableInput::TableInput(const char* fileName) : m_path(std::string(kPlatformFolde
 
 PResult TableInput::open(ArchiveManager* archive)
 {
-    if (!m_reader.Open(m_path.c_str(), archive))
-        return fail(Result::FileNotFound, "the table is missing");
-    return Result::Ok;
+    const PResult opened = m_reader.Open(m_path.c_str(), archive, Platform::FileKind::DataTable);
+    if (opened == Result::FileNotFound)
+        return fail(opened, "the table is missing");
+    return opened;
 }
 
 PResult TableInput::read(void* destination, size_t length)

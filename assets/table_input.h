@@ -17,7 +17,8 @@ class TableInput
 public:
     explicit TableInput(const char* fileName);
 
-    // Result::FileNotFound when neither the archive (may be null) nor the disk has the table.
+    // Result::FileNotFound when neither the archive (may be null) nor the disk has the table; the
+    // file reader's code for a file it refused in its own line (a folder, a file too large).
     Vudad::PResult open(ArchiveManager* archive);
     // Result::InsufficientData when fewer than length bytes are left.
     Vudad::PResult read(void* destination, size_t length);

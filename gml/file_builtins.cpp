@@ -178,6 +178,23 @@ Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, s
     return result == Vudad::Result::Ok || result == Vudad::Result::OutOfRange ? result : Vudad::Result::FileNotFound;
 }
 
+bool fileWithinLimit(const std::u16string& fname, Vudad::Platform::FileKind kind)
+{
+    std::string name;
+    Vudad::Platform::PFileHandle handle;
+    if (!acceptedName(fname, name) ||
+        Vudad::Platform::openFile(std::string(withoutLeadingBackslash(name)).c_str(),
+                                  Vudad::Platform::PFileAccess::Read, handle))
+        return true;
+    uint64_t size = 0;
+    const Vudad::PResult checked = Vudad::Platform::checkFileSize(handle, kind, size);
+    Vudad::Platform::closeFile(handle);
+    if (checked == Vudad::Result::OutOfRange)
+        Vudad::printMessage(Vudad::MessageError, "%s",
+                            Vudad::Platform::tooLargeLine(name, kind, size).c_str());
+    return checked != Vudad::Result::OutOfRange;
+}
+
 Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std::string_view bytes)
 {
     FileSlot* slot = files.OpenFile(Vudad::Platform::replaceTemporaryName(name).c_str(), FileManager::kModeWriteTemporary);
@@ -204,10 +221,15 @@ GMLVarHandle file_text_open_replacing(const std::u16string& fname)
 
 bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer)
 {
-    if (file_text_close_over(file, fname) == Vudad::Result::Ok)
+    const Vudad::PResult result = file_text_close_over(file, fname);
+    if (result == Vudad::Result::Ok)
         return true;
-    Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", writer,
-                        narrowLowByte(fname).c_str());
+    if (result == Vudad::Result::WrongType)
+        Vudad::printMessage(Vudad::MessageError, "%s: %s is not written: a folder stands at its name\n",
+                            writer, narrowLowByte(fname).c_str());
+    else
+        Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", writer,
+                            narrowLowByte(fname).c_str());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/file_limits.h"
 #include "engine/platform/result.h"
 #include "gml/value.h"
 
@@ -51,6 +52,10 @@ bool readWholeFile(const std::u16string& fname, std::string& bytes);
 // Result::Ok (bytes hold the file), Result::OutOfRange (too large; bytes empty, nothing read),
 // Result::FileNotFound (a refused name or a file that does not open; bytes empty).
 Vudad::PResult readRecordFile(const std::u16string& fname, uint64_t mostBytes, std::string& bytes);
+// For a file read a line at a time: false, with the line that refuses a file by its size, when the
+// file at fname is larger than the largest of its kind. A name refused or a file that does not
+// open passes: its open says why.
+bool fileWithinLimit(const std::u16string& fname, Vudad::Platform::FileKind kind);
 // A crash or a full disk while writing must not cost the old file: the bytes go whole to
 // "<name>.tmp"; every write, the flush to disk and the close are checked, and only a complete
 // temporary is renamed over the name (Vudad::Platform::replaceFile's rule). Result::Ok, or the

@@ -227,7 +227,10 @@ Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
 {
     const Vudad::PResult result =
         gml::replaceWholeFile(*g_managers.files, name, std::string_view(reinterpret_cast<const char*>(bytes.data), size_t(bytes.position)));
-    if (result)
+    if (result == Vudad::Result::WrongType)
+        Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: a folder stands at its name\n",
+                            name.c_str());
+    else if (result)
         Vudad::printMessage(Vudad::MessageError, "game_save: %s cannot be written (%u); the save there is kept\n",
                             name.c_str(), result);
     return result;

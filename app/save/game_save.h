@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/platform/file_limits.h"
 #include "engine/platform/result.h"
 #include "gml/pools.h"
 
@@ -32,7 +33,7 @@ void installSaveGameManagers(const SaveGameManagers& managers);
 // The largest save the game writes and a load reads: a game whose save would pass it is not
 // saved, and a file larger is refused by its size before a byte of it is read or held. The
 // campaign's saves take 1-2 MiB.
-constexpr int32_t kMostSaveBytes = 64 * 1024 * 1024;
+constexpr int32_t kMostSaveBytes = int32_t(Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Save));
 
 // The whole save file of the running game into bytes, from its start: an owning stream grows as
 // needed (one that owns nothing is made owning first), and its position ends at the byte count.

@@ -6,9 +6,9 @@ namespace shell {
 
 MemoryOggStream::MemoryOggStream(const char* path)
 {
-    if (!m_reader.Open(path, nullptr))
+    m_read = m_reader.Open(path, nullptr, Vudad::Platform::FileKind::Music);
+    if (m_read)
         return;
-    m_found = 1;
     const ov_callbacks callbacks{readCallback, seekCallback, closeCallback, tellCallback};
     if (ov_open_callbacks(this, &m_file, nullptr, 0, callbacks) != 0) {
         m_reader.Close();

@@ -20,8 +20,8 @@ public:
     MemoryOggStream& operator=(const MemoryOggStream&) = delete;
 
     bool IsOpen() const { return m_rate != 0; }
-    // Whether the file was there to read, opened or not.
-    bool WasFound() const { return m_found != 0; }
+    // The file reader's open: Result::Ok when the file's bytes were read, decodable or not.
+    Vudad::PResult GetReadResult() const { return m_read; }
     bool IsStereo() const { return m_stereo != 0; }
     int32_t GetRate() const { return m_rate; }
     // Seconds of sound in the whole stream; 0 when that is not known.
@@ -41,7 +41,7 @@ private:
     OggVorbis_File m_file{};
     FileReader m_reader;
     uint8_t m_opened = 0;
-    uint8_t m_found = 0;
+    Vudad::PResult m_read = Vudad::Result::FileNotFound;
     uint8_t m_stereo = 0;
     int32_t m_rate = 0; // 0 when the stream did not open
 };

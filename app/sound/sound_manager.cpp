@@ -140,8 +140,10 @@ void SoundManager::LoadWav(const SoundRecord& record)
     char fileName[sizeof(record.name) + 8];
     std::snprintf(fileName, sizeof(fileName), "%s.wav", record.name);
     FileReader reader;
-    if (!reader.Open(fileName, m_archive)) {
-        printMessage(MessageWarning, "SoundManager: %s is missing; the sound is not loaded\n", fileName);
+    // A file refused for what it is (a folder, too large) is named in the reader's own line.
+    if (const PResult opened = reader.Open(fileName, m_archive, Platform::FileKind::Sound)) {
+        if (opened == Result::FileNotFound)
+            printMessage(MessageWarning, "SoundManager: %s is missing; the sound is not loaded\n", fileName);
         return;
     }
     WavFile wav;

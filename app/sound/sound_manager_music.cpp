@@ -181,11 +181,12 @@ void SoundManager::startTrack(MusicTrack& track)
     path.remove_prefix(std::min(path.find_first_not_of('\\'), path.size()));
     auto stream = std::make_unique<MemoryOggStream>(std::string(path).c_str());
     // An unopened stream is not kept: the next start request tries afresh. The player hears no
-    // music, so the file is named, once a run.
+    // music, so the file is named, once a run (a file refused by the reader is named in its line).
     if (!stream->IsOpen()) {
-        if (m_unopenedMusic.insert(track.name).second)
+        const PResult read = stream->GetReadResult();
+        if ((read == Result::Ok || read == Result::FileNotFound) && m_unopenedMusic.insert(track.name).second)
             printMessage(MessageWarning, "SoundManager: music %s is %s; not played\n", track.name.c_str(),
-                         stream->WasFound() ? "not Ogg Vorbis" : "missing");
+                         read == Result::Ok ? "not Ogg Vorbis" : "missing");
         return;
     }
     track.stream = std::move(stream);

@@ -171,7 +171,8 @@ GMLVarHandle workshop_publish_level(GMLObjectInstance*, GMLObjectInstance*, cons
     uint8_t* preview = capturePreview(&previewSize);
     FileReader level;
     bool published = false;
-    if (level.Open(levelPath.c_str(), nullptr) && level.GetSize() > 0) {
+    constexpr Vudad::Platform::FileKind kLevel = Vudad::Platform::FileKind::Level;
+    if (level.Open(levelPath.c_str(), nullptr, kLevel) == Vudad::Result::Ok && level.GetSize() > 0) {
         const std::string titleText = text(title);
         const std::string descriptionText = narrowLowByte(
             string_replace_all(description, GMLVarHandle::from_cstring(u"#"), GMLVarHandle::from_cstring(u"\r\n"))

@@ -70,7 +70,8 @@ void FontSlot::LoadFont(int32_t fontIndex, bool languageNotEnglish, const GMKDat
     const auto descriptorPath = [](const std::string& font) { return "Fonts/" + font + ".fnt"; };
     FileReader reader;
     if (languageNotEnglish) {
-        if (reader.Open(descriptorPath(name + "_INT").c_str(), archive))
+        if (reader.Open(descriptorPath(name + "_INT").c_str(), archive, Platform::FileKind::Font) ==
+            Result::Ok)
             name += "_INT";
     } else if (std::strstr("_INT", name.c_str())) {
         // The international font's own record ("_INT") has no English form: a name found inside
@@ -79,7 +80,7 @@ void FontSlot::LoadFont(int32_t fontIndex, bool languageNotEnglish, const GMKDat
         return;
     }
     const std::string path = descriptorPath(name);
-    if (!reader.IsOpen() && !reader.Open(path.c_str(), archive)) {
+    if (!reader.IsOpen() && reader.Open(path.c_str(), archive, Platform::FileKind::Font) != Result::Ok) {
         printMessage(MessageError, "Font %d has no descriptor %s: it draws nothing\n", fontIndex, path.c_str());
         return;
     }

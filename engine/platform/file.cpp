@@ -31,7 +31,7 @@ constexpr ErrnoResult kErrnoResults[] = {
     {ENOTDIR, Result::FileNotFound},
     {EACCES, Result::AccessDenied},
     {EPERM, Result::AccessDenied},
-    {EISDIR, Result::AccessDenied}, // Windows refuses to open a folder as a file the same way
+    {EISDIR, Result::AccessDenied}, // a folder removed as a file
     {EROFS, Result::WriteProtected},
     {ETXTBSY, Result::WriteProtected},
     {EEXIST, Result::AlreadyExists},
@@ -181,18 +181,19 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
     if (fd < 0) {
         const int error = errno;
         struct stat info;
-        if (temporary && error == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        if ((temporary && error == EEXIST && lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ||
+            error == EISDIR)
             return Result::WrongType;
         return resultFromErrno(error);
     }
 
-    // A folder opens for reading here, but it is not a file the program can read (as on Windows);
-    // a pipe or a device is not one of the game's files, and reading one could wait for ever.
+    // A folder opens for reading here, but it is not a file the program can read; a pipe or a
+    // device is not one of the game's files, and reading one could wait for ever.
     struct stat info;
-    const bool known = fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
-        return known && S_ISDIR(info.st_mode) ? Result::AccessDenied : Result::WrongType;
+        return Result::WrongType;
     }
     handle = fd;
     return Result::Ok;
@@ -351,8 +352,11 @@ PResult finishReplace(PFileHandle handle, bool written, std::string_view name)
     written = closeFile(handle) && written;
     const std::string temporary = temporaryPath(replaceTemporaryName(name));
     PResult result = Result::UnknownError;
+    // A folder at the name refuses the rename as it refuses an open: what stands there is no file.
     if (written)
-        result = rename(temporary.c_str(), resolvePath(name).c_str()) == 0 ? Result::Ok : resultFromErrno(errno);
+        result = rename(temporary.c_str(), resolvePath(name).c_str()) == 0 ? Result::Ok
+                 : errno == EISDIR                                         ? Result::WrongType
+                                                                           : resultFromErrno(errno);
     if (result != Result::Ok)
         discardReplace(name);
     return result;
@@ -361,6 +365,12 @@ PResult finishReplace(PFileHandle handle, bool written, std::string_view name)
 void discardReplace(std::string_view name)
 {
     unlink(temporaryPath(replaceTemporaryName(name)).c_str());
+}
+
+bool folderStandsAt(std::string_view name)
+{
+    struct stat info;
+    return lstat(temporaryPath(name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 PResult moveAside(std::string_view name, std::string& aside)

@@ -42,8 +42,8 @@ std::string fullPath(std::string_view name);
 std::string resolvePath(std::string_view name);
 
 // Opens a UTF-8 name (not null). Result::Ok, or Result::FileNotFound (no such file or folder),
-// Result::AccessDenied (a folder among others), Result::WriteProtected, Result::AlreadyExists,
-// Result::WrongType (a pipe, a device or a socket: never waited on, never opened) or
+// Result::AccessDenied, Result::WriteProtected, Result::AlreadyExists, Result::WrongType (a folder,
+// a pipe, a device or a socket: never waited on, never opened) or
 // Result::UnknownError (anything else); the handle is only written on success. A Temporary is
 // always a new file of this process, at exactly the name given (its folder resolves as for
 // opening): whatever stands at the name is removed first (a killed write's leftover, or a symbolic
@@ -109,8 +109,8 @@ PResult renameFile(std::string_view from, std::string_view to);
 // of that name empty or cut. The bytes go to replaceTemporaryName(name) first; each write, the
 // flush to disk and the close are checked, and only a temporary that took every byte is renamed
 // over name. On any failure the temporary is removed and the old file stays as it was. The
-// folder must exist. Result::Ok, or the code of the open or rename that failed, or
-// Result::UnknownError for a write, flush or close that failed.
+// folder must exist. Result::Ok, or the code of the open or rename that failed (Result::WrongType
+// for a folder at the name), or Result::UnknownError for a write, flush or close that failed.
 PResult replaceFile(std::string_view name, std::string_view bytes);
 // The step's second half for a temporary that the caller opened and wrote itself: written says
 // whether every write took all its bytes. Flushes and closes handle (always), then renames the
@@ -120,9 +120,12 @@ PResult finishReplace(PFileHandle handle, bool written, std::string_view name);
 void discardReplace(std::string_view name);
 // "<name>.tmp", the temporary of the replace step.
 std::string replaceTemporaryName(std::string_view name);
-// Moves what stands at exactly name (a player's folder at the name of a temporary, which refuses
-// every write of its file) to the first free "<name>.aside", "<name>.aside2" ... in its folder.
-// Result::Ok with aside that name, or the rename's code.
+// True when a folder (not a link to one) stands at exactly name, its folder resolved as for
+// opening: the name as moveAside takes it.
+bool folderStandsAt(std::string_view name);
+// Moves what stands at exactly name (a player's folder at the name of a file or of its temporary,
+// which refuses every write of that file) to the first free "<name>.aside", "<name>.aside2" ... in its
+// folder. Result::Ok with aside that name, or the rename's code.
 PResult moveAside(std::string_view name, std::string& aside);
 
 // Takes the lock of a folder (name resolves as for opening) for as long as handle stays open

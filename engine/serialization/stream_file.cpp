@@ -40,8 +40,10 @@ PStreamReaderFile::PStreamReaderFile(const char* name)
 
 void PStreamReaderFile::takeSizeFromFile()
 {
+    // A size past what 32 bits hold is not cut to a small one: it is unknown.
     uint64_t size;
-    m_size = isOpen() && Platform::getFileSize(m_handle, size) ? static_cast<uint32_t>(size) : kUnknownStreamSize;
+    m_size =
+        getFullSize(size) && size < kUnknownStreamSize ? static_cast<uint32_t>(size) : kUnknownStreamSize;
 }
 
 bool PStreamReaderFile::close()

@@ -23,6 +23,8 @@ public:
     // Cuts a written file after its last byte, then closes it.
     void close();
     bool isOpen() const { return m_handle != Platform::kInvalidFileHandle; }
+    // The whole size of the open file, past 4 GiB too; false when closed or it cannot be taken.
+    bool getFullSize(uint64_t& size) const { return isOpen() && Platform::getFileSize(m_handle, size); }
 
 protected:
     Platform::PFileHandle m_handle = Platform::kInvalidFileHandle;

@@ -21,7 +21,7 @@ namespace {
 
 using game::Value;
 
-constexpr size_t kFileBytesLimit = size_t(1) << 20;
+constexpr size_t kFileBytesLimit = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Level);
 // The text reader takes at most this many bytes of a line.
 constexpr size_t kLineBytesLimit = 1023;
 constexpr size_t kRecordsLimit = 10000;

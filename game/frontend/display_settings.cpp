@@ -235,6 +235,11 @@ void display_settings_load()
         gml::apply_display_settings(Value::none(), Value::none());
         return;
     }
+    if (!gml::fileWithinLimit(path, Vudad::Platform::FileKind::Resolution)) {
+        resetDefaults("the defaults");
+        gml::apply_display_settings(Value::none(), Value::none());
+        return;
+    }
     // The value the open gave is the one to read through; the global keeps a copy of it.
     const Value file = gml::file_text_open_read(path);
     global(glb::text_file_handle) = file;

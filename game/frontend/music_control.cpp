@@ -301,7 +301,8 @@ Value music_state_file_read(Self self)
 {
     self[var::test_result] = 0;
     const std::u16string path = global(glb::music_state_file_path).text();
-    if (!gml::file_exists(path) || !(global(glb::music_base_instance).real() > 0))
+    if (!gml::file_exists(path) || !(global(glb::music_base_instance).real() > 0) ||
+        !gml::fileWithinLimit(path, Vudad::Platform::FileKind::MusicState))
         return Value::from_int(0);
     const Value file = gml::file_text_open_read(path);
     self[var::music_state_read_file] = file;

@@ -18,7 +18,7 @@ namespace {
 // file_text_read_string hands this many bytes of a line; the rest of it is skipped.
 constexpr size_t kLineBytesLimit = 1023;
 // A thousand lines of what the reader keeps of each: larger files are refused before they are read.
-constexpr uint64_t kMostBytes = 1024 * 1024;
+constexpr uint64_t kMostBytes = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Conversation);
 constexpr char kOpening[] = "Them:";
 constexpr char kEndScene[] = "END SCENE";
 constexpr char16_t kScriptFolder[] = u"Scripts\\";

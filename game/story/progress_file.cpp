@@ -42,7 +42,7 @@ constexpr int kUpgradeLevelStep = 10;
 constexpr int kTopUpgradeLevel = 60;
 // A thousand mission-list entries of short texts fit many times over; larger files are refused
 // before they are read.
-constexpr uint64_t kMostBytes = 1024 * 1024;
+constexpr uint64_t kMostBytes = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Progress);
 
 enum class Line
 {

@@ -28,7 +28,7 @@ constexpr char16_t kRefusedSuffix[] = u".refused";
 // Writers of this build and later store the sound volume on line 14.
 constexpr double kFirstBuildWithSoundVolume = 174;
 // Fifteen whole lines: larger files are refused before they are read.
-constexpr uint64_t kMostBytes = 16 * 1024;
+constexpr uint64_t kMostBytes = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Settings);
 
 enum class Line
 {

@@ -28,7 +28,7 @@ constexpr int kMostEntries = 1000;
 constexpr double kLeastMilliseconds = std::numeric_limits<int32_t>::min();
 constexpr double kMostMilliseconds = std::numeric_limits<int32_t>::max();
 // A thousand entries of whole lines: larger files are refused before they are read.
-constexpr uint64_t kMostBytes = 1024 * 1024;
+constexpr uint64_t kMostBytes = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::StatLog);
 
 enum Entry : uint32_t
 {

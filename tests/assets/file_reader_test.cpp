@@ -1,5 +1,7 @@
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@ using namespace Vudad;
 namespace kit = Vellmark::DataKit;
 
 namespace {
+
+constexpr Platform::FileKind kTable = Platform::FileKind::DataTable;
 
 class Readers : public ::testing::Test
 {
@@ -47,7 +51,7 @@ TEST_F(Readers, TheArchiveComesFirstAndGetsItsBytesBack)
 {
     FileReader reader;
     vtest::LogCapture log;
-    ASSERT_TRUE(reader.Open("Music/theme.ogg", &m_archive));
+    ASSERT_EQ(reader.Open("Music/theme.ogg", &m_archive, kTable), Result::Ok);
     EXPECT_TRUE(log.contains(MessageInfo, "Loading file Music/theme.ogg from archive\n"));
     EXPECT_TRUE(reader.IsFromArchive());
     EXPECT_EQ(dataOf(reader), "arc");
@@ -58,7 +62,7 @@ TEST_F(Readers, TheArchiveComesFirstAndGetsItsBytesBack)
     EXPECT_EQ(reader.GetSize(), 0);
 
     // A name the archive also holds is read from disk when the archive is not consulted.
-    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr));
+    ASSERT_EQ(reader.Open(m_diskPath.c_str(), nullptr, kTable), Result::Ok);
     EXPECT_TRUE(log.contains(MessageInfo, "Loading file " + m_diskPath + " from disk\n"));
     EXPECT_FALSE(reader.IsFromArchive());
     EXPECT_EQ(dataOf(reader), "0123456789");
@@ -67,14 +71,14 @@ TEST_F(Readers, TheArchiveComesFirstAndGetsItsBytesBack)
     EXPECT_FALSE(vtest::fileIsOpen(m_diskPath));
     std::string small(4, '\0');
     FileReader intoBuffer;
-    ASSERT_TRUE(intoBuffer.Open(m_diskPath.c_str(), nullptr, small.data(), 4));
+    ASSERT_EQ(intoBuffer.Open(m_diskPath.c_str(), nullptr, kTable, small.data(), 4), Result::Ok);
     EXPECT_FALSE(vtest::fileIsOpen(m_diskPath));
 }
 
 TEST_F(Readers, DiskNamesGoThroughTheFileLayer)
 {
     FileReader reader;
-    ASSERT_TRUE(reader.Open((m_dir.path() + "\\DATA\\Table.BIN").c_str(), &m_archive));
+    ASSERT_EQ(reader.Open((m_dir.path() + "\\DATA\\Table.BIN").c_str(), &m_archive, kTable), Result::Ok);
     EXPECT_EQ(dataOf(reader), "0123456789");
     EXPECT_FALSE(reader.HasError());
 }
@@ -82,7 +86,7 @@ TEST_F(Readers, DiskNamesGoThroughTheFileLayer)
 TEST_F(Readers, SeekFollowsTheOriginsAndClampsOutsideTargets)
 {
     FileReader reader;
-    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr));
+    ASSERT_EQ(reader.Open(m_diskPath.c_str(), nullptr, kTable), Result::Ok);
     const struct
     {
         int32_t from;
@@ -107,7 +111,7 @@ TEST_F(Readers, SeekFollowsTheOriginsAndClampsOutsideTargets)
 TEST_F(Readers, ReadsPastTheEndAreShortAndFlagged)
 {
     FileReader reader;
-    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr));
+    ASSERT_EQ(reader.Open(m_diskPath.c_str(), nullptr, kTable), Result::Ok);
     char text[16] = {};
     EXPECT_EQ(reader.Read(text, 4), 4u);
     EXPECT_EQ(reader.Skip(2), 2u);
@@ -119,7 +123,7 @@ TEST_F(Readers, ReadsPastTheEndAreShortAndFlagged)
     EXPECT_EQ(reader.GetPosition(), 10);
 
     FileReader none;
-    EXPECT_FALSE(none.Open(m_dir.file("absent.bin").c_str(), &m_archive));
+    EXPECT_EQ(none.Open(m_dir.file("absent.bin").c_str(), &m_archive, kTable), Result::FileNotFound);
     EXPECT_EQ(none.GetSize(), 0);
     EXPECT_EQ(none.GetData(), nullptr);
     EXPECT_EQ(none.Read(text, 1), 0u);
@@ -131,10 +135,74 @@ TEST_F(Readers, ACallerBufferIsFilledNoFurtherThanItsSize)
     char buffer[6] = {};
     FileReader reader;
     vtest::LogCapture log;
-    ASSERT_TRUE(reader.Open(m_diskPath.c_str(), nullptr, buffer, 5));
+    ASSERT_EQ(reader.Open(m_diskPath.c_str(), nullptr, kTable, buffer, 5), Result::Ok);
     EXPECT_TRUE(log.contains(MessageWarning, "FileReader: " + m_diskPath + " has 10 bytes, its buffer 5; the rest is not read\n"));
     EXPECT_EQ(reader.GetSize(), 5);
     EXPECT_STREQ(buffer, "01234");
     reader.Close(); // the caller's buffer is not freed
     EXPECT_STREQ(buffer, "01234");
+}
+
+// A file larger than its kind's largest is refused by its size in one line, before a byte of it is
+// held: one byte over each kind's largest, a 1,900 MiB file at a sound's name (read whole at the
+// start before), one past 4 GiB whose size cut to 32 bits was 10 bytes (all sparse: they cost the
+// disk nothing), and an entry the archive's directory says is larger. A folder at the name is
+// refused in the line that refuses a pipe.
+TEST_F(Readers, AFileLargerThanItsKindIsRefusedBeforeItIsRead)
+{
+    struct Case
+    {
+        std::string what;
+        Platform::FileKind kind;
+        uint64_t size;
+    };
+    std::vector<Case> cases = {
+        {"1,900 MiB at a sound's name", Platform::FileKind::Sound, uint64_t(1900) << 20},
+        {"4 GiB and 10 bytes at a table's name", kTable, (uint64_t(1) << 32) + 10},
+    };
+    for (const Platform::FileKindLimit& limit : Platform::kFileKindLimits)
+        cases.push_back(
+            {std::string("one byte over the largest ") + limit.what, limit.kind, limit.mostBytes + 1});
+    const std::string path = m_dir.file("large.bin");
+    for (const Case& large : cases) {
+        SCOPED_TRACE(large.what);
+        vtest::writeFileContents(path, "RIFF");
+        std::filesystem::resize_file(path, large.size);
+        vtest::LogCapture log;
+        FileReader reader;
+        EXPECT_EQ(reader.Open(path.c_str(), nullptr, large.kind), Result::OutOfRange);
+        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_EQ(reader.GetData(), nullptr);
+        EXPECT_EQ(log.countContaining(" is larger than any "), 1u);
+        EXPECT_TRUE(log.contains(MessageError, Platform::tooLargeLine(path, large.kind, large.size)));
+    }
+    std::filesystem::remove(path);
+
+    // Up to the largest, a file is read whole.
+    const uint64_t settings = Platform::mostBytesOf(Platform::FileKind::Settings);
+    vtest::writeFileContents(path, std::string(size_t(settings), 's'));
+    FileReader whole;
+    ASSERT_EQ(whole.Open(path.c_str(), nullptr, Platform::FileKind::Settings), Result::Ok);
+    EXPECT_EQ(uint64_t(whole.GetSize()), settings);
+
+    // The directory's size is held against the kind before the entry's bytes are read.
+    const uint64_t sound = Platform::mostBytesOf(Platform::FileKind::Sound);
+    kit::Bytes bytes;
+    ASSERT_EQ(kit::writeArchive({{"big.wav", kit::Bytes{'R', 'I', 'F', 'F'}, uint32_t(sound + 1)}}, bytes),
+              Result::Ok);
+    vtest::writeFileContents(m_dir.file("Large.wad"), std::string(bytes.begin(), bytes.end()));
+    ArchiveManager archive;
+    ASSERT_EQ(archive.Open(m_dir.file("Large.wad").c_str()), Result::Ok);
+    vtest::LogCapture log;
+    FileReader entry;
+    EXPECT_EQ(entry.Open("big.wav", &archive, Platform::FileKind::Sound), Result::OutOfRange);
+    EXPECT_EQ(log.countContaining("big.wav"), 2u); // the load's note and the refusal, no read
+    EXPECT_TRUE(
+        log.contains(MessageError, Platform::tooLargeLine("big.wav", Platform::FileKind::Sound, sound + 1)));
+
+    std::filesystem::create_directory(m_dir.file("folder.wav"));
+    FileReader folder;
+    EXPECT_EQ(folder.Open(m_dir.file("folder.wav").c_str(), nullptr, Platform::FileKind::Sound),
+              Result::WrongType);
+    EXPECT_TRUE(log.contains(MessageError, Platform::notAFileLine(m_dir.file("folder.wav"))));
 }

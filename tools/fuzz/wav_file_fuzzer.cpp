@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = DataFuzz::workFolder() + "/sound.wav";
     DataFuzz::writeBytes(path, data, size);
     FileReader reader;
-    if (!reader.Open(path.c_str(), nullptr))
+    if (reader.Open(path.c_str(), nullptr, Vudad::Platform::FileKind::Sound))
         return 0;
     shell::WavFile wav;
     if (wav.Read(reader, "sound.wav") == Vudad::Result::Ok && wav.GetDataSize()) {

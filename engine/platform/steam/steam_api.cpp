@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/file.h"
+#include "engine/platform/file_limits.h"
 #include "engine/platform/steam/steam_stand_in.h"
 #include "engine/platform/steam/steam_stand_in_state.h"
 
@@ -171,12 +172,14 @@ std::string folderPath(const char* name)
 
 bool readKeptFile(const std::string& path, std::string& bytes)
 {
-    constexpr uint64_t kMostKeptFileBytes = uint64_t(64) << 20;
-    const Vudad::PResult result = Vudad::Platform::readWholeFile(path, kMostKeptFileBytes, bytes);
+    constexpr Vudad::Platform::FileKind kKind = Vudad::Platform::FileKind::SteamRecord;
+    const Vudad::PResult result =
+        Vudad::Platform::readWholeFile(path, Vudad::Platform::mostBytesOf(kKind), bytes);
     if (result == Vudad::Result::WrongType)
         queueWarning(1, "Steam: " + Vudad::Platform::notAFileLine(path));
     else if (result == Vudad::Result::OutOfRange)
-        queueWarning(1, "Steam: " + path + " is larger than 64 MiB: not read\n");
+        queueWarning(1, "Steam: " + path + " is larger than " +
+                            std::to_string(Vudad::Platform::mostBytesOf(kKind)) + " bytes: not read\n");
     return result == Vudad::Result::Ok;
 }
 

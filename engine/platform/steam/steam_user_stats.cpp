@@ -171,8 +171,13 @@ bool ISteamUserStats::StoreStats()
     }
     // Through the checked replace: a kill or a full disk keeps the old list whole.
     const std::string path = folderPath("stats.txt");
-    if (Vudad::Platform::replaceFile(path, text.str()) == Vudad::Result::Ok)
+    const Vudad::PResult written = Vudad::Platform::replaceFile(path, text.str());
+    if (written == Vudad::Result::Ok)
         return true;
-    Vudad::Platform::steamStandInWarning(1, ("Steam: " + path + " cannot be written; the old file is kept\n").c_str());
+    // A folder at the name keeps no old file: it is said as what it is.
+    const std::string line = written == Vudad::Result::WrongType
+                                 ? Vudad::Platform::notAFileLine(path)
+                                 : path + " cannot be written; the old file is kept\n";
+    Vudad::Platform::steamStandInWarning(1, ("Steam: " + line).c_str());
     return false;
 }

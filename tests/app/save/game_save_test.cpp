@@ -715,6 +715,28 @@ TEST_F(SaveGame, ASaveThatCannotBeWrittenKeepsTheOldSaveAndLeavesNoTemporaryFile
     EXPECT_NE(contents("game.sav"), old);
     EXPECT_TRUE(fs::is_directory("game.sav.tmp.aside"));
     EXPECT_FALSE(fs::exists("game.sav.tmp"));
+
+    // A folder at the save's own name was read as no save and refused every save there, each said
+    // as a save kept; it is moved aside, whole, and the save made. One that cannot be moved (every
+    // name beside it taken) is said as what it is.
+    fs::remove("game.sav");
+    fs::create_directory("game.sav");
+    write("game.sav/inside.txt", Bytes{'k'});
+    gml::game_save(u"game.sav");
+    EXPECT_TRUE(fs::is_regular_file("game.sav"));
+    EXPECT_EQ(contents("game.sav.aside/inside.txt"), Bytes{'k'});
+    fs::remove("game.sav");
+    fs::create_directory("game.sav");
+    for (int taken = 2; taken < 100; ++taken)
+        fs::create_directory("game.sav.aside" + std::to_string(taken));
+    vtest::LogCapture log;
+    EXPECT_EQ(gml::game_save(u"game.sav"), Vudad::Result::WrongType);
+    EXPECT_TRUE(fs::is_directory("game.sav"));
+    EXPECT_FALSE(fs::exists("game.sav.tmp"));
+    EXPECT_TRUE(log.contains(Vudad::MessageError,
+                             "game.sav is not a file (a pipe, a device or a folder in the way): not opened\n"));
+    EXPECT_TRUE(log.contains(Vudad::MessageError, "game_save: game.sav is not saved: a folder stands at its name\n"));
+    EXPECT_EQ(log.countContaining("the save there is kept"), 0u);
 }
 
 // A save is read whole before it is checked, so its size is bounded by the largest save the game

@@ -22,7 +22,7 @@ protected:
     {
         const std::string path = m_folder.file("sound.wav");
         vtest::writeFileContents(path, std::string(bytes.begin(), bytes.end()));
-        EXPECT_TRUE(m_reader.Open(path.c_str(), nullptr));
+        EXPECT_EQ(m_reader.Open(path.c_str(), nullptr, Vudad::Platform::FileKind::Sound), Result::Ok);
         vtest::LogCapture log;
         const Vudad::PResult result = m_wav.Read(m_reader, "sound.wav");
         m_warnings = 0;

@@ -112,8 +112,8 @@ TEST_F(FileLayer, OpenFailuresMapToResultCodes)
         {m_dir.file("absent.txt"), PFileAccess::Read, Result::FileNotFound},
         {m_dir.file("absent/x.txt"), PFileAccess::Write, Result::FileNotFound},
         {m_dir.file("Data/Levels/One.vudad/x"), PFileAccess::Read, Result::FileNotFound},
-        {m_dir.file("Data"), PFileAccess::Read, Result::AccessDenied},
-        {m_dir.file("Data"), PFileAccess::Write, Result::AccessDenied},
+        {m_dir.file("Data"), PFileAccess::Read, Result::WrongType},
+        {m_dir.file("Data"), PFileAccess::Write, Result::WrongType},
         {readOnly, PFileAccess::Write, Result::AccessDenied},
         {readOnly, PFileAccess::Read, Result::Ok},
         {pipe, PFileAccess::Read, Result::WrongType},
@@ -241,6 +241,16 @@ TEST_F(ReplaceStep, OnlyTheTemporarysExactNameIsTheStepsOwn)
     EXPECT_EQ(replaceFile(target(), "newer record\r\n"), Result::Ok);
     EXPECT_EQ(vtest::readFileContents(target()), "newer record\r\n");
     EXPECT_TRUE(fs::is_directory(temporary() + ".aside") && fs::is_directory(temporary() + ".aside2"));
+
+    // A folder at the file's own name refuses the rename as what it is; the folder stays whole.
+    fs::remove(target());
+    fs::create_directory(target());
+    vtest::writeFileContents(target() + "/inside.txt", "kept\r\n");
+    EXPECT_TRUE(folderStandsAt(target()));
+    EXPECT_FALSE(folderStandsAt(temporary()));
+    EXPECT_EQ(replaceFile(target(), "newest record\r\n"), Result::WrongType);
+    EXPECT_EQ(vtest::readFileContents(target() + "/inside.txt"), "kept\r\n");
+    EXPECT_FALSE(fs::exists(temporary()));
 }
 
 TEST_F(ReplaceStep, AFullDiskKeepsTheOldFile)

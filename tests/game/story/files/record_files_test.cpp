@@ -113,7 +113,8 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
 // What a player may leave at a writer's temporary, or around it, never costs him a file nor a save:
 // his file whose name differs from the temporary's only in case stays his (the start's clean-up
 // and the writers match the game's names exactly alike), his folder at the temporary's name is
-// moved aside with a line (it refused that file's every write, told as a full disk), a pipe there
+// moved aside with a line (it refused that file's every write, told as a full disk), and so is his
+// folder at the file's own name (every write failed there, Latest.vmk's as a full disk), a pipe there
 // is taken away without waiting, and a folder he may write but not list is written as any other.
 TEST_F(RecordFiles, WhatStandsAtAWritersTemporaryNeitherStopsItNorIsLost)
 {
@@ -153,7 +154,25 @@ TEST_F(RecordFiles, WhatStandsAtAWritersTemporaryNeitherStopsItNorIsLost)
          [](const fs::path& temporary, const vtest::LogCapture& log) {
              const std::string aside = temporary.string() + ".aside";
              EXPECT_EQ(contents(aside + "/inside.txt"), "kept\r\n");
-             EXPECT_EQ(log.countContaining("a folder stood at the name of the game's temporary; moved aside to"), 1u);
+             EXPECT_EQ(
+                 log.countContaining("a folder stood at the name of one of the game's files; moved aside to"),
+                 1u);
+         },
+         false},
+        {"the player's folder at the file's own name",
+         [](const fs::path& temporary) {
+             const fs::path file = fs::path(temporary).replace_extension();
+             fs::remove(file);
+             fs::create_directory(file);
+             make((file / "inside.txt").string(), "kept\r\n");
+         },
+         [](const fs::path& temporary, const vtest::LogCapture& log) {
+             const std::string aside = fs::path(temporary).replace_extension().string() + ".aside";
+             EXPECT_EQ(contents(aside + "/inside.txt"), "kept\r\n");
+             EXPECT_EQ(
+                 log.countContaining("a folder stood at the name of one of the game's files; moved aside to"),
+                 1u);
+             fs::remove_all(aside);
          },
          false},
         {"a pipe at the temporary's name",
@@ -243,9 +262,21 @@ const Reader kReaders[] = {
      "progress_load: .\\Savegames\\Progress.vmk refused: the file is larger than 1048576 bytes\n"},
     {"Savegames/Settings.vmk", story::settings_load,
      "settings_load: .\\Savegames\\Settings.vmk refused: the file is larger than 16384 bytes\n"},
-    {"StatLog.vml", story::LoadStatLog, "LoadStatLog: .\\StatLog.vml refused: the file is larger than 1048576 bytes\n"},
+    {"StatLog.vml", story::LoadStatLog,
+     "LoadStatLog: .\\StatLog.vml refused: the file is larger than 1048576 bytes\n"},
     {"Scripts/Huge.vmc", story::LoadConversationScript,
      "LoadConversationScript: Huge.vmc refused: the file is larger than 1048576 bytes\n"},
+    {"Settings/Resolution.txt", [](game::Self) { frontend::display_settings_load(); },
+     ".\\Settings\\Resolution.txt is larger than any display settings file (536870912 bytes, at most 16384): "
+     "not read\n"},
+    {"Settings/Music.txt",
+     [](game::Self self) {
+         game::global(glb::music_state_file_path) = u".\\Settings\\Music.txt";
+         game::global(glb::music_base_instance) = 1;
+         frontend::music_state_file_read(self);
+     },
+     ".\\Settings\\Music.txt is larger than any music state file (536870912 bytes, at most 16384): not "
+     "read\n"},
     // The start's look for the latest autosave, which it resumes.
     {"Savegames/Latest.vmk", [](game::Self) { gml::file_exists(u".\\Savegames\\Latest.vmk"); }, nullptr},
 };
@@ -281,24 +312,38 @@ TEST_F(RecordFiles, ARecordFileLargerThanItsFormatIsRefusedBeforeItIsRead)
     EXPECT_EQ(read.bytesRead, 8u);
 }
 
-// A pipe at the name of a file the game reads (the start's latest autosave among them) is refused
-// with a line, at once: its open waited for a writer for ever, the folder's lock held meanwhile.
-TEST_F(RecordFiles, APipeAtAFileTheGameReadsIsRefusedWithALineWithoutWaiting)
+// A pipe or a folder at the name of a file the game reads (the start's latest autosave among them)
+// is refused with a line, at once: a pipe's open waited for a writer for ever, the folder's lock
+// held meanwhile; a folder was read as no file, with nothing said.
+TEST_F(RecordFiles, APipeOrAFolderAtAFileTheGameReadsIsRefusedWithALineWithoutWaiting)
 {
     newGame();
     caller[var::call_script] = u"Huge.vmc";
     fs::create_directories("Scripts");
+    fs::create_directories("Settings");
+    const struct
+    {
+        const char* what;
+        bool (*place)(const char* file);
+    } inTheWay[] = {
+        {"a pipe", [](const char* file) { return mkfifo(file, 0600) == 0; }},
+        {"a folder", [](const char* file) { return fs::create_directory(file); }},
+    };
     // A reader that waits is ended by the alarm, and the test with it.
     alarm(60);
-    for (const Reader& reader : kReaders) {
-        SCOPED_TRACE(reader.file);
-        log.lines.clear();
-        ASSERT_EQ(mkfifo(reader.file, 0600), 0);
-        reader.read(caller);
-        EXPECT_GE(log.countContaining(fs::path(reader.file).filename().string() +
-                                      " is not a file (a pipe, a device or a folder in the way): not opened\n"),
-                  1u);
-        fs::remove(reader.file);
+    for (const auto& way : inTheWay) {
+        for (const Reader& reader : kReaders) {
+            SCOPED_TRACE(std::string(way.what) + ", " + reader.file);
+            log.lines.clear();
+            ASSERT_TRUE(way.place(reader.file));
+            reader.read(caller);
+            EXPECT_GE(
+                log.countContaining(fs::path(reader.file).filename().string() +
+                                    " is not a file (a pipe, a device or a folder in the way): not opened\n"),
+                1u);
+            EXPECT_TRUE(fs::exists(fs::symlink_status(reader.file)));
+            fs::remove(reader.file);
+        }
     }
     alarm(0);
 }
