@@ -4,8 +4,9 @@
 //              test found one)
 //   shot       "No bullets." for 60 steps on every press without bullets; with bullets and the
 //              cooldown over: the gunshot heard by the guards, a bullet spent, the police called;
-//              the first character on the line killed, its body left facing as it was (shot from
-//              behind when it faced the player's way) and the line ended there; a visible
+//              the first character on the line killed (the unarmed boss too, while he is shown),
+//              its body left facing as it was (shot from behind when it faced the player's way)
+//              and the line ended there; a visible
 //              commentary character on the line shows its pinned look; every window on the line
 //              broken; the cooldown started
 // The press computes the aim line itself before firing: the draw computes it only while the
@@ -63,9 +64,27 @@ void shotBody(Self self, Self victim)
     body[builtin::sprite_index] = body[sameWay ? var::spr_shot_behind : var::spr_shot_front];
 }
 
+double distanceFrom(Self self, Self other)
+{
+    return gml::point_distance(self.real(builtin::x), self.real(builtin::y), other.real(builtin::x),
+                               other.real(builtin::y));
+}
+
+// The unarmed boss stands outside the characters, yet he is a man in plain view with a body to
+// leave: while he is shown, a bullet stops at him as at a character, at whichever of the two it
+// meets first. Hidden, he has given way to his armed form, which the line meets as a character.
+Self firstVictim(Self self)
+{
+    const Self character = onTheLine(self, obj::CharacterParent);
+    const Self boss = onTheLine(self, obj::BossCharacter);
+    if (!boss || !boss.truthy(builtin::visible))
+        return character;
+    return character && distanceFrom(self, character) < distanceFrom(self, boss) ? character : boss;
+}
+
 void hitTheFirstCharacter(Self self)
 {
-    self[var::shot_victim] = onTheLine(self, obj::CharacterParent);
+    self[var::shot_victim] = firstVictim(self);
     const Self victim = self[var::shot_victim].instance();
     if (!victim)
         return;

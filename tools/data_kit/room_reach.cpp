@@ -77,9 +77,9 @@ constexpr std::array<int32_t, 4> kPictureBox{0, 0, -1, -1};
 
 // Each gate of the missions and the trials, after the rooms' notes and docs/campaign.md: what
 // lies behind it, which the start must not reach while it is shut. Room 87's gate is the boss
-// scene's trigger area at the foot of stairwell A: the boss's floor lies past it. The windows the
-// tackler leaps out through (rooms 60 and 87) front rooms a stairwell climbs to, and the boss's
-// door stands open: no gates.
+// scene's trigger area at the top of stairwell A: the boss's floor lies past it. The windows the
+// tackler leaps out through (rooms 60 and 87) front rooms a stairwell climbs to, the boss's door
+// stands open, and his office door opens at his switch's flip, past that area: no gates.
 constexpr std::array<int32_t, 4> kBossSceneArea{0, 0, 63, 63};
 constexpr GateRow kGateRows[] = {
     {49, 49049, {49053, 49059, 49060}, kPictureBox},
@@ -112,6 +112,7 @@ constexpr GateRow kGateRows[] = {
     {87, 87056, {87072, 87075}, kBossSceneArea},
     {87, 87071, {}, kPictureBox},
     {87, 87079, {}, kPictureBox},
+    {87, 87211, {}, kPictureBox},
 };
 
 // ---- boxes

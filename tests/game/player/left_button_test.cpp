@@ -724,6 +724,29 @@ TEST_F(Aiming, AShotKillsTheFirstCharacterOnTheLineAndBreaksTheWindowsBeforeIt)
              EXPECT_EQ(gml::steam_get_achievement(Value::from_string(u"BrannockShot")).to_int(), 1);
              gml::instance_destroy(boss.instance(), boss.instance());
          }},
+        {"the unarmed boss shown before a character: the shot stops at him; hidden, it goes by him",
+         [&](Self me) {
+             game::global(glb::bullets) = 2;
+             game::global(glb::boss_killed) = 0;
+             const double x = me.real(builtin::x), y = me.real(builtin::y);
+             putMouse(x + 400, y);
+             const Self shown = vtest::character(obj::BossCharacter, x + 100, y, u"Brannock");
+             shown[var::boss_attacked] = 0;
+             victim = character(x + 200, y);
+             runEvent(me, EventType::Mouse, kPressed);
+             EXPECT_FALSE(gml::instance_exists(shown.handle()));
+             EXPECT_TRUE(gml::instance_exists(victim.handle()));
+             EXPECT_EQ(me.real(var::aim_end_x), x + 100);
+             EXPECT_EQ(game::global(glb::boss_killed).real(), 1);
+             EXPECT_EQ(game::global(glb::bullets).real(), 1);
+             const Self hidden = vtest::character(obj::BossCharacter, x + 100, y, u"Brannock");
+             hidden[builtin::visible] = 0;
+             me.alarm(kCooldown) = -1;
+             runEvent(me, EventType::Mouse, kPressed);
+             EXPECT_TRUE(gml::instance_exists(hidden.handle()));
+             EXPECT_FALSE(gml::instance_exists(victim.handle()));
+             gml::instance_destroy(hidden.instance(), hidden.instance());
+         }},
         behindABlocker("a character behind an AimBlocker", obj::AimBlocker, victim),
         behindABlocker("a character behind a wall", obj::Wall, victim),
     });
