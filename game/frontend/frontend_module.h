@@ -145,6 +145,10 @@ struct ViewBox
     double height;
 };
 ViewBox view();
+// The full-view cover (sprite 746) at the alpha over the whole of view 0: stretched from its own
+// size to the view's, since a view larger than the rooms' 1024 x 600 (a larger window) would
+// leave the rest uncovered.
+void coverView(double alpha);
 // The part of view 0 the room fills. A window larger than the room widens the view past the room
 // into black bands; what the player must read stays on this part.
 ViewBox roomPartOfView();
