@@ -315,6 +315,8 @@ void main_objectives_recount(Self self)
     }
 }
 
+} // namespace
+
 // The Player leaves by the exit; a lent gadget's visit ends in the hub.
 void level_leave(Self self)
 {
@@ -329,6 +331,8 @@ void level_leave(Self self)
     setEach(obj::Player, var::trial_run, Value::from_int(0));
     entries().mission_complete_leave(self);
 }
+
+namespace {
 
 void level_exit_step(Self self)
 {
