@@ -130,6 +130,8 @@ ObjectEventList cameraEvents();
 ObjectEventList guardGunEvents();
 // Terminals, laptops, documents and the level exit (objectives.cpp).
 ObjectEventList objectiveEvents();
+// The level left as by its exit: a lent gadget's visit (a trial) taken back and ended in the hub.
+void level_leave(Self self);
 // Battery pickups (pickups.cpp).
 ObjectEventList pickupEvents();
 // Objective pointers (objective_pointer.cpp).

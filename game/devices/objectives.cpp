@@ -316,6 +316,8 @@ void main_objectives_recount(Self self)
     }
 }
 
+} // namespace
+
 // The Player leaves by the exit; a lent gadget's visit ends in the hub.
 void level_leave(Self self)
 {
@@ -330,6 +332,8 @@ void level_leave(Self self)
     setEach(obj::Player, var::trial_run, Value::from_int(0));
     entries().mission_complete_leave(self);
 }
+
+namespace {
 
 // The editor's hidden Player stands at the room's corner: an exit held or dropped left of him
 // would find the objectives done and end the editor as a mission.

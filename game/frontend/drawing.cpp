@@ -88,6 +88,15 @@ ViewBox view()
             viewElement(BuiltinGlobals::view_wview), viewElement(BuiltinGlobals::view_hview)};
 }
 
+void coverView(double alpha)
+{
+    const ViewBox seen = view();
+    gml::ResourceHandle* const sprite = game::sprite(spr::Sprite746).as_sprite();
+    const double width = sprite_get_width(sprite), height = sprite_get_height(sprite);
+    draw_sprite_ext(sprite, 0, seen.x, seen.y, width > 0 ? seen.width / width : 1.0,
+                    height > 0 ? seen.height / height : 1.0, 0.0, colorOf(gml::GMLColourConstants::c_white), alpha);
+}
+
 double mouseX()
 {
     return BuiltinGlobals::mouse_x.to_real();

@@ -145,6 +145,10 @@ struct ViewBox
     double height;
 };
 ViewBox view();
+// The full-view cover (sprite 746) at the alpha over the whole of view 0: stretched from its own
+// size to the view's, since a view larger than the rooms' 1024 x 600 (a larger window) would
+// leave the rest uncovered.
+void coverView(double alpha);
 // Element 0 of a view array (view_xview, view_object ...): view 0's value, to read or write.
 inline game::Var view0(const game::Value& array)
 {

@@ -17,8 +17,10 @@
 //   "Resolution"  resolution_page.cpp
 //   leaving "Options" or "Controls" in the hub saves the progress
 //   mission_skip  with skips left: one taken, the skipped mission's room and flag on the
-//                 controller, the mission left; none left: nothing
+//                 controller, the mission left; in a trial, the trial left as by its exit,
+//                 no skip taken; none left: nothing
 #include "app/builtins.h"
+#include "game/devices/devices.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "game/tables/texts/story_texts.h"
@@ -380,6 +382,12 @@ void mission_skip(Self self)
 {
     if (global(glb::mission_skips_left).real() <= 0)
         return;
+    // A trial lends a gadget for a visit and has no mission to skip: skipped as a mission it kept
+    // the loan and left a results page that led nowhere. It ends as its exit ends it, no skip taken.
+    if (game::first(obj::Player).real(var::trial_run) == 1) {
+        game::level_leave(self);
+        return;
+    }
     global(glb::mission_skips_left) -= 1;
     setEach(obj::MenuController, kSkippedMissionRoom, global(glb::skip_mission_room).value());
     setEach(obj::MenuController, var::skip_mission_flag, 1);

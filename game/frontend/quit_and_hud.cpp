@@ -87,13 +87,6 @@ constexpr double kBulletStep = 20.0;
 constexpr double kBulletsDown = 27.0;
 constexpr char16_t kBulletsLabel[] = u"Bullets: ";
 
-void coverView(double alpha)
-{
-    const ViewBox seen = view();
-    draw_sprite_ext(game::sprite(spr::Sprite746).as_sprite(), 0, seen.x, seen.y, 1.0, 1.0, 0.0,
-                    colorOf(colours::c_white), alpha);
-}
-
 void tackle_overlay_draw(Self self)
 {
     const Self tackler = first(obj::Tackler);

@@ -8,10 +8,12 @@
 //                            the explanation as a hint, anchored to the caller
 //   results_continue_button  nothing for an empty label; the box (61, 70, 62, 64) rounded, black
 //                            at 1 under the mouse (0.5 else), a release leaves for MenuController
-//                            284 (the editor's own return for the editor room); the label centred
+//                            284 (the editor's own return for the editor room; the hub when it
+//                            names no room); the label centred
 //                            in white, font 5
 //   message_box_hint         every MessageBox: 173 the owner, 77 the text, alarm 0 := 1, 113 := 1
 #include "app/builtins.h"
+#include "engine/core/log.h"
 #include "game/frontend/frontend_module.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
@@ -94,10 +96,17 @@ void results_continue_button(Self self, const Value& left, const Value& right, c
         draw_set_alpha(1.0);
         if (gml::mouse_check_button_released(kLeftButton).is_true()) {
             const Value next = first(obj::MenuController)[var::next_room].value();
-            if (next.to_int() == rm::Editor)
+            if (next.to_int() == rm::Editor) {
                 game::entries().editor_return_from_play(self);
-            else
+            } else if (next.as_room() == nullptr) {
+                // A page that names no room to go on to (a trial's skip once left one, and its
+                // autosaves kept it) returns to the hub rather than keep the player on it.
+                Vudad::printMessage(Vudad::MessageWarning,
+                                    "results: Continue names no room to go on to; back to the hub\n");
+                game::entries().room_goto_scaled(game::room(rm::Hub));
+            } else {
                 game::entries().room_goto_scaled(next);
+            }
         }
     } else {
         draw_set_alpha(0.5);

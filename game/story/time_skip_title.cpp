@@ -32,17 +32,6 @@ enum Alarm : int32_t
 };
 constexpr int32_t kTriggerLabelAlarm = 0;
 
-// The cover is drawn over the whole view: stretched from its own size to the view's, since a
-// view larger than the rooms' 1024 x 600 (a larger resolution) would leave the rest uncovered.
-void cover(double alpha)
-{
-    const frontend::ViewBox seen = frontend::view();
-    gml::ResourceHandle* const sprite = game::sprite(spr::Sprite746).as_sprite();
-    const double width = sprite_get_width(sprite), height = sprite_get_height(sprite);
-    draw_sprite_ext(sprite, 0, seen.x, seen.y, width > 0 ? seen.width / width : 1.0,
-                    height > 0 ? seen.height / height : 1.0, 0.0, frontend::colorOf(colours::c_white), alpha);
-}
-
 bool running(Self self, int32_t alarm)
 {
     return self.alarm(alarm).real() > -1;
@@ -89,7 +78,7 @@ void title_draw(Self self)
     if (running(self, Card)) {
         draw_set_alpha(1);
         frontend::setColor(colours::c_white);
-        cover(1);
+        frontend::coverView(1);
         frontend::setFont(fnt::Font8);
         draw_set_halign(frontend::kAlignCentre);
         draw_text(seen.x + seen.width / 2, seen.y - kTextAboveMiddle + seen.height / 2,
@@ -97,9 +86,9 @@ void title_draw(Self self)
         draw_set_halign(frontend::kAlignLeft);
     }
     if (running(self, FadeIn))
-        cover(self.alarm(FadeIn).real() / self.real(var::fade_length));
+        frontend::coverView(self.alarm(FadeIn).real() / self.real(var::fade_length));
     if (running(self, FadeOut))
-        cover(1 - self.alarm(FadeOut).real() / self.real(var::fade_length));
+        frontend::coverView(1 - self.alarm(FadeOut).real() / self.real(var::fade_length));
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 # for distinct states differs in its pixels, the pictures of people are drawn as people (a
 # head), not as a device's framed box, those of passages (stairwells) as a doorway the room
 # shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
-# a wall that hides who stands in it, and a picture that serves several kinds by showing nothing
-# draws nothing, and a floor shows its own shape in the Dedazirav view. Then the contact sheet of
-# the whole set.
+# a wall that hides who stands in it, a mouse cursor as a crosshair ring, and a picture that
+# serves several kinds by showing nothing draws nothing, and a floor shows its own shape in the
+# Dedazirav view. Then the contact sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer) ")
 set(faults "")
 set(kinds "")
 foreach(line IN LISTS lines)
@@ -40,11 +40,12 @@ foreach(line IN LISTS lines)
       endif()
       set(face_${face} ${kind})
     endforeach()
-  elseif(what MATCHES "^(person|passage|shade|empty|shape)$")
-    # A person's picture has a head; a passage's ground and a shade are see-through; an empty
-    # picture has no shape at all (its sign is any shape, and a fault where it has one); a shape's
-    # pictures have one size, the first's.
+  elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer)$")
+    # A person's picture has a head; a passage's ground and a shade are see-through; a pointer
+    # has a ring (a circle drawn as a line); an empty picture has no shape at all (its sign is
+    # any shape, and a fault where it has one); a shape's pictures have one size, the first's.
     set(sign_person "^circle ")
+    set(sign_pointer "^circle .*thickness=")
     set(sign_passage "^fill .*alpha=")
     set(sign_shade "^fill .*alpha=")
     set(sign_empty "^(fill|rect|circle|line|stripes|pixels) ")
@@ -52,6 +53,7 @@ foreach(line IN LISTS lines)
     set(lacks_passage "a passage drawn as a solid tile")
     set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
     set(size "")
+    set(lacks_pointer "a cursor drawn without its crosshair ring")
     foreach(sprite IN LISTS fields)
       set(description ${PARTS}/descriptions/${sprite}.txt)
       if(NOT EXISTS ${description})

@@ -11,7 +11,8 @@
 # guards', three lines of text) wholly inside the window. MISSION_ONLY ends the road at the
 # mission's screenshot, for the hint alone. POLICE plays another road (sizes/police.log, from
 # hub_after_room67): the handgun's trial with the gun drawn, whose police indicator stands in from
-# the view's right edge, drawn in the band where the view, wider than the room, ends.
+# the view's right edge, drawn in the band where the view, wider than the room, ends; then a shot,
+# and the police officer standing on the exit's floor.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/hint_box.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
@@ -57,9 +58,9 @@ if(MISSION_ONLY)
   set(rooms "Loaded Room 39\nLoaded Room 103\nLoaded Room 49\n")
   set(shots call mission)
 elseif(POLICE)
-  set(frames 1100)
+  set(frames 2210)
   set(rooms "Loaded Room 39\nLoaded Room 97\n")
-  set(shots police)
+  set(shots police officer)
 endif()
 file(WRITE ${WORK_DIR}/run.txt "InputSource(input.log)\nFrames(${frames})\nQuit()\n")
 run_vellmark(SIZES 0 -script=run.txt)
@@ -169,6 +170,17 @@ math(EXPR band_x "${WIDTH} - 120")
 math(EXPR room_corner_x "${room_left} + 1494")
 list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000"
      "${room_corner_x},${figure_y},6a5a48")
+# After the shot the police officer stands at the exit (x 1480, his body 1473 to 1488) on its
+# floor (from y 536): his feet on the floor's top row and his head's top 32 px above them, not
+# sunk into the floor.
+set(officer "")
+math(EXPR officer_x "${room_left} + 1478")
+math(EXPR head_y "${room_top} + 504")
+math(EXPR over_y "${room_top} + 502")
+math(EXPR feet_y "${room_top} + 535")
+math(EXPR floor_y "${room_top} + 537")
+list(APPEND officer "${officer_x},${head_y},2a4a9a" "${officer_x},${over_y},0f1521" "${officer_x},${feet_y},2a4a9a"
+     "${officer_x},${floor_y},6a5a48")
 foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
 endforeach()

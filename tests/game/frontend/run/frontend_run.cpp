@@ -83,7 +83,9 @@ void observe(const shell::DrawCall& call)
                 .x1 = call.x1,
                 .y1 = call.y1,
                 .alpha = call.value,
-                .sprite = call.index});
+                .sprite = call.index,
+                .xscale = call.xscale,
+                .yscale = call.yscale});
         break;
     case Kind::Line:
         break;

@@ -32,6 +32,7 @@ struct Drawn
     double wrapWidth = -1;
     std::u16string text = {};
     int32_t sprite = -1;
+    double xscale = 1, yscale = 1; // a sprite's
 };
 
 // The drawing state the built-ins were last given.

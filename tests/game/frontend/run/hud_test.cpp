@@ -1,6 +1,7 @@
 // The end of the MenuController's draw and its HUD in room F1: the tackle overlay and the
 // struggle tips drawn by the controller itself frame after frame, the music cover and the cursor,
 // and the charge bar and bullets drawn for a case with the view at (0, 0).
+#include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "gml/globals.h"
 #include "gml/payloads.h"
@@ -92,9 +93,13 @@ TEST_F(HudRun, TheTackleOverlayFollowsTheHitsThenFadesAndTheTipsFollowTheGun)
 }
 
 // While the music changes the view is covered and the cursor is busy; afterwards the normal
-// cursor comes back, as it does from the aiming cursor once no Guard is left.
+// cursor comes back, as it does from the aiming cursor once no Guard is left. The cover spans the
+// whole view of a 1920 x 1080 window, its bottom-right corner included, not the rooms' 1024 x 600.
 TEST_F(HudRun, TheMusicCoverShowsTheBusyCursorUntilTheTrackStarts)
 {
+    // The view as a 1920 x 1080 window makes it; the draw of the next frame precedes its step,
+    // which would centre the room in it again.
+    constexpr double kViewX = 0, kViewY = 0, kViewWidth = 1920, kViewHeight = 1080;
     recordAllDraws(true);
     ASSERT_TRUE(run(6, [&](int frame) {
         const game::Var cursor(BuiltinGlobals::cursor_sprite);
@@ -102,6 +107,11 @@ TEST_F(HudRun, TheMusicCoverShowsTheBusyCursorUntilTheTrackStarts)
             const Drawn* cover = find(everythingDrawn(), Kind::Sprite, spr::Sprite746);
             ASSERT_NE(cover, nullptr);
             EXPECT_EQ(cover->alpha, 1);
+            gml::ResourceHandle* const picture = game::sprite(spr::Sprite746).as_sprite();
+            EXPECT_EQ(cover->x1, kViewX);
+            EXPECT_EQ(cover->y1, kViewY);
+            EXPECT_EQ(cover->x1 + sprite_get_width(picture) * cover->xscale, kViewX + kViewWidth);
+            EXPECT_EQ(cover->y1 + sprite_get_height(picture) * cover->yscale, kViewY + kViewHeight);
             EXPECT_TRUE(game::equal(cursor.value(), game::sprite(spr::Empty)));
         }
         if (frame == 4) {
@@ -112,6 +122,12 @@ TEST_F(HudRun, TheMusicCoverShowsTheBusyCursorUntilTheTrackStarts)
             EXPECT_TRUE(game::equal(cursor.value(), game::sprite(spr::Cursor)));
         }
         forgetDrawn();
+        if (frame == 2) {
+            game::Var(BuiltinGlobals::view_xview)[0] = kViewX;
+            game::Var(BuiltinGlobals::view_yview)[0] = kViewY;
+            game::Var(BuiltinGlobals::view_wview)[0] = kViewWidth;
+            game::Var(BuiltinGlobals::view_hview)[0] = kViewHeight;
+        }
         controller()[var::menu_track_changed] = frame == 2 ? 1 : 0;
         if (frame == 4)
             game::Var(BuiltinGlobals::cursor_sprite) = game::sprite(spr::Sprite87);

@@ -56,6 +56,7 @@ void recordMore()
     game::Entries table = game::entries();
     table.mission_complete_leave = [](Self) { upperCalls().push_back("mission_complete_leave"); };
     table.missions_hub_return = [](Self) { upperCalls().push_back("missions_hub_return"); };
+    table.player_equipment_to_globals = [](Self) { upperCalls().push_back("player_equipment_to_globals"); };
     table.progress_erase = [](Self) { upperCalls().push_back("progress_erase"); };
     table.level_browser_draw = [](Self self) {
         upperCalls().push_back("level_browser_draw " + std::to_string(int(self.real(var::list_cursor))));
@@ -175,7 +176,7 @@ TEST_F(MenuPagesRun, EscapeWalksBackThePagesAndResumesFromTheMainPage)
 
 // The save snapshots the world and keeps the menu up, labelled "Saved", or "Not saved" when the
 // snapshot could not be written; the skip costs one skip in a mission and nothing in rooms 88
-// and 150; a counted skip with none left does nothing.
+// and 150; a counted skip with none left does nothing; in a trial it leaves as the exit does.
 TEST_F(MenuPagesRun, TheMainPagesSaveSkipAndAbortRows)
 {
     MenuSteps steps;
@@ -216,6 +217,25 @@ TEST_F(MenuPagesRun, TheMainPagesSaveSkipAndAbortRows)
             EXPECT_EQ(global(glb::mission_skips_left).real(), 0);
             EXPECT_TRUE(upperCalls().empty());
             EXPECT_EQ(controller().real(var::menu_open), 1);
+            global(glb::mission_skips_left) = 2;
+            frontend::game_resume(controller());
+            player()[var::trial_run] = 1;
+            global(glb::returned_from_trial) = 0;
+            controller()[var::skip_mission_flag] = 0;
+            paused();
+        }))
+        .then(afterClick([] {
+            // A trial has no mission to skip: it ends as its exit ends it, for the hub, no skip
+            // taken, the loan handed back.
+            drawPage(rm::FrontendF1, kMainX, overMainRow(6));
+            EXPECT_EQ(global(glb::mission_skips_left).real(), 2);
+            EXPECT_EQ(controller().real(var::skip_mission_flag), 0);
+            EXPECT_EQ(upperCalls(), (std::vector<std::string>{"settings_save", "player_equipment_to_globals",
+                                                              "mission_complete_leave"}));
+            EXPECT_EQ(global(glb::returned_from_trial).real(), 1);
+            EXPECT_EQ(controller()[var::next_room].value().to_int(), rm::Hub);
+            EXPECT_EQ(player().real(var::trial_run), 0);
+            paused();
         }))
         .then(afterClick([] {
             drawPage(rm::FrontendF1, kMainX, overMainRow(5));

@@ -156,7 +156,7 @@ TEST_F(MissionFlow, TheResultsLinesRecordTheRatingAndTheBadges)
 
 // The hover band strictly inside shows the hint for one step, anchored to the caller; the button
 // with an empty label draws nothing, rounds its box and, released on, goes to the room that
-// follows the results (the editor's own return for the editor).
+// follows the results (the editor's own return for the editor, the hub when none is named).
 TEST_F(MissionFlow, TheResultsHintAndContinueButton)
 {
     constexpr int kClicked = 2, kReleased = kClicked + 3;
@@ -194,14 +194,20 @@ TEST_F(MissionFlow, TheResultsHintAndContinueButton)
         }
         if (frame == kReleased) {
             putMouse(50, 40);
-            for (int32_t next : {rm::Editor, rm::ActOne1Debrief}) {
-                game::setEach(obj::MenuController, var::next_room, game::room(next));
+            // A page that names no room (as a trial's skip once left, kept by its autosaves) leads
+            // to the hub.
+            const std::string toHub = "room_goto_scaled " + std::to_string(rm::Hub);
+            const int before = timesLogged(toHub);
+            for (const Value& next : {game::room(rm::Editor), game::room(rm::ActOne1Debrief), Value::none()}) {
+                game::setEach(obj::MenuController, var::next_room, next);
                 game::entries().results_continue_button(results, Value::from_int(10), Value::from_int(90),
                                                         Value::from_int(20), Value::from_int(60),
                                                         Value::from_cstring(u"Continue"));
             }
             EXPECT_EQ(timesLogged("editor_return_from_play"), 1);
             EXPECT_EQ(timesLogged("room_goto_scaled " + std::to_string(rm::ActOne1Debrief)), 1);
+            EXPECT_EQ(timesLogged(toHub), before + 1);
+            EXPECT_EQ(timesLogged("results: Continue names no room to go on to; back to the hub"), 1);
             goToRoom(rm::Hub);
         }
     }));
