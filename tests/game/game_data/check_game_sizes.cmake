@@ -170,16 +170,16 @@ math(EXPR band_x "${WIDTH} - 120")
 math(EXPR room_corner_x "${room_left} + 1494")
 list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000"
      "${room_corner_x},${figure_y},6a5a48")
-# After the shot the police officer stands at the exit (x 1480, his body 1473 to 1488) on its
-# floor (from y 536): his feet on the floor's top row and his head's top 32 px above them, not
-# sunk into the floor.
+# After the shot the police officer stands at the exit (his body about x 1489 to 1495, before the
+# exit's green doorway) on its floor (from y 536): his feet on the floor's top row and his head's
+# top 32 px above them, the doorway over it, not sunk into the floor.
 set(officer "")
-math(EXPR officer_x "${room_left} + 1478")
+math(EXPR officer_x "${room_left} + 1492")
 math(EXPR head_y "${room_top} + 504")
 math(EXPR over_y "${room_top} + 502")
 math(EXPR feet_y "${room_top} + 535")
 math(EXPR floor_y "${room_top} + 537")
-list(APPEND officer "${officer_x},${head_y},2a4a9a" "${officer_x},${over_y},0f1521" "${officer_x},${feet_y},2a4a9a"
+list(APPEND officer "${officer_x},${head_y},2a4a9a" "${officer_x},${over_y},2ac050" "${officer_x},${feet_y},2a4a9a"
      "${officer_x},${floor_y},6a5a48")
 foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
