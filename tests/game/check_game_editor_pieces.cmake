@@ -3,15 +3,14 @@
 # Every piece of the level editor's palette taken from its cell and dropped, in a window of
 # 1920 x 1080, headless, from the editor run's start (SOURCE/scenario/editor/start: the hub's
 # progress file and a display setting, which -resolution= holds over): the hub's menu opens the
-# editor on a new level; the editor's room (1600 x 768) stands centred in the view, the palette's
+# editor on a new level; the editor's room (1600 x 600) stands centred in the view, the palette's
 # columns in the band left of it, so each piece taken stands left of the hidden Player (at the
 # room's corner) before the pointer carries it into the room. Then F5 saves the level, Enter
 # test-plays it and Enter again comes back. The input is made here from the palette's table below
 # (its tabs in their drawn order, each with its pieces in cell order) and played with -script=.
 # The run must end with 0 and no error line, never enter the results room (104) nor leave the
 # editor room but through test play, and Levels/Untitled.lvl must hold every piece.
-include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/game_data/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/run_vellmark.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
@@ -20,11 +19,8 @@ set(RESOLUTION 1920x1080)
 set(WIDTH 1920)
 set(HEIGHT 1080)
 
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB data_files ${GAME_DATA}/Vellmark.wad ${GAME_DATA}/*.wav ${GAME_DATA}/Music ${GAME_DATA}/Scripts
-     ${GAME_DATA}/Steam ${GAME_DATA}/Levels ${SOURCE}/scenario/editor/start/*)
-file(COPY ${data_files} DESTINATION ${WORK_DIR})
+file(GLOB start_files ${SOURCE}/scenario/editor/start/*)
+copy_game_data(${GAME_DATA}/Levels ${start_files})
 
 # The tabs in their drawn order: the tab's centre in the window, then its pieces (the objects a
 # level file holds) in cell order.
@@ -57,9 +53,9 @@ set(drop_step_x 96)
 set(drop_step_y 80)
 set(drop_columns 14)
 math(EXPR room_left "(${WIDTH} - 1600) / 2")
-math(EXPR room_top "(${HEIGHT} - 768) / 2")
+math(EXPR room_top "(${HEIGHT} - 600) / 2")
 math(EXPR marker_x "${room_left} + 384")
-math(EXPR marker_y "${room_top} + 704")
+math(EXPR marker_y "${room_top} + 536")
 math(EXPR exit_x "${room_left} + 1536")
 set(exit_y ${marker_y})
 
@@ -185,3 +181,13 @@ math(EXPR wanted "${wanted} + ${taken} - 1")
 if(NOT records EQUAL wanted)
   message(FATAL_ERROR "editor_pieces: Levels/Untitled.lvl holds ${records} items, not ${wanted}: ${saved}")
 endif()
+# The exit stands where it was dropped, inside the room (1600 x 600), not left of it nor below it.
+file(STRINGS ${level} numbers)
+list(TRANSFORM numbers STRIP)
+list(POP_FRONT numbers)
+while(numbers)
+  list(POP_FRONT numbers object x y)
+  if(object EQUAL 215 AND (x LESS 0 OR x GREATER 1600 OR y LESS 0 OR y GREATER 600))
+    message(FATAL_ERROR "editor_pieces: the exit stands outside the room, at ${x}, ${y}")
+  endif()
+endwhile()
