@@ -11,7 +11,7 @@
 //   NearestAttacher     436 (alarm 0 after 1 step) and 435 (after 2) take the device of the
 //                       companion nearest them; a 435 then links its device to the first 436's
 //   GadgetGrantMarker   in play: 612 the Dedazirav, 613 the Darodire, 614 the Resolver with six
-//                       rounds, then gone; in the editor nothing
+//                       rounds and the Player able to aim it, then gone; in the editor nothing
 //   SizedMarker         marker_width and marker_height of its row
 #include <cmath>
 
@@ -129,6 +129,15 @@ template <Grant First, Grant Second = Grant{-1, 0}> void gadget_grant_step(Self 
     gml::instance_destroy(self.instance(), nullptr);
 }
 
+// The Player's set-up reads whether he owns the gun one step after he is made, before this first
+// step gives it: the gun given here arms him too, or the level would hand him rounds he cannot aim.
+void gun_grant_step(Self self)
+{
+    if (global(glb::editor_mode).real() == 0)
+        with(obj::Player, [](Self player) { player[var::can_aim] = 1; });
+    gadget_grant_step<Grant{glb::handgun_owned, 1}, Grant{glb::bullets, kZuruzovuRounds}>(self);
+}
+
 void sized_marker_create(Self self)
 {
     for (const obj::MarkerSize& size : obj::kMarkerSizes)
@@ -194,8 +203,7 @@ constexpr ObjectEvent kLevelGeometryEvents[] = {
      event<gadget_grant_step<Grant{glb::dedazirav_owned, 1}>>},
     {obj::GadgetGrantDarodire, EventType::Step, EventSub::NormalStep,
      event<gadget_grant_step<Grant{glb::darodire_owned, 1}>>},
-    {obj::GadgetGrantZuruzovu, EventType::Step, EventSub::NormalStep,
-     event<gadget_grant_step<Grant{glb::handgun_owned, 1}, Grant{glb::bullets, kZuruzovuRounds}>>},
+    {obj::GadgetGrantZuruzovu, EventType::Step, EventSub::NormalStep, event<gun_grant_step>},
     MARKER(obj::SizedMarker), MARKER(obj::SizedMarker394), MARKER(obj::SizedMarker418), MARKER(obj::SizedMarker657),
     MARKER(obj::SizedMarker265), MARKER(obj::SizedMarker526), MARKER(obj::SizedMarker458), MARKER(obj::SizedMarker476),
 };

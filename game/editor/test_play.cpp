@@ -1,5 +1,8 @@
 // Snapshots and test play: undo snapshots with the automatic copy, the confirmation of a typed
 // name, the start of play in the editor room and the level made playable there.
+#include <algorithm>
+#include <cmath>
+
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/tile_builtins.h"
 #include "app/sound/sound_builtins.h"
@@ -29,17 +32,62 @@ void destroyAll(int32_t object)
     game::with(object, [](Self instance) { gml::instance_destroy(instance.instance(), nullptr); });
 }
 
+bool solidAt(Self player, double x, double y)
+{
+    return gml::place_meeting(player.handle(), x, y, game::object(obj::SolidParent));
+}
+
 // A marker stands on a floor with its origin on the floor's line, as every piece drawn from its
 // foot does, while the Player keeps his origin on his bottom row: placed there he would stand one
 // row inside the floor, and the un-sticking would push him aside and drop him. He stands on it.
 void standOnTheFloor(Self player)
 {
-    const auto solidAt = [player](double y) {
-        return gml::place_meeting(player.handle(), player.real(gml::builtin::x), y, game::object(obj::SolidParent));
-    };
+    const double x = player.real(gml::builtin::x);
     const double y = player.real(gml::builtin::y);
-    if (solidAt(y) && !solidAt(y - 1))
+    if (solidAt(player, x, y) && !solidAt(player, x, y - 1))
         player[gml::builtin::y] = y - 1;
+}
+
+// Without a marker the Player starts where the editor's set-up put him, the room's corner, where a
+// level seldom has a floor: he would fall out of the room, or stand stuck in a block built there.
+// He starts instead where his fall from there meets a floor: over the floor nearest his column
+// (the top one where several lie under it), wholly over it when it is wide enough, clear of every
+// solid and inside the room. A level with nothing to stand on leaves him where he was.
+void standOnTheNearestFloor(Self player)
+{
+    using gml::builtin::bbox_bottom, gml::builtin::bbox_left, gml::builtin::bbox_right, gml::builtin::bbox_top;
+    const double fromX = player.real(gml::builtin::x);
+    const double fromY = player.real(gml::builtin::y);
+    const double left = player.real(bbox_left) - fromX, right = player.real(bbox_right) - fromX;
+    const double top = player.real(bbox_top) - fromY, bottom = player.real(bbox_bottom) - fromY;
+    const double roomWidth = gml::BuiltinGlobals::room_width.to_real();
+    const double roomHeight = gml::BuiltinGlobals::room_height.to_real();
+    bool found = false;
+    double bestX = 0, bestY = 0;
+    game::with(obj::SolidParent, [&](Self floor) {
+        double lowest = floor.real(bbox_left) - left, highest = floor.real(bbox_right) - right;
+        if (lowest > highest)
+            lowest = highest = std::floor((lowest + highest) / 2);
+        lowest = std::max(lowest, -left);
+        highest = std::min(highest, roomWidth - 1 - right);
+        if (lowest > highest)
+            return;
+        const double x = std::clamp(fromX, lowest, highest);
+        const double y = floor.real(bbox_top) - 1 - bottom;
+        if (y + top < 0 || y >= roomHeight)
+            return;
+        const double distance = std::abs(x - fromX), bestDistance = std::abs(bestX - fromX);
+        const bool nearer = !found || distance < bestDistance || (distance == bestDistance && y < bestY);
+        if (!nearer || solidAt(player, x, y) || !solidAt(player, x, y + 1))
+            return;
+        found = true;
+        bestX = x;
+        bestY = y;
+    });
+    if (!found)
+        return;
+    player[gml::builtin::x] = bestX;
+    player[gml::builtin::y] = bestY;
 }
 
 } // namespace
@@ -107,6 +155,8 @@ void level_play_start(Self self)
         player[gml::builtin::x] = marker[gml::builtin::x];
         player[gml::builtin::y] = marker[gml::builtin::y];
         standOnTheFloor(player);
+    } else {
+        standOnTheNearestFloor(player);
     }
     player[gml::builtin::visible] = 1;
     player[gml::builtin::gravity] = global(glb::gravity_step);

@@ -4,7 +4,8 @@
 //                  the landing and getting up stand (getting up gives control back); the jump
 //                  crouch and eavesdropping hold their last frame, the punch its first
 //   alarm 1        can_aim from handgun_owned; outside the results room the skip flag cleared and
-//                  level_had_guards from whether a Guard exists; gravity on
+//                  level_had_guards from whether a Guard exists; gravity on, but for the editor's
+//                  hidden Player while a level is edited
 #include "app/objects/instance_builtins.h"
 #include "game/player/movement_parts.h"
 #include "gml/globals.h"
@@ -84,7 +85,10 @@ void player_level_set_up_alarm(Self self, Self)
         const bool guards = count(obj::Guard) > 0;
         with(obj::MissionResults, [guards](Self results) { results[var::level_had_guards] = guards; });
     }
-    self[builtin::gravity] = global(glb::gravity_step);
+    // The Player the editor hides while a level is edited stays where its set-up put him; test
+    // play gives him his gravity.
+    if (global(glb::editor_mode).real() != 1)
+        self[builtin::gravity] = global(glb::gravity_step);
 }
 
 } // namespace game::movement

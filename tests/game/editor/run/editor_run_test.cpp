@@ -148,9 +148,9 @@ TEST_F(EditorRun, NoPalettePieceActsOnTheHiddenPlayer)
         const bool beside = frame <= kOnHimFrame;
         EXPECT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Editor) << frame;
         EXPECT_EQ(player.real(gml::builtin::visible), 0) << frame;
-        // His height is his own: with his gravity off he still sinks, as in an empty level.
         if (beside) {
             EXPECT_EQ(player.real(gml::builtin::x), kAt[0]) << frame;
+            EXPECT_EQ(player.real(gml::builtin::y), kAt[1]) << frame;
         }
         // The last one, his state, only while nothing stands on him.
         for (size_t n = 0; n < std::size(watched) - (beside ? 0 : 1); ++n) {
@@ -689,20 +689,53 @@ TEST_F(EditorRun, ThePalettesStartMarkerMovesTheLevelsOwn)
     }));
 }
 
+// The editor room again in play mode with the level, as test play restarts it (from the
+// editor's own events, so a run goes on through it).
+void playAsTestPlay(const std::string& level)
+{
+    vtest::writeFileContents("Levels/Lab.lvl", level);
+    game::global(glb::save_root) = u".\\";
+    game::global(glb::editor_mode) = 0;
+    game::global(glb::editor_level_name) = u"Lab";
+    game::with(obj::Player, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
+    game::with(obj::LevelEditor, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
+    gml::instance_create(0, 0, game::object(obj::LevelEditor).as_object());
+}
+
+// The ground of the test-play levels: three pieces on the line y 704, from x 320 to 511.
+const std::vector<std::string> kGround = {"489", "320", "704", "489", "384", "704", "489", "448", "704"};
+
+std::string levelOf(std::vector<std::string> records)
+{
+    records.insert(records.begin(), kGround.begin(), kGround.end());
+    records.insert(records.begin(), "1");
+    return vtest::crlfLines(records);
+}
+
 // Test play from a level whose start marker stands on the ground's line, as one dropped there on
 // the grid does: the Player stands on the ground under it and stays there, with no shove aside,
 // no fall and no leap at the release of the Play button's click (pressed in the editor, released
-// in play); a marker in the air drops him from its own place.
+// in play); a marker in the air drops him from its own place. Without a marker (the editor lets
+// the last one go) he starts from the set-up's corner, where this level has a block of two walls
+// (inside it he would stand stuck) and no floor under him (he would fall out of the room), over the
+// floor nearest his column, and stands on it.
 TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
 {
     struct Case
     {
-        int markerY;
+        std::vector<std::string> records;
+        double startX;
         double startY;
+        double standY;
     };
-    for (const Case c : {Case{704, 703}, Case{672, 672}}) {
-        const std::string level = vtest::crlfLines({"1", "489", "320", "704", "489", "384", "704", "489", "448", "704",
-                                                    "606", "400", std::to_string(c.markerY)});
+    const Case cases[] = {
+        {{"606", "400", "704"}, 400, 703, 703},
+        {{"606", "400", "672"}, 400, 672, 703},
+        {{"70", "0", "0", "70", "0", "64"}, -1, 703, 703},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records.front() + " " + c.records.back());
+        double startX = c.startX;
         // The first press a run is given is not seen; the Play button's is pressed after frame 3
         // (down from frame 5, in the editor) and released after frame 5 (in play).
         ASSERT_TRUE(run(45, [&](int frame) {
@@ -714,25 +747,75 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
                 Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
             if (frame == 5) {
                 Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
-                // The editor room again in play mode, as test play restarts it.
-                vtest::writeFileContents("Levels/Lab.lvl", level);
-                game::global(glb::save_root) = u".\\";
-                game::global(glb::editor_mode) = 0;
-                game::global(glb::editor_level_name) = u"Lab";
-                game::with(obj::Player, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
-                game::with(obj::LevelEditor, [](Self each) { gml::instance_destroy(each.instance(), nullptr); });
-                gml::instance_create(0, 0, game::object(obj::LevelEditor).as_object());
+                playAsTestPlay(levelOf(c.records));
                 const Self started = player(game::count(obj::Player) - 1);
-                EXPECT_EQ(started.real(gml::builtin::x), 400) << c.markerY;
-                EXPECT_EQ(started.real(gml::builtin::y), c.startY) << c.markerY;
+                // Without a marker: wholly over the ground, at its left end.
+                if (startX < 0)
+                    startX = started.real(gml::builtin::x) + 320 - started.real(gml::builtin::bbox_left);
+                EXPECT_EQ(started.real(gml::builtin::x), startX);
+                EXPECT_EQ(started.real(gml::builtin::y), c.startY);
                 return;
             }
             if (frame != 45)
                 return;
             const Self standing = player(game::count(obj::Player) - 1);
-            EXPECT_EQ(standing.real(gml::builtin::x), 400) << c.markerY;
-            EXPECT_EQ(standing.real(gml::builtin::y), 703) << c.markerY;
-            EXPECT_EQ(game::global(glb::player_state).text(), u"Down") << c.markerY;
+            EXPECT_EQ(standing.real(gml::builtin::x), startX);
+            EXPECT_EQ(standing.real(gml::builtin::y), c.standY);
+            EXPECT_EQ(game::global(glb::player_state).text(), u"Down");
+        }));
+    }
+}
+
+// The palette's gun marker arms the Player in test play from a game without the gun: the Player's
+// set-up reads his gun before the marker's first step gives it, yet he draws it with the right
+// button, the HUD counts the marker's six rounds, and the left button fires one. Without the marker
+// the level leaves him unarmed, as before.
+TEST_F(EditorRun, TheGunMarkerArmsThePlayerInTestPlay)
+{
+    constexpr uint32_t kRightButtonValue = 13;
+    for (const bool marker : {true, false}) {
+        SCOPED_TRACE(marker ? "the gun marker" : "no gun marker");
+        std::vector<std::string> records = {"606", "400", "704"};
+        if (marker)
+            records.insert(records.end(), {"614", "600", "600"});
+        ASSERT_TRUE(run(70, [&](int frame) {
+            // The first press a run is given is not seen.
+            if (frame == 1) {
+                sounds.clear();
+                Vudad::PFramework::injectMouseMove(1, 1);
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            }
+            if (frame == 5) {
+                game::global(glb::handgun_owned) = 0;
+                game::global(glb::bullets) = 0;
+                playAsTestPlay(levelOf(records));
+            }
+            if (frame == 30) {
+                EXPECT_EQ(player(game::count(obj::Player) - 1).real(var::can_aim), marker);
+                EXPECT_EQ(game::global(glb::handgun_owned).real(), marker);
+                EXPECT_EQ(game::global(glb::bullets).real(), marker ? 6 : 0);
+                EXPECT_EQ(game::count(obj::GadgetGrantZuruzovu), 0);
+                Vudad::PFramework::injectMouseMove(600, 400);
+                Vudad::PFramework::injectMouseButton(kRightButtonValue, true);
+            }
+            if (frame == 40) {
+                EXPECT_EQ(game::first(obj::MenuController).real(var::view_mode) == game::view_look::Aiming, marker);
+                g_texts.clear();
+                shell::installDrawObserver(recordText);
+            }
+            if (frame == 42) {
+                shell::installDrawObserver(nullptr);
+                EXPECT_EQ(std::find(g_texts.begin(), g_texts.end(), u"Bullets: ") != g_texts.end(), marker);
+            }
+            if (frame == 55) {
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, true);
+                Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
+            }
+            if (frame == 70) {
+                EXPECT_EQ(game::global(glb::bullets).real(), marker ? 5 : 0);
+                EXPECT_EQ(played(snd::GunShot), marker ? 1 : 0);
+            }
         }));
     }
 }
