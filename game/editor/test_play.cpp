@@ -64,8 +64,8 @@ void standOnTheNearestFloor(Self player)
     const double roomHeight = gml::BuiltinGlobals::room_height.to_real();
     bool found = false;
     double bestX = 0, bestY = 0;
-    game::with(obj::SolidParent, [&](Self floor) {
-        double lowest = floor.real(bbox_left) - left, highest = floor.real(bbox_right) - right;
+    game::with(obj::SolidParent, [&](Self solid) {
+        double lowest = solid.real(bbox_left) - left, highest = solid.real(bbox_right) - right;
         if (lowest > highest)
             lowest = highest = std::floor((lowest + highest) / 2);
         lowest = std::max(lowest, -left);
@@ -73,7 +73,7 @@ void standOnTheNearestFloor(Self player)
         if (lowest > highest)
             return;
         const double x = std::clamp(fromX, lowest, highest);
-        const double y = floor.real(bbox_top) - 1 - bottom;
+        const double y = solid.real(bbox_top) - 1 - bottom;
         if (y + top < 0 || y >= roomHeight)
             return;
         const double distance = std::abs(x - fromX), bestDistance = std::abs(bestX - fromX);
