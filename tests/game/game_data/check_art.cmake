@@ -17,8 +17,8 @@ set(kinds "")
 # middle_texel(<description> <result>): what frame 0 of the described picture holds at its middle
 # texel: "clear" (no shape drawn there), "see-through" (the last shape there has an alpha under
 # 255) or "opaque". Shapes replace the texels they draw, so the last one over the middle tells.
-# A line, stripes, pixels or a ring count as drawn over the middle wherever they lie: a door's
-# pictures are rects over a fill, and those are told exactly.
+# A line, stripes or pixels count as drawn over the middle wherever they lie, a ring as its whole
+# disc: a door's pictures are rects over a fill, which are told exactly.
 function(middle_texel description result)
   file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
   string(REGEX MATCH "width=([0-9]+) height=([0-9]+)" found "${head}")
