@@ -3,13 +3,14 @@
 # The level editor as a player reaches it, headless, in a fresh copy of the game's data set with
 # the files of SOURCE/scenario/editor/start beside it (the hub's progress file and a display
 # setting): the kept recording SOURCE/scenario/editor/recorded.log, played back with -input=, opens
-# the editor from the hub's menu, places eleven items by mouse (the start marker among them moves
-# the template's own along its ground, the last a door on that ground), names the level "ten" and
-# saves it, test-plays it and comes back. It must end with 0, no state hash mismatch and no error line; the lines of
+# the editor from the hub's menu, places thirteen items by mouse (the start marker among them moves
+# the template's own along its ground, the last a motion detector, a door frame and a closed door
+# in it on that ground), names the level "ten" and saves it, test-plays it (the Player walks across
+# the detector, which opens the door) and comes back. It must end with 0, no state hash mismatch and no error line; the lines of
 # SOURCE/expected/editor.txt stand in debug.log in order, the pixels "<screenshot> <x> <y>
 # <rrggbb>" of SOURCE/expected/editor_probes.txt in its screenshots; Levels/ten.lvl holds the bytes
 # of SOURCE/expected/editor_ten.lvl (the items of the set's template level Levels/Template, which a
-# new level starts from, its marker where the run put it, then the ten new items), and its records
+# new level starts from, its marker where the run put it, then the twelve new items), and its records
 # written again by `vellmark-data level` give the same bytes. With RECORD_TO the run is recorded instead from SOURCE/scenario/editor/run.txt into
 # RECORD_TO/recorded.log; copy it over the kept one after a change to these rooms' play.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/expect_in_order.cmake)

@@ -8,7 +8,10 @@
 # shut) is a hatch of two leaves in the floor, the seam between them and a grip on each, so that
 # it reads apart from the floor beside it and from the open trapdoor. A lift's landing doors
 # ("slide") are two leaves shut on a seam, a lamp over the seam lit in the second frame (the car
-# called) and, in the third (the car there), slid back to the sides of an open doorway.
+# called) and, in the third (the car there), slid back to the sides of an open doorway. A door's
+# frame ("jambs") is its two jambs and its lintel in the darker edge round a doorway left undrawn:
+# a door standing in it shows through, shut or open, and a doorway with no door reads as a way
+# through, not as a shut door.
 set(kTileDoorwayAlpha 96)
 set(kTileShadeAlpha 150)
 set(kTileStairSteps 4)
@@ -22,6 +25,12 @@ function(draw_tile width height frames colour letter marks look result)
     set(text "fill colour=${dark} alpha=${kTileDoorwayAlpha}\n")
     math(EXPR panel "(${width} + 3) / 4")
     string(APPEND text "rect x=0 y=0 width=${panel} height=${height} colour=${colour}\n")
+  elseif("jambs" IN_LIST marks)
+    math(EXPR jamb "(${width} + 7) / 8")
+    math(EXPR right "${width} - ${jamb}")
+    string(CONCAT text "rect x=0 y=0 width=${jamb} height=${height} colour=${dark}\n"
+                       "rect x=${right} y=0 width=${jamb} height=${height} colour=${dark}\n"
+                       "rect x=0 y=0 width=${width} height=${jamb} colour=${dark}\n")
   elseif("slide" IN_LIST marks)
     math(EXPR seam "${width} / 2")
     math(EXPR leaf "(${width} + 3) / 4")

@@ -156,7 +156,7 @@ TEST_F(LevelFile, AReadGivesOneSlotPerRecordAndNoPhantom)
 }
 
 // The level the game's editor run saved (scenario/editor of the game's data: the template's seven
-// items, then the ten placed), read by the editor and written again: the same bytes.
+// items, then the twelve placed), read by the editor and written again: the same bytes.
 TEST_F(LevelFile, TheEditorRunsSavedLevelReadsAndWritesBackUnchanged)
 {
     std::ifstream saved(vtest::fromProgram(VELLMARK_GAME_SOURCE "/expected/editor_ten.lvl"), std::ios::binary);
@@ -165,7 +165,7 @@ TEST_F(LevelFile, TheEditorRunsSavedLevelReadsAndWritesBackUnchanged)
     freshEditor();
     make("Levels\\Ten.lvl", bytes);
     editor::ReadLevelFile(editor, u"Ten");
-    EXPECT_EQ(items().size(), 17u);
+    EXPECT_EQ(items().size(), 19u);
     editor::WriteLevelFile(editor, u"Back");
     EXPECT_EQ(contents("Levels\\Back.lvl"), bytes);
 }

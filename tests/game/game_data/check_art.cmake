@@ -5,12 +5,56 @@
 # shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
 # a wall that hides who stands in it, a mouse cursor as a crosshair ring, and a picture that
 # serves several kinds by showing nothing draws nothing, and a floor shows its own shape in the
-# Dedazirav view. Then the contact sheet of the whole set.
+# Dedazirav view; each door stands open with its middle see-through and shut with it drawn whole,
+# and a door's frame leaves its middle undrawn for the door standing in it. Then the contact sheet
+# of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut) ")
 set(faults "")
 set(kinds "")
+
+# middle_texel(<description> <result>): what frame 0 of the described picture holds at its middle
+# texel: "clear" (no shape drawn there), "see-through" (the last shape there has an alpha under
+# 255) or "opaque". Shapes replace the texels they draw, so the last one over the middle tells.
+# A line, stripes or pixels count as drawn over the middle wherever they lie, a ring as its whole
+# disc: a door's pictures are rects over a fill, which are told exactly.
+function(middle_texel description result)
+  file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
+  string(REGEX MATCH "width=([0-9]+) height=([0-9]+)" found "${head}")
+  math(EXPR mx "${CMAKE_MATCH_1} / 2")
+  math(EXPR my "${CMAKE_MATCH_2} / 2")
+  file(STRINGS ${description} shapes REGEX "^(fill|rect|circle|line|stripes|pixels) ")
+  set(held clear)
+  foreach(shape IN LISTS shapes)
+    if(shape MATCHES " frame=([0-9]+)" AND NOT CMAKE_MATCH_1 EQUAL 0)
+      continue()
+    endif()
+    set(over TRUE)
+    if(shape MATCHES "^rect x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+)")
+      math(EXPR right "${CMAKE_MATCH_1} + ${CMAKE_MATCH_3}")
+      math(EXPR bottom "${CMAKE_MATCH_2} + ${CMAKE_MATCH_4}")
+      if(mx LESS CMAKE_MATCH_1 OR NOT mx LESS right OR my LESS CMAKE_MATCH_2 OR NOT my LESS bottom)
+        set(over FALSE)
+      endif()
+    elseif(shape MATCHES "^circle x=(-?[0-9]+) y=(-?[0-9]+) radius=([0-9]+)")
+      math(EXPR reach "(${mx} - ${CMAKE_MATCH_1}) * (${mx} - ${CMAKE_MATCH_1}) + (${my} - ${CMAKE_MATCH_2}) * (${my} - ${CMAKE_MATCH_2}) - ${CMAKE_MATCH_3} * ${CMAKE_MATCH_3}")
+      if(reach GREATER 0)
+        set(over FALSE)
+      endif()
+    endif()
+    if(over)
+      set(held opaque)
+      if(shape MATCHES " alpha=([0-9]+)" AND CMAKE_MATCH_1 LESS 255)
+        set(held see-through)
+        if(CMAKE_MATCH_1 EQUAL 0)
+          set(held clear)
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set(${result} ${held} PARENT_SCOPE)
+endfunction()
 foreach(line IN LISTS lines)
   string(REGEX REPLACE " +" ";" fields "${line}")
   list(POP_FRONT fields what)
@@ -40,10 +84,12 @@ foreach(line IN LISTS lines)
       endif()
       set(face_${face} ${kind})
     endforeach()
-  elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer)$")
+  elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer|doorway|open|shut)$")
     # A person's picture has a head; a passage's ground and a shade are see-through; a pointer
     # has a ring (a circle drawn as a line); an empty picture has no shape at all (its sign is
-    # any shape, and a fault where it has one); a shape's pictures have one size, the first's.
+    # any shape, and a fault where it has one); a shape's pictures have one size, the first's; a
+    # door frame's middle is undrawn, an open door's see-through (or undrawn), a shut door's
+    # opaque.
     set(sign_person "^circle ")
     set(sign_pointer "^circle .*thickness=")
     set(sign_passage "^fill .*alpha=")
@@ -54,6 +100,12 @@ foreach(line IN LISTS lines)
     set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
     set(size "")
     set(lacks_pointer "a cursor drawn without its crosshair ring")
+    set(wanted_doorway "clear")
+    set(wanted_open "clear;see-through")
+    set(wanted_shut "opaque")
+    set(lacks_doorway "a door's frame drawn over the doorway, where a door standing in it shows")
+    set(lacks_open "an open door whose doorway is not see-through")
+    set(lacks_shut "a shut door whose doorway is not drawn whole")
     foreach(sprite IN LISTS fields)
       set(description ${PARTS}/descriptions/${sprite}.txt)
       if(NOT EXISTS ${description})
@@ -68,6 +120,14 @@ foreach(line IN LISTS lines)
           set(first ${sprite})
         elseif(NOT found STREQUAL size)
           list(APPEND faults "${sprite} (${found}) has not the shape of ${first} (${size})")
+        endif()
+        continue()
+      endif()
+      if(DEFINED wanted_${what})
+        middle_texel(${description} middle)
+        list(FIND wanted_${what} ${middle} at)
+        if(at EQUAL -1)
+          list(APPEND faults "${sprite} is ${lacks_${what}} (its middle is ${middle})")
         endif()
         continue()
       endif()

@@ -156,20 +156,28 @@ if(HEIGHT GREATER 600)
   list(APPEND editor "${middleX},${bottom},000000")
 endif()
 # The handgun's trial room is 1536 x 600, here narrower than the window and centred: the police
-# indicator (its blue figure, its white counter above) 41 px in from the view's right edge, in the
-# black band, at the exit's height; at the room's right edge, where the room's corner would have
-# put it, the room's own floor.
+# indicator 41 px in from the view's right edge, in the black band, at the exit's height (y 536),
+# standing there on its foot: the officer's head (blue) above, his white counter on the board he
+# holds (dark), his feet on the row over the exit's floor line and nothing drawn below it, in the
+# floor; at the room's right edge, where the room's corner would have put it, the room's own floor.
 set(police "")
 math(EXPR room_left "(${WIDTH} - 1536) / 2")
 math(EXPR room_top "(${HEIGHT} - 600) / 2")
-math(EXPR figure_x "${WIDTH} - 42")
-math(EXPR figure_y "${room_top} + 544")
+math(EXPR figure_x "${WIDTH} - 41")
+math(EXPR head_y "${room_top} + 511")
 math(EXPR counter_x "${WIDTH} - 48")
 math(EXPR counter_y "${room_top} + 522")
+math(EXPR board_x "${WIDTH} - 54")
+math(EXPR board_y "${room_top} + 527")
+math(EXPR feet_x "${WIDTH} - 45")
+math(EXPR feet_y "${room_top} + 535")
+math(EXPR below_feet_y "${room_top} + 536")
+math(EXPR floor_y "${room_top} + 544")
 math(EXPR band_x "${WIDTH} - 120")
 math(EXPR room_corner_x "${room_left} + 1494")
-list(APPEND police "${figure_x},${figure_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${band_x},${figure_y},000000"
-     "${room_corner_x},${figure_y},6a5a48")
+list(APPEND police "${figure_x},${head_y},2a4a9a" "${counter_x},${counter_y},ffffff" "${board_x},${board_y},0c1424"
+     "${feet_x},${feet_y},2a4a9a" "${feet_x},${below_feet_y},000000" "${feet_x},${floor_y},000000"
+     "${band_x},${head_y},000000" "${room_corner_x},${floor_y},6a5a48")
 # After the shot the police officer stands at the exit (his body about x 1489 to 1495, before the
 # exit's green doorway) on its floor (from y 536): his feet on the floor's top row and his head's
 # top 32 px above them, the doorway over it, not sunk into the floor.
