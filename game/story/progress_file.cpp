@@ -344,6 +344,29 @@ void chooseRoom(Self self, bool keepLatest)
     room_goto_scaled(game::room(rm::ResolutionChooser));
 }
 
+// Lines 4 to the end into the globals: the campaign's values, and the player's options and keys
+// too when choices is true (else their lines are passed over).
+void readValues(Self self, story_file::Lines& file, bool choices)
+{
+    for (const int32_t head : kHead)
+        global(head) = gml::real(file.read());
+    const int entries = global(glb::mission_list_count).integer();
+    for (int entry = 0; entry < entries; ++entry) {
+        self[var::loop_i] = entry;
+        global(kEntry.front())[uint32_t(entry)] = gml::real(file.read());
+        for (size_t line = 1; line < kEntry.size(); ++line)
+            global(kEntry[line])[uint32_t(entry)] = file.read();
+        global(glb::mission_list_objective)[uint32_t(entry)] = u"";
+    }
+    mission_list_add_blank();
+    for (size_t line = 0; line < kTail.size(); ++line) {
+        if (choices || !playerChoice(line))
+            readLine(file, kTail[line]);
+        else
+            file.read();
+    }
+}
+
 void readAccepted(Self self, const std::u16string& path)
 {
     story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
@@ -365,19 +388,7 @@ void readAccepted(Self self, const std::u16string& path)
         return;
     }
     manual_save_delete(self);
-    for (const int32_t head : kHead)
-        global(head) = gml::real(file.read());
-    const int entries = global(glb::mission_list_count).integer();
-    for (int entry = 0; entry < entries; ++entry) {
-        self[var::loop_i] = entry;
-        global(kEntry.front())[uint32_t(entry)] = gml::real(file.read());
-        for (size_t line = 1; line < kEntry.size(); ++line)
-            global(kEntry[line])[uint32_t(entry)] = file.read();
-        global(glb::mission_list_objective)[uint32_t(entry)] = u"";
-    }
-    mission_list_add_blank();
-    for (const ProgressLine& line : kTail)
-        readLine(file, line);
+    readValues(self, file, true);
     gml::file_text_close(file.file);
     chooseRoom(self, false);
 }
@@ -472,6 +483,21 @@ void progress_keep(Self self, Var into)
     into = Value::none();
     uint32_t kept = 0;
     eachProgressValue(self, [&into, &kept](const Var& value, bool) { into[kept++] = value; });
+}
+
+bool progress_bring_back_saved(Self self)
+{
+    const std::u16string path = global(glb::progress_file_path).text();
+    FileLines checked;
+    if (!story_file::read("progress_bring_back_saved", path, kMostBytes, checked, checkProgressLines) ||
+        !checked.check.accepted())
+        return false;
+    story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
+    for (size_t line = 0; line < kHeadLines - kHead.size(); ++line)
+        file.read();
+    readValues(self, file, false);
+    gml::file_text_close(file.file);
+    return true;
 }
 
 void progress_bring_back(Self self, const Var& from)

@@ -24,7 +24,8 @@
 //                   that uses charge is owned when the Zevizovore, Zozezazedez or Dezedavi is
 //   editor campaign the campaign's progress while the level editor is open, so that nothing its
 //                   levels give or spend (gadget markers, rounds, charge, a result's pay)
-//                   reaches the campaign: the hub's arrival brings it back before it saves
+//                   reaches the campaign: the hub's arrival brings it back before it saves; one
+//                   lost comes back from the progress file, else the arrival saves nothing
 
 namespace story {
 
@@ -43,6 +44,8 @@ constexpr char16_t kRestartGameName[] = u"Savegames\\RestartGame.vmk";
 constexpr int kNumberedKept = 5;
 // The editor's hold of the campaign when the editor room was left with none kept.
 constexpr int kCampaignLost = -1;
+constexpr char16_t kCampaignSavedNotice[] =
+    u"The level editor's test play was taken back: your progress is as it was last saved.";
 constexpr char16_t kCampaignLostNotice[] =
     u"Your progress was not saved: the level editor's test play could not be taken back.";
 
@@ -238,17 +241,20 @@ void editor_campaign_leave(Self)
         global(glb::editor_campaign_kept) = kCampaignLost;
 }
 
+// A lost hold falls back on the progress file, which only the hub writes: the campaign as it was
+// last saved. Without that file the arrival writes none, so the file keeps it.
 bool editor_campaign_return(Self self)
 {
     const bool lost = campaignLost();
     editor_campaign_bring_back(self);
     global(glb::editor_campaign_kept) = Value::none();
-    if (lost) {
-        Vudad::printMessage(Vudad::MessageError, "The campaign's progress as the level editor found it is lost; the "
-                                                 "hub keeps its progress file as it was\n");
-        game::entries().player_notice_show(Value::from_cstring(kCampaignLostNotice));
-    }
-    return !lost;
+    if (!lost)
+        return true;
+    const bool saved = progress_bring_back_saved(self);
+    Vudad::printMessage(Vudad::MessageError, "The campaign's progress as the level editor found it is lost; %s\n",
+                        saved ? "the progress file's is brought back" : "the hub keeps its progress file as it was");
+    game::entries().player_notice_show(Value::from_cstring(saved ? kCampaignSavedNotice : kCampaignLostNotice));
+    return saved;
 }
 
 } // namespace story

@@ -58,6 +58,9 @@ void progress_erase(Self self);
 // and keys, which he sets in any room.
 void progress_keep(Self self, Var into);
 void progress_bring_back(Self self, const Var& from);
+// The same from the progress file as the hub last saved it; false when it is missing or refused
+// (nothing changes then).
+bool progress_bring_back_saved(Self self);
 
 // Statistics log.
 void LoadStatLog(Self self);

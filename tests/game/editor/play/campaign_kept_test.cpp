@@ -46,6 +46,8 @@ struct CampaignRun : StoryWorld
 {
     CampaignRun()
     {
+        // The start values of every campaign global, as the program's first room sets them.
+        EXPECT_TRUE(enter(rm::Boot));
         global(glb::save_root).assign_string(u".\\");
         global(glb::progress_file_path).assign_string(u".\\Savegames\\Progress.vmk");
         global(glb::workshop_item_id).assign_string(u"0");
@@ -158,23 +160,42 @@ TEST_F(CampaignRun, TestPlayGivesTheCampaignNothing)
 }
 
 // The editor room holding no campaign of its own (a save from before it kept one, loaded there):
-// the hub saves nothing of what the level gave, and the player is told.
-TEST_F(CampaignRun, ACampaignTheEditorDoesNotHoldIsNotSavedAndThePlayerIsTold)
+// the campaign comes back from the progress file as the hub last saved it; without that file the
+// hub saves nothing of what the level gave. The player is told either way.
+TEST_F(CampaignRun, ACampaignTheEditorDoesNotHoldComesBackFromTheProgressFile)
 {
     game::Entries table = game::entries();
     table.player_notice_show = [](const game::Value& text) { g_notices.push_back(text.as_string()); };
     game::installEntries(table);
-    const std::string progress = inTheHub({0, -1, 1});
-    testPlayTheMarkers(true);
-    game::global(glb::editor_campaign_kept) = game::Value::none();
-    backToAgencyMissions();
-    EXPECT_EQ(vtest::readFileContents(kProgress), progress);
-    EXPECT_EQ(g_notices, std::vector<std::u16string>{
-                             u"Your progress was not saved: the level editor's test play could not be taken back."});
-    EXPECT_EQ(timesLogged("The campaign's progress as the level editor found it is lost; the hub keeps its "
-                          "progress file as it was"),
-              1);
-    EXPECT_EQ(global(glb::editor_campaign_kept).type(), gml::GMLVarKind::None);
+    for (const bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere);
+        g_notices.clear();
+        log.lines.clear();
+        const std::string progress = inTheHub({0, -1, 1});
+        testPlayTheMarkers(true);
+        game::global(glb::editor_campaign_kept) = game::Value::none();
+        if (!fileThere)
+            std::filesystem::remove(kProgress);
+        backToAgencyMissions();
+        EXPECT_EQ(std::filesystem::exists(kProgress), fileThere);
+        if (fileThere) {
+            EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+            EXPECT_EQ(global(glb::handgun_owned).to_int(), 0);
+            EXPECT_EQ(global(glb::bullets).to_int(), -1);
+            EXPECT_EQ(global(glb::gadget_charge).to_real(), 1);
+            EXPECT_EQ(global(glb::dedazirav_owned).to_int(), 0);
+        }
+        EXPECT_EQ(g_notices, std::vector<std::u16string>{
+                                 fileThere ? u"The level editor's test play was taken back: your progress is as "
+                                             u"it was last saved."
+                                           : u"Your progress was not saved: the level editor's test play could "
+                                             u"not be taken back."});
+        EXPECT_EQ(timesLogged(std::string("The campaign's progress as the level editor found it is lost; ") +
+                              (fileThere ? "the progress file's is brought back"
+                                         : "the hub keeps its progress file as it was")),
+                  1);
+        EXPECT_EQ(global(glb::editor_campaign_kept).type(), gml::GMLVarKind::None);
+    }
 }
 
 } // namespace
