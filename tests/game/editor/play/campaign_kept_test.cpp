@@ -138,19 +138,27 @@ TEST_F(CampaignRun, TestPlayGivesTheCampaignNothing)
         EXPECT_EQ(global(glb::bullets).to_int(), c.campaign.bullets);
         EXPECT_EQ(global(glb::dedazirav_owned).to_int(), 0);
 
-        if (!c.snapshotWritable) {
-            // Enter in play: no snapshot to load, the level opens in the editor with the campaign's.
-            testPlayTheMarkers(false);
-            game::entries().editor_return_from_play(game::first(obj::Player));
+        // Enter in play: the snapshot brings the editor back, and what it kept with it; without
+        // one the level opens in the editor with the campaign's.
+        testPlayTheMarkers(c.snapshotWritable);
+        game::entries().editor_return_from_play(game::first(obj::Player));
+        gml::processDeferredGameLoad();
+        if (c.snapshotWritable) {
+            ASSERT_EQ(follow(), rm::Editor);
+        } else {
             EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
             EXPECT_EQ(global(glb::handgun_owned).to_int(), c.campaign.handgun);
             EXPECT_EQ(global(glb::bullets).to_int(), c.campaign.bullets);
             EXPECT_EQ(global(glb::gadget_charge).to_real(), c.campaign.charge);
             EXPECT_EQ(global(glb::darodire_owned).to_int(), 0);
-            backToAgencyMissions();
-            EXPECT_EQ(vtest::readFileContents(kProgress), progress);
         }
+        backToAgencyMissions();
+        EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+        EXPECT_EQ(global(glb::handgun_owned).to_int(), c.campaign.handgun);
     }
+    // Each came back from what the editor room kept, snapshot or not: none was lost.
+    for (const std::string& line : lines())
+        EXPECT_FALSE(line.starts_with("The campaign's progress as the level editor found it is lost")) << line;
     // The key the player chose in the editor's menu stays his.
     testPlayTheMarkers(true);
     global(glb::key_left).assign_int(kChosenKey);
