@@ -19,10 +19,12 @@ using game::Value;
 constexpr int32_t kEditorPosition = -200;
 constexpr int32_t kTestPlayPoliceSeconds = 2;
 
-// The editor object, off screen, its interface in the menus' font, and a short police time for the
-// levels tested from it when a results screen is about.
-void editor_room_code(Self)
+// The campaign's progress kept as the editor found it (the hub brings it back), the editor object,
+// off screen, its interface in the menus' font, and a short police time for the levels tested
+// from it when a results screen is about.
+void editor_room_code(Self self)
 {
+    story::editor_campaign_keep(self);
     frontend::setFont(fnt::Font1);
     gml::instance_create(kEditorPosition, kEditorPosition, game::object(obj::LevelEditor).as_object());
     if (game::count(obj::MissionResults) > 0)
@@ -32,9 +34,10 @@ void editor_room_code(Self)
 constexpr char16_t kEditorMenuPage[] = u"Level editor";
 
 // Leaves a level played in the editor room: a level the player may edit brings the editor back as
-// test play found it (its snapshot; without one, the level reopened in the editor); another player's Workshop item, only ever played, goes to the
+// test play found it (its snapshot; without one, the level reopened in the editor, the campaign's
+// progress as the editor found it); another player's Workshop item, only ever played, goes to the
 // menu's level-editor page in the hub. Outside such a play nothing happens.
-void editor_return_from_play(Self)
+void editor_return_from_play(Self self)
 {
     using game::global;
     if (story::equal(global(glb::editor_level_name).value(), story::text(u"")) || global(glb::editor_mode).truthy())
@@ -46,12 +49,14 @@ void editor_return_from_play(Self)
         // No snapshot of this play (it could not be written, or was refused): the level as test
         // play saved it opens in the editor, so the player is never left in the played level.
         if (global(glb::game_load_failed).truthy()) {
+            story::editor_campaign_bring_back(self);
             ReleaseLevelItems();
             global(glb::editor_mode) = 1;
             story::room_goto_scaled(game::room(rm::Editor));
         }
         return;
     }
+    story::editor_campaign_leave(self);
     global(glb::menu_page) = kEditorMenuPage;
     story::setEach(obj::MenuController, var::menu_open, 1);
     story::room_goto_scaled(game::room(rm::Hub));

@@ -166,6 +166,7 @@ void editor_rows_draw(Self self)
     if (button(self, kEditorPage))
         showPage(kEditorPage);
     if (button(self, u"Back to agency missions")) {
+        game::entries().editor_campaign_leave(self);
         showPage(kMainPage);
         global(glb::editor_mode) = 0;
         room_goto_scaled(game::room(rm::Hub));

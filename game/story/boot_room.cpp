@@ -196,6 +196,8 @@ void BootRoomCode(Self self, Self other)
             glb::commentary_character},
            Value::none());
     setAll({glb::last_achievement_shown, glb::quit_open_link}, std::u16string());
+    // A new game begun from the editor's menu: the campaign it kept is gone with the rest.
+    global(glb::editor_campaign_kept) = Value::none();
 
     save_root_set(self);
     stat_log_session_start(self);

@@ -42,7 +42,8 @@ void hidePlayer()
 void hub_code(Self self)
 {
     showMessageBox();
-    progress_save(self);
+    if (editor_campaign_return(self))
+        progress_save(self);
     global(glb::mission_pay) = 0;
     music_set_track(game::sound(snd::TrackShop));
     hidePlayer();

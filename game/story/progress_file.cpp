@@ -4,6 +4,7 @@
 
 #include "app/input/window_builtins.h"
 #include "app/save/game_save.h"
+#include "engine/platform/assertion.h"
 #include "game/story/story.h"
 #include "game/story/story_module.h"
 #include "gml/crt.h"
@@ -184,6 +185,53 @@ constexpr size_t kFirstKeptLine =
     size_t(std::find_if(kTail.begin(), kTail.end(), [](const ProgressLine& line) { return line.how == Line::Kept; }) -
            kTail.begin());
 
+// The player's options and keys among the tail's lines, in two runs: he sets them in any room,
+// and they stay as he set them when the campaign's own values are brought back.
+constexpr size_t tailIndex(int32_t number)
+{
+    size_t line = 0;
+    while (line < kTail.size() && kTail[line].global != number)
+        ++line;
+    return line;
+}
+struct LineRun
+{
+    size_t first;
+    size_t last;
+};
+constexpr LineRun kPlayerChoices[] = {
+    {tailIndex(glb::debug_keys_enabled), tailIndex(glb::option_highlight_objectives)},
+    {tailIndex(glb::option_swearing), tailIndex(glb::sound_volume)},
+};
+static_assert(kPlayerChoices[0].last < kPlayerChoices[1].first && kPlayerChoices[1].last < kTail.size());
+
+bool playerChoice(size_t line)
+{
+    return std::any_of(std::begin(kPlayerChoices), std::end(kPlayerChoices),
+                       [line](const LineRun& run) { return line >= run.first && line <= run.last; });
+}
+
+// The variables the file holds, in its order, each with whether it is the campaign's own (not
+// the writer's build and display, nor the player's options and keys). The mission list is as
+// long as its count when the count has been visited.
+template <class Each> void eachProgressValue(Self self, Each each)
+{
+    for (const int32_t first : {glb::build_number, glb::display_width, glb::display_height})
+        each(global(first), false);
+    for (const int32_t head : kHead)
+        each(global(head), true);
+    const int entries = global(glb::mission_list_count).integer();
+    for (int entry = 0; entry < entries; ++entry) {
+        self[var::loop_i] = entry;
+        for (const int32_t line : kEntry)
+            each(global(line)[uint32_t(entry)], true);
+    }
+    for (size_t line = 0; line < kTail.size(); ++line) {
+        const ProgressLine& read = kTail[line];
+        each(read.element < 0 ? global(read.global) : global(read.global)[uint32_t(read.element)], !playerChoice(line));
+    }
+}
+
 // The rooms a mission-list entry may name: the hub (the blank entry) and the offers' rooms.
 constexpr std::array<int32_t, 24> kEntryRooms{
     rm::Hub,           rm::ActOne1Brief,   rm::ActOne2Brief,    rm::ActOne3Brief,   rm::ActOne4,
@@ -296,6 +344,29 @@ void chooseRoom(Self self, bool keepLatest)
     room_goto_scaled(game::room(rm::ResolutionChooser));
 }
 
+// Lines 4 to the end into the globals: the campaign's values, and the player's options and keys
+// too when choices is true (else their lines are passed over).
+void readValues(Self self, story_file::Lines& file, bool choices)
+{
+    for (const int32_t head : kHead)
+        global(head) = gml::real(file.read());
+    const int entries = global(glb::mission_list_count).integer();
+    for (int entry = 0; entry < entries; ++entry) {
+        self[var::loop_i] = entry;
+        global(kEntry.front())[uint32_t(entry)] = gml::real(file.read());
+        for (size_t line = 1; line < kEntry.size(); ++line)
+            global(kEntry[line])[uint32_t(entry)] = file.read();
+        global(glb::mission_list_objective)[uint32_t(entry)] = u"";
+    }
+    mission_list_add_blank();
+    for (size_t line = 0; line < kTail.size(); ++line) {
+        if (choices || !playerChoice(line))
+            readLine(file, kTail[line]);
+        else
+            file.read();
+    }
+}
+
 void readAccepted(Self self, const std::u16string& path)
 {
     story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
@@ -317,19 +388,7 @@ void readAccepted(Self self, const std::u16string& path)
         return;
     }
     manual_save_delete(self);
-    for (const int32_t head : kHead)
-        global(head) = gml::real(file.read());
-    const int entries = global(glb::mission_list_count).integer();
-    for (int entry = 0; entry < entries; ++entry) {
-        self[var::loop_i] = entry;
-        global(kEntry.front())[uint32_t(entry)] = gml::real(file.read());
-        for (size_t line = 1; line < kEntry.size(); ++line)
-            global(kEntry[line])[uint32_t(entry)] = file.read();
-        global(glb::mission_list_objective)[uint32_t(entry)] = u"";
-    }
-    mission_list_add_blank();
-    for (const ProgressLine& line : kTail)
-        readLine(file, line);
+    readValues(self, file, true);
     gml::file_text_close(file.file);
     chooseRoom(self, false);
 }
@@ -378,18 +437,7 @@ void progress_save(Self self)
 {
     const std::u16string path = global(glb::progress_file_path).text();
     story_file::Lines file{self, story_file::openWrite(self, var::settings_file, path)};
-    for (const int32_t first : {glb::build_number, glb::display_width, glb::display_height})
-        file.write(global(first).value());
-    for (const int32_t head : kHead)
-        file.write(global(head).value());
-    const int entries = global(glb::mission_list_count).integer();
-    for (int entry = 0; entry < entries; ++entry) {
-        self[var::loop_i] = entry;
-        for (const int32_t line : kEntry)
-            file.write(global(line)[uint32_t(entry)].value());
-    }
-    for (const ProgressLine& line : kTail)
-        file.write((line.element < 0 ? global(line.global) : global(line.global)[uint32_t(line.element)]).value());
+    eachProgressValue(self, [&file](const Var& value, bool) { file.write(value.value()); });
     file.write(Value::from_string(u"END"));
     // The old file stays, so the next start would offer what was just finished again.
     if (!story_file::closeWrite(file.file, "progress_save", path))
@@ -428,6 +476,40 @@ void progress_erase(Self self)
         if (gml::file_exists(path))
             gml::file_delete(path);
     snapshots_erase(self);
+}
+
+void progress_keep(Self self, Var into)
+{
+    into = Value::none();
+    uint32_t kept = 0;
+    eachProgressValue(self, [&into, &kept](const Var& value, bool) { into[kept++] = value; });
+}
+
+bool progress_bring_back_saved(Self self)
+{
+    const std::u16string path = global(glb::progress_file_path).text();
+    FileLines checked;
+    if (!story_file::read("progress_bring_back_saved", path, kMostBytes, checked, checkProgressLines) ||
+        !checked.check.accepted())
+        return false;
+    story_file::Lines file{self, story_file::openRead(self, var::settings_file, path)};
+    for (size_t line = 0; line < kHeadLines - kHead.size(); ++line)
+        file.read();
+    readValues(self, file, false);
+    gml::file_text_close(file.file);
+    return true;
+}
+
+void progress_bring_back(Self self, const Var& from)
+{
+    uint32_t kept = 0;
+    eachProgressValue(self, [&from, &kept](Var value, bool campaign) {
+        VUDAD_ASSERT(kept < from.length());
+        if (campaign)
+            value = from[kept];
+        ++kept;
+    });
+    mission_list_add_blank();
 }
 
 } // namespace story

@@ -22,6 +22,10 @@
 //                   hub snapshot that cannot load is logged and the mission goes on
 //   equipment       the Player's ten equipment variables and their progress globals; a gadget
 //                   that uses charge is owned when the Zevizovore, Zozezazedez or Dezedavi is
+//   editor campaign the campaign's progress while the level editor is open, so that nothing its
+//                   levels give or spend (gadget markers, rounds, charge, a result's pay)
+//                   reaches the campaign: the hub's arrival brings it back before it saves; one
+//                   lost comes back from the progress file, else the arrival saves nothing
 
 namespace story {
 
@@ -38,6 +42,12 @@ constexpr char16_t kRestartName[] = u"Savegames\\Restart.vmk";
 constexpr char16_t kRestartGameName[] = u"Savegames\\RestartGame.vmk";
 // At most this many numbered autosaves of a level stay on disk.
 constexpr int kNumberedKept = 5;
+// The editor's hold of the campaign when the editor room was left with none kept.
+constexpr int kCampaignLost = -1;
+constexpr char16_t kCampaignSavedNotice[] =
+    u"The level editor's test play was taken back: your progress is as it was last saved.";
+constexpr char16_t kCampaignLostNotice[] =
+    u"Your progress was not saved: the level editor's test play could not be taken back.";
 
 constexpr std::array<std::pair<int32_t, int32_t>, 10> kEquipment{{
     {var::held_gadget_charge, glb::gadget_charge},
@@ -65,6 +75,18 @@ std::u16string numberedPath(double number)
 bool snapshotsHeld()
 {
     return global(glb::controls_locked).truthy();
+}
+
+bool campaignKept()
+{
+    return global(glb::editor_campaign_kept).kind() == gml::GMLVarKind::Array;
+}
+
+bool campaignLost()
+{
+    const Var kept = global(glb::editor_campaign_kept);
+    return kept.kind() != gml::GMLVarKind::Array && kept.kind() != gml::GMLVarKind::None &&
+           kept.real() == kCampaignLost;
 }
 
 // The number of a numbered autosave's file name ("Save <n>.vmk"); 0 for any other name.
@@ -199,6 +221,40 @@ void player_equipment_from_globals(Self)
 {
     for (const auto& [variable, number] : kEquipment)
         setEach(obj::Player, variable, global(number).value());
+}
+
+void editor_campaign_keep(Self self)
+{
+    if (!campaignKept() && !campaignLost())
+        progress_keep(self, global(glb::editor_campaign_kept));
+}
+
+void editor_campaign_bring_back(Self self)
+{
+    if (campaignKept())
+        progress_bring_back(self, global(glb::editor_campaign_kept));
+}
+
+void editor_campaign_leave(Self)
+{
+    if (!campaignKept())
+        global(glb::editor_campaign_kept) = kCampaignLost;
+}
+
+// A lost hold falls back on the progress file, which only the hub writes: the campaign as it was
+// last saved. Without that file the arrival writes none, so the file keeps it.
+bool editor_campaign_return(Self self)
+{
+    const bool lost = campaignLost();
+    editor_campaign_bring_back(self);
+    global(glb::editor_campaign_kept) = Value::none();
+    if (!lost)
+        return true;
+    const bool saved = progress_bring_back_saved(self);
+    Vudad::printMessage(Vudad::MessageError, "The campaign's progress as the level editor found it is lost; %s\n",
+                        saved ? "the progress file's is brought back" : "the hub keeps its progress file as it was");
+    game::entries().player_notice_show(Value::from_cstring(saved ? kCampaignSavedNotice : kCampaignLostNotice));
+    return saved;
 }
 
 } // namespace story

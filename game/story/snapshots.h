@@ -25,4 +25,15 @@ void game_load_logged(Self self, const Value& path);
 void player_equipment_to_globals(Self self);
 void player_equipment_from_globals(Self self);
 
+// The campaign's progress while the level editor is open (global 1421): kept as the editor room is
+// entered, unless kept already; brought back into the editor when test play finds no snapshot to
+// return through; marked lost when the editor room is left for the hub with none kept (a save
+// from before the editor kept one, loaded there); brought back and let go by the hub's arrival,
+// which answers whether the progress may be saved. A lost one comes back from the progress file;
+// without that file the arrival saves nothing. The player is told either way.
+void editor_campaign_keep(Self self);
+void editor_campaign_bring_back(Self self);
+void editor_campaign_leave(Self self);
+bool editor_campaign_return(Self self);
+
 } // namespace story

@@ -11,6 +11,7 @@ void fillEntries(game::Entries& table)
 {
     table.autosave_numbered = autosave_numbered;
     table.case_notes_set = case_notes_set;
+    table.editor_campaign_leave = editor_campaign_leave;
     table.gadget_charge_user_owned = gadget_charge_user_owned;
     table.game_load_logged = game_load_logged;
     table.game_state_save = game_state_save;

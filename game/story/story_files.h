@@ -53,6 +53,14 @@ void swapSchemeIfOther(Self self, const Value& read);
 void progress_save(Self self);
 void progress_load(Self self);
 void progress_erase(Self self);
+// The campaign's progress held as the file would hold it (an array of its values in its order),
+// and brought back from there: all but the writer's build and display and the player's options
+// and keys, which he sets in any room.
+void progress_keep(Self self, Var into);
+void progress_bring_back(Self self, const Var& from);
+// The same from the progress file as the hub last saved it; false when it is missing or refused
+// (nothing changes then).
+bool progress_bring_back_saved(Self self);
 
 // Statistics log.
 void LoadStatLog(Self self);

@@ -65,6 +65,7 @@ enum class Rank : uint8_t
     /* game/story */                                                                                           \
     ROW(Story, void, autosave_numbered, (Self self))                                                           \
     ROW(Story, void, case_notes_set, (const Value& text))                                                      \
+    ROW(Story, void, editor_campaign_leave, (Self self))                                                       \
     ROW(Story, bool, gadget_charge_user_owned, ())                                                             \
     ROW(Story, void, game_load_logged, (Self self, const Value& path))                                         \
     ROW(Story, Value, game_state_save, (Self self, const Value& path))                                         \

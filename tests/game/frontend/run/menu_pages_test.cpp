@@ -62,6 +62,7 @@ void recordMore()
         upperCalls().push_back("level_browser_draw " + std::to_string(int(self.real(var::list_cursor))));
     };
     table.editor_autosave_counter_reset = [] { upperCalls().push_back("editor_autosave_counter_reset"); };
+    table.editor_campaign_leave = [](Self) { upperCalls().push_back("editor_campaign_leave"); };
     game::installEntries(table);
 }
 
@@ -427,7 +428,7 @@ TEST_F(MenuPagesRun, TheCommentaryRowShowsWhileItsClipIsInstalled)
 }
 
 // "Load savegame" resumes and offers the saves at the controller; the editor's way back leaves
-// editing for the hub.
+// editing for the hub, where the campaign the editor kept comes back.
 TEST_F(MenuPagesRun, LoadingOffersTheSavesAndTheEditorGoesBackToTheHub)
 {
     std::optional<LogCapture> log;
@@ -448,6 +449,7 @@ TEST_F(MenuPagesRun, LoadingOffersTheSavesAndTheEditorGoesBackToTheHub)
         }))
         .then(afterClick([&] {
             drawPage(rm::Editor, kMainX, overMainRow(5));
+            EXPECT_EQ(upperCalls(), std::vector<std::string>{"editor_campaign_leave"});
             EXPECT_EQ(global(glb::editor_mode).real(), 0);
             EXPECT_EQ(shownPage(), u"Main");
             EXPECT_TRUE(log->contains(Vudad::MessageTrace, "room_goto_scaled 39\n"));

@@ -1,0 +1,209 @@
+// The campaign a player has in progress, through the editor and its test play: whatever a played
+// level gives or spends, the hub saves the progress the campaign had when the editor opened.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/save/game_save.h"
+#include "game/editor/editor_scripts.h"
+#include "game/tables/entries.h"
+#include "game/tables/self.h"
+#include "gml/deferred_destroys.h"
+#include "gml/events.h"
+#include "gml/globals.h"
+#include "gml/object.h"
+#include "names/globals.h"
+#include "names/objects.h"
+#include "names/variables.h"
+#include "tests/game/story/story_world.h"
+#include "tests/support/file_contents.h"
+#include "tests/support/full_disk.h"
+
+namespace {
+
+using game::Self;
+using vtest::StoryWorld;
+
+constexpr int32_t kMarkers[] = {obj::GadgetGrantDedazirav, obj::GadgetGrantDarodire, obj::GadgetGrantZuruzovu};
+// The template: the ground, the start marker and every Equipment marker.
+const std::string kTemplate = vtest::crlfLines({"1", "489", "0", "704", "606", "96", "672", "612", "200", "672", "613",
+                                                "232", "672", "614", "264", "672"});
+constexpr char kProgress[] = "Savegames/Progress.vmk";
+constexpr int kChosenKey = 'J';
+
+// What the player was told (the MessageBox is the front end's).
+std::vector<std::u16string> g_notices;
+
+struct Campaign
+{
+    int handgun;
+    int bullets;
+    double charge;
+};
+
+struct CampaignRun : StoryWorld
+{
+    CampaignRun()
+    {
+        // The start values of every campaign global, as the program's first room sets them.
+        EXPECT_TRUE(enter(rm::Boot));
+        global(glb::save_root).assign_string(u".\\");
+        global(glb::progress_file_path).assign_string(u".\\Savegames\\Progress.vmk");
+        global(glb::workshop_item_id).assign_string(u"0");
+        global(glb::undo_level_name).assign_string(u"");
+        global(glb::debug_allowed).assign_int(1);
+        make("Levels/Template/Template.lvl", kTemplate);
+    }
+
+    // The campaign in the hub: no Dedazirav nor Darodire, the Resolver and rounds as given, some
+    // money; the hub's arrival writes its progress.
+    std::string inTheHub(const Campaign& campaign)
+    {
+        global(glb::handgun_owned).assign_int(campaign.handgun);
+        global(glb::bullets).assign_int(campaign.bullets);
+        global(glb::gadget_charge).assign_real(campaign.charge);
+        global(glb::dedazirav_owned).assign_int(0);
+        global(glb::darodire_owned).assign_int(0);
+        global(glb::cash).assign_int(250);
+        rooms->RequestRoom(rm::Hub);
+        EXPECT_EQ(follow(), rm::Hub);
+        return vtest::readFileContents(kProgress);
+    }
+
+    // The menu's "Create custom mission", then Play: the level of every marker played in the
+    // editor room, each marker's step taken, and a round and some charge spent.
+    void testPlayTheMarkers(bool snapshotWritable)
+    {
+        global(glb::editor_level_name).assign_string(u"");
+        global(glb::editor_mode).assign_int(1);
+        game::entries().editor_autosave_counter_reset();
+        rooms->RequestRoom(rm::Editor);
+        ASSERT_EQ(follow(), rm::Editor);
+        {
+            // The level (a few bytes) is written; the snapshot, larger, is not.
+            const std::optional<vtest::FullDisk> full =
+                snapshotWritable ? std::nullopt : std::optional<vtest::FullDisk>(4096);
+            editor::TestPlayLevel(game::first(obj::LevelEditor));
+        }
+        ASSERT_EQ(std::filesystem::exists("Savegames/EditorSave.vmk"), snapshotWritable);
+        rooms->RequestRoom(rm::Editor);
+        ASSERT_EQ(follow(), rm::Editor);
+        ASSERT_EQ(count(obj::LevelEditor), 0);
+        for (const int32_t marker : kMarkers) {
+            const Self placed = game::first(marker);
+            ASSERT_TRUE(placed.exists()) << marker;
+            gml::objectEvent(marker, EventType::Step, EventSub::NormalStep)(placed.instance(), nullptr);
+        }
+        gml::processDeferredDestroys();
+        EXPECT_EQ(global(glb::handgun_owned).to_int(), 1);
+        EXPECT_EQ(global(glb::bullets).to_int(), 6);
+        EXPECT_EQ(global(glb::dedazirav_owned).to_int(), 1);
+        EXPECT_EQ(global(glb::darodire_owned).to_int(), 1);
+        global(glb::bullets).assign_int(5);
+        global(glb::gadget_charge).assign_real(0.25);
+    }
+
+    // The pause menu's "Back to agency missions" in the editor room, and the hub's arrival.
+    void backToAgencyMissions()
+    {
+        game::entries().editor_campaign_leave(game::first(obj::MenuController));
+        global(glb::menu_page).assign_string(u"Main");
+        global(glb::editor_mode).assign_int(0);
+        rooms->RequestRoom(rm::Hub);
+        ASSERT_EQ(follow(), rm::Hub);
+    }
+};
+
+// Left for the hub through the pause menu, test play's gadgets, rounds and charge never reach the
+// progress file, whether the editor's snapshot was written or not (a full disk); nor does the
+// hub's save on quitting. The Enter key's way back without a snapshot brings the campaign's back
+// into the editor as well.
+TEST_F(CampaignRun, TestPlayGivesTheCampaignNothing)
+{
+    struct Case
+    {
+        Campaign campaign;
+        bool snapshotWritable;
+    };
+    for (const Case& c : {Case{{0, -1, 1}, true}, Case{{0, -1, 1}, false}, Case{{1, 12, 0.5}, true},
+                          Case{{1, 12, 0.5}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.campaign.bullets << " rounds, snapshot " << c.snapshotWritable);
+        const std::string progress = inTheHub(c.campaign);
+        testPlayTheMarkers(c.snapshotWritable);
+        backToAgencyMissions();
+        EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+        game::entries().progress_save(game::first(obj::MenuController));
+        EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+        EXPECT_EQ(global(glb::bullets).to_int(), c.campaign.bullets);
+        EXPECT_EQ(global(glb::dedazirav_owned).to_int(), 0);
+
+        // Enter in play: the snapshot brings the editor back, and what it kept with it; without
+        // one the level opens in the editor with the campaign's.
+        testPlayTheMarkers(c.snapshotWritable);
+        game::entries().editor_return_from_play(game::first(obj::Player));
+        gml::processDeferredGameLoad();
+        if (c.snapshotWritable) {
+            ASSERT_EQ(follow(), rm::Editor);
+        } else {
+            EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+            EXPECT_EQ(global(glb::handgun_owned).to_int(), c.campaign.handgun);
+            EXPECT_EQ(global(glb::bullets).to_int(), c.campaign.bullets);
+            EXPECT_EQ(global(glb::gadget_charge).to_real(), c.campaign.charge);
+            EXPECT_EQ(global(glb::darodire_owned).to_int(), 0);
+        }
+        backToAgencyMissions();
+        EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+        EXPECT_EQ(global(glb::handgun_owned).to_int(), c.campaign.handgun);
+    }
+    // Each came back from what the editor room kept, snapshot or not: none was lost.
+    for (const std::string& line : lines())
+        EXPECT_FALSE(line.starts_with("The campaign's progress as the level editor found it is lost")) << line;
+    // The key the player chose in the editor's menu stays his.
+    testPlayTheMarkers(true);
+    global(glb::key_left).assign_int(kChosenKey);
+    backToAgencyMissions();
+    EXPECT_EQ(global(glb::key_left).to_int(), kChosenKey);
+    EXPECT_EQ(global(glb::darodire_owned).to_int(), 0);
+}
+
+// The editor room holding no campaign of its own (a save from before it kept one, loaded there):
+// the campaign comes back from the progress file as the hub last saved it; without that file the
+// hub saves nothing of what the level gave. The player is told either way.
+TEST_F(CampaignRun, ACampaignTheEditorDoesNotHoldComesBackFromTheProgressFile)
+{
+    game::Entries table = game::entries();
+    table.player_notice_show = [](const game::Value& text) { g_notices.push_back(text.as_string()); };
+    game::installEntries(table);
+    for (const bool fileThere : {true, false}) {
+        SCOPED_TRACE(fileThere);
+        g_notices.clear();
+        log.lines.clear();
+        const std::string progress = inTheHub({0, -1, 1});
+        testPlayTheMarkers(true);
+        game::global(glb::editor_campaign_kept) = game::Value::none();
+        if (!fileThere)
+            std::filesystem::remove(kProgress);
+        backToAgencyMissions();
+        EXPECT_EQ(std::filesystem::exists(kProgress), fileThere);
+        if (fileThere) {
+            EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+            EXPECT_EQ(global(glb::handgun_owned).to_int(), 0);
+            EXPECT_EQ(global(glb::bullets).to_int(), -1);
+            EXPECT_EQ(global(glb::gadget_charge).to_real(), 1);
+            EXPECT_EQ(global(glb::dedazirav_owned).to_int(), 0);
+        }
+        EXPECT_EQ(g_notices, std::vector<std::u16string>{
+                                 fileThere ? u"The level editor's test play was taken back: your progress is as "
+                                             u"it was last saved."
+                                           : u"Your progress was not saved: the level editor's test play could "
+                                             u"not be taken back."});
+        EXPECT_EQ(timesLogged(std::string("The campaign's progress as the level editor found it is lost; ") +
+                              (fileThere ? "the progress file's is brought back"
+                                         : "the hub keeps its progress file as it was")),
+                  1);
+        EXPECT_EQ(global(glb::editor_campaign_kept).type(), gml::GMLVarKind::None);
+    }
+}
+
+} // namespace
