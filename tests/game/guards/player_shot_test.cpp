@@ -24,6 +24,37 @@ constexpr uint32_t kMouseRight = 13;
 constexpr int kPressed = 53;
 constexpr int32_t kCooldown = 10;
 
+// The run harness's room change, for the helpers below.
+struct RoomEntry : vtest::PlayerRun
+{
+    using PlayerRun::goToRoom;
+};
+
+// Frames 1 and 3 of a run in room "hearing": the room entered and the gun drawn.
+void drawTheGunInTheHearingRoom(int frame, Self me)
+{
+    if (frame == 1) {
+        RoomEntry::goToRoom(rm::GuardsHearing);
+        EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
+        game::global(glb::handgun_owned) = 1;
+    }
+    if (frame == 3) {
+        me[var::can_aim] = 1;
+        game::first(obj::MissionResults)[var::police_response_time] = 30;
+        EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
+    }
+}
+
+// One round fired at the point, the gun ready.
+void fireAt(Self me, double x, double y)
+{
+    game::global(glb::bullets) = 1;
+    me.alarm(kCooldown) = -1;
+    gml::BuiltinGlobals::mouse_x.assign_real(x);
+    gml::BuiltinGlobals::mouse_y.assign_real(y);
+    vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+}
+
 TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
 {
     struct Case
@@ -62,12 +93,8 @@ TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
         guard[builtin::y] = y - 100; // its create stood it on the floor
         guard[builtin::image_xscale] = c.guardFacing;
         guard[var::state] = c.state;
-        game::global(glb::bullets) = 1;
-        me.alarm(kCooldown) = -1;
         me[var::facing] = -1; // turned to the mouse, as its draw turns it
-        gml::BuiltinGlobals::mouse_x.assign_real(x - 100);
-        gml::BuiltinGlobals::mouse_y.assign_real(y - 110);
-        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        fireAt(me, x - 100, y - 110);
         EXPECT_FALSE(gml::instance_exists(guard.handle()));
         const Self body = me[var::slab_body].instance(); // the shot's body
         ASSERT_TRUE(body);
@@ -113,16 +140,7 @@ TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
     Self floor, door;
     ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
         const Self me = player();
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
-            game::global(glb::handgun_owned) = 1;
-        }
-        if (frame == 3) {
-            me[var::can_aim] = 1;
-            game::first(obj::MissionResults)[var::police_response_time] = 30;
-            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
-        }
+        drawTheGunInTheHearingRoom(frame, me);
         if (frame < kFirst || frame - kFirst >= int(std::size(cases)))
             return;
         const Case& c = cases[frame - kFirst];
@@ -151,12 +169,8 @@ TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
         me[builtin::vspeed] = 0;
         const Self guard = game::nth(obj::Guard, c.target);
         ASSERT_TRUE(guard);
-        game::global(glb::bullets) = 1;
-        me.alarm(kCooldown) = -1;
         me[var::facing] = 1;
-        gml::BuiltinGlobals::mouse_x.assign_real(guard.real(builtin::x));
-        gml::BuiltinGlobals::mouse_y.assign_real(c.mouseY);
-        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        fireAt(me, guard.real(builtin::x), c.mouseY);
         EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
         if (!c.killed && c.door == Door::None) {
             // The line ends on the floor's first pixel along it.
@@ -209,15 +223,8 @@ TEST_F(GuardsRun, AShutVaultDoorOrATrapdoorsLidStopsTheShotTheDeviceOpenedDoesNo
     Self vault, lid, g2, g3;
     ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
         const Self me = player();
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
-            game::global(glb::handgun_owned) = 1;
-        }
+        drawTheGunInTheHearingRoom(frame, me);
         if (frame == 3) {
-            me[var::can_aim] = 1;
-            game::first(obj::MissionResults)[var::police_response_time] = 30;
-            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
             g2 = game::nth(obj::Guard, 1);
             g3 = game::nth(obj::Guard, 2);
         }
@@ -258,12 +265,8 @@ TEST_F(GuardsRun, AShutVaultDoorOrATrapdoorsLidStopsTheShotTheDeviceOpenedDoesNo
         me[builtin::vspeed] = 0;
         const Self guard = c.target == 1 ? g2 : g3;
         ASSERT_TRUE(gml::instance_exists(guard.handle()));
-        game::global(glb::bullets) = 1;
-        me.alarm(kCooldown) = -1;
         me[var::facing] = guard.real(builtin::x) > c.playerX ? 1 : -1;
-        gml::BuiltinGlobals::mouse_x.assign_real(guard.real(builtin::x));
-        gml::BuiltinGlobals::mouse_y.assign_real(c.mouseY);
-        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        fireAt(me, guard.real(builtin::x), c.mouseY);
         EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
         if (c.device == Device::VaultShut) {
             // On the leaf's first pixel along it (its block starts 8 pixels left of the door's place).

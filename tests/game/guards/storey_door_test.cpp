@@ -115,26 +115,6 @@ TEST_F(BlockersRun, AStoreyOrAShutDoorHidesThePlayerFromAGuardAndHisShotTheDoorO
     }));
 }
 
-// A shot set off through a link runs to the room's edge and ends at a shut door's first pixel;
-// through the door opened it reaches the guard beyond.
-TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorAndPassesTheDoorOpened)
-{
-    changeData(vtest::layGameGeometry);
-    ASSERT_TRUE(runInSight(1, [&](int) {
-        playerAt(20);
-        const Self shooter = guardAt(kGuardX);
-        const Self beyond = guardAt(500, -1);
-        const Self door = shutDoor();
-        game::guard_fire_shot(shooter, kRoomWidth, kStanding);
-        EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), kDoorX - 8);
-        EXPECT_TRUE(gml::instance_exists(beyond.handle()));
-        openDoor(door);
-        shooter.alarm(game::guard_alarm::LookAbout) = -1;
-        game::guard_fire_shot(shooter, kRoomWidth, kStanding);
-        EXPECT_FALSE(gml::instance_exists(beyond.handle()));
-    }));
-}
-
 // The vault door on the floor, shut as it is made: its leaf's block stands in its doorway.
 Self shutVault(double x)
 {
@@ -218,24 +198,43 @@ TEST_F(BlockersRun, AShutVaultDoorHidesThePlayerFromAGuardTheDoorOpenedDoesNot)
     }));
 }
 
-// A shot set off through a link ends at the shut vault door's leaf, the first pixel of its block;
-// through the door opened it reaches the guard beyond.
-TEST_F(BlockersRun, ARemoteShotEndsAtAShutVaultDoorAndPassesItOpened)
+// A shot set off through a link runs to the room's edge and ends at a shut door's or a shut vault
+// door's first pixel (the door's box and the vault door's leaf both start 8 pixels left of its
+// place); through either opened it reaches the guard beyond.
+TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorOrVaultDoorAndPassesItOpened)
 {
+    struct Case
+    {
+        const char* name;
+        bool vault;
+        double shooterX, gateX, beyondX;
+    };
+    const Case cases[] = {
+        {"a door", false, kGuardX, kDoorX, 500},
+        {"a vault door", true, kVaultGuardX, kVaultX, kBeyondVaultX},
+    };
     changeData(wideRoomWithVaultDoors);
     ASSERT_TRUE(runInSight(1, [&](int) {
         layFloorOnward();
         playerAt(20);
-        const Self shooter = guardAt(kVaultGuardX);
-        const Self beyond = guardAt(kBeyondVaultX, -1);
-        const Self vault = shutVault(kVaultX);
-        game::guard_fire_shot(shooter, kWideRoom, kStanding);
-        EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), kVaultX - 8);
-        EXPECT_TRUE(gml::instance_exists(beyond.handle()));
-        openVault(vault);
-        shooter.alarm(game::guard_alarm::LookAbout) = -1;
-        game::guard_fire_shot(shooter, kWideRoom, kStanding);
-        EXPECT_FALSE(gml::instance_exists(beyond.handle()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Self shooter = guardAt(c.shooterX);
+            const Self beyond = guardAt(c.beyondX, -1);
+            const Self gate = c.vault ? shutVault(c.gateX) : shutDoor();
+            game::guard_fire_shot(shooter, kWideRoom, kStanding);
+            EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), c.gateX - 8);
+            EXPECT_TRUE(gml::instance_exists(beyond.handle()));
+            if (c.vault)
+                openVault(gate);
+            else
+                openDoor(gate);
+            shooter.alarm(game::guard_alarm::LookAbout) = -1;
+            game::guard_fire_shot(shooter, kWideRoom, kStanding);
+            EXPECT_FALSE(gml::instance_exists(beyond.handle()));
+            clearAll(obj::Guard);
+            clearAll(obj::GuardBody);
+        }
     }));
 }
 
