@@ -60,8 +60,9 @@
 //                                       of two families own it; exit code 1 when any is found
 //   vellmark-data blockers ARCHIVE      each kind a level is built of (the palette's walls and
 //                                       floors and its closed door, what descends from them, the
-//                                       solid kinds the mission and trial rooms place but glass and
-//                                       vault doors) that stands outside object 0 (sight and
+//                                       blocks the game makes while a trapdoor or a vault door is
+//                                       shut, the solid kinds the mission and trial rooms place
+//                                       but glass) that stands outside object 0 (sight and
 //                                       guards' shots), AimBlocker 174 (the aim line) or
 //                                       SolidParent 128, or is not solid or has no body; exit
 //                                       code 1 when one does

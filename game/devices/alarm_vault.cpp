@@ -6,6 +6,8 @@
 //                  activation passes on -> open_seconds after the last activation: "Closing",
 //                  sound 88 -> past its last frame but one: "Closed" at frame 0. The timer acts
 //                  only on an open door: a door that closed meanwhile stays closed and harmless.
+//                  In play it keeps a geometry piece across its doorway while "Closed", which a
+//                  guard's eye and shot and the Player's aim meet.
 //   VaultDoorSlab  follows the door's frame: rises 44 px while it opens, drops while it closes;
 //                  while closing it catches a character (sound 89 once a closing): the player is
 //                  knocked down, a guard dies facing its way
@@ -111,6 +113,22 @@ bool stateIs(Self self, const char16_t* state)
     return self.text(var::state) == state;
 }
 
+// The door's own box spans its whole picture in every frame, and a guard's sight lines test boxes:
+// the piece, the shut leaf's box, stands across the doorway only while the door is shut. Shut, the
+// door's mask is that leaf, so the piece is the one the door meets where it stands.
+void shutBlockMake(Self self)
+{
+    gml::instance_create(self.real(builtin::x), self.real(builtin::y), object(obj::VaultDoorGeometry).as_object());
+}
+
+void shutBlockRemove(Self self)
+{
+    const Self block = Self::of(gml::instance_place(self.handle(), self.real(builtin::x), self.real(builtin::y),
+                                                    object(obj::VaultDoorGeometry)));
+    if (block)
+        gml::instance_destroy(block.instance(), self.instance());
+}
+
 void vault_door_create(Self self)
 {
     DeviceInit(self);
@@ -122,7 +140,7 @@ void vault_door_create(Self self)
         const Self slab = Self::of(gml::instance_create(x, y, object(obj::VaultDoorSlab).as_object()));
         self[var::vault_slab] = slab.id();
         slab[var::slab_door] = self.id();
-        gml::instance_create(x, y, object(obj::VaultDoorGeometry).as_object());
+        shutBlockMake(self);
     }
     self[kAnimationSpeed] = kVaultImageSpeed;
     self[builtin::image_speed] = 0;
@@ -140,6 +158,7 @@ void vault_door_step(Self self)
             self[builtin::image_speed] = self[kAnimationSpeed];
             gml::sound_play(sound(snd::VaultDoorOpen));
             self[var::state] = vault::Opening;
+            shutBlockRemove(self);
         }
         self.alarm(kCloseAlarm) = self.real(var::open_seconds) * gml::BuiltinGlobals::room_speed.to_real();
         self[var::activate_request] = 0;
@@ -154,6 +173,7 @@ void vault_door_step(Self self)
         self[builtin::image_speed] = 0;
         self[builtin::image_index] = 0;
         self[var::state] = vault::Closed;
+        shutBlockMake(self);
     }
     description_step_noop(self, Value::from_cstring(kVaultStepText), Value::none());
 }

@@ -14,9 +14,23 @@ namespace Vellmark::DataKit {
 
 namespace {
 
-// A placed solid kind that is a gate of its own rather than a piece of the level: the vault door,
-// whose geometry block it makes stands for it shut.
-constexpr int32_t kOwnGates[] = {obj::VaultDoor};
+// Each device that keeps a geometry block of its own while it is shut, which the game makes and
+// removes as the device shuts and opens: the trapdoor's lid and the vault door's shut leaf. A room
+// that places the device builds its level of that block while the device is shut.
+struct ShutBlock
+{
+    int32_t m_device;
+    int32_t m_block;
+};
+constexpr ShutBlock kShutBlocks[] = {{obj::Trapdoor, obj::TrapdoorFloor}, {obj::VaultDoor, obj::VaultDoorGeometry}};
+
+const ShutBlock* shutBlockOf(const MeetingSource& source, int32_t object)
+{
+    for (const ShutBlock& block : kShutBlocks)
+        if (descendsFrom(source, object, block.m_device))
+            return &block;
+    return nullptr;
+}
 
 bool descendsFromAny(const MeetingSource& source, int32_t object, std::span<const int32_t> kinds)
 {
@@ -33,7 +47,8 @@ std::set<int32_t> offeredKinds()
     return offered;
 }
 
-// Each solid kind the mission and trial rooms place, but glass and the vault door, with its rooms.
+// Each solid kind the mission and trial rooms place, but glass, and each device's shut block for
+// the rooms that place the device, with its rooms.
 std::map<int32_t, std::set<int32_t>> placedShapes(const MeetingSource& source)
 {
     const std::vector<int32_t> checked = missionAndTrialRooms();
@@ -41,11 +56,13 @@ std::map<int32_t, std::set<int32_t>> placedShapes(const MeetingSource& source)
     for (const Room& room : source.m_rooms.m_rooms) {
         if (std::find(checked.begin(), checked.end(), room.m_index) == checked.end())
             continue;
-        for (const PlacedInstance& instance : room.m_instances)
-            if (descendsFrom(source, instance.m_object, obj::SolidParent) &&
-                !descendsFromAny(source, instance.m_object, kGlassKinds) &&
-                !descendsFromAny(source, instance.m_object, kOwnGates))
+        for (const PlacedInstance& instance : room.m_instances) {
+            if (const ShutBlock* block = shutBlockOf(source, instance.m_object))
+                placed[block->m_block].insert(room.m_index);
+            else if (descendsFrom(source, instance.m_object, obj::SolidParent) &&
+                     !descendsFromAny(source, instance.m_object, kGlassKinds))
                 placed[instance.m_object].insert(room.m_index);
+        }
     }
     return placed;
 }
@@ -67,6 +84,11 @@ std::vector<ShapeKind> levelShapeKinds(const MeetingSource& source)
     std::set<int32_t> kinds(offered);
     for (const auto& [object, rooms] : placed)
         kinds.insert(object);
+    std::map<int32_t, int32_t> shutDevice;
+    for (const ShutBlock& block : kShutBlocks) {
+        kinds.insert(block.m_block);
+        shutDevice.emplace(block.m_block, block.m_device);
+    }
     // The kinds that descend from one of them: another door kind's body is a closed door's.
     std::map<int32_t, int32_t> offeredAncestor;
     for (const auto& [index, object] : source.m_objects)
@@ -80,6 +102,8 @@ std::vector<ShapeKind> levelShapeKinds(const MeetingSource& source)
         ShapeKind shape{object, offered.contains(object), {}};
         if (const auto ancestor = offeredAncestor.find(object); ancestor != offeredAncestor.end())
             shape.m_under = ancestor->second;
+        if (const auto device = shutDevice.find(object); device != shutDevice.end())
+            shape.m_shutOf = device->second;
         if (const auto rooms = placed.find(object); rooms != placed.end())
             shape.m_rooms.assign(rooms->second.begin(), rooms->second.end());
         if (const auto record = source.m_objects.find(object); record != source.m_objects.end()) {
@@ -118,6 +142,8 @@ bool levelBlockersReport(const std::vector<ShapeKind>& kinds, std::string& repor
         std::string where;
         if (kind.m_offered)
             where = "offered by the editor's palette";
+        if (kind.m_shutOf >= 0)
+            where = "made while " + std::to_string(kind.m_shutOf) + " is shut";
         if (!kind.m_rooms.empty())
             where += (where.empty() ? "" : ", ") + std::string("placed in rooms ") + joined(kind.m_rooms);
         if (kind.m_under >= 0)

@@ -21,14 +21,16 @@ struct ShapeKind
     bool m_offered;               // the editor palette's "Walls and floors" or its closed door
     std::vector<int32_t> m_rooms; // the mission and trial rooms that place it
     int32_t m_under = -1;         // the palette's kind it descends from, when it is none of them
+    int32_t m_shutOf = -1;        // the device that keeps it while shut (its rooms place the device)
     bool m_record = false;
     bool m_sight = false, m_aim = false, m_holds = false, m_solid = false, m_body = false;
 };
 
 // The kinds a level is built of: every entry of the palette's "Walls and floors" and its closed
 // door (LockedDoor, the shut door's body), what descends from them (the other door kinds' bodies),
-// and every kind a mission or trial room places that stands solid under SolidParent but is no
-// glass and no vault door (a gate whose own body blocks while it is shut), in index order.
+// the blocks the game makes while a device is shut (the trapdoor's lid, the vault door's shut
+// leaf), and every kind a mission or trial room places that stands solid under SolidParent but is
+// no glass and no such device (the rooms that place one count for its block), in index order.
 std::vector<ShapeKind> levelShapeKinds(const MeetingSource& source);
 
 // One line per kind that lacks anything, naming what it lets through, and a closing count;

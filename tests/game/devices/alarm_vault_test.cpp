@@ -80,7 +80,8 @@ TEST_F(DevicesRun, ARingingAlarmKeepsOneSoundEventAndPassesOnOnlyWhenSwitchedOff
 }
 
 // Activated closed, the vault door opens in 30 steps and passes the activation on; 180 steps
-// after the activation it closes.
+// after the activation it closes. The block across its doorway goes as it starts to open and is
+// back once it is closed.
 TEST_F(DevicesRun, AVaultDoorOpensPassesOnAndClosesThreeSecondsAfterItsActivation)
 {
     Self vault, door;
@@ -102,6 +103,7 @@ TEST_F(DevicesRun, AVaultDoorOpensPassesOnAndClosesThreeSecondsAfterItsActivatio
             EXPECT_EQ(vault.real(builtin::image_speed), 0.4);
             EXPECT_EQ(vault.alarm(0).integer(), 180);
             EXPECT_EQ(heard(sounds, "play", snd::VaultDoorOpen), 1u);
+            EXPECT_EQ(game::count(obj::VaultDoorGeometry), 0);
         }
         if (frame > 1 && !opened && stateOf(vault) == u"Open")
             opened = frame;
@@ -118,10 +120,15 @@ TEST_F(DevicesRun, AVaultDoorOpensPassesOnAndClosesThreeSecondsAfterItsActivatio
         }
         if (frame == closing) {
             EXPECT_EQ(heard(sounds, "play", snd::VaultDoorClose), 1u);
+            EXPECT_EQ(game::count(obj::VaultDoorGeometry), 0);
         }
         if (frame == closed) {
             EXPECT_EQ(vault.real(builtin::image_index), 0);
             EXPECT_EQ(vault.real(builtin::image_speed), 0);
+            ASSERT_EQ(game::count(obj::VaultDoorGeometry), 1);
+            const Self block = game::first(obj::VaultDoorGeometry);
+            EXPECT_EQ(block.real(builtin::x), kVaultX);
+            EXPECT_EQ(block.real(builtin::y), kGroundLine);
         }
     }));
     // Activated in frame 2's step: thirty steps of 0.4 add up to just under 12, so it is open
@@ -236,8 +243,7 @@ TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
 
 
 // A closed vault door is a wall to the Player: walking right he stops at its leaf, and dropped
-// onto its top (the geometry piece over the opening taken away) he stands on it. Open, he walks
-// through it and falls through it to the floor.
+// onto its top he stands on it. Open, he walks through it and falls through it to the floor.
 TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
 {
     constexpr uint32_t kKeyD = 30;
@@ -268,8 +274,11 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
             EXPECT_GT(me.real(builtin::bbox_left), kVaultX + 32);
             make(obj::VaultDoor, kDropX, kGroundLine);
             openDrop = make(obj::VaultDoor, kOpenDropX, kGroundLine);
-            game::with(obj::VaultDoorGeometry,
-                       [](Self piece) { gml::instance_destroy(piece.instance(), nullptr); });
+            // Set open by hand, it is left without the block it keeps while shut.
+            game::with(obj::VaultDoorGeometry, [kOpenDropX](Self piece) {
+                if (piece.real(builtin::x) == kOpenDropX)
+                    gml::instance_destroy(piece.instance(), nullptr);
+            });
             openDrop[builtin::image_index] = 12;
             openDrop[var::state] = u"Open";
             game::global(glb::player_state) = u"None";

@@ -42,6 +42,34 @@ void layGameGeometry(Vellmark::DataKit::DataSet& data)
     }
 }
 
+void layShutBlocks(Vellmark::DataKit::DataSet& data)
+{
+    Vellmark::DataKit::DataSet devices;
+    const std::string tables = fromProgram(VELLMARK_DEVICES_SOURCE) + "/tables/";
+    ASSERT_EQ(Vellmark::DataKit::readDataSources({tables + "objects.txt", tables + "sprites.txt"}, devices), 0u);
+    std::set<int32_t> sprites{spr::Sprite774, spr::Sprite285};
+    for (const Vellmark::DataKit::Object& object : devices.m_objects) {
+        if (object.m_index != obj::VaultDoor && object.m_index != obj::VaultDoorSlab &&
+            object.m_index != obj::VaultDoorGeometry && object.m_index != obj::TrapdoorFloor)
+            continue;
+        sprites.insert(object.m_sprite);
+        const auto same = [&](const Vellmark::DataKit::Object& o) { return o.m_index == object.m_index; };
+        if (std::none_of(data.m_objects.begin(), data.m_objects.end(), same))
+            data.m_objects.push_back(object);
+    }
+    for (const Vellmark::DataKit::Sprite& sprite : devices.m_sprites) {
+        const auto same = [&](const Vellmark::DataKit::Sprite& s) { return s.m_index == sprite.m_index; };
+        if (sprites.contains(sprite.m_index) && std::none_of(data.m_sprites.begin(), data.m_sprites.end(), same))
+            data.m_sprites.push_back(sprite);
+    }
+    ASSERT_TRUE(devices.m_collisionMasks);
+    if (!data.m_collisionMasks)
+        data.m_collisionMasks.emplace();
+    for (const Vellmark::DataKit::CollisionMask& mask : *devices.m_collisionMasks)
+        if (sprites.contains(mask.m_sprite))
+            data.m_collisionMasks->push_back(mask);
+}
+
 void layGameSprite(Vellmark::DataKit::DataSet& data, int32_t sprite)
 {
     Vellmark::DataKit::DataSet game;

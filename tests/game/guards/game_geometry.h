@@ -13,6 +13,12 @@ namespace vtest {
 
 void layGameGeometry(Vellmark::DataKit::DataSet& data);
 
+// The devices area's records of the blocks the devices keep while shut, with the devices that make
+// them (the vault door, its slab and its shut leaf; the trapdoor's lid), their pictures and masks,
+// where the set has none of its own: laid before layGameGeometry, which puts the blocks where the
+// game does.
+void layShutBlocks(Vellmark::DataKit::DataSet& data);
+
 // The game's own record of a sprite the area has (data/game/tables/settled.txt) over the area's,
 // one picture with the box and origin the game gives it.
 void layGameSprite(Vellmark::DataKit::DataSet& data, int32_t sprite);

@@ -24,6 +24,37 @@ constexpr uint32_t kMouseRight = 13;
 constexpr int kPressed = 53;
 constexpr int32_t kCooldown = 10;
 
+// The run harness's room change, for the helpers below.
+struct RoomEntry : vtest::PlayerRun
+{
+    using PlayerRun::goToRoom;
+};
+
+// Frames 1 and 3 of a run in room "hearing": the room entered and the gun drawn.
+void drawTheGunInTheHearingRoom(int frame, Self me)
+{
+    if (frame == 1) {
+        RoomEntry::goToRoom(rm::GuardsHearing);
+        EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
+        game::global(glb::handgun_owned) = 1;
+    }
+    if (frame == 3) {
+        me[var::can_aim] = 1;
+        game::first(obj::MissionResults)[var::police_response_time] = 30;
+        EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
+    }
+}
+
+// One round fired at the point, the gun ready.
+void fireAt(Self me, double x, double y)
+{
+    game::global(glb::bullets) = 1;
+    me.alarm(kCooldown) = -1;
+    gml::BuiltinGlobals::mouse_x.assign_real(x);
+    gml::BuiltinGlobals::mouse_y.assign_real(y);
+    vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+}
+
 TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
 {
     struct Case
@@ -62,12 +93,8 @@ TEST_F(GuardsRun, AShotGuardLeavesItsBodyShotFromBehindWhenItFacedThePlayersWay)
         guard[builtin::y] = y - 100; // its create stood it on the floor
         guard[builtin::image_xscale] = c.guardFacing;
         guard[var::state] = c.state;
-        game::global(glb::bullets) = 1;
-        me.alarm(kCooldown) = -1;
         me[var::facing] = -1; // turned to the mouse, as its draw turns it
-        gml::BuiltinGlobals::mouse_x.assign_real(x - 100);
-        gml::BuiltinGlobals::mouse_y.assign_real(y - 110);
-        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        fireAt(me, x - 100, y - 110);
         EXPECT_FALSE(gml::instance_exists(guard.handle()));
         const Self body = me[var::slab_body].instance(); // the shot's body
         ASSERT_TRUE(body);
@@ -113,16 +140,7 @@ TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
     Self floor, door;
     ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
         const Self me = player();
-        if (frame == 1) {
-            goToRoom(rm::GuardsHearing);
-            EXPECT_TRUE(Vudad::PFramework::injectMouseMove(600, 400));
-            game::global(glb::handgun_owned) = 1;
-        }
-        if (frame == 3) {
-            me[var::can_aim] = 1;
-            game::first(obj::MissionResults)[var::police_response_time] = 30;
-            EXPECT_TRUE(Vudad::PFramework::injectMouseButton(kMouseRight, true));
-        }
+        drawTheGunInTheHearingRoom(frame, me);
         if (frame < kFirst || frame - kFirst >= int(std::size(cases)))
             return;
         const Case& c = cases[frame - kFirst];
@@ -151,12 +169,8 @@ TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
         me[builtin::vspeed] = 0;
         const Self guard = game::nth(obj::Guard, c.target);
         ASSERT_TRUE(guard);
-        game::global(glb::bullets) = 1;
-        me.alarm(kCooldown) = -1;
         me[var::facing] = 1;
-        gml::BuiltinGlobals::mouse_x.assign_real(guard.real(builtin::x));
-        gml::BuiltinGlobals::mouse_y.assign_real(c.mouseY);
-        vtest::PlayerRun::runEvent(me, EventType::Mouse, kPressed);
+        fireAt(me, guard.real(builtin::x), c.mouseY);
         EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
         if (!c.killed && c.door == Door::None) {
             // The line ends on the floor's first pixel along it.
@@ -167,6 +181,102 @@ TEST_F(GuardsRun, AFloorBetweenStoreysOrAShutDoorStopsAShotAtTheGuardBeyond)
             // On the door's first pixel along it (its box starts 8 pixels left of its place).
             EXPECT_GE(me.real(var::aim_end_x), kDoorX - 8);
             EXPECT_LT(me.real(var::aim_end_x), kDoorX - 6);
+        }
+    }));
+}
+
+// Room "hearing" over the game's geometry and the devices' shut blocks: the Player's shot along the
+// lower floor at G2 ends on a shut vault door's leaf and passes the door opened; from the lower
+// floor up at G3, who stands on a trapdoor's lid in the upper floor, it ends under the shut lid and
+// passes the trapdoor opened (its lid gone).
+TEST_F(GuardsRun, AShutVaultDoorOrATrapdoorsLidStopsTheShotTheDeviceOpenedDoesNot)
+{
+    constexpr double kUpperFloor = 270, kLowerFloor = 400, kFloorPiece = 64;
+    constexpr double kVaultX = 400, kLidX = 480, kLidDepth = 8;
+    enum class Device
+    {
+        VaultShut,
+        VaultOpened,
+        LidShut,
+        LidOpened,
+    };
+    struct Case
+    {
+        const char* what;
+        Device device;
+        double playerX;
+        int32_t target; // 1 G2 on the lower floor, 2 G3 above it on the lid
+        double mouseY;
+        bool killed;
+    };
+    const Case cases[] = {
+        {"along the floor through a shut vault door", Device::VaultShut, 200, 1, 390, false},
+        {"along the floor through the vault door opened", Device::VaultOpened, 200, 1, 390, true},
+        {"up through a shut trapdoor's lid", Device::LidShut, 560, 2, 262, false},
+        {"up through the trapdoor opened", Device::LidOpened, 560, 2, 262, true},
+    };
+    changeData([](Vellmark::DataKit::DataSet& data) {
+        vtest::layShutBlocks(data);
+        vtest::layGameGeometry(data);
+    });
+    constexpr int kFirst = 10;
+    Self vault, lid, g2, g3;
+    ASSERT_TRUE(run(kFirst + int(std::size(cases)), [&](int frame) {
+        const Self me = player();
+        drawTheGunInTheHearingRoom(frame, me);
+        if (frame == 3) {
+            g2 = game::nth(obj::Guard, 1);
+            g3 = game::nth(obj::Guard, 2);
+        }
+        if (frame < kFirst || frame - kFirst >= int(std::size(cases)))
+            return;
+        const Case& c = cases[frame - kFirst];
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(game::first(obj::MenuController).real(var::view_mode), 3);
+        switch (c.device) {
+        case Device::VaultShut:
+            vault = vtest::PlayerRun::make(obj::VaultDoor, kVaultX, kLowerFloor);
+            ASSERT_EQ(game::count(obj::VaultDoorGeometry), 1);
+            break;
+        case Device::VaultOpened:
+            vault[var::activate_request] = 1;
+            vtest::PlayerRun::runEvent(vault, EventType::Step, EventSub::NormalStep);
+            vault[builtin::image_index] = 12;
+            vtest::PlayerRun::runEvent(vault, EventType::Step, EventSub::NormalStep);
+            ASSERT_EQ(vault.text(var::state), u"Open");
+            ASSERT_EQ(game::count(obj::VaultDoorGeometry), 0);
+            break;
+        case Device::LidShut: {
+            // The upper floor's piece under G3 gives way to the lid in its hole.
+            const Self piece = Self::of(gml::instance_position(kLidX, kUpperFloor, game::object(obj::NormalFloor)));
+            ASSERT_TRUE(piece);
+            ASSERT_EQ(piece.real(builtin::x), kLidX - kFloorPiece / 2);
+            gml::instance_destroy(piece.instance(), piece.instance());
+            lid = vtest::PlayerRun::make(obj::TrapdoorFloor, kLidX, kUpperFloor);
+            break;
+        }
+        case Device::LidOpened:
+            gml::instance_destroy(lid.instance(), lid.instance());
+            break;
+        }
+        me[builtin::x] = c.playerX;
+        me[builtin::y] = kLowerFloor - 1;
+        me[builtin::hspeed] = 0;
+        me[builtin::vspeed] = 0;
+        const Self guard = c.target == 1 ? g2 : g3;
+        ASSERT_TRUE(gml::instance_exists(guard.handle()));
+        me[var::facing] = guard.real(builtin::x) > c.playerX ? 1 : -1;
+        fireAt(me, guard.real(builtin::x), c.mouseY);
+        EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
+        if (c.device == Device::VaultShut) {
+            // On the leaf's first pixel along it (its block starts 8 pixels left of the door's place).
+            EXPECT_GE(me.real(var::aim_end_x), kVaultX - 8);
+            EXPECT_LT(me.real(var::aim_end_x), kVaultX - 6);
+        }
+        if (c.device == Device::LidShut) {
+            // On the lid's underside.
+            EXPECT_GT(me.real(var::aim_end_y), kUpperFloor + kLidDepth - 3);
+            EXPECT_LE(me.real(var::aim_end_y), kUpperFloor + kLidDepth);
         }
     }));
 }

@@ -1,6 +1,6 @@
 // Room "sight" over the game's own geometry records, its floor (top at y 400) a normal floor as the
-// campaign's are: a storey of normal floor and a shut door stop a guard's eye and with it his
-// shot, and the door opened stops neither; a narrow floor piece holds the Player and a guard; the
+// campaign's are: a storey of normal floor, a shut door and a shut vault door stop a guard's eye
+// and with it his shot, and the door or the vault door opened stops neither; a narrow floor piece holds the Player and a guard; the
 // floor under a Player with his gun out stops neither his aim nor a guard's eye.
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "game/guards/guards.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
+#include "names/test_names.h"
 #include "tests/game/guards/game_geometry.h"
 #include "tests/game/guards/sight_room.h"
 
@@ -26,6 +27,7 @@ constexpr double kGuardX = 300;
 constexpr double kStoreyTop = 270, kOnTheStorey = kStoreyTop - 1, kOnTheLedge = 349;
 constexpr double kDoorX = 400;
 constexpr double kRoomWidth = 640, kPiece = 64;
+constexpr double kVaultGuardX = 400, kVaultX = 600, kBeyondVaultX = 800, kWideRoom = 1024;
 
 // A storey of normal floor pieces across the room, kept with the case's other pieces.
 void layStorey(std::vector<Self>& pieces)
@@ -113,23 +115,126 @@ TEST_F(BlockersRun, AStoreyOrAShutDoorHidesThePlayerFromAGuardAndHisShotTheDoorO
     }));
 }
 
-// A shot set off through a link runs to the room's edge and ends at a shut door's first pixel;
-// through the door opened it reaches the guard beyond.
-TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorAndPassesTheDoorOpened)
+// The vault door on the floor, shut as it is made: its leaf's block stands in its doorway.
+Self shutVault(double x)
 {
-    changeData(vtest::layGameGeometry);
+    const Self vault = vtest::SightRoom::place(obj::VaultDoor, x, vtest::SightRoom::kStanding + 1);
+    EXPECT_EQ(vault.text(var::state), u"Closed");
+    EXPECT_EQ(game::count(obj::VaultDoorGeometry), 1);
+    return vault;
+}
+
+// Activated, the vault door's block goes as it starts to open; stepped on to its open frame, it is
+// open.
+void openVault(Self vault)
+{
+    vault[var::activate_request] = 1;
+    vtest::PlayerRun::runEvent(vault, EventType::Step, EventSub::NormalStep);
+    EXPECT_EQ(vault.text(var::state), u"Opening");
+    EXPECT_EQ(game::count(obj::VaultDoorGeometry), 0);
+    vault[builtin::image_index] = 12;
+    vtest::PlayerRun::runEvent(vault, EventType::Step, EventSub::NormalStep);
+    EXPECT_EQ(vault.text(var::state), u"Open");
+}
+
+// Past its closing run it is shut again, its block back in the doorway.
+void closeVault(Self vault)
+{
+    vault[var::state] = u"Closing";
+    vault[builtin::image_index] = vault.real(builtin::image_number) - 1;
+    vtest::PlayerRun::runEvent(vault, EventType::Step, EventSub::NormalStep);
+    EXPECT_EQ(vault.text(var::state), u"Closed");
+    EXPECT_EQ(game::count(obj::VaultDoorGeometry), 1);
+}
+
+// The room made 1024 pixels wide, its floor on to the right edge, with the game's vault door.
+void wideRoomWithVaultDoors(Vellmark::DataKit::DataSet& data)
+{
+    vtest::layShutBlocks(data);
+    vtest::layGameGeometry(data);
+    for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+        if (room.m_index == rm::GuardsSight)
+            room.m_width = int32_t(kWideRoom);
+}
+
+void layFloorOnward()
+{
+    for (double x = kRoomWidth; x < kWideRoom; x += kPiece)
+        vtest::SightRoom::place(obj::NormalFloor, x, vtest::SightRoom::kStanding + 1);
+}
+
+// A guard at x 400 facing right, a vault door at 600, the Player at 800: shut, the door hides the
+// Player from the guard, who neither sees nor fires; opened, he sees him and fires; shut again, it
+// hides him again.
+TEST_F(BlockersRun, AShutVaultDoorHidesThePlayerFromAGuardTheDoorOpenedDoesNot)
+{
+    changeData(wideRoomWithVaultDoors);
     ASSERT_TRUE(runInSight(1, [&](int) {
+        layFloorOnward();
+        const Self vault = shutVault(kVaultX);
+        enum class Door
+        {
+            Shut,
+            Opened,
+            ShutAgain,
+        };
+        for (const Door door : {Door::Shut, Door::Opened, Door::ShutAgain}) {
+            SCOPED_TRACE(door == Door::Shut ? "shut" : door == Door::Opened ? "opened" : "shut again");
+            if (door == Door::Opened)
+                openVault(vault);
+            if (door == Door::ShutAgain)
+                closeVault(vault);
+            const bool seen = door == Door::Opened;
+            playerAt(kBeyondVaultX);
+            const Self guard = guardAt(kVaultGuardX);
+            guard[var::gun_state] = game::gun_state::Cocked;
+            guard[var::accuracy] = -1000;
+            sounds.clear();
+            game::guard_reason(guard);
+            EXPECT_EQ(guard.text(var::state) == u"Eyes on hostile", seen);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play 10"), seen ? 1 : 0);
+            clearAll(obj::Guard);
+        }
+    }));
+}
+
+// A shot set off through a link runs to the room's edge and ends at a shut door's or a shut vault
+// door's first pixel (the door's box and the vault door's leaf both start 8 pixels left of its
+// place); through either opened it reaches the guard beyond.
+TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorOrVaultDoorAndPassesItOpened)
+{
+    struct Case
+    {
+        const char* name;
+        bool vault;
+        double shooterX, gateX, beyondX;
+    };
+    const Case cases[] = {
+        {"a door", false, kGuardX, kDoorX, 500},
+        {"a vault door", true, kVaultGuardX, kVaultX, kBeyondVaultX},
+    };
+    changeData(wideRoomWithVaultDoors);
+    ASSERT_TRUE(runInSight(1, [&](int) {
+        layFloorOnward();
         playerAt(20);
-        const Self shooter = guardAt(kGuardX);
-        const Self beyond = guardAt(500, -1);
-        const Self door = shutDoor();
-        game::guard_fire_shot(shooter, kRoomWidth, kStanding);
-        EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), kDoorX - 8);
-        EXPECT_TRUE(gml::instance_exists(beyond.handle()));
-        openDoor(door);
-        shooter.alarm(game::guard_alarm::LookAbout) = -1;
-        game::guard_fire_shot(shooter, kRoomWidth, kStanding);
-        EXPECT_FALSE(gml::instance_exists(beyond.handle()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const Self shooter = guardAt(c.shooterX);
+            const Self beyond = guardAt(c.beyondX, -1);
+            const Self gate = c.vault ? shutVault(c.gateX) : shutDoor();
+            game::guard_fire_shot(shooter, kWideRoom, kStanding);
+            EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), c.gateX - 8);
+            EXPECT_TRUE(gml::instance_exists(beyond.handle()));
+            if (c.vault)
+                openVault(gate);
+            else
+                openDoor(gate);
+            shooter.alarm(game::guard_alarm::LookAbout) = -1;
+            game::guard_fire_shot(shooter, kWideRoom, kStanding);
+            EXPECT_FALSE(gml::instance_exists(beyond.handle()));
+            clearAll(obj::Guard);
+            clearAll(obj::GuardBody);
+        }
     }));
 }
 
