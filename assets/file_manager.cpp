@@ -70,7 +70,8 @@ void FileSlot::Open(const char* name, int mode)
     if (mode == FileManager::kModeWriteTemporary)
         access = Platform::PFileAccess::Temporary;
     Platform::PFileHandle handle;
-    if (openGameFile(name, access, handle) != Result::Ok) {
+    m_openResult = openGameFile(name, access, handle);
+    if (m_openResult != Result::Ok) {
         m_open = 0;
         return;
     }

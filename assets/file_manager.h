@@ -40,6 +40,9 @@ public:
     int32_t GetSize() const;
     // Whether any write since the open failed, so the file is not what its writer wrote.
     bool WriteFailed() const { return m_writeFailed; }
+    // The file layer's code of the last open (Result::Ok for an open slot): why a write could not
+    // start (no permission to write in the folder, a folder at the name).
+    Vudad::PResult OpenResult() const { return m_openResult; }
 
 private:
     friend class FileManager;
@@ -52,6 +55,7 @@ private:
 
     int32_t m_id = -1;
     bool m_writeFailed = false;
+    Vudad::PResult m_openResult = Vudad::Result::Ok;
     uint8_t m_open = 0;
     Vudad::Platform::PFileHandle m_handle = Vudad::Platform::kInvalidFileHandle;
     bool m_eof = false;

@@ -59,24 +59,34 @@ GMLVarHandle openText(const std::u16string& fname, int mode)
 {
     std::string name;
     int32_t slot = kNoSlot;
+    Vudad::PResult failure = Vudad::Result::FileNotFound;
     if (acceptedName(fname, name) && shellServices().files) {
         FileSlot* opened = shellServices().files->OpenFile(std::string(withoutLeadingBackslash(name)).c_str(), mode);
+        failure = opened ? opened->OpenResult() : Vudad::Result::UnknownError;
         if (opened && opened->IsOpen())
             slot = opened->GetId();
     }
     GMLVarHandle value = GMLVarHandle::from_type(GMLVarKind::None);
-    value.assign_file(new IndexRecord{slot});
+    value.assign_file(new IndexRecord{slot, slot == kNoSlot ? int32_t(failure) : 0});
     return value;
 }
 
+// Why a file value's open failed; Result::UnknownError when nothing says.
+Vudad::PResult openFailure(const GMLVarHandle& file)
+{
+    const IndexRecord* record = file.type() == GMLVarKind::File ? file.as_file() : nullptr;
+    return record && record->failure ? Vudad::PResult(record->failure) : Vudad::Result::UnknownError;
+}
+
 // The replace step's end for a slot opened on the temporary of name: renamed over the name only
-// when every write, the flush and the close succeeded; otherwise removed, the old file kept.
-Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, const std::string& name)
+// when every write, the flush and the close succeeded; otherwise removed, the old file kept. A
+// temporary that did not open answers its open's code (no permission to write in the folder).
+Vudad::PResult finishReplace(FileManager& files, FileSlot* slot, const std::string& name, Vudad::PResult opened)
 {
     if (slot && slot->IsOpen())
         return files.CloseFileReplacing(slot->GetId(), name.c_str());
     Vudad::Platform::discardReplace(name);
-    return Vudad::Result::UnknownError;
+    return opened != Vudad::Result::Ok ? opened : Vudad::Result::UnknownError;
 }
 
 } // namespace
@@ -200,7 +210,17 @@ Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std
     FileSlot* slot = files.OpenFile(Vudad::Platform::replaceTemporaryName(name).c_str(), FileManager::kModeWriteTemporary);
     if (slot && slot->IsOpen())
         slot->Write(bytes.data(), uint32_t(bytes.size()));
-    return finishReplace(files, slot, name);
+    return finishReplace(files, slot, name, slot ? slot->OpenResult() : Vudad::Result::UnknownError);
+}
+
+const char* writeFailureReason(Vudad::PResult result)
+{
+    switch (result) {
+    case Vudad::Result::AccessDenied: return "no permission to write there";
+    case Vudad::Result::WriteProtected: return "the disk is write-protected";
+    case Vudad::Result::FileNotFound: return "its folder cannot be made";
+    default: return "the disk may be full";
+    }
 }
 
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname)
@@ -211,7 +231,7 @@ Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16stri
         file_text_close(file);
         return Vudad::Result::FileNotFound;
     }
-    return finishReplace(*shellServices().files, slot, std::string(withoutLeadingBackslash(name)));
+    return finishReplace(*shellServices().files, slot, std::string(withoutLeadingBackslash(name)), openFailure(file));
 }
 
 GMLVarHandle file_text_open_replacing(const std::u16string& fname)
@@ -219,18 +239,16 @@ GMLVarHandle file_text_open_replacing(const std::u16string& fname)
     return openText(fname + widenLatin1(Vudad::Platform::replaceTemporaryName("")), FileManager::kModeWriteTemporary);
 }
 
-bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer)
+Vudad::PResult file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer)
 {
     const Vudad::PResult result = file_text_close_over(file, fname);
-    if (result == Vudad::Result::Ok)
-        return true;
     if (result == Vudad::Result::WrongType)
         Vudad::printMessage(Vudad::MessageError, "%s: %s is not written: a folder stands at its name\n",
                             writer, narrowLowByte(fname).c_str());
-    else
-        Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written; the old file is kept\n", writer,
-                            narrowLowByte(fname).c_str());
-    return false;
+    else if (result != Vudad::Result::Ok)
+        Vudad::printMessage(Vudad::MessageError, "%s: %s cannot be written: %s%s\n", writer, narrowLowByte(fname).c_str(),
+                            writeFailureReason(result), file_exists(fname) ? "; the old file is kept" : "");
+    return result;
 }
 
 Vudad::PResult replaceWholeFile(const std::u16string& fname, std::string_view bytes)

@@ -66,11 +66,16 @@ Vudad::PResult replaceWholeFile(FileManager& files, const std::string& name, std
 // The same step for a text file opened for writing on "<name>.tmp": its bytes reach the disk, it
 // is closed and renamed over the name. Always closes the file.
 Vudad::PResult file_text_close_over(const GMLVarHandle& file, const std::u16string& fname);
+// Why a write failed, by its code, as the line that says so puts it: "no permission to write
+// there", "the disk is write-protected", "its folder cannot be made"; any other code (a write, a
+// flush or a close that failed) "the disk may be full".
+const char* writeFailureReason(Vudad::PResult result);
 // The two halves of that step for a writer of text lines: the open on "<fname>.tmp", and the
-// close over fname that logs a failure in one line "<writer>: <fname> cannot be written; the old
-// file is kept". True when the file was replaced.
+// close over fname that logs a failure in one line "<writer>: <fname> cannot be written: <why>",
+// with "; the old file is kept" when one is there. Result::Ok when the file was replaced, else the
+// code that says why (Result::AccessDenied: no permission to write in its folder).
 GMLVarHandle file_text_open_replacing(const std::u16string& fname);
-bool file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer);
+Vudad::PResult file_text_close_replacing(const GMLVarHandle& file, const std::u16string& fname, const char* writer);
 // Gives a file a new name, replacing a file of that name; Result::FileNotFound when either name
 // is refused.
 Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to);

@@ -70,6 +70,8 @@ struct GMLPair
 struct IndexRecord
 {
     int32_t index = 0;
+    // A file that did not open: the file layer's code of its open, which its close reports.
+    int32_t failure = 0;
 };
 
 struct GMLBox

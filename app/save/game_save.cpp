@@ -231,8 +231,9 @@ Vudad::PResult replaceFile(const std::string& name, const ByteStream& bytes)
         Vudad::printMessage(Vudad::MessageError, "game_save: %s is not saved: a folder stands at its name\n",
                             name.c_str());
     else if (result)
-        Vudad::printMessage(Vudad::MessageError, "game_save: %s cannot be written (%u); the save there is kept\n",
-                            name.c_str(), result);
+        Vudad::printMessage(Vudad::MessageError, "game_save: %s cannot be written: %s%s\n", name.c_str(),
+                            gml::writeFailureReason(result),
+                            g_managers.files->FileExists(name.c_str()) ? "; the save there is kept" : "");
     return result;
 }
 

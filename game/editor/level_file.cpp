@@ -33,12 +33,17 @@ constexpr char kVersionLine[] = "1";
 constexpr char16_t kLevels[] = u"Levels\\";
 constexpr char16_t kExtension[] = u".lvl";
 constexpr char16_t kRefusedSuffix[] = u".refused";
+// Refused copies of one level kept at most; past them a refused level is kept no more, and its file
+// is refused to saves instead.
+constexpr int kMostKeptCopies = 100;
 constexpr char16_t kWorkshopFolder[] = u"Workshop\\";
 constexpr char16_t kOwnFolder[] = u"\\My\\";
 constexpr char16_t kSubscribedFolder[] = u"\\Subscriptions\\";
 constexpr std::u16string_view kLocalNames[] = {u"(Autosaved) ", u"Autosaves\\"};
 constexpr char16_t kPublishName[] = u"workshop_temp";
 constexpr char16_t kTooLargeToPlay[] = u"This level is too large to play: the game cannot hold its items. Enter: back to the editor.";
+constexpr char16_t kUnkeptNotSaved[] =
+    u"Not saved: this level's file could not be read, nor kept aside, and a save would replace it. Type another name to save the level.";
 constexpr double kTooLargeSteps = 600;
 constexpr double kTooLargePriority = 5;
 
@@ -206,20 +211,65 @@ void logLine(const char* format, const std::u16string& path, const story::LinesC
     Vudad::printMessage(Vudad::MessageError, format, gml::narrowLowByte(path).c_str(), check.reason, check.line);
 }
 
+// The name a refused file is kept under: the first of "<path>.refused", "<path>.refused2" ... at
+// which nothing stands (an earlier refusal's copy is the player's too), or, for a file that was
+// read, one that holds its very bytes already: a level refused at every play is kept once.
+// Empty when every name is taken.
+std::u16string keptName(const std::u16string& path, const std::string* bytes, bool& already)
+{
+    already = false;
+    for (int number = 1; number <= kMostKeptCopies; ++number) {
+        const std::u16string kept = path + kRefusedSuffix + (number > 1 ? gml::widenLatin1(std::to_string(number)) : u"");
+        if (gml::directory_exists(kept))
+            continue;
+        if (!gml::file_exists(kept))
+            return kept;
+        std::string held;
+        if (bytes && gml::readFileUpTo(kept, kFileBytesLimit, held) == gml::BoundedRead::Read && held == *bytes) {
+            already = true;
+            return kept;
+        }
+    }
+    return {};
+}
+
+// Whether the two level paths name one file: names are matched ignoring case as files are found.
+bool samePath(const std::u16string& one, const std::u16string& other)
+{
+    return gml::string_lower(one) == gml::string_lower(other);
+}
+
+// The file the editor could not keep (unset when there is none) is refused to every save until a
+// read of it keeps it, accepts it or finds it gone.
+void rememberUnkept(const std::u16string& path, bool unkept)
+{
+    game::Var unkeptFile = game::global(glb::unkept_level_file);
+    if (unkept)
+        unkeptFile = path;
+    else if (unkeptFile.kind() == game::GMLVarKind::String && samePath(unkeptFile.text(), path))
+        unkeptFile = Value::none();
+}
+
 // A refused level opens empty under its name, and the editor's next write of that name (test
 // play, a save) would put the empty level over the file: it is first kept whole beside itself.
 // A file that was read is copied from its bytes; one too large to read is renamed, which costs
-// nothing, where a copy would cost as much as the read it was spared.
+// nothing, where a copy would cost as much as the read it was spared. A file that cannot be kept
+// is refused to every save (rememberUnkept).
 void keepRefused(const std::u16string& path, const std::string* bytes)
 {
-    const std::u16string kept = path + kRefusedSuffix;
-    const Vudad::PResult result = bytes ? gml::replaceWholeFile(kept, *bytes) : gml::renameWholeFile(path, kept);
+    bool already = false;
+    const std::u16string kept = keptName(path, bytes, already);
+    const Vudad::PResult result = kept.empty() ? Vudad::Result::AlreadyExists
+                                  : already    ? Vudad::Result::Ok
+                                  : bytes      ? gml::replaceWholeFile(kept, *bytes)
+                                               : gml::renameWholeFile(path, kept);
+    rememberUnkept(path, result != Vudad::Result::Ok);
     if (result == Vudad::Result::Ok)
-        Vudad::printMessage(Vudad::MessageWarning, "Level file %s kept whole as %s\n", gml::narrowLowByte(path).c_str(),
-                            gml::narrowLowByte(kept).c_str());
-    else
-        Vudad::printMessage(Vudad::MessageError, "Level file %s could not be kept as %s: a save under its name replaces it\n",
+        Vudad::printMessage(Vudad::MessageWarning, already ? "Level file %s is kept whole as %s already\n" : "Level file %s kept whole as %s\n",
                             gml::narrowLowByte(path).c_str(), gml::narrowLowByte(kept).c_str());
+    else
+        Vudad::printMessage(Vudad::MessageError, "Level file %s could not be kept beside itself: no save writes over it\n",
+                            gml::narrowLowByte(path).c_str());
 }
 
 } // namespace
@@ -356,6 +406,12 @@ void ReleaseLevelItems()
     }
 }
 
+bool levelFileUnkept(const std::u16string& name)
+{
+    const game::Var unkept = game::global(glb::unkept_level_file);
+    return unkept.kind() == game::GMLVarKind::String && samePath(unkept.text(), levelWritePath(name));
+}
+
 bool WriteLevelFile(Self self, const std::u16string& name)
 {
     const std::u16string path = levelWritePath(name);
@@ -366,6 +422,11 @@ bool WriteLevelFile(Self self, const std::u16string& name)
         const game::Var object = self[var::item_object][slot];
         if (writtenSlot(object))
             records.push_back({object.integer(), self[var::item_x][slot].real(), self[var::item_y][slot].real()});
+    }
+    if (levelFileUnkept(name)) {
+        logLine("Level file not written: %s could not be kept when it was refused\n", path);
+        game::entries().player_notice_show(Value::from_cstring(kUnkeptNotSaved));
+        return false;
     }
     const std::string bytes = levelFileBytes(records);
     if (gml::replaceWholeFile(path, bytes) != Vudad::Result::Ok) {
@@ -381,10 +442,13 @@ void ReadLevelFile(Self self, const std::u16string& name)
     const std::u16string path = localPath(name);
     self[var::level_path] = path;
     std::string bytes;
-    if (!gml::file_exists(path))
+    if (!gml::file_exists(path)) {
+        rememberUnkept(path, false);
         return;
+    }
     switch (gml::readFileUpTo(path, kFileBytesLimit, bytes)) {
     case gml::BoundedRead::NotOpened:
+        rememberUnkept(path, false);
         return;
     case gml::BoundedRead::TooLarge:
         logLine("Refused level file %s: %s (line %d)\n", path, refusedAt(0, "the file is over 1 MiB"));
@@ -412,6 +476,7 @@ void ReadLevelFile(Self self, const std::u16string& name)
                                              Value::from_real(kTooLargePriority));
         return;
     }
+    rememberUnkept(path, false);
     if (level.unfinished > 0)
         Vudad::printMessage(Vudad::MessageWarning, "Level file %s: %zu records of object 0 at (0, 0) passed over\n",
                             gml::narrowLowByte(path).c_str(), level.unfinished);

@@ -10,8 +10,9 @@
 // Level files: the editor's item list as CR LF text, one record of three lines (object, x, y)
 // per item after the line "1". The writer replaces the file whole through a temporary; the
 // reader checks the file's size, then the whole file before it makes anything, so a damaged or
-// hostile file changes nothing and is kept (with a ".refused" copy beside it, but for one over
-// the size limit); a level whose items the runtime's pools cannot hold is refused the same way.
+// hostile file changes nothing and is kept (a ".refused", ".refused2" ... copy beside it, or, for one
+// over the size limit, renamed so); a level whose items the runtime's pools cannot hold is refused
+// the same way. A refused file that cannot be kept so is never written over.
 
 namespace editor {
 
@@ -87,6 +88,9 @@ LevelDemand editorLevelDemand(Self self);
 // its file.
 void ReleaseLevelItems();
 
+// Whether a write of the name would go over a level file the reader refused and could not keep
+// whole beside itself: such a write is refused, with a notice to the player.
+bool levelFileUnkept(const std::u16string& name);
 // False (logged) when the file could not be written; the file there stays as it was.
 bool WriteLevelFile(Self self, const std::u16string& name);
 void ReadLevelFile(Self self, const std::u16string& name);

@@ -138,9 +138,12 @@ void TestPlayLevel(Self self)
         return;
     }
     // A level that could not be written keeps its items here: the snapshot and the way back
-    // still hold them.
+    // still hold them. A file the editor could not keep is not played either: its reader refuses
+    // it again, and the player, told, stays to save the level under another name.
     if (WriteLevelFile(self, self.text(var::level_name)))
         ReleaseLevelItems();
+    else if (levelFileUnkept(self.text(var::level_name)))
+        return;
     global(glb::editor_mode) = 0;
     global(glb::editor_level_name) = self[var::level_name];
     gml::sound_play(game::sound(snd::DedaziravLeave));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/platform/result.h"
 #include "game/frontend/music.h"
 #include "game/tables/game.h"
 
@@ -58,6 +59,11 @@ void message_box_show(const Value& text, const Value& steps, const Value& kind);
 // put aside): every MessageBox shows it now, and one made later (the next room's) shows it again
 // until it has timed out once.
 void player_notice_show(const Value& text);
+// The notice of progress that was not saved, with why, by the file layer's code of the write that
+// failed: "Your progress was not saved: the disk may be full." for a failed write, the true reason
+// where the system gave one (no permission to write in the Savegames folder, a write-protected
+// disk).
+std::u16string progress_not_saved_notice(Vudad::PResult result);
 void player_prompt_draw(Self self, const Value& target);
 void gadget_status_icon_draw(Self self, const Value& cost, const Value& sprite, const Value& readyText,
                              const Value& shortText);

@@ -327,6 +327,19 @@ void message_box_show(const Value& text, const Value& steps, const Value& kind)
     setEach(obj::MessageBox, var::message_style, kind);
 }
 
+std::u16string progress_not_saved_notice(Vudad::PResult result)
+{
+    const char16_t* why = u"the disk may be full";
+    switch (result) {
+    case Vudad::Result::AccessDenied: why = u"there is no permission to write in the Savegames folder"; break;
+    case Vudad::Result::WriteProtected: why = u"the disk is write-protected"; break;
+    case Vudad::Result::FileNotFound: why = u"the Savegames folder cannot be made"; break;
+    case Vudad::Result::WrongType: why = u"a folder stands at the save's name"; break;
+    default: break;
+    }
+    return std::u16string(u"Your progress was not saved: ") + why + u".";
+}
+
 void player_notice_show(const Value& text)
 {
     global(glb::player_notice) = text;

@@ -14,6 +14,9 @@
 //   hud_gadgets_draw  with a Player: in the Dedazirav view, with a capacity and a charge gadget
 //                 owned, the charge bar (a quarter unit a segment, 150 px a unit, 3 px gaps) with
 //                 its battery icon and an icon per owned gadget; in view mode 3 the bullets
+#include <string>
+#include <string_view>
+
 #include "app/builtins.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
@@ -39,8 +42,7 @@ constexpr Extra kExtras[] = {
 };
 constexpr int32_t kNoExtra = 0;
 constexpr char16_t kLatestSave[] = u"Savegames\\Latest.vmk";
-constexpr char16_t kQuitNotSavedNotice[] =
-    u"Your progress was not saved: the disk may be full. Quit again to leave without saving.";
+constexpr std::u16string_view kQuitAgain = u" Quit again to leave without saving.";
 
 constexpr int32_t kStruggleHits = 3;
 constexpr double kOverlayFadePerSecond = 0.5;
@@ -176,19 +178,21 @@ bool game_quit_cleanup(Self self)
     if (!inEditor && holds(global(glb::controls_locked), 0) && holds(global(glb::editor_mode), 0)) {
         // Read before the saves: the hub's progress save, failing on the same full disk, puts up
         // its own notice over this one.
-        const bool askedToLeave = shown(global(glb::player_notice).value()) == kQuitNotSavedNotice;
+        const bool askedToLeave = shown(global(glb::player_notice).value()).ends_with(kQuitAgain);
         game_resume(self);
         const bool saved = story.game_state_save(self, Value::from_cstring(kLatestSave)).is_true();
         if (isRoom(rm::Hub))
             story.progress_save(self);
-        // A full disk: the player stays, told, unless this is the quit the notice asked for; the
-        // extra asked for waits for that quit.
+        // A save that failed (a full disk, a folder the game may not write in): the player stays,
+        // told why, unless this is the quit the notice asked for; the extra asked for waits for
+        // that quit.
         if (!saved && !askedToLeave) {
             for (const Extra& extra : kExtras) {
                 if (holds(self[var::quit_extra], extra.number))
                     global(extra.request) = 1;
             }
-            player_notice_show(Value::from_cstring(kQuitNotSavedNotice));
+            player_notice_show(Value::from_string(
+                progress_not_saved_notice(Vudad::PResult(global(glb::save_failure).integer())) + std::u16string(kQuitAgain)));
             return false;
         }
     }

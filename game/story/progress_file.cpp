@@ -15,7 +15,7 @@
 // lines per mission-list entry (N, line 29, of them), a tail of 64 values and "END". A bounded
 // value outside what the game gives it refuses the file as a damaged line does.
 //   progress_save   whole to "<file>.tmp", renamed over the file; a file that cannot be written
-//                   keeps the old one and the player is told (player_notice_show)
+//                   keeps the old one and the player is told why (player_notice_show)
 //   progress_load   the whole file checked first. A refused file is renamed "<file>.refused" so
 //                   that no save overwrites it; the display settings are loaded, only the resume
 //                   test reads its lines 1-3, then the first room is chosen as for a missing
@@ -30,7 +30,6 @@ namespace story {
 namespace {
 
 constexpr char16_t kRefusedSuffix[] = u".refused";
-constexpr char16_t kNotSavedNotice[] = u"Your progress was not saved: the disk may be full.";
 constexpr char16_t kRefusedNotice[] =
     u"Your progress file was damaged. It was kept as Progress.vmk.refused and the campaign starts again.";
 constexpr char16_t kResolutionName[] = u"Settings\\Resolution.txt";
@@ -440,8 +439,8 @@ void progress_save(Self self)
     eachProgressValue(self, [&file](const Var& value, bool) { file.write(value.value()); });
     file.write(Value::from_string(u"END"));
     // The old file stays, so the next start would offer what was just finished again.
-    if (!story_file::closeWrite(file.file, "progress_save", path))
-        game::entries().player_notice_show(Value::from_cstring(kNotSavedNotice));
+    if (const Vudad::PResult failed = story_file::closeWrite(file.file, "progress_save", path))
+        game::entries().player_notice_show(Value::from_string(frontend::progress_not_saved_notice(failed)));
 }
 
 void progress_load(Self self)

@@ -129,6 +129,9 @@ Value game_state_save(Self self, const Value& path)
     const Value kept = save_music_flag_set(self);
     const Vudad::PResult saved = gml::game_save(gml::string(path).as_string());
     save_music_flag_restore(self, kept);
+    // Why the save failed, for the player's notice.
+    if (saved != Vudad::Result::Ok)
+        global(glb::save_failure) = int32_t(saved);
     return Value::from_int(saved == Vudad::Result::Ok ? 1 : 0);
 }
 

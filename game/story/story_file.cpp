@@ -113,7 +113,7 @@ void Lines::write(const Value& value)
     gml::file_text_writeln(file);
 }
 
-bool closeWrite(const Value& file, const char* script, const std::u16string& path)
+Vudad::PResult closeWrite(const Value& file, const char* script, const std::u16string& path)
 {
     return gml::file_text_close_replacing(file, path, script);
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/result.h"
 #include "game/story/story_access.h"
 
 // The player's own records: the settings file, the progress file and the statistics log. Each is
@@ -98,8 +99,9 @@ Value openWrite(Self self, int32_t fileVariable, const std::u16string& path);
 // Opens path for reading, kept also in the caller's file variable.
 Value openRead(Self self, int32_t fileVariable, const std::u16string& path);
 // Brings the temporary over path only when every write, the flush and the close succeeded; a
-// failure logs "<script>: <file> cannot be written; the old file is kept" and answers false.
-bool closeWrite(const Value& file, const char* script, const std::u16string& path);
+// failure logs "<script>: <file> cannot be written: <why>" (gml::file_text_close_replacing) and
+// answers its code.
+Vudad::PResult closeWrite(const Value& file, const char* script, const std::u16string& path);
 // The text of a value as the files hold it.
 std::string text(const Value& value);
 // Whether `real` reads the whole line as a number (the empty line reads 0).

@@ -1,7 +1,7 @@
 // libFuzzer over the level file reader. Any input is a level file's bytes, read by ReadLevelFile
 // into a small game whose objects are the palette's and the play pieces' as plain records, once
 // in edit mode and once in play mode. A refused file (or one whose items the pools cannot hold)
-// makes nothing and leaves the item list as it was; an accepted one makes its records (in edit mode one instance each, in play mode no zone
+// makes nothing, leaves the item list as it was and is kept whole beside itself once; an accepted one makes its records (in edit mode one instance each, in play mode no zone
 // item stays), and what the editor writes of it reads back and writes the same bytes: a level read
 // and saved never drifts. The corpus lives in tests/fuzz/level_file (its seeds are written by
 // `vellmark-data level`).
@@ -17,6 +17,7 @@
 #include "assets/archive_manager.h"
 #include "assets/file_manager.h"
 #include "assets/gmk_data_manager.h"
+#include "engine/platform/file_limits.h"
 #include "game/editor/level_file.h"
 #include "game/tables/self.h"
 #include "gml/deferred_destroys.h"
@@ -43,6 +44,9 @@ constexpr int32_t kUntouchedCount = 7;
 constexpr char16_t kInput[] = u"input";
 constexpr char16_t kWritten[] = u"written";
 constexpr char16_t kAgain[] = u"again";
+constexpr char16_t kKeptName[] = u".\\Levels\\input.lvl.refused";
+constexpr char16_t kSecondKeptName[] = u".\\Levels\\input.lvl.refused2";
+constexpr size_t kLevelBytesLimit = Vudad::Platform::mostBytesOf(Vudad::Platform::FileKind::Level);
 
 void require(bool holds)
 {
@@ -173,8 +177,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(check.check.accepted() || check.records.empty());
     // Level files are named inside the working directory.
     FuzzFolder::enterOnce(DataFuzz::workFolder());
+    // What an earlier input left refused beside this one is no part of this one's reads.
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(DataFuzz::workFolder() + "/Levels"))
+        if (entry.path().filename().string().starts_with("input.lvl.refused"))
+            std::filesystem::remove(entry.path());
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
     DataFuzz::writeBytes(DataFuzz::workFolder() + "/Levels/input.lvl", data, size);
     for (const int32_t mode : {1, 0})
         readInMode(mode, check);
+    // A refused file read whole is kept whole beside itself, once for both reads.
+    if (!check.check.accepted() && size <= kLevelBytesLimit) {
+        std::string kept;
+        require(gml::readWholeFile(kKeptName, kept) && kept == input);
+        require(!gml::file_exists(kSecondKeptName));
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/tables/entries.h"
 #include "gml/file_builtins.h"
 #include "gml/pools.h"
 #include "gml/value.h"
@@ -251,12 +252,13 @@ TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnreadAndSetAside)
     ASSERT_TRUE(exists("Levels\\Huge.lvl.refused"));
     EXPECT_EQ(fs::file_size("Levels/Huge.lvl.refused"), huge);
 
-    // One byte over the limit is as much refused.
+    // One byte over the limit is as much refused, and kept beside the first.
     const std::string over((size_t(1) << 20) + 1, '1');
     make("Levels\\Huge.lvl", over);
     editor::ReadLevelFile(editor, u"Huge");
     EXPECT_EQ(logged("Refused level file .\\Levels\\Huge.lvl: the file is over 1 MiB (line 1)\n"), 2);
-    EXPECT_EQ(contents("Levels\\Huge.lvl.refused"), over);
+    EXPECT_EQ(contents("Levels\\Huge.lvl.refused2"), over);
+    EXPECT_EQ(fs::file_size("Levels/Huge.lvl.refused"), huge);
     EXPECT_EQ(editor::checkLevelFile(std::string((size_t(1) << 20) + 1, '1')).check.line, 1);
 
     // At the limit a file is read whole, one byte over it is not.
@@ -266,6 +268,89 @@ TEST_F(LevelFile, AHugeFileIsRefusedByItsSizeUnreadAndSetAside)
     EXPECT_EQ(bytes.size(), limit.size());
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Limit.lvl", limit.size() - 1, bytes), gml::BoundedRead::TooLarge);
     EXPECT_EQ(gml::readFileUpTo(u"Levels\\Nowhere.lvl", limit.size(), bytes), gml::BoundedRead::NotOpened);
+}
+
+// Every refused file is the player's: one refused after another is kept beside it under a name of its
+// own, numbered (the copy of a file that was read and the rename of one over 1 MiB alike), past
+// what stands at a name (his folder), and a file refused again with the same bytes (a level refused
+// at every play) is not kept twice. Each line names the copy.
+TEST_F(LevelFile, EachRefusedFileIsKeptUnderANameOfItsOwn)
+{
+    const std::string first = "1\r\n136\r\n0640\r\n352\r\n";
+    const std::string second = "1\r\n59\r\n0\r\n0\r\n";
+    const std::string huge((size_t(1) << 20) + 1, '1');
+    make("Levels\\Lab.lvl", first);
+    editor::ReadLevelFile(editor, u"Lab");
+    EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl kept whole as .\\Levels\\Lab.lvl.refused\n"), 1);
+    make("Levels\\Lab.lvl", second);
+    editor::ReadLevelFile(editor, u"Lab");
+    EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl kept whole as .\\Levels\\Lab.lvl.refused2\n"), 1);
+    editor::ReadLevelFile(editor, u"Lab");
+    EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl is kept whole as .\\Levels\\Lab.lvl.refused2 already\n"), 1);
+    fs::create_directory("Levels/Lab.lvl.refused3");
+    make("Levels\\Lab.lvl", huge);
+    editor::ReadLevelFile(editor, u"Lab");
+    EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl kept whole as .\\Levels\\Lab.lvl.refused4\n"), 1);
+    EXPECT_EQ(contents("Levels\\Lab.lvl.refused"), first);
+    EXPECT_EQ(contents("Levels\\Lab.lvl.refused2"), second);
+    EXPECT_TRUE(fs::is_directory("Levels/Lab.lvl.refused3"));
+    EXPECT_EQ(contents("Levels\\Lab.lvl.refused4"), huge);
+    EXPECT_FALSE(exists("Levels\\Lab.lvl"));
+    EXPECT_FALSE(exists("Levels\\Lab.lvl.refused5"));
+}
+
+std::vector<std::u16string> g_notices;
+
+void recordNotice(const game::Value& text)
+{
+    g_notices.push_back(text.as_string());
+}
+
+// A refused file that cannot be kept beside itself (a full disk during the copy; every name beside
+// a file over 1 MiB taken, so its rename has nowhere to go) is never written over by the empty
+// level the refusal opened: each save of its name is refused in a line and a notice to the player,
+// other names save as before, and once a read keeps the file its name saves again.
+TEST_F(LevelFile, ARefusedFileThatCannotBeKeptIsNeverWrittenOver)
+{
+    const game::Entries before = game::entries();
+    game::Entries table = before;
+    table.player_notice_show = recordNotice;
+    game::installEntries(table);
+    g_notices.clear();
+    const std::string damaged = "1\r\n136\r\n0640\r\n352\r\n";
+    make("Levels\\Lab.lvl", damaged);
+    {
+        const vtest::FullDisk full;
+        editor::ReadLevelFile(editor, u"Lab");
+    }
+    EXPECT_EQ(logged("Level file .\\Levels\\Lab.lvl could not be kept beside itself: no save writes over it\n"), 1);
+    EXPECT_FALSE(exists("Levels\\Lab.lvl.refused"));
+    EXPECT_FALSE(editor::WriteLevelFile(editor, u"Lab"));
+    EXPECT_EQ(contents("Levels\\Lab.lvl"), damaged);
+    EXPECT_EQ(logged("Level file not written: .\\Levels\\Lab.lvl could not be kept when it was refused\n"), 1);
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_NE(g_notices[0].find(u"Type another name to save the level."), std::u16string::npos);
+    // The same file under another case of its name.
+    EXPECT_FALSE(editor::WriteLevelFile(editor, u"LAB"));
+    EXPECT_TRUE(editor::WriteLevelFile(editor, u"Lab2"));
+    EXPECT_EQ(contents("Levels\\Lab2.lvl"), "1\r\n");
+    // With room on the disk the next read keeps it, and its name saves again.
+    editor::ReadLevelFile(editor, u"Lab");
+    EXPECT_EQ(contents("Levels\\Lab.lvl.refused"), damaged);
+    EXPECT_TRUE(editor::WriteLevelFile(editor, u"Lab"));
+    EXPECT_EQ(contents("Levels\\Lab.lvl"), "1\r\n");
+
+    const uintmax_t huge = uintmax_t(2) << 20;
+    make("Levels\\Huge.lvl", kDoorLevel);
+    fs::resize_file("Levels/Huge.lvl", huge);
+    for (int number = 1; number <= 100; ++number)
+        fs::create_directory("Levels/Huge.lvl.refused" + (number > 1 ? std::to_string(number) : std::string()));
+    editor::ReadLevelFile(editor, u"Huge");
+    EXPECT_EQ(logged("Level file .\\Levels\\Huge.lvl could not be kept beside itself: no save writes over it\n"), 1);
+    EXPECT_FALSE(editor::WriteLevelFile(editor, u"Huge"));
+    EXPECT_EQ(fs::file_size("Levels/Huge.lvl"), huge);
+    EXPECT_EQ(g_notices.size(), 3u);
+    game::installEntries(before);
 }
 
 // A level whose items the runtime's pools could not hold (1,536 instances at most), or whose
@@ -298,6 +383,7 @@ TEST_F(LevelFile, ALevelThePoolsCannotHoldIsRefusedAndOneAtTheLimitOpensAgain)
         SCOPED_TRACE(testing::Message() << c.object << " x " << c.count);
         freshEditor();
         log.lines.clear();
+        fs::remove("Levels/Big.lvl.refused");
         const std::string bytes = level(c.object, c.count);
         make("Levels\\Big.lvl", bytes);
         editor::ReadLevelFile(editor, u"Big");

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "app/objects/instance_builtins.h"
 #include "app/save/game_save.h"
 #include "game/tables/game.h"
@@ -8,7 +10,9 @@
 #include "gml/globals.h"
 #include "gml/instance.h"
 #include "gml/object.h"
+#include "game/frontend/frontend.h"
 #include "tests/game/story/story_world.h"
+#include "tests/support/without_permission_override.h"
 
 namespace {
 
@@ -156,6 +160,42 @@ TEST_F(StoryWorld, TheResultsRoomShowsTheMessageBoxAndHoldsThePlayer)
     EXPECT_EQ(global(glb::player_can_act).to_int(), 0);
     EXPECT_EQ(value(obj::MenuController, var::menu_room).to_int(), 1);
     EXPECT_FALSE(exists("Savegames/Progress.vmk"));
+}
+
+// A save folder the game may not write in (read-only for the player) is said as such: the quit
+// from the hub stops once, its autosave and the progress save each name the true reason in the
+// log, "kept" only of the progress file that is there, and the player's notice says it too, not a
+// full disk. Root writes in any folder: the quit runs in a child without that override.
+TEST_F(StoryWorld, AQuitFromTheHubIntoASaveFolderTheGameMayNotWriteInSaysWhy)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_TRUE(enter(rm::Hub));
+    ASSERT_TRUE(exists("Savegames/Progress.vmk"));
+    std::filesystem::remove("Savegames/Latest.vmk");
+    global(glb::controls_locked).assign_int(0);
+    global(glb::editor_mode).assign_int(0);
+    namespace fs = std::filesystem;
+    fs::permissions("Savegames", fs::perms::owner_read | fs::perms::owner_exec);
+    const int ran = vtest::runWithoutOverridingPermissions([this] {
+        log.lines.clear();
+        int passed = 0;
+        passed |= frontend::game_quit_cleanup(game::first(obj::MenuController)) ? 0 : 1;
+        passed |= timesLogged("game_save: Savegames\\Latest.vmk cannot be written: no permission to write there") == 1 ? 2 : 0;
+        passed |= timesLogged("progress_save: .\\Savegames\\Progress.vmk cannot be written: no permission to write "
+                              "there; the old file is kept") == 1
+                      ? 4
+                      : 0;
+        passed |= global(glb::player_notice).as_string() ==
+                          u"Your progress was not saved: there is no permission to write in the Savegames folder. Quit "
+                          u"again to leave without saving."
+                      ? 8
+                      : 0;
+        return passed;
+    });
+    fs::permissions("Savegames", fs::perms::owner_all);
+    if (ran < 0)
+        GTEST_SKIP() << "a folder the game may not write in needs a process without root's permission override";
+    EXPECT_EQ(ran, 15) << "1 the quit stops, 2 the autosave's line, 4 the progress's line, 8 the notice";
 }
 
 } // namespace

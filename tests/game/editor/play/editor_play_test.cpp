@@ -1,5 +1,6 @@
 // The LevelEditor in the editor room: its set-up and the level it opens, the placing grid, the
 // shortcut keys, the undo snapshots and test play.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -495,7 +496,8 @@ void recordMessage(const game::Value& text, const game::Value&, const game::Valu
 
 // A level refused for its size (more items than the game holds, or a file over 1 MiB) opens
 // empty under its name; Play writes that empty level under the name, and the file the user made
-// stays whole beside it, as a damaged one does.
+// stays whole beside it, as a damaged one does: the second beside the first, under a name of its
+// own.
 TEST_F(EditorRoom, ALevelRefusedForItsSizeIsKeptWholeThroughPlay)
 {
     std::vector<std::string> lines = {"1"};
@@ -506,7 +508,9 @@ TEST_F(EditorRoom, ALevelRefusedForItsSizeIsKeptWholeThroughPlay)
     std::string tooLarge = tooMany;
     while (tooLarge.size() <= size_t(1) << 20)
         tooLarge += tooMany;
-    for (const std::string& bytes : {tooMany, tooLarge}) {
+    const char* keptAs[] = {"Levels/Big.lvl.refused", "Levels/Big.lvl.refused2"};
+    for (size_t round = 0; round < std::size(keptAs); ++round) {
+        const std::string& bytes = round == 0 ? tooMany : tooLarge;
         SCOPED_TRACE(bytes.size());
         make("Levels/Big.lvl", bytes);
         global(glb::editor_mode).assign_int(1);
@@ -517,11 +521,52 @@ TEST_F(EditorRoom, ALevelRefusedForItsSizeIsKeptWholeThroughPlay)
         editor::TestPlayLevel(editor());
         EXPECT_EQ(roomRestarts(), 1);
         EXPECT_EQ(file("Levels/Big.lvl"), "1\r\n");
-        EXPECT_EQ(file("Levels/Big.lvl.refused"), bytes);
-        EXPECT_EQ(timesLogged("Level file .\\Levels\\Big.lvl kept whole as .\\Levels\\Big.lvl.refused"), 1);
+        EXPECT_EQ(file(keptAs[round]), bytes);
+        EXPECT_EQ(file(keptAs[0]), tooMany);
+        EXPECT_EQ(timesLogged(std::string("Level file .\\Levels\\Big.lvl kept whole as .\\Levels\\") +
+                              (keptAs[round] + std::strlen("Levels/"))),
+                  1);
         ASSERT_TRUE(enter(rm::Boot));
         log.lines.clear();
     }
+}
+
+// A damaged level that could not be kept beside itself (the disk full while the editor opened it)
+// is not played and not written over: Play refuses the save in a notice and the room stays the
+// editor; under another name the level saves and plays, the player's file whole all along.
+TEST_F(EditorRoom, ARefusedLevelThatCouldNotBeKeptIsWholeAfterPlay)
+{
+    static std::vector<std::u16string> notices;
+    notices.clear();
+    const game::Entries before = game::entries();
+    game::Entries table = before;
+    table.player_notice_show = [](const game::Value& text) { notices.push_back(text.as_string()); };
+    game::installEntries(table);
+    const std::string damaged = vtest::crlfLines({"1", "136", "0640", "352"});
+    make("Levels/Lab.lvl", damaged);
+    global(glb::editor_level_name).assign_string(u"Lab");
+    {
+        const vtest::FullDisk full;
+        ASSERT_TRUE(enter(rm::Editor));
+    }
+    EXPECT_EQ(editor().integer(var::item_count), 0);
+    EXPECT_EQ(timesLogged("Level file .\\Levels\\Lab.lvl could not be kept beside itself: no save writes over it"), 1);
+    editor::TestPlayLevel(editor());
+    EXPECT_EQ(roomRestarts(), 0);
+    EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+    EXPECT_EQ(file("Levels/Lab.lvl"), damaged);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(u"Type another name to save the level."), std::u16string::npos);
+    release(116);
+    EXPECT_EQ(file("Levels/Lab.lvl"), damaged);
+    EXPECT_EQ(notices.size(), 2u);
+
+    editor()[var::level_name] = u"Lab copy";
+    editor::TestPlayLevel(editor());
+    EXPECT_EQ(roomRestarts(), 1);
+    EXPECT_EQ(file("Levels/Lab copy.lvl"), "1\r\n");
+    EXPECT_EQ(file("Levels/Lab.lvl"), damaged);
+    game::installEntries(before);
 }
 
 // Test play restarts the editor room from itself, and the program's room change makes the new

@@ -48,14 +48,14 @@ TEST_F(RecordFiles, AFullDiskKeepsEveryWritersOldFile)
     };
     const Writer writers[] = {
         {"Savegames/Settings.vmk", story::settings_save,
-         "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"},
+         "settings_save: .\\Savegames\\Settings.vmk cannot be written: the disk may be full; the old file is kept\n"},
         {"Savegames/Progress.vmk", story::progress_save,
-         "progress_save: .\\Savegames\\Progress.vmk cannot be written; the old file is kept\n"},
-        {"StatLog.vml", story::SaveStatLog, "SaveStatLog: .\\StatLog.vml cannot be written; the old file is kept\n"},
+         "progress_save: .\\Savegames\\Progress.vmk cannot be written: the disk may be full; the old file is kept\n"},
+        {"StatLog.vml", story::SaveStatLog, "SaveStatLog: .\\StatLog.vml cannot be written: the disk may be full; the old file is kept\n"},
         {"Settings/Resolution.txt", frontend::display_settings_save,
-         "display_settings_save: .\\Settings\\Resolution.txt cannot be written; the old file is kept\n"},
+         "display_settings_save: .\\Settings\\Resolution.txt cannot be written: the disk may be full; the old file is kept\n"},
         {"Settings/Music.txt", frontend::music_state_file_write,
-         "music_state_file_write: .\\Settings\\Music.txt cannot be written; the old file is kept\n"},
+         "music_state_file_write: .\\Settings\\Music.txt cannot be written: the disk may be full; the old file is kept\n"},
         {"Savegames/Snapshot.vmk",
          [](game::Self) { gml::replaceWholeFile(u".\\Savegames\\Snapshot.vmk", "a snapshot's bytes"); }, nullptr},
     };

@@ -118,7 +118,7 @@ TEST_F(SettingsFile, AFailedWriteKeepsTheOldFile)
     }
     EXPECT_EQ(contents(kSettings), "old");
     EXPECT_TRUE(log.contains(Vudad::MessageError,
-                             "settings_save: .\\Savegames\\Settings.vmk cannot be written; the old file is kept\n"));
+                             "settings_save: .\\Savegames\\Settings.vmk cannot be written: the disk may be full; the old file is kept\n"));
     // A missing file changes nothing.
     fs::remove_all("Savegames");
     global(glb::music_volume) = 0.25;
