@@ -238,9 +238,14 @@ void editor_campaign_bring_back(Self self)
         progress_bring_back(self, global(glb::editor_campaign_kept));
 }
 
-void editor_campaign_leave(Self)
+// The hub's instances read the campaign's values as they are made, before its room code runs:
+// the shop's items would take test play's gadgets and give them back to the globals later. The
+// campaign comes back before the room is left; the hub's arrival lets the copy go.
+void editor_campaign_leave(Self self)
 {
-    if (!campaignKept())
+    if (campaignKept())
+        editor_campaign_bring_back(self);
+    else
         global(glb::editor_campaign_kept) = kCampaignLost;
 }
 

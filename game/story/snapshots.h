@@ -27,8 +27,8 @@ void player_equipment_from_globals(Self self);
 
 // The campaign's progress while the level editor is open (global 1421): kept as the editor room is
 // entered, unless kept already; brought back into the editor when test play finds no snapshot to
-// return through; marked lost when the editor room is left for the hub with none kept (a save
-// from before the editor kept one, loaded there); brought back and let go by the hub's arrival,
+// return through; brought back as the editor room is left for the hub, or marked lost when none
+// is kept there (a save from before the editor kept one, loaded there); let go by the hub's arrival,
 // which answers whether the progress may be saved. A lost one comes back from the progress file;
 // without that file the arrival saves nothing. The player is told either way.
 void editor_campaign_keep(Self self);

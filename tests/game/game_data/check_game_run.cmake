@@ -1,5 +1,6 @@
 # cmake -DPROGRAM=<vellmark> -DGAME_DATA=<the build's game folder> -DRUN=<folder of this run>
-#       [-DHUB=<a hub save folder>] [-DSAVES=<the hub saves' folder>] -DWORK_DIR=<empty folder to use>
+#       [-DHUB=<a hub save folder>] [-DSAVES=<the hub saves' folder>] [-DRESOLUTION=<WxH, 1024x600
+#       unless given>] -DWORK_DIR=<empty folder to use>
 #       -P check_game_run.cmake
 # Plays the game as a player would, in a copy of its data set in an empty folder: RUN/run.txt
 # (which may play RUN/input.log with InputSource) drives it; RUN/Settings/ is copied in first (a
@@ -13,8 +14,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
-# The window of the display setting's size: a size on the command line holds over the setting.
-set(RESOLUTION 1024x600)
+# The window of the display setting's size unless the run names one: a size on the command line
+# holds over the setting.
+if(NOT RESOLUTION)
+  set(RESOLUTION 1024x600)
+endif()
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
