@@ -5,21 +5,44 @@
 # shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
 # a wall that hides who stands in it, a mouse cursor as a crosshair ring, and a picture that
 # serves several kinds by showing nothing draws nothing, and a floor shows its own shape in the
-# Dedazirav view; each door stands open with its middle see-through and shut with it drawn whole,
-# and a door's frame leaves its middle undrawn for the door standing in it. Then the contact sheet
-# of the whole set.
-# -DPARTS=<the data set's _parts folder> -DTABLE=<art_states.txt>
+# Dedazirav view; each door stands open with its middle see-through and shut with it drawn whole
+# in every frame (an object named in place of a picture is checked in the picture its record
+# gives it), and a door's frame leaves its middle undrawn for the door standing in it. Then the
+# contact sheet of the whole set.
+# -DPARTS=<the data set's _parts folder> -DTABLES=<data/game/tables> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
 file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut) ")
 set(faults "")
 set(kinds "")
 
-# middle_texel(<description> <result>): what frame 0 of the described picture holds at its middle
-# texel: "clear" (no shape drawn there), "see-through" (the last shape there has an alpha under
-# 255) or "opaque". Shapes replace the texels they draw, so the last one over the middle tells.
-# A line, stripes or pixels count as drawn over the middle wherever they lie, a ring as its whole
-# disc: a door's pictures are rects over a fill, which are told exactly.
-function(middle_texel description result)
+# The set's records as the build takes them: data/game's own tables first, then the merged ones;
+# the first record of a thing wins.
+file(GLOB record_tables ${TABLES}/*.txt)
+list(FILTER record_tables EXCLUDE REGEX "/room_[^/]*$")
+set(records "")
+foreach(table IN LISTS record_tables ITEMS ${PARTS}/records.txt)
+  file(STRINGS ${table} found REGEX "^(object|sprite) ")
+  list(APPEND records ${found})
+endforeach()
+# record_field(<kind> <key>=<value> <field> <result>): the field of the first record of the kind
+# with that key, or "" where there is none.
+function(record_field kind key field result)
+  set(value "")
+  foreach(record IN LISTS records)
+    if(record MATCHES "^${kind} (.* )?${key}( |$)" AND record MATCHES " ${field}=([^ ]+)")
+      set(value ${CMAKE_MATCH_1})
+      break()
+    endif()
+  endforeach()
+  set(${result} "${value}" PARENT_SCOPE)
+endfunction()
+
+# middle_texel(<description> <frame> <result>): what that frame of the described picture holds at
+# its middle texel: "clear" (no shape drawn there), "see-through" (the last shape there has an
+# alpha under 255) or "opaque". Shapes replace the texels they draw, so the last one over the
+# middle tells. A line, stripes or pixels count as drawn over the middle wherever they lie, a ring
+# as its whole disc: a door's pictures are rects over a fill, which are told exactly.
+function(middle_texel description frame result)
   file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
   string(REGEX MATCH "width=([0-9]+) height=([0-9]+)" found "${head}")
   math(EXPR mx "${CMAKE_MATCH_1} / 2")
@@ -27,18 +50,28 @@ function(middle_texel description result)
   file(STRINGS ${description} shapes REGEX "^(fill|rect|circle|line|stripes|pixels) ")
   set(held clear)
   foreach(shape IN LISTS shapes)
-    if(shape MATCHES " frame=([0-9]+)" AND NOT CMAKE_MATCH_1 EQUAL 0)
+    if(shape MATCHES " frame=([0-9]+)" AND NOT CMAKE_MATCH_1 EQUAL frame)
       continue()
+    endif()
+    set(dx 0)
+    set(dy 0)
+    if(shape MATCHES " dx=(-?[0-9]+)")
+      math(EXPR dx "${CMAKE_MATCH_1} * ${frame}")
+    endif()
+    if(shape MATCHES " dy=(-?[0-9]+)")
+      math(EXPR dy "${CMAKE_MATCH_1} * ${frame}")
     endif()
     set(over TRUE)
     if(shape MATCHES "^rect x=(-?[0-9]+) y=(-?[0-9]+) width=([0-9]+) height=([0-9]+)")
-      math(EXPR right "${CMAKE_MATCH_1} + ${CMAKE_MATCH_3}")
-      math(EXPR bottom "${CMAKE_MATCH_2} + ${CMAKE_MATCH_4}")
-      if(mx LESS CMAKE_MATCH_1 OR NOT mx LESS right OR my LESS CMAKE_MATCH_2 OR NOT my LESS bottom)
+      math(EXPR left "${CMAKE_MATCH_1} + ${dx}")
+      math(EXPR top "${CMAKE_MATCH_2} + ${dy}")
+      math(EXPR right "${left} + ${CMAKE_MATCH_3}")
+      math(EXPR bottom "${top} + ${CMAKE_MATCH_4}")
+      if(mx LESS left OR NOT mx LESS right OR my LESS top OR NOT my LESS bottom)
         set(over FALSE)
       endif()
     elseif(shape MATCHES "^circle x=(-?[0-9]+) y=(-?[0-9]+) radius=([0-9]+)")
-      math(EXPR reach "(${mx} - ${CMAKE_MATCH_1}) * (${mx} - ${CMAKE_MATCH_1}) + (${my} - ${CMAKE_MATCH_2}) * (${my} - ${CMAKE_MATCH_2}) - ${CMAKE_MATCH_3} * ${CMAKE_MATCH_3}")
+      math(EXPR reach "(${mx} - ${CMAKE_MATCH_1} - ${dx}) * (${mx} - ${CMAKE_MATCH_1} - ${dx}) + (${my} - ${CMAKE_MATCH_2} - ${dy}) * (${my} - ${CMAKE_MATCH_2} - ${dy}) - ${CMAKE_MATCH_3} * ${CMAKE_MATCH_3}")
       if(reach GREATER 0)
         set(over FALSE)
       endif()
@@ -107,7 +140,19 @@ foreach(line IN LISTS lines)
     set(lacks_open "an open door whose doorway is not see-through")
     set(lacks_shut "a shut door whose doorway is not drawn whole")
     foreach(sprite IN LISTS fields)
-      set(description ${PARTS}/descriptions/${sprite}.txt)
+      # "object=<index>": the picture the object's record gives it (what the runtime draws of it).
+      if(sprite MATCHES "^object=([0-9]+)$")
+        set(object ${CMAKE_MATCH_1})
+        record_field(object index=${object} sprite index)
+        record_field(sprite index=${index} name sprite)
+        if(sprite STREQUAL "")
+          list(APPEND faults "object ${object} (a ${what}) has no picture")
+          continue()
+        endif()
+        set(sprite "${sprite} (object ${object}'s)")
+      endif()
+      string(REGEX REPLACE " .*" "" name "${sprite}")
+      set(description ${PARTS}/descriptions/${name}.txt)
       if(NOT EXISTS ${description})
         list(APPEND faults "${sprite} (a ${what}) has no picture")
         continue()
@@ -124,11 +169,21 @@ foreach(line IN LISTS lines)
         continue()
       endif()
       if(DEFINED wanted_${what})
-        middle_texel(${description} middle)
-        list(FIND wanted_${what} ${middle} at)
-        if(at EQUAL -1)
-          list(APPEND faults "${sprite} is ${lacks_${what}} (its middle is ${middle})")
+        # Every frame: a door animates, and a flying panel slides and rests on its last two.
+        file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
+        set(frames 1)
+        if(head MATCHES "frames=([0-9]+)")
+          set(frames ${CMAKE_MATCH_1})
         endif()
+        math(EXPR last "${frames} - 1")
+        foreach(frame RANGE ${last})
+          middle_texel(${description} ${frame} middle)
+          list(FIND wanted_${what} ${middle} at)
+          if(at EQUAL -1)
+            list(APPEND faults "${sprite} is ${lacks_${what}} (its middle is ${middle} in frame ${frame})")
+            break()
+          endif()
+        endforeach()
         continue()
       endif()
       file(STRINGS ${description} signs REGEX "${sign_${what}}")
