@@ -7,11 +7,12 @@
 # serves several kinds by showing nothing draws nothing, and a floor shows its own shape in the
 # Dedazirav view; each door stands open with its middle see-through and shut with it drawn whole
 # in every frame (an object named in place of a picture is checked in the picture its record
-# gives it), and a door's frame leaves its middle undrawn for the door standing in it. Then the
-# contact sheet of the whole set.
+# gives it), a door's frame leaves its middle undrawn for the door standing in it, and a figure
+# placed on a floor's line has its origin on the line under its lowest drawn row. Then the contact
+# sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLES=<data/game/tables> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut|foot) ")
 set(faults "")
 set(kinds "")
 
@@ -88,6 +89,48 @@ function(middle_texel description frame result)
   endforeach()
   set(${result} ${held} PARENT_SCOPE)
 endfunction()
+# foot_row(<description> <result>): the row under the lowest texel frame 0 of the described picture
+# draws (a clear shape, alpha 0, draws none), where a figure's foot stands.
+function(foot_row description result)
+  file(STRINGS ${description} head LIMIT_COUNT 1 REGEX "^sprite ")
+  string(REGEX MATCH "height=([0-9]+)" found "${head}")
+  set(height ${CMAKE_MATCH_1})
+  file(STRINGS ${description} shapes REGEX "^(fill|rect|circle|line|stripes|pixels) ")
+  set(foot 0)
+  foreach(shape IN LISTS shapes)
+    if((shape MATCHES " frame=([0-9]+)" AND NOT CMAKE_MATCH_1 EQUAL 0) OR shape MATCHES " alpha=0( |$)")
+      continue()
+    endif()
+    set(under ${height})
+    if(shape MATCHES "^(rect|stripes) .* y=(-?[0-9]+) .* height=([0-9]+)")
+      math(EXPR under "${CMAKE_MATCH_2} + ${CMAKE_MATCH_3}")
+    elseif(shape MATCHES "^circle .* y=(-?[0-9]+) radius=([0-9]+)")
+      math(EXPR under "${CMAKE_MATCH_1} + ${CMAKE_MATCH_2}")
+    elseif(shape MATCHES "^line .*y1=(-?[0-9]+) .*y2=(-?[0-9]+)")
+      math(EXPR under "${CMAKE_MATCH_1} + 1")
+      if(CMAKE_MATCH_2 GREATER CMAKE_MATCH_1)
+        math(EXPR under "${CMAKE_MATCH_2} + 1")
+      endif()
+    elseif(shape MATCHES "^pixels .* y=(-?[0-9]+) rows=([.#/]+)")
+      set(y ${CMAKE_MATCH_1})
+      string(REPLACE "/" ";" rows "${CMAKE_MATCH_2}")
+      set(under ${y})
+      foreach(row IN LISTS rows)
+        math(EXPR y "${y} + 1")
+        if(row MATCHES "#")
+          set(under ${y})
+        endif()
+      endforeach()
+    endif()
+    if(under GREATER height)
+      set(under ${height})
+    endif()
+    if(under GREATER foot)
+      set(foot ${under})
+    endif()
+  endforeach()
+  set(${result} ${foot} PARENT_SCOPE)
+endfunction()
 foreach(line IN LISTS lines)
   string(REGEX REPLACE " +" ";" fields "${line}")
   list(POP_FRONT fields what)
@@ -116,6 +159,21 @@ foreach(line IN LISTS lines)
         list(APPEND faults "${sprite} (${kind}) shows the colour and letter of ${face_${face}}: ${colour}")
       endif()
       set(face_${face} ${kind})
+    endforeach()
+  elseif(what STREQUAL "foot")
+    # A figure that stands where the game places its origin (the police indicator at the exit's
+    # height) has its origin on the line under its lowest drawn row: half in the floor otherwise.
+    foreach(sprite IN LISTS fields)
+      set(description ${PARTS}/descriptions/${sprite}.txt)
+      record_field(sprite name=${sprite} yorigin origin)
+      if(NOT EXISTS ${description} OR origin STREQUAL "")
+        list(APPEND faults "${sprite} (a figure on its foot) has no picture or no record")
+        continue()
+      endif()
+      foot_row(${description} foot_at)
+      if(NOT origin EQUAL foot_at)
+        list(APPEND faults "${sprite} has its origin at row ${origin}, not at its foot (row ${foot_at}): it stands in the floor")
+      endif()
     endforeach()
   elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer|doorway|open|shut)$")
     # A person's picture has a head; a passage's ground and a shade are see-through; a pointer
