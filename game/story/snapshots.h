@@ -31,12 +31,13 @@ void player_equipment_from_globals(Self self);
 // is kept there (a save from before the editor kept one, loaded there); let go by the hub's arrival,
 // which answers whether the progress may be saved. A lost one comes back from the progress file;
 // without that file the arrival saves nothing. The player is told either way.
-// The hub's arrival ends a play of the editor's levels: no level is left for Enter to go back to,
-// and test play's latest autosave, when the editor room was left for the hub, is deleted.
-void editor_play_end(Self self);
 void editor_campaign_keep(Self self);
 void editor_campaign_bring_back(Self self);
 void editor_campaign_leave(Self self);
 bool editor_campaign_return(Self self);
+
+// The hub's arrival ends a play of the editor's levels: no level is left for Enter to go back to,
+// and test play's latest autosave, when the editor room was left for the hub, is deleted.
+void editor_play_end(Self self);
 
 } // namespace story
