@@ -42,6 +42,7 @@ void hidePlayer()
 void hub_code(Self self)
 {
     showMessageBox();
+    editor_play_end(self);
     if (editor_campaign_return(self))
         progress_save(self);
     global(glb::mission_pay) = 0;

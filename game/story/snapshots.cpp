@@ -249,6 +249,19 @@ void editor_campaign_leave(Self self)
         global(glb::editor_campaign_kept) = kCampaignLost;
 }
 
+// Arriving in the hub ends whatever was played from the level editor, however it was left (the
+// pause menu, the results' way back, another player's Workshop item, a test play resumed after a
+// crash): Enter, bound to the way back in every room, would otherwise load the editor's snapshot
+// in the hub or a later mission, and with it the campaign as the editor found it, over whatever
+// was played since. The latest autosave coming from the editor room is test play's: the next start
+// would resume that play rather than the hub, which the progress file holds once the hub saves it.
+void editor_play_end(Self)
+{
+    if ((campaignKept() || campaignLost()) && gml::file_exists(saveRootPath(kLatestName)))
+        gml::file_delete(saveRootPath(kLatestName));
+    global(glb::editor_level_name) = u"";
+}
+
 // A lost hold falls back on the progress file, which only the hub writes: the campaign as it was
 // last saved. Without that file the arrival writes none, so the file keeps it.
 bool editor_campaign_return(Self self)

@@ -36,4 +36,8 @@ void editor_campaign_bring_back(Self self);
 void editor_campaign_leave(Self self);
 bool editor_campaign_return(Self self);
 
+// The hub's arrival ends a play of the editor's levels: no level is left for Enter to go back to,
+// and test play's latest autosave, when the editor room was left for the hub, is deleted.
+void editor_play_end(Self self);
+
 } // namespace story

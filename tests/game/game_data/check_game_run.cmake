@@ -10,10 +10,13 @@
 # of debug.log, no line saying something is missing, failed or was refused, the folders the boot
 # makes, each screenshot the run took ("RenderFrame" in either file) not one flat colour, and with
 # SAVES and RUN/leaves.txt the progress file the run left, byte for byte, that of the hub save it
-# names in SAVES; with RUN/probes.txt its pixels ("<screenshot> <x> <y> <rrggbb>") in the screenshots.
+# names in SAVES; with RUN/progress.txt that progress file holding its lines as parts of it in
+# order; with RUN/probes.txt its pixels ("<screenshot> <x> <y> <rrggbb>") in the screenshots. A run
+# that takes no screenshot is drawn by Mesa's no-op driver.
 include(${CMAKE_CURRENT_LIST_DIR}/game_log.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/run_vellmark.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../support/bmp_probes.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../support/unseen_pictures.cmake)
 # The window of the display setting's size unless the run names one: a size on the command line
 # holds over the setting.
 if(NOT RESOLUTION)
@@ -22,6 +25,15 @@ endif()
 set(ENV{SDL_VIDEODRIVER} offscreen)
 set(ENV{ALSOFT_DRIVERS} null)
 unset(ENV{ASAN_OPTIONS})
+file(STRINGS ${RUN}/run.txt shots REGEX "RenderFrame")
+if(EXISTS ${RUN}/input.log)
+  file(STRINGS ${RUN}/input.log logged REGEX ":RenderFrame:")
+  list(APPEND shots ${logged})
+endif()
+# A run that takes no screenshot has no pixel to look at.
+if(NOT shots)
+  draw_unseen()
+endif()
 file(GLOB run_files ${RUN}/run.txt ${RUN}/input.log ${RUN}/Settings ${HUB}/Savegames ${HUB}/Settings)
 copy_game_data(${run_files})
 run_vellmark(GAME 0 -script=run.txt)
@@ -45,11 +57,6 @@ endforeach()
 
 # The screenshots: 24-bit pictures whose rows need no padding (the game's window sizes); one
 # colour's bytes make up all its pixels exactly when a picture is flat.
-file(STRINGS ${RUN}/run.txt shots REGEX "RenderFrame")
-if(EXISTS ${RUN}/input.log)
-  file(STRINGS ${RUN}/input.log logged REGEX ":RenderFrame:")
-  list(APPEND shots ${logged})
-endif()
 foreach(shot IN LISTS shots)
   string(REGEX REPLACE "^.*RenderFrame[:(]([^):]+)\\)?$" "\\1" shot "${shot}")
   file(READ ${WORK_DIR}/${shot} pixels OFFSET 54 HEX)
@@ -61,6 +68,14 @@ foreach(shot IN LISTS shots)
 endforeach()
 if(EXISTS ${RUN}/probes.txt)
   expect_probes_file(${WORK_DIR} ${RUN}/probes.txt ${RUN})
+endif()
+if(EXISTS ${RUN}/progress.txt)
+  file(READ ${WORK_DIR}/Savegames/Progress.vmk progress)
+  string(REPLACE "\r" "" progress "${progress}")
+  file(STRINGS ${RUN}/progress.txt rows REGEX "^[^#]")
+  list(TRANSFORM rows PREPEND "\n")
+  list(TRANSFORM rows APPEND "\n")
+  expect_in_order(progress "${progress}" ${rows})
 endif()
 if(SAVES AND EXISTS ${RUN}/leaves.txt)
   expect_left_save(${RUN}/leaves.txt ${SAVES})

@@ -26,13 +26,18 @@ TEST_F(StoryWorld, SavedNamesSteerNoPathOutOfTheWorkingFolder)
     ASSERT_TRUE(exists("Savegames/Unsafe.vmk"));
     global(glb::editor_level_name).assign_string(u"");
     global(glb::workshop_item_id).assign_string(u"0");
-    gml::game_load(u"Savegames\\Unsafe.vmk");
-    gml::processDeferredGameLoad();
-    ASSERT_EQ(global(glb::editor_level_name).as_string(), u"..\\..\\x");
-    ASSERT_EQ(global(glb::workshop_item_id).as_string(), u"1 x");
+    const auto loadTheSave = [this] {
+        gml::game_load(u"Savegames\\Unsafe.vmk");
+        gml::processDeferredGameLoad();
+        ASSERT_EQ(global(glb::editor_level_name).as_string(), u"..\\..\\x");
+        ASSERT_EQ(global(glb::workshop_item_id).as_string(), u"1 x");
+    };
+    loadTheSave();
 
     log.lines.clear();
     ASSERT_TRUE(enter(rm::Hub));
+    // The hub ends a play of the editor's levels, the name with it: the save brings it back.
+    loadTheSave();
     ASSERT_TRUE(enter(rm::Editor));
     ASSERT_TRUE(enter(rm::Hub));
     std::vector<std::string> outside;

@@ -167,6 +167,40 @@ TEST_F(CampaignRun, TestPlayGivesTheCampaignNothing)
     EXPECT_EQ(global(glb::darodire_owned).to_int(), 0);
 }
 
+// Test play ends in the hub. Enter, bound to the way back in every room, and a results screen's
+// Continue then find no level to go back to: the editor's snapshot, holding the campaign as the
+// editor found it, never comes back over what was played since. Test play's latest autosave is
+// gone, so a start after the hub resumes the hub, not test play.
+TEST_F(CampaignRun, TestPlayEndsInTheHub)
+{
+    inTheHub({0, -1, 1});
+    make("Settings/Resolution.txt", "800\r\n600\r\n1\r\n0");
+    testPlayTheMarkers(true);
+    // As test play's Player saves when the level starts.
+    gml::game_save(u".\\Savegames\\Latest.vmk");
+    backToAgencyMissions();
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"");
+    EXPECT_FALSE(std::filesystem::exists("Savegames/Latest.vmk"));
+
+    // A mission played since: its pay, saved by the hub.
+    global(glb::cash).assign_int(900);
+    game::entries().progress_save(game::first(obj::MenuController));
+    const std::string progress = vtest::readFileContents(kProgress);
+    game::entries().editor_return_from_play(game::first(obj::Player));
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(follow(), rm::Hub);
+    EXPECT_EQ(count(obj::LevelEditor), 0);
+    EXPECT_EQ(global(glb::cash).to_int(), 900);
+    EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+
+    // The next start, as the boot room makes it.
+    global(glb::cash).assign_int(0);
+    game::entries().progress_load(game::first(obj::MenuController));
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(follow(), rm::Hub);
+    EXPECT_EQ(global(glb::cash).to_int(), 900);
+}
+
 // The editor room holding no campaign of its own (a save from before it kept one, loaded there):
 // the campaign comes back from the progress file as the hub last saved it; without that file the
 // hub saves nothing of what the level gave. The player is told either way.
