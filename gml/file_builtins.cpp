@@ -274,6 +274,14 @@ bool file_exists(const std::u16string& fname)
            shellServices().files->FileExists(std::string(withoutLeadingBackslash(name)).c_str());
 }
 
+std::string fileNotReadableReason(const std::u16string& fname)
+{
+    std::string name;
+    if (!acceptedName(fname, name))
+        return {};
+    return Vudad::Platform::notReadableReason(withoutLeadingBackslash(name));
+}
+
 void file_delete(const std::u16string& fname)
 {
     std::string name;

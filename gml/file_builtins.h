@@ -81,6 +81,10 @@ Vudad::PResult file_text_close_replacing(const GMLVarHandle& file, const std::u1
 Vudad::PResult renameWholeFile(const std::u16string& from, const std::u16string& to);
 
 bool file_exists(const std::u16string& fname);
+// Why a file that stands at fname does not open for reading, in the system's words
+// (Vudad::Platform::notReadableReason); empty for a refused name, for nothing at the name and for a
+// file that opens. file_exists is false for such a file, which is there all the same.
+std::string fileNotReadableReason(const std::u16string& fname);
 void file_delete(const std::u16string& fname);
 // Overwrites newname; its folder must exist.
 void file_copy(const std::u16string& fname, const std::u16string& newname);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -202,6 +203,27 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
 std::string notAFileLine(std::string_view name)
 {
     return std::string(name) + " is not a file (a pipe, a device or a folder in the way): not opened\n";
+}
+
+std::string notReadableReason(std::string_view name)
+{
+    const std::string path = resolvePath(name);
+    int fd;
+    do {
+        fd = open(path.c_str(), O_CLOEXEC | O_NONBLOCK | O_RDONLY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+        close(fd);
+        return {};
+    }
+    const int error = errno;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0)
+        return {};
+    // The open followed the link and found nothing: "No such file" would say nothing stands there.
+    if (error == ENOENT && S_ISLNK(info.st_mode))
+        return "it links to a file that is not there";
+    return std::strerror(error);
 }
 
 PResult readWholeFile(std::string_view name, uint64_t mostBytes, std::string& bytes)

@@ -55,6 +55,12 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle);
 // a folder stands at the name. Every reader of the game's files says it so.
 std::string notAFileLine(std::string_view name);
 
+// Why a file that stands at name (resolved as for opening) does not open for reading, in the
+// system's words ("Permission denied"; for a link whose file is not there, a placeholder whose
+// file cannot be fetched, "it links to a file that is not there"). Empty when nothing stands at
+// the name, or it opens (what is no file too: openFile refuses that itself).
+std::string notReadableReason(std::string_view name);
+
 // The whole of a file opened for reading as openFile opens it (a pipe or a device is refused, never
 // waited on) into bytes. Result::Ok, openFile's code, Result::OutOfRange when the file holds more
 // than mostBytes (bytes then empty: not one byte of it is held), or Result::UnknownError when its

@@ -6,6 +6,7 @@
 
 #include "app/builtins.h"
 #include "game/editor/editor_scripts.h"
+#include "game/editor/level_file.h"
 #include "game/frontend/frontend.h"
 #include "game/frontend/frontend_module.h"
 #include "gml/crt.h"
@@ -104,7 +105,7 @@ void nameCheck(Self self, const frontend::ViewBox& seen)
         self[var::name_valid] = 0;
         message(self, seen, kDontCallItThat);
     } else if (typing && name != self.text(var::name_before_typing) &&
-               gml::file_exists(kLevelsFolder + name + kExtension)) {
+               levelFileStands(kLevelsFolder + name + kExtension)) {
         self[var::name_valid] = 0;
         message(self, seen, kFileExists);
     }

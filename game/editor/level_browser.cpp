@@ -220,9 +220,9 @@ bool workshopEntry(Self self, const std::u16string& id, int32_t tab)
         gml::workshop_open_overlay(Value::from_string(id));
         break;
     case kEditCopy: {
-        // A copy made earlier may hold the player's edits: it is opened as it is.
+        // A copy made earlier may hold the player's edits: it is opened as it is, readable or not.
         const std::u16string copy = kLevels + id + kCopySuffix + kExtension;
-        if (!gml::file_exists(copy))
+        if (!levelFileStands(copy))
             gml::file_copy(kLevels + itemFolder + u"/" + id + kExtension, copy);
         openLevel(self, id + kCopySuffix, 1, kLocalLevel);
         break;

@@ -272,7 +272,25 @@ void keepRefused(const std::u16string& path, const std::string* bytes)
                             gml::narrowLowByte(path).c_str());
 }
 
+// A level file that stands but does not open (no permission to read it, another account's file,
+// a placeholder whose file cannot be fetched) opens empty under its name as a refused one does,
+// and a save of the name would replace it (that needs only its folder's permission); with no byte
+// of it to keep beside it, it is refused to every save. A missing file reads nothing.
+void refuseUnreadable(const std::u16string& path)
+{
+    const std::string why = gml::fileNotReadableReason(path);
+    if (!why.empty())
+        Vudad::printMessage(Vudad::MessageError, "Level file %s cannot be read: %s; no save writes over it\n",
+                            gml::narrowLowByte(path).c_str(), why.c_str());
+    rememberUnkept(path, !why.empty());
+}
+
 } // namespace
+
+bool levelFileStands(const std::u16string& path)
+{
+    return gml::file_exists(path) || !gml::fileNotReadableReason(path).empty();
+}
 
 LevelCheck checkLevelFile(std::string_view bytes)
 {
@@ -442,13 +460,9 @@ void ReadLevelFile(Self self, const std::u16string& name)
     const std::u16string path = localPath(name);
     self[var::level_path] = path;
     std::string bytes;
-    if (!gml::file_exists(path)) {
-        rememberUnkept(path, false);
-        return;
-    }
     switch (gml::readFileUpTo(path, kFileBytesLimit, bytes)) {
     case gml::BoundedRead::NotOpened:
-        rememberUnkept(path, false);
+        refuseUnreadable(path);
         return;
     case gml::BoundedRead::TooLarge:
         logLine("Refused level file %s: %s (line %d)\n", path, refusedAt(0, "the file is over 1 MiB"));

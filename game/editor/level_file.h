@@ -12,7 +12,8 @@
 // reader checks the file's size, then the whole file before it makes anything, so a damaged or
 // hostile file changes nothing and is kept (a ".refused", ".refused2" ... copy beside it, or, for one
 // over the size limit, renamed so); a level whose items the runtime's pools cannot hold is refused
-// the same way. A refused file that cannot be kept so is never written over.
+// the same way. A refused file that cannot be kept so, or one that stands but does not open, is
+// never written over.
 
 namespace editor {
 
@@ -88,8 +89,10 @@ LevelDemand editorLevelDemand(Self self);
 // its file.
 void ReleaseLevelItems();
 
+// Whether a level file stands at the path (as file_exists names it), readable or not.
+bool levelFileStands(const std::u16string& path);
 // Whether a write of the name would go over a level file the reader refused and could not keep
-// whole beside itself: such a write is refused, with a notice to the player.
+// whole beside itself, or could not open: such a write is refused, with a notice to the player.
 bool levelFileUnkept(const std::u16string& name);
 // False (logged) when the file could not be written; the file there stays as it was.
 bool WriteLevelFile(Self self, const std::u16string& name);

@@ -26,6 +26,7 @@
 #include "tests/game/story/story_world.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/without_permission_override.h"
 
 namespace {
 
@@ -566,6 +567,91 @@ TEST_F(EditorRoom, ARefusedLevelThatCouldNotBeKeptIsWholeAfterPlay)
     EXPECT_EQ(roomRestarts(), 1);
     EXPECT_EQ(file("Levels/Lab copy.lvl"), "1\r\n");
     EXPECT_EQ(file("Levels/Lab.lvl"), damaged);
+    game::installEntries(before);
+}
+
+// A level file that stands but does not open (a placeholder whose file cannot be fetched, a file
+// the player may not read) opens empty under its name with a line that says why, and the empty
+// level never replaces it: F5, the Save button and Play each refuse the save in a notice, Play
+// stays in the editor, and the name box refuses its name for another level; under another name the
+// level saves and plays. Root reads any file: the unreadable one is opened in a child without
+// that override.
+TEST_F(EditorRoom, AnUnreadableLevelIsWholeAfterF5SaveAndPlayWithItsLine)
+{
+    static std::vector<std::u16string> notices;
+    const game::Entries before = game::entries();
+    game::Entries table = before;
+    table.player_notice_show = [](const game::Value& text) { notices.push_back(text.as_string()); };
+    game::installEntries(table);
+    const std::string kept = vtest::crlfLines({"1", "136", "640", "352"});
+    // What stands at the level's name: a link's target, or the file's bytes.
+    const auto standing = [] {
+        return fs::is_symlink("Levels/Lab.lvl") ? "link to " + fs::read_symlink("Levels/Lab.lvl").string()
+                                                : file("Levels/Lab.lvl");
+    };
+    const auto open = [this] {
+        notices.clear();
+        log.lines.clear();
+        global(glb::editor_mode).assign_int(1);
+        global(glb::editor_level_name).assign_string(u"Lab");
+        if (!enter(rm::Editor))
+            return 0;
+        int passed = editor().integer(var::item_count) == 0 ? 1 : 0;
+        release(116);
+        // The Save button, on a name the box takes.
+        run(EventType::Draw, 0);
+        editor::editor_confirm_name(editor());
+        editor::TestPlayLevel(editor());
+        passed |= notices.size() == 3 && roomRestarts() == 0 && global(glb::editor_mode).to_int() == 1 ? 2 : 0;
+        const Self self = editor();
+        self[var::name_typing] = 1;
+        self[var::name_before_typing] = u"Lab copy";
+        gml::BuiltinGlobals::keyboard_string.assign_string(u"Lab");
+        run(EventType::Draw, 0);
+        passed |= self.integer(var::name_valid) == 0 ? 4 : 0;
+        self[var::name_typing] = 0;
+        self[var::level_name] = u"Lab copy";
+        editor::TestPlayLevel(self);
+        passed |= roomRestarts() == 1 && file("Levels/Lab copy.lvl") == "1\r\n" ? 8 : 0;
+        return passed;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* line;
+        bool withoutOverride;
+    };
+    const Case cases[] = {
+        {"a placeholder whose file cannot be fetched",
+         "Level file .\\Levels\\Lab.lvl cannot be read: it links to a file that is not there; no save writes over it",
+         false},
+        {"a file the player may not read",
+         "Level file .\\Levels\\Lab.lvl cannot be read: Permission denied; no save writes over it", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(enter(rm::Boot));
+        fs::remove("Levels/Lab.lvl");
+        fs::remove("Levels/Lab copy.lvl");
+        if (c.withoutOverride) {
+            make("Levels/Lab.lvl", kept);
+            fs::permissions("Levels/Lab.lvl", fs::perms::none);
+        } else {
+            fs::create_symlink("../Cloud/Lab.lvl", "Levels/Lab.lvl");
+        }
+        const std::string was = standing();
+        const auto opened = [&] { return open() | (timesLogged(c.line) == 1 ? 16 : 0); };
+        const int ran = c.withoutOverride ? vtest::runWithoutOverridingPermissions(opened) : opened();
+        if (c.withoutOverride)
+            fs::permissions("Levels/Lab.lvl", fs::perms::owner_all);
+        if (ran < 0) {
+            game::installEntries(before);
+            GTEST_SKIP() << "a file the player may not read needs a process without root's permission override";
+        }
+        EXPECT_EQ(ran, 31) << "1 opens empty, 2 F5, Save and Play refused, 4 the name box refuses it, 8 another "
+                              "name saves and plays, 16 the line";
+        EXPECT_EQ(standing(), was);
+    }
     game::installEntries(before);
 }
 
