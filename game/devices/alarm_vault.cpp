@@ -6,8 +6,9 @@
 //                  activation passes on -> open_seconds after the last activation: "Closing",
 //                  sound 88 -> past its last frame but one: "Closed" at frame 0. The timer acts
 //                  only on an open door: a door that closed meanwhile stays closed and harmless.
-//                  In play it keeps a geometry piece across its doorway while "Closed", which a
-//                  guard's eye and shot and the Player's aim meet.
+//                  In play it keeps a geometry piece across its doorway while "Closed" (by id;
+//                  one found standing there is taken for its own), which a guard's eye and shot
+//                  and the Player's aim meet.
 //   VaultDoorSlab  follows the door's frame: rises 44 px while it opens, drops while it closes;
 //                  while closing it catches a character (sound 89 once a closing): the player is
 //                  knocked down, a guard dies facing its way
@@ -114,18 +115,23 @@ bool stateIs(Self self, const char16_t* state)
 }
 
 // The door's own box spans its whole picture in every frame, and a guard's sight lines test boxes:
-// the piece, the shut leaf's box, stands across the doorway only while the door is shut. Shut, the
-// door's mask is that leaf, so the piece is the one the door meets where it stands.
-void shutBlockMake(Self self)
+// the block, the shut leaf's box, stands across the doorway only while the door is shut, and the
+// door keeps it by id. A save from a build that kept no id holds the block the door made at its
+// create whatever its state: the door takes a block standing at its doorway's foot for its own,
+// so that an open door is left passable and a shut one never gets a second block.
+void shutBlockKeep(Self self)
 {
-    gml::instance_create(self.real(builtin::x), self.real(builtin::y), object(obj::VaultDoorGeometry).as_object());
-}
-
-void shutBlockRemove(Self self)
-{
-    const Self block = Self::of(gml::instance_place(self.handle(), self.real(builtin::x), self.real(builtin::y),
-                                                    object(obj::VaultDoorGeometry)));
-    if (block)
+    if (global(glb::editor_mode).real() != 0)
+        return;
+    const double x = self.real(builtin::x);
+    const double y = self.real(builtin::y);
+    if (!self[var::vault_block].instance())
+        self[var::vault_block] = gml::instance_position(x, y - 1, object(obj::VaultDoorGeometry));
+    const Self block = self[var::vault_block].instance();
+    const bool shut = stateIs(self, vault::Closed);
+    if (shut && !block)
+        self[var::vault_block] = gml::instance_create(x, y, object(obj::VaultDoorGeometry).as_object());
+    else if (!shut && block)
         gml::instance_destroy(block.instance(), self.instance());
 }
 
@@ -140,12 +146,12 @@ void vault_door_create(Self self)
         const Self slab = Self::of(gml::instance_create(x, y, object(obj::VaultDoorSlab).as_object()));
         self[var::vault_slab] = slab.id();
         slab[var::slab_door] = self.id();
-        shutBlockMake(self);
     }
     self[kAnimationSpeed] = kVaultImageSpeed;
     self[builtin::image_speed] = 0;
     self[var::open_seconds] = kOpenSeconds;
     self[var::state] = vault::Closed;
+    shutBlockKeep(self);
     bbox_remember(self);
     description_hotspot_create(self, Value::from_string(kVaultDescriptionHead + gml::string(self[var::open_seconds].value()).as_string() +
                                                         kVaultDescriptionTail));
@@ -158,7 +164,6 @@ void vault_door_step(Self self)
             self[builtin::image_speed] = self[kAnimationSpeed];
             gml::sound_play(sound(snd::VaultDoorOpen));
             self[var::state] = vault::Opening;
-            shutBlockRemove(self);
         }
         self.alarm(kCloseAlarm) = self.real(var::open_seconds) * gml::BuiltinGlobals::room_speed.to_real();
         self[var::activate_request] = 0;
@@ -173,8 +178,8 @@ void vault_door_step(Self self)
         self[builtin::image_speed] = 0;
         self[builtin::image_index] = 0;
         self[var::state] = vault::Closed;
-        shutBlockMake(self);
     }
+    shutBlockKeep(self);
     description_step_noop(self, Value::from_cstring(kVaultStepText), Value::none());
 }
 

@@ -228,6 +228,56 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
     }));
 }
 
+// A save from a build whose vault doors kept no id of their block holds the block each door made
+// at its create, whatever its state: here an open door with its block still standing in its
+// doorway, and a shut one. Loaded, the open door's doorway is passable (the Player walks through
+// it) and the shut door gets no second block; closed again, the open one has its block back.
+TEST_F(DevicesRun, AVaultDoorFromASaveThatKeptNoIdOfItsBlockTakesTheBlockInItsDoorwayForItsOwn)
+{
+    constexpr uint32_t kKeyD = 30;
+    constexpr double kShutX = 400;
+    const auto blocksAt = [](double x) {
+        int n = 0;
+        game::with(obj::VaultDoorGeometry, [&n, x](Self block) { n += block.real(builtin::x) == x; });
+        return n;
+    };
+    Self open, shut;
+    const int loaded = kReady, walked = loaded + 60, closed = walked + 40;
+    ASSERT_TRUE(run(closed, [&](int frame) {
+        const Self me = player();
+        if (frame == loaded) {
+            open = make(obj::VaultDoor, kVaultX, kGroundLine);
+            shut = make(obj::VaultDoor, kShutX, kGroundLine);
+            for (Self door : {open, shut})
+                door[var::vault_block] = Value::none();
+            open[builtin::image_index] = 12;
+            open[var::state] = u"Open";
+            open.alarm(0) = walked - loaded;
+            ASSERT_EQ(blocksAt(kVaultX), 1);
+            me[builtin::x] = kVaultX - 60;
+            press(kKeyD, true);
+        }
+        if (frame == loaded + 2) {
+            EXPECT_EQ(blocksAt(kVaultX), 0);
+            EXPECT_EQ(blocksAt(kShutX), 1);
+            EXPECT_EQ(shut[var::vault_block].instance().real(builtin::x), kShutX);
+        }
+        if (frame == walked) {
+            press(kKeyD, false);
+            EXPECT_GT(me.real(builtin::bbox_left), kVaultX + 32);
+        }
+        if (frame == closed) {
+            EXPECT_EQ(stateOf(open), u"Closed");
+            ASSERT_EQ(blocksAt(kVaultX), 1);
+            const Self block = open[var::vault_block].instance();
+            ASSERT_TRUE(block);
+            EXPECT_EQ(block.real(builtin::x), kVaultX);
+            EXPECT_EQ(block.real(builtin::y), kGroundLine);
+            EXPECT_EQ(blocksAt(kShutX), 1);
+        }
+    }));
+}
+
 TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
 {
     ASSERT_TRUE(run(2, [&](int frame) {
