@@ -125,14 +125,15 @@ void shutBlockKeep(Self self)
         return;
     const double x = self.real(builtin::x);
     const double y = self.real(builtin::y);
-    if (!self[var::vault_block].instance())
+    // A block destroyed in this step is still listed until the step ends: only a live one counts.
+    if (!gml::instance_exists(self[var::vault_block].value()))
         self[var::vault_block] = gml::instance_position(x, y - 1, object(obj::VaultDoorGeometry));
-    const Self block = self[var::vault_block].instance();
+    const bool held = gml::instance_exists(self[var::vault_block].value());
     const bool shut = stateIs(self, vault::Closed);
-    if (shut && !block)
+    if (shut && !held)
         self[var::vault_block] = gml::instance_create(x, y, object(obj::VaultDoorGeometry).as_object());
-    else if (!shut && block)
-        gml::instance_destroy(block.instance(), self.instance());
+    else if (!shut && held)
+        gml::instance_destroy(self[var::vault_block].instance().instance(), self.instance());
 }
 
 void vault_door_create(Self self)
