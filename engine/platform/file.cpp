@@ -39,6 +39,16 @@ constexpr ErrnoResult kErrnoResults[] = {
     {ENXIO, Result::WrongType}, // a pipe opened for writing that nobody reads
 };
 
+// open(2), again when a signal broke it off.
+int openRetrying(const std::string& path, int flags)
+{
+    int fd;
+    do {
+        fd = open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 PResult resultFromErrno(int error)
 {
     for (const ErrnoResult& entry : kErrnoResults) {
@@ -175,10 +185,7 @@ PResult openFile(const char* name, PFileAccess access, PFileHandle& handle)
         unlink(path.c_str());
         flags = O_CLOEXEC | O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     }
-    int fd;
-    do {
-        fd = open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(path, flags);
     if (fd < 0) {
         const int error = errno;
         struct stat info;
@@ -208,10 +215,7 @@ std::string notAFileLine(std::string_view name)
 std::string notReadableReason(std::string_view name)
 {
     const std::string path = resolvePath(name);
-    int fd;
-    do {
-        fd = open(path.c_str(), O_CLOEXEC | O_NONBLOCK | O_RDONLY);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openRetrying(path, O_CLOEXEC | O_NONBLOCK | O_RDONLY);
     if (fd >= 0) {
         close(fd);
         return {};
