@@ -19,7 +19,8 @@
 //   erased          for a new game: every numbered save, the manual save, the level and game
 //                   restarts and the hub snapshot
 //   hub             "Missions.vmk", taken when a mission starts, loaded when one is aborted; a
-//                   hub snapshot that cannot load is logged and the mission goes on
+//                   hub snapshot that cannot load is logged and the mission goes on; a level
+//                   played from the editor, aborted, goes to the hub without it
 //   equipment       the Player's ten equipment variables and their progress globals; a gadget
 //                   that uses charge is owned when the Zevizovore, Zozezazedez or Dezedavi is
 //   editor campaign the campaign's progress while the level editor is open, so that nothing its
@@ -197,6 +198,15 @@ void missions_hub_return(Self self)
     if (first(obj::Player).real(var::trial_run) == 1) {
         player_equipment_to_globals(self);
         setEach(obj::Player, var::trial_run, Value::from_int(0));
+        room_goto_scaled(game::room(rm::Hub));
+        return;
+    }
+    // A level played from the level editor (its results page offers the abort) is no campaign
+    // mission: the hub snapshot is the hub as the last campaign mission found it, and loading it
+    // would take back that mission and all the hub saved since. The play ends as the editor's own
+    // way back to the hub ends it, with the campaign as the editor found it.
+    if (campaignKept() || campaignLost()) {
+        editor_campaign_leave(self);
         room_goto_scaled(game::room(rm::Hub));
         return;
     }

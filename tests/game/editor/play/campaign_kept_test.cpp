@@ -201,6 +201,37 @@ TEST_F(CampaignRun, TestPlayEndsInTheHub)
     EXPECT_EQ(global(glb::cash).to_int(), 900);
 }
 
+// A test play that reached its results page has no campaign mission to abort: the pause menu's
+// "Abort mission" there ends it in the hub with the campaign as the editor found it. The hub
+// snapshot is the hub as the last campaign mission found it: loaded, it took back that mission's
+// pay and whatever the hub saved since.
+TEST_F(CampaignRun, AbortingTestPlaysResultsKeepsTheCampaign)
+{
+    inTheHub({0, -1, 1});
+    // A mission started (its hub snapshot), played and paid, the hub saving its progress.
+    ASSERT_EQ(gml::game_save(u".\\Savegames\\Missions.vmk"), Vudad::Result::Ok);
+    global(glb::cash).assign_int(900);
+    game::entries().progress_save(game::first(obj::MenuController));
+    const std::string progress = vtest::readFileContents(kProgress);
+
+    testPlayTheMarkers(true);
+    rooms->RequestRoom(rm::Results);
+    ASSERT_EQ(follow(), rm::Results);
+    const int hubChanges = timesLogged("room_goto_scaled 39");
+    game::entries().missions_hub_return(game::first(obj::MenuController));
+    gml::processDeferredGameLoad();
+    EXPECT_EQ(timesLogged("room_goto_scaled 39"), hubChanges + 1);
+    rooms->RequestRoom(rm::Hub);
+    ASSERT_EQ(follow(), rm::Hub);
+    EXPECT_EQ(global(glb::cash).to_int(), 900);
+    EXPECT_EQ(global(glb::darodire_owned).to_int(), 0);
+    EXPECT_EQ(global(glb::bullets).to_int(), -1);
+    EXPECT_EQ(global(glb::editor_level_name).as_string(), u"");
+    EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+    game::entries().progress_save(game::first(obj::MenuController));
+    EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+}
+
 // The editor room holding no campaign of its own (a save from before it kept one, loaded there):
 // the campaign comes back from the progress file as the hub last saved it; without that file the
 // hub saves nothing of what the level gave. The player is told either way.
