@@ -142,6 +142,27 @@ TEST_F(Sniper, HisShotShowsItsFiringFrameAsAGuardsDoes)
     EXPECT_EQ(shooters.size(), 2u);
 }
 
+// Stopped on the way in (locked controls make him guard where he stands), he stands on his aim's
+// first frame: the walk's animation speed would play the shot's flash over and over.
+TEST_F(Sniper, StoppedOnTheWayInHeStandsOnHisAimsFirstFrame)
+{
+    Self sniper;
+    ASSERT_TRUE(frames(8, [&](int frame) {
+        if (frame == 2) {
+            clearAll(obj::Guard);
+            clearAll(obj::LevelExit);
+            clearAll(obj::LevelExit215);
+            sniper = place(obj::PoliceSniper, 300);
+            sniper.alarm(game::guard_alarm::Reasoning) = -1;
+            sniper[builtin::hspeed] = 0;
+            sniper[var::state] = game::guard_state::Guarding;
+            return;
+        }
+        EXPECT_EQ(sniper.integer(builtin::sprite_index), spr::SniperStand) << "after frame " << frame;
+        EXPECT_EQ(sniper.real(builtin::image_index), 0) << "after frame " << frame;
+    }));
+}
+
 TEST_F(Sniper, TheAimingArmPointsAtTheMouseAndTurnsThePlayerToItsSide)
 {
     ASSERT_TRUE(frames(2, [](int) {
