@@ -66,8 +66,9 @@ private:
 
 // Builds the look-ups of the program's modules and makes their entry table the one entries()
 // answers; the runtime's part of them (the game's registrations, event and room-code look-ups,
-// the modules' hooks for a loaded game) comes back for the program to give the runtime. Once, before the simulation starts; debug
-// builds assert that every installed module filled all its rows.
+// the modules' hooks for a loaded game) comes back for the program to give the runtime. Once,
+// before the simulation starts; debug builds assert that every installed module filled all its
+// rows.
 [[nodiscard]] gml::GameExports installGameModules(std::span<const GameModule> modules);
 
 } // namespace game
