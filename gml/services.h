@@ -31,16 +31,21 @@ struct ShellServices
 };
 ShellServices& shellServices();
 
-// The game's part: its constant registrations, the event and room-code look-ups, and the folder
-// whose files may be opened on the desktop. The program installs it once before the simulation
-// starts; a null member is a part the game does not give (no event runs, no room code runs, no
-// file opens on the desktop).
+// What the game does once a loaded save's game has replaced the running one, before that game's
+// next frame: no room code runs for a loaded room, so this is where the game learns of it.
+using GameLoadedHook = void (*)();
+
+// The game's part: its constant registrations, the event and room-code look-ups, the hook run
+// after a load, and the folder whose files may be opened on the desktop. The program installs it
+// once before the simulation starts; a null member is a part the game does not give (no event
+// runs, no room code runs, nothing runs after a load, no file opens on the desktop).
 struct GameExports
 {
     const GameRegistrations* registrations = nullptr;
     ObjectEventLookup objectEvent = nullptr;
     RoomCodeLookup roomCode = nullptr;
     InstanceCodeLookup instanceCode = nullptr;
+    GameLoadedHook gameLoaded = nullptr;
     const char* openableFilesFolder = nullptr;
 };
 void installGameExports(const GameExports& exports);

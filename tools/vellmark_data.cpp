@@ -66,9 +66,12 @@
 //                                       guards' shots), AimBlocker 174 (the aim line) or
 //                                       SolidParent 128, or is not solid or has no body; exit
 //                                       code 1 when one does
-//   vellmark-data exits ARCHIVE         each room with a level exit: the floors a Player stands on
-//                                       past the exit's line other than the exit's own, and an exit
-//                                       whose floor never gets there; exit code 1 when there is one
+//   vellmark-data exits ARCHIVE [ROOMS]
+//                                       each room with a level exit: the floors a Player stands on
+//                                       past the exit's line other than the exit's own, the solids
+//                                       he clings to past it on another storey than the exit's, and
+//                                       an exit whose floor never gets there; ROOMS, a rooms table,
+//                                       stands for the archive's; exit code 1 when there is one
 //   vellmark-data reach ARCHIVE [ROOMS]
 //                                       per room of the road and the trials, whether each gate,
 //                                       shut, keeps from the start what it is meant to (the
@@ -461,17 +464,6 @@ int blockers(const char* archive)
     return standing ? 0 : 1;
 }
 
-int exits(const char* archive)
-{
-    MapSource source;
-    if (readMaps(archive, source))
-        return 1;
-    std::string report;
-    const bool walled = exitEdgeReport(source, exitEdgeFaults(source), report);
-    std::fputs(report.c_str(), stdout);
-    return walled ? 0 : 1;
-}
-
 // The archive's maps, with the rooms of the table ROOMS, when given, standing for its own.
 int readMapsWithRooms(const char* command, const char* archive, const char* rooms, MapSource& source)
 {
@@ -486,6 +478,17 @@ int readMapsWithRooms(const char* command, const char* archive, const char* room
         return 1;
     }
     return 0;
+}
+
+int exits(const char* archive, const char* rooms)
+{
+    MapSource source;
+    if (readMapsWithRooms("exits", archive, rooms, source))
+        return 1;
+    std::string report;
+    const bool walled = exitEdgeReport(source, exitEdgeFaults(source), report);
+    std::fputs(report.c_str(), stdout);
+    return walled ? 0 : 1;
 }
 
 int reach(const char* archive, const char* rooms)
@@ -521,7 +524,7 @@ int usage()
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT |\n"
                          "       lessons ARCHIVE SCRIPTS TEXTS |\n"
-                         "       meetings ARCHIVE [TABLE...] | blockers ARCHIVE | exits ARCHIVE |\n"
+                         "       meetings ARCHIVE [TABLE...] | blockers ARCHIVE | exits ARCHIVE [ROOMS] |\n"
                          "       reach ARCHIVE [ROOMS] |\n"
                          "       noise ARCHIVE [ROOMS]\n");
     return 2;
@@ -578,8 +581,8 @@ int main(int argc, char** argv)
         return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && command == "blockers")
         return blockers(argv[2]);
-    if (argc == 3 && command == "exits")
-        return exits(argv[2]);
+    if ((argc == 3 || argc == 4) && command == "exits")
+        return exits(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();

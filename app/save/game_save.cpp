@@ -21,6 +21,7 @@
 #include "gml/instance.h"
 #include "gml/maths.h"
 #include "gml/payloads.h"
+#include "gml/services.h"
 #include "names/globals.h"
 
 namespace shell {
@@ -459,6 +460,8 @@ void processDeferredGameLoad()
     globalVar(glb::steam_available)->assign_int(1);
     globalVar(glb::steam_client_present)->assign_int(1);
     fitView0(width, height);
+    if (const GameLoadedHook loaded = gameExports().gameLoaded)
+        loaded();
 }
 
 } // namespace gml

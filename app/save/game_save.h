@@ -76,7 +76,8 @@ void game_load(const std::u16string& path);
 // was and sets glb::game_load_failed := 1. Once the running game is released, a game that needs
 // more blocks than the pools have free, or that fails to build, is refused with a log line and
 // glb::game_load_failed := 1: what it made is released, and the game enters rooms again. A load
-// that succeeds leaves it 0. Nothing when no load is requested.
+// that succeeds leaves it 0 and then runs the game's hook for a loaded game, when it gives one.
+// Nothing when no load is requested.
 void processDeferredGameLoad();
 
 } // namespace gml

@@ -9,6 +9,7 @@
 #include "game/frontend/frontend_module.h"
 #include "game/story/story.h"
 #include "game/story/story_access.h"
+#include "gml/globals.h"
 
 namespace editor {
 namespace {
@@ -33,14 +34,28 @@ void editor_room_code(Self self)
 
 constexpr char16_t kEditorMenuPage[] = u"Level editor";
 
+// The rooms a level opened from the editor plays in: the editor room, and the results page that
+// play opened, whose Continue leads back to it. The played level's name alone does not say so:
+// saves an earlier build made after test play was left for the hub still carry it, and a loaded
+// room runs no room code, so the hub's arrival, which ends the play, never cleared it.
+bool inEditorPlayRooms()
+{
+    const int32_t room = gml::BuiltinGlobals::room.to_int();
+    return room == rm::Editor ||
+           (room == rm::Results && game::first(obj::MenuController).integer(var::next_room) == rm::Editor);
+}
+
 // Leaves a level played in the editor room: a level the player may edit brings the editor back as
 // test play found it (its snapshot; without one, the level reopened in the editor, the campaign's
 // progress as the editor found it); another player's Workshop item, only ever played, goes to the
-// menu's level-editor page in the hub. Outside such a play nothing happens.
+// menu's level-editor page in the hub. Outside such a play nothing happens: elsewhere the
+// editor's snapshot would bring back the campaign as the editor found it over what was played
+// since.
 void editor_return_from_play(Self self)
 {
     using game::global;
-    if (story::equal(global(glb::editor_level_name).value(), story::text(u"")) || global(glb::editor_mode).truthy())
+    if (!inEditorPlayRooms() || story::equal(global(glb::editor_level_name).value(), story::text(u"")) ||
+        global(glb::editor_mode).truthy())
         return;
     const Value item = global(glb::workshop_item_id).value();
     if (!global(glb::steam_available).truthy() || !gml::workshop_level_is_item() || gml::workshop_is_own_item(item)) {
@@ -62,6 +77,16 @@ void editor_return_from_play(Self self)
     story::room_goto_scaled(game::room(rm::Hub));
 }
 
+// A game loaded outside those rooms (an autosave, the latest save resumed at the start, the hub
+// snapshot) plays no level of the editor's, whatever level its globals name: the play ends as the
+// hub's arrival ends it. A save made in them (test play, its results page, the editor itself) goes
+// on as it was.
+void editor_game_loaded()
+{
+    if (!inEditorPlayRooms() && !game::global(glb::editor_level_name).text().empty())
+        story::editor_play_end(Self());
+}
+
 void fillEntries(game::Entries& table)
 {
     table.editor_return_from_play = editor_return_from_play;
@@ -81,7 +106,8 @@ game::GameModule editorModule()
             .rank = game::Rank::Editor,
             .events = {kLevelEditorEventList},
             .roomCodes = {kEditorRoomCodes},
-            .fillEntries = fillEntries};
+            .fillEntries = fillEntries,
+            .gameLoaded = editor_game_loaded};
 }
 
 } // namespace editor

@@ -265,6 +265,8 @@ void editor_campaign_leave(Self self)
 // in the hub or a later mission, and with it the campaign as the editor found it, over whatever
 // was played since. The latest autosave coming from the editor room is test play's: the next start
 // would resume that play rather than the hub, which the progress file holds once the hub saves it.
+// A game loaded outside the rooms of such a play ends it too: a loaded room runs no room code, and
+// saves an earlier build made after test play was left for the hub still name the played level.
 void editor_play_end(Self)
 {
     if ((campaignKept() || campaignLost()) && gml::file_exists(saveRootPath(kLatestName)))

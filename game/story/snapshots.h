@@ -36,8 +36,9 @@ void editor_campaign_bring_back(Self self);
 void editor_campaign_leave(Self self);
 bool editor_campaign_return(Self self);
 
-// The hub's arrival ends a play of the editor's levels: no level is left for Enter to go back to,
-// and test play's latest autosave, when the editor room was left for the hub, is deleted.
+// The hub's arrival, and a game loaded outside the rooms such a play runs in, end a play of the
+// editor's levels: no level is left for Enter to go back to, and test play's latest autosave, when
+// the editor room was left for the hub, is deleted.
 void editor_play_end(Self self);
 
 } // namespace story

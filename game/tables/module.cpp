@@ -41,6 +41,11 @@ EventFunction installedRoomCode(int room)
     return g_installed->roomCode(room);
 }
 
+void installedGameLoaded()
+{
+    g_installed->gameLoaded();
+}
+
 } // namespace
 
 std::vector<ObjectEventList> GameInstall::eventLists(std::span<const GameModule> modules)
@@ -69,7 +74,15 @@ GameInstall::GameInstall(std::span<const GameModule> modules)
             module.fillEntries(m_entries);
             checkFilledBy(module, before, m_entries);
         }
+        if (module.gameLoaded)
+            m_loadedHooks.push_back(module.gameLoaded);
     }
+}
+
+void GameInstall::gameLoaded() const
+{
+    for (const gml::GameLoadedHook hook : m_loadedHooks)
+        hook();
 }
 
 EventFunction GameInstall::roomCode(int room) const
@@ -98,6 +111,7 @@ gml::GameExports installGameModules(std::span<const GameModule> modules)
             .objectEvent = &installedEvent,
             .roomCode = &installedRoomCode,
             .instanceCode = &noInstanceCode,
+            .gameLoaded = &installedGameLoaded,
             .openableFilesFolder = nullptr};
 }
 

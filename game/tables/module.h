@@ -32,6 +32,9 @@ struct GameModule
     std::vector<RoomCodeList> roomCodes;
     // Fills the entry rows the module owns; null when it owns none.
     void (*fillEntries)(Entries& table) = nullptr;
+    // Run once a loaded save's game has replaced the running one; null when the module has no
+    // use for it.
+    gml::GameLoadedHook gameLoaded = nullptr;
 };
 
 // The look-ups built from a list of modules: every event row and room code once (a second row
@@ -46,6 +49,8 @@ public:
     // Null for a room without code or outside the room numbers.
     EventFunction roomCode(int room) const;
     const Entries& entries() const { return m_entries; }
+    // Each module's hook for a loaded game, lowest module first.
+    void gameLoaded() const;
     // Every row owned by one of the modules is filled; rows of modules not built yet stay stubs.
     bool ownRowsFilled() const;
 
@@ -55,13 +60,15 @@ private:
     std::vector<Rank> m_ranks;
     ObjectEventTables m_events;
     std::array<EventFunction, rm::kCapacity> m_roomCodes{};
+    std::vector<gml::GameLoadedHook> m_loadedHooks;
     Entries m_entries;
 };
 
 // Builds the look-ups of the program's modules and makes their entry table the one entries()
-// answers; the runtime's part of them (the game's registrations, event and room-code look-ups)
-// comes back for the program to give the runtime. Once, before the simulation starts; debug
-// builds assert that every installed module filled all its rows.
+// answers; the runtime's part of them (the game's registrations, event and room-code look-ups,
+// the modules' hooks for a loaded game) comes back for the program to give the runtime. Once,
+// before the simulation starts; debug builds assert that every installed module filled all its
+// rows.
 [[nodiscard]] gml::GameExports installGameModules(std::span<const GameModule> modules);
 
 } // namespace game

@@ -7,25 +7,33 @@
 #include "tools/data_kit/room_map.h"
 
 // Where a level can end. The exit lets a Player with the main objectives done leave as soon as he
-// passes a line 20 pixels short of the room's right edge, on whatever floor he is: a floor other
-// than the exit's that a Player can stand on past that line ends the mission away from the exit
-// sign. Each such floor needs a wall at the room's edge, and the exit's own floor must reach it.
+// passes a line 20 pixels short of the room's right edge while he stands on a floor or clings to a
+// wall or a ceiling, on whatever storey he is: a floor other than the exit's that a Player can
+// stand on past that line, or a solid he can cling to past it up on another storey, ends the
+// mission away from the exit sign. Each such storey needs its walls short of the line, and the
+// exit's own floor must reach it.
 namespace Vellmark::DataKit {
 
-// A floor on which a Player can stand past the exit's line: its top row and the Player's x range
-// there. m_exitFloor marks the exit's own floor; m_floorTop -1 with it: the exit's floor never
-// reaches the line.
+// A place past the exit's line where a Player's body ends the mission: a floor he stands on (its
+// top row and the Player's x range there), or the face of a solid he clings to (m_wallColumn, the
+// face's first solid column; the floor top is then the storey's, the first floor level at or under
+// his feet, and m_fromY to m_toY the rows his feet take along it). m_exitFloor marks the exit's
+// own floor; m_floorTop -1 with it: the exit's floor never reaches the line.
 struct EdgeFloor
 {
     int32_t m_room;
     int64_t m_floorTop;
     int64_t m_fromX, m_toX;
     bool m_exitFloor;
+    int64_t m_wallColumn = -1;
+    int64_t m_fromY = 0, m_toY = 0;
 };
 
 // The faults of every room that places a level exit (the editor's room excepted: its exit's line
-// is the exit's own edge): each floor other than the exit's that reaches the line, and an exit
-// whose floor does not. A room's exit floor is the first solid top under the exit's foot.
+// is the exit's own edge): each floor other than the exit's that reaches the line, each solid face
+// a Player clings to past it on a storey other than the exit's, and an exit whose floor does not
+// reach it. A room's exit floor is the first solid top under the exit's foot; its storeys are the
+// tops of every floor a Player stands on anywhere in the room.
 std::vector<EdgeFloor> exitEdgeFaults(const MapSource& source);
 
 // One line per fault and a closing count of the rooms checked; whether there was none.

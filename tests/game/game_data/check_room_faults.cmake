@@ -1,4 +1,4 @@
-# cmake -DDATA_TOOL=<vellmark-data> -DCHECK=<reach|noise> -DGAME_DATA=<the build's game folder>
+# cmake -DDATA_TOOL=<vellmark-data> -DCHECK=<reach|noise|exits> -DGAME_DATA=<the build's game folder>
 #       -DNAMES=<names file> -DFIXTURE=<rooms source> -DWORK_DIR=<folder> -P check_room_faults.cmake
 # One of the data kit's checks over the rooms (CHECK, its command) run on a fixture's rooms table,
 # with the set's objects and pictures: the fixture's rooms are built from their source into

@@ -1,5 +1,6 @@
 // The knock-down and the PlayerBody (falling sprite 204, 40 x 24, its box x - 18 to x + 17 and
-// y - 23 to y) in room P1 (the floor's top at y 600), stepped by the runtime frame by frame.
+// y - 23 to y; lying, 463, 40 x 20, the same box across and y - 15 to y) in room P1 (the floor's
+// top at y 600), stepped by the runtime frame by frame.
 #include <string>
 #include <vector>
 
@@ -142,6 +143,49 @@ TEST_F(PlayerRun, ABodyFallsLandsOnceSlidesOffOverhangsAndStopsUnderCeilings)
             body[builtin::gravity] = c.vspeed > 0 ? 0.3 : 0;
             sounds.clear();
             started = frame;
+        }
+    }));
+}
+
+// A body falling beside a wall, facing either way: it lands lying (463) where it fell, its box
+// on the floor and clear of the wall, as the falling one was (a lying box reaching past the
+// falling one's side into the wall would be pushed out or left stuck in it).
+TEST_F(PlayerRun, ABodyLandsLyingWhereItFellBesideAWall)
+{
+    struct Case
+    {
+        const char* what;
+        double facing;
+        double x;
+        double wallX; // a wall piece on the floor, touching the falling box's side
+    };
+    const Case cases[] = {
+        {"facing right, the wall ahead", 1, 300, 318},
+        {"facing left, the wall ahead", -1, 700, 667},
+    };
+    std::vector<Self> bodies;
+    constexpr int kSteps = 60;
+    ASSERT_TRUE(run(kSteps, [&](int frame) {
+        if (frame == 1) {
+            for (const Case& c : cases) {
+                make(kWallPiece, c.wallX, 536);
+                const Self body = make(obj::PlayerBody, c.x, 500);
+                body[builtin::image_xscale] = c.facing;
+                body[builtin::vspeed] = 2;
+                body[builtin::gravity] = 0.3;
+                bodies.push_back(body);
+            }
+        }
+        if (frame != kSteps - 1)
+            return;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            const Self body = bodies[i];
+            EXPECT_EQ(body.integer(builtin::sprite_index), spr::Sprite463);
+            EXPECT_DOUBLE_EQ(body.real(builtin::x), cases[i].x);
+            EXPECT_DOUBLE_EQ(body.real(builtin::bbox_bottom), 599);
+            EXPECT_FALSE(gml::place_meeting(body.handle(), body.real(builtin::x), body.real(builtin::y),
+                                            game::object(obj::SolidParent)));
         }
     }));
 }

@@ -68,7 +68,9 @@ TEST_F(StoryWorld, TheEditorRoomMakesTheEditorAndShortensThePoliceTimeOnlyWithRe
 
 // Leaving a level played in the editor room: a level the player may edit loads the editor's
 // snapshot; another player's Workshop item goes to the menu's level-editor page in the hub; outside
-// such a play nothing happens.
+// such a play nothing happens. The play runs in the editor room and on the results page it opened
+// (its Continue leads back to the editor room); the played level's name alone is no such play, as
+// saves an earlier build made after test play was left for the hub still carry it.
 TEST_F(StoryWorld, LeavingALevelPlayedInTheEditorGoesBackToTheEditorOrToTheMenu)
 {
     ASSERT_TRUE(enter(rm::Boot));
@@ -76,6 +78,8 @@ TEST_F(StoryWorld, LeavingALevelPlayedInTheEditorGoesBackToTheEditorOrToTheMenu)
     ASSERT_TRUE(exists("Savegames/EditorSave.vmk"));
     struct Case
     {
+        int32_t room;
+        int32_t next; // the room the results page's Continue goes on to
         const char16_t* level;
         int editing;
         int steam;
@@ -84,22 +88,35 @@ TEST_F(StoryWorld, LeavingALevelPlayedInTheEditorGoesBackToTheEditorOrToTheMenu)
         bool toMenu;
     };
     const Case cases[] = {
-        {u"", 0, 0, u"0", false, false},     {u"Mine", 1, 0, u"0", false, false},
-        {u"Mine", 0, 0, u"77", true, false}, {u"Mine", 0, 1, u"0", true, false},
-        {u"Theirs", 0, 1, u"77", false, true},
+        {rm::Editor, rm::Hub, u"", 0, 0, u"0", false, false},
+        {rm::Editor, rm::Hub, u"Mine", 1, 0, u"0", false, false},
+        {rm::Editor, rm::Hub, u"Mine", 0, 0, u"77", true, false},
+        {rm::Editor, rm::Hub, u"Mine", 0, 1, u"0", true, false},
+        {rm::Editor, rm::Hub, u"Theirs", 0, 1, u"77", false, true},
+        {rm::Results, rm::Editor, u"Mine", 0, 0, u"0", true, false},
+        {rm::Results, rm::Editor, u"Theirs", 0, 1, u"77", false, true},
+        {rm::Results, rm::ActOne1Debrief, u"Mine", 0, 0, u"0", false, false},
+        {rm::Hub, rm::Editor, u"Mine", 0, 0, u"0", false, false},
+        {rm::Hub, rm::Editor, u"Theirs", 0, 1, u"77", false, false},
+        {rm::ActOne2, rm::Results, u"Mine", 0, 1, u"0", false, false},
     };
     constexpr int kNotLoaded = -1;
     for (const Case& c : cases) {
         const std::u16string level = c.level;
+        SCOPED_TRACE(testing::Message() << "room " << c.room << ", " << std::string(level.begin(), level.end()));
+        // Consecutive cases in one room stay in it.
+        enter(c.room);
+        ASSERT_EQ(rooms->GetCurrentRoomIndex(), c.room);
         global(glb::editor_level_name).assign_string(c.level);
         global(glb::editor_mode).assign_int(c.editing);
         global(glb::steam_available).assign_int(c.steam);
         global(glb::workshop_item_id).assign_string(c.item);
         global(glb::game_load_failed).assign_int(kNotLoaded);
         global(glb::menu_page).assign_string(u"");
+        game::setEach(obj::MenuController, var::next_room, game::room(c.next));
         const int toMenu = timesLogged("room_goto_scaled 39");
         game::entries().editor_return_from_play(game::Self());
-        EXPECT_EQ(global(glb::game_load_failed).to_int(), c.loads ? 0 : kNotLoaded) << std::string(level.begin(), level.end());
+        EXPECT_EQ(global(glb::game_load_failed).to_int(), c.loads ? 0 : kNotLoaded);
         EXPECT_EQ(timesLogged("room_goto_scaled 39") - toMenu, c.toMenu ? 1 : 0);
         EXPECT_EQ(global(glb::menu_page).as_string(), c.toMenu ? u"Level editor" : u"");
         if (c.toMenu) {

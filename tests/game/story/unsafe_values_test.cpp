@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "app/save/game_save.h"
+#include "game/tables/game.h"
 #include "names/globals.h"
 #include "names/rooms.h"
 #include "gml/globals.h"
@@ -11,15 +12,18 @@ namespace {
 using vtest::StoryWorld;
 namespace fs = std::filesystem;
 
-// Level names and Workshop ids come back from saves as whatever the file held: the rooms that
-// see them join neither into an address, and a path joined from them is refused by the file
-// name check (its refusal line is the only one that names it).
+// Level names and Workshop ids come back from saves as whatever the file held (here the results
+// page of a level played from the editor, which keeps its level's name): the rooms that see them
+// join neither into an address, and a path joined from them is refused by the file name check
+// (its refusal line is the only one that names it).
 TEST_F(StoryWorld, SavedNamesSteerNoPathOutOfTheWorkingFolder)
 {
     const fs::path work = fs::path(dir.path()) / "work";
     fs::create_directories(work);
     fs::current_path(work);
     ASSERT_TRUE(enter(rm::Boot));
+    ASSERT_TRUE(enter(rm::Results));
+    game::setEach(obj::MenuController, var::next_room, game::room(rm::Editor));
     global(glb::editor_level_name).assign_string(u"..\\..\\x");
     global(glb::workshop_item_id).assign_string(u"1 x");
     gml::game_save(u"Savegames\\Unsafe.vmk");

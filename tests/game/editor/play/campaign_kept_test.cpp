@@ -1,5 +1,6 @@
 // The campaign a player has in progress, through the editor and its test play: whatever a played
 // level gives or spends, the hub saves the progress the campaign had when the editor opened.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/editor/editor_scripts.h"
 #include "game/tables/entries.h"
 #include "game/tables/self.h"
+#include "gml/crt.h"
 #include "gml/deferred_destroys.h"
 #include "gml/events.h"
 #include "gml/globals.h"
@@ -34,6 +36,13 @@ constexpr int kChosenKey = 'J';
 
 // What the player was told (the MessageBox is the front end's).
 std::vector<std::u16string> g_notices;
+
+// A file of the working folder as game code names it.
+std::u16string gamePath(std::string relative)
+{
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return u".\\" + gml::widenLatin1(relative);
+}
 
 struct Campaign
 {
@@ -230,6 +239,124 @@ TEST_F(CampaignRun, AbortingTestPlaysResultsKeepsTheCampaign)
     EXPECT_EQ(vtest::readFileContents(kProgress), progress);
     game::entries().progress_save(game::first(obj::MenuController));
     EXPECT_EQ(vtest::readFileContents(kProgress), progress);
+}
+
+// Saves an earlier build made after a test play was left through the pause menu still name the
+// played level: the hub's latest save and a later mission's autosave, each after a campaign
+// mission completed since. Resumed at the start or from the load menu, their rooms run no room
+// code, so no arrival in the hub ends that play: Enter there stays where it is, and the editor's
+// snapshot, the campaign as the editor found it, never comes back over that mission. The
+// progress file is the one the same saves without the name give.
+TEST_F(CampaignRun, OlderSavesNamingAPlayedLevelKeepTheMissionsSince)
+{
+    inTheHub({0, -1, 1});
+    testPlayTheMarkers(true);
+    const std::u16string played = global(glb::editor_level_name).as_string();
+    ASSERT_FALSE(played.empty());
+    backToAgencyMissions();
+
+    // A campaign mission completed since: its list entry, pay and upgrade point.
+    const int32_t entry = global(glb::mission_list_count).to_int();
+    game::global(glb::mission_list_room)[uint32_t(entry)] = game::room(rm::ActOne1);
+    game::global(glb::mission_list_name)[uint32_t(entry)] = u"Nightshift";
+    game::global(glb::mission_list_rating)[uint32_t(entry)] = u"Silent";
+    global(glb::mission_list_count).assign_int(entry + 1);
+    global(glb::cash).assign_int(1150);
+    global(glb::upgrade_points).assign_int(2);
+    rooms->RequestRoom(rm::Hub);
+    ASSERT_EQ(follow(), rm::Hub);
+    const std::string progress = vtest::readFileContents(kProgress);
+
+    struct Road
+    {
+        const char* what;
+        int32_t room;
+        const char* file;
+        bool atTheStart;
+    };
+    const Road roads[] = {{"the hub's latest save, resumed at the start", rm::Hub, "Savegames/Latest.vmk", true},
+                          {"the next mission's autosave, from the load menu", rm::ActOne2, "Savegames/Save 1.vmk",
+                           false}};
+    // The saves as the earlier build wrote them, and the same without the name.
+    for (const Road& road : roads) {
+        if (road.room != rm::Hub) {
+            rooms->RequestRoom(road.room);
+            ASSERT_EQ(follow(), road.room);
+        }
+        for (const bool named : {true, false}) {
+            global(glb::editor_level_name).assign_string(named ? played : u"");
+            ASSERT_EQ(gml::game_save(gamePath(std::string(road.file) + (named ? ".named" : ".plain"))),
+                      Vudad::Result::Ok);
+        }
+    }
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        std::string given[2];
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(named ? "named" : "without the name");
+            std::filesystem::copy_file(std::string(road.file) + (named ? ".named" : ".plain"), road.file,
+                                       std::filesystem::copy_options::overwrite_existing);
+            make(kProgress, progress);
+            const Self menu = game::first(obj::MenuController);
+            if (road.atTheStart)
+                game::entries().progress_load(menu);
+            else
+                game::entries().game_load_logged(menu, game::Value::from_string(gamePath(road.file)));
+            ASSERT_EQ(global(glb::game_load_failed).to_int(), 0);
+            gml::processDeferredGameLoad();
+            ASSERT_EQ(follow(), road.room);
+            EXPECT_EQ(global(glb::editor_level_name).as_string(), u"");
+
+            game::entries().editor_return_from_play(game::first(obj::Player));
+            gml::processDeferredGameLoad();
+            EXPECT_EQ(follow(), road.room);
+            EXPECT_EQ(count(obj::LevelEditor), 0);
+            // The play goes on to the hub, which saves the progress.
+            rooms->RequestRoom(rm::Hub);
+            ASSERT_EQ(follow(), rm::Hub);
+            EXPECT_EQ(global(glb::cash).to_int(), 1150);
+            EXPECT_EQ(global(glb::mission_list_count).to_int(), entry + 1);
+            given[named] = vtest::readFileContents(kProgress);
+        }
+        EXPECT_EQ(given[true], given[false]);
+    }
+}
+
+// The saves of a level played from the editor, made in the editor room or on the results page
+// that play opened, resume that play wherever they are loaded from: the way back still leads to
+// the editor.
+TEST_F(CampaignRun, ATestPlaysOwnSavesStillLeadBackToTheEditor)
+{
+    inTheHub({0, -1, 1});
+    testPlayTheMarkers(true);
+    const std::u16string played = global(glb::editor_level_name).as_string();
+    ASSERT_EQ(gml::game_save(u".\\Savegames\\Save 1.vmk"), Vudad::Result::Ok);
+    rooms->RequestRoom(rm::Results);
+    ASSERT_EQ(follow(), rm::Results);
+    ASSERT_EQ(gml::game_save(u".\\Savegames\\Manual save.vmk"), Vudad::Result::Ok);
+    game::entries().missions_hub_return(game::first(obj::MenuController));
+    rooms->RequestRoom(rm::Hub);
+    ASSERT_EQ(follow(), rm::Hub);
+
+    struct Saved
+    {
+        const char16_t* file;
+        int32_t room;
+    };
+    for (const Saved& saved : {Saved{u".\\Savegames\\Save 1.vmk", rm::Editor},
+                               Saved{u".\\Savegames\\Manual save.vmk", rm::Results}}) {
+        SCOPED_TRACE(saved.room);
+        game::entries().game_load_logged(game::first(obj::MenuController), game::Value::from_string(saved.file));
+        gml::processDeferredGameLoad();
+        ASSERT_EQ(follow(), saved.room);
+        EXPECT_EQ(global(glb::editor_level_name).as_string(), played);
+        game::entries().editor_return_from_play(game::first(obj::Player));
+        gml::processDeferredGameLoad();
+        ASSERT_EQ(follow(), rm::Editor);
+        EXPECT_EQ(global(glb::editor_mode).to_int(), 1);
+        EXPECT_EQ(count(obj::LevelEditor), 1);
+        backToAgencyMissions();
+    }
 }
 
 // The editor room holding no campaign of its own (a save from before it kept one, loaded there):
