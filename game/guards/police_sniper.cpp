@@ -3,7 +3,8 @@
 //   create   the Guard create, then the sniper's kind, sprites and numbers, the drop onto the
 //            floor, the walk toward 30 px left of where it stands, the gun gone, its own text
 //            (none in the editor, where it has no hotspot)
-//   step     the Guard step, then, left of the exit's x: stopped there, "Guarding", aiming
+//   step     the Guard step; his stand at rest unless a shot shows; then, left of the exit's
+//            x: stopped there, "Guarding", aiming
 // The exit is the first LevelExit 215, else the first 74: the countdown places the sniper at a
 // 74, where a 215-only stop would let it walk on past the exit for good. With neither there is no
 // stop.
@@ -23,6 +24,18 @@ constexpr double kFacingLeft = -1;
 constexpr double kDown = 270;
 constexpr double kAnyDistance = -1;
 constexpr char16_t kSniperText[] = u"A Police Sniper. Kills instantly from any range. You may be boned.";
+
+// His stand is his aim, whose frames from 1 on are a shot's: unless a shot shows ("Eyes on
+// hostile", until its animation ends), it stays on its first frame. Stopped on the way in (by
+// locked controls, a wall, a ledge), he would keep the walk's animation speed and play the shot's
+// flash over and over.
+void standStill(Self self)
+{
+    if (stateIs(self, guard_state::EyesOnHostile) || self.integer(builtin::sprite_index) != self.integer(var::spr_stand))
+        return;
+    self[builtin::image_speed] = 0;
+    self[builtin::image_index] = 0;
+}
 
 Self levelExit()
 {
@@ -59,6 +72,7 @@ void police_sniper_create(Self self, Self other)
 void police_sniper_step(Self self, Self other)
 {
     guard_step(self, other);
+    standStill(self);
     const Self exit = levelExit();
     if (!exit || self.real(builtin::x) >= exit.real(builtin::x))
         return;

@@ -1,18 +1,21 @@
 # The game's placeholder art tells apart what the game tells apart (art_states.txt): no two device
-# kinds show the same colour and letter in the Dedazirav view, each pair of pictures that stand
-# for distinct states differs in its pixels, the pictures of people are drawn as people (a
+# kinds show the same colour and letter in the Dedazirav view, each set of pictures that stand
+# for distinct states (or things shown side by side) differs in its pixels, a guard's aim shows
+# the muzzle flash in its shot's frame, the pictures of people are drawn as people (a
 # head), not as a device's framed box, those of passages (stairwells) as a doorway the room
 # shows through, not as a solid tile, a shade (an unlit area) as a see-through dimming, not as
 # a wall that hides who stands in it, a mouse cursor as a crosshair ring, and a picture that
 # serves several kinds by showing nothing draws nothing, and a floor shows its own shape in the
 # Dedazirav view; each door stands open with its middle see-through and shut with it drawn whole
 # in every frame (an object named in place of a picture is checked in the picture its record
-# gives it), a door's frame leaves its middle undrawn for the door standing in it, a figure
-# placed on a floor's line has its origin on the line under its lowest drawn row, and a body lies
-# on its last frame, on its box's bottom row. Then the contact sheet of the whole set.
+# gives it), a door's frame leaves its middle undrawn for the door standing in it, a place the
+# Player stands in lets the room show through its middle, a figure placed on a floor's line has
+# its origin on the line under its lowest drawn row, a body lies on its last frame, on its box's
+# bottom row, and an icon drawn centred on a point has its origin at its middle. Then the contact
+# sheet of the whole set.
 # -DPARTS=<the data set's _parts folder> -DTABLES=<data/game/tables> -DTABLE=<art_states.txt>
 # -DDATA_TOOL=<vellmark-data> -DFONT=<a font description> -DWORK_DIR=<scratch>
-file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut|foot|lying) ")
+file(STRINGS ${TABLE} lines REGEX "^(symbol|differ|person|passage|shade|empty|shape|pointer|doorway|open|shut|spot|shot|foot|lying|centre) ")
 set(faults "")
 set(kinds "")
 
@@ -277,28 +280,51 @@ foreach(line IN LISTS lines)
         list(APPEND faults "${sprite} (a body lying) does not lie: its last frame (${frame}) draws ${drawn_width} wide and ${drawn_height} high")
       endif()
     endforeach()
-  elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer|doorway|open|shut)$")
+  elseif(what STREQUAL "centre")
+    # An icon the game draws centred on a point (a help sign's, on the sign's middle line, left of
+    # its panel) has its origin at its middle: from its corner it hangs below and right of it.
+    foreach(sprite IN LISTS fields)
+      record_field(sprite name=${sprite} width width)
+      record_field(sprite name=${sprite} height height)
+      record_field(sprite name=${sprite} xorigin xorigin)
+      record_field(sprite name=${sprite} yorigin yorigin)
+      if(width STREQUAL "" OR xorigin STREQUAL "")
+        list(APPEND faults "${sprite} (an icon drawn centred) has no record")
+        continue()
+      endif()
+      math(EXPR middle_x "${width} / 2")
+      math(EXPR middle_y "${height} / 2")
+      if(NOT xorigin EQUAL middle_x OR NOT yorigin EQUAL middle_y)
+        list(APPEND faults "${sprite} has its origin at (${xorigin}, ${yorigin}), not at its middle (${middle_x}, ${middle_y})")
+      endif()
+    endforeach()
+  elseif(what MATCHES "^(person|passage|shade|empty|shape|pointer|doorway|open|shut|spot|shot)$")
     # A person's picture has a head; a passage's ground and a shade are see-through; a pointer
-    # has a ring (a circle drawn as a line); an empty picture has no shape at all (its sign is
-    # any shape, and a fault where it has one); a shape's pictures have one size, the first's; a
-    # door frame's middle is undrawn, an open door's see-through (or undrawn), a shut door's
-    # opaque.
+    # has a ring (a circle drawn as a line); a shot's frame 1, the one the game shows as the guard
+    # fires, a burst of its own (a circle in that frame alone: the flash); an empty picture has no
+    # shape at all (its sign is any shape, and a fault where it has one); a shape's pictures have
+    # one size, the first's; a door frame's middle is undrawn, an open door's see-through (or
+    # undrawn), a shut door's opaque and a standing place's see-through or undrawn.
     set(sign_person "^circle ")
     set(sign_pointer "^circle .*thickness=")
     set(sign_passage "^fill .*alpha=")
     set(sign_shade "^fill .*alpha=")
     set(sign_empty "^(fill|rect|circle|line|stripes|pixels) ")
+    set(sign_shot "^circle .* frame=1$")
     set(lacks_person "a person drawn without a head")
     set(lacks_passage "a passage drawn as a solid tile")
     set(lacks_shade "a shade drawn as an opaque tile that hides what lies under it")
+    set(lacks_shot "a guard's aim whose shot's frame (1) shows no muzzle flash")
     set(size "")
     set(lacks_pointer "a cursor drawn without its crosshair ring")
     set(wanted_doorway "clear")
     set(wanted_open "clear;see-through")
     set(wanted_shut "opaque")
+    set(wanted_spot "clear;see-through")
     set(lacks_doorway "a door's frame drawn over the doorway, where a door standing in it shows")
     set(lacks_open "an open door whose doorway is not see-through")
     set(lacks_shut "a shut door whose doorway is not drawn whole")
+    set(lacks_spot "a place to stand drawn as a block that hides the room")
     foreach(sprite IN LISTS fields)
       # "object=<index>": the picture the object's record gives it (what the runtime draws of it).
       if(sprite MATCHES "^object=([0-9]+)$")
@@ -354,25 +380,24 @@ foreach(line IN LISTS lines)
       endif()
     endforeach()
   else()
-    list(GET fields 0 first)
-    list(GET fields 1 first_frame)
-    list(GET fields 2 second)
-    list(GET fields 3 second_frame)
+    # Every two of the pictures differ: a pair of states, or a set the game shows side by side.
+    set(labels "")
     set(hashes "")
-    foreach(picture ${first}_${first_frame} ${second}_${second_frame})
-      if(NOT EXISTS ${PARTS}/images/${picture}.png)
-        list(APPEND faults "no picture ${picture}")
+    while(fields)
+      list(POP_FRONT fields sprite frame)
+      if(NOT EXISTS ${PARTS}/images/${sprite}_${frame}.png)
+        list(APPEND faults "no picture ${sprite}_${frame}")
         continue()
       endif()
-      file(SHA256 ${PARTS}/images/${picture}.png hash)
+      file(SHA256 ${PARTS}/images/${sprite}_${frame}.png hash)
+      list(FIND hashes ${hash} at)
+      if(NOT at EQUAL -1)
+        list(GET labels ${at} same)
+        list(APPEND faults "${same} and ${sprite} frame ${frame} are the same picture")
+      endif()
+      list(APPEND labels "${sprite} frame ${frame}")
       list(APPEND hashes ${hash})
-    endforeach()
-    list(LENGTH hashes count)
-    list(REMOVE_DUPLICATES hashes)
-    list(LENGTH hashes distinct)
-    if(count EQUAL 2 AND distinct EQUAL 1)
-      list(APPEND faults "${first} frame ${first_frame} and ${second} frame ${second_frame} are the same picture")
-    endif()
+    endwhile()
   endif()
 endforeach()
 list(LENGTH kinds kind_count)

@@ -180,15 +180,21 @@ list(APPEND police "${figure_x},${head_y},2a4a9a" "${counter_x},${counter_y},fff
      "${band_x},${head_y},000000" "${room_corner_x},${floor_y},6a5a48")
 # After the shot the police officer stands at the exit (his body about x 1489 to 1495, before the
 # exit's green doorway) on its floor (from y 536): his feet on the floor's top row and his head's
-# top 32 px above them, the doorway over it, not sunk into the floor.
+# top 32 px above them, the doorway over it, not sunk into the floor. He stands guard aiming,
+# stopped on his walk in while the Player lies down: his gun arm's end (x 1485, y 516) dark and the
+# doorway just over it, with no muzzle flash (his stand is his aim, whose later frames are a
+# shot's: kept at the walk's animation speed, he once played them over and over).
 set(officer "")
 math(EXPR officer_x "${room_left} + 1492")
 math(EXPR head_y "${room_top} + 504")
 math(EXPR over_y "${room_top} + 502")
 math(EXPR feet_y "${room_top} + 535")
 math(EXPR floor_y "${room_top} + 537")
+math(EXPR muzzle_x "${room_left} + 1485")
+math(EXPR arm_y "${room_top} + 516")
+math(EXPR over_arm_y "${room_top} + 512")
 list(APPEND officer "${officer_x},${head_y},2a4a9a" "${officer_x},${over_y},2ac050" "${officer_x},${feet_y},2a4a9a"
-     "${officer_x},${floor_y},6a5a48")
+     "${officer_x},${floor_y},6a5a48" "${muzzle_x},${arm_y},202020" "${muzzle_x},${over_arm_y},2ac050")
 foreach(shot IN LISTS shots)
   expect_bmp_probes(${WORK_DIR}/${shot}.bmp ${WIDTH} ${HEIGHT} "${${shot}}")
 endforeach()

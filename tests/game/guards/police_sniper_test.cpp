@@ -1,6 +1,7 @@
 // The police sniper and the aiming arm on the Player, in room "patrol" of the guards area (the
 // floor's top at y 400 over x 0-479, the Player at x 600 on a floor of its own).
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,55 @@ TEST_F(Sniper, LeftOfTheExitTheSniperStopsThereTheFirst215BeforeAny74)
         game::global(glb::editor_mode) = 0;
         EXPECT_EQ(edited[var::hotspot].kind(), game::GMLVarKind::None);
         EXPECT_EQ(edited.text(var::kind), u"Sniper");
+    }));
+}
+
+// A shot shows the shooter's aim from its firing frame (1) on in the steps after it, the police
+// sniper's as a guard's: his aim is his stand, which had one frame, so his shot was never seen.
+TEST_F(Sniper, HisShotShowsItsFiringFrameAsAGuardsDoes)
+{
+    std::vector<Self> shooters;
+    ASSERT_TRUE(frames(6, [&](int frame) {
+        if (frame == 2) {
+            clearAll(obj::Guard);
+            clearAll(obj::LevelExit);
+            clearAll(obj::LevelExit215);
+            for (const int32_t object : {obj::Guard, obj::PoliceSniper}) {
+                const Self shooter = place(object, 300);
+                shooter.alarm(game::guard_alarm::Reasoning) = -1;
+                shooter[builtin::hspeed] = 0;
+                shooter[var::state] = game::guard_state::EyesOnHostile;
+                game::guard_shoot_player(shooter);
+                shooters.push_back(shooter);
+            }
+            return;
+        }
+        for (const Self& shooter : shooters) {
+            EXPECT_EQ(shooter.integer(builtin::sprite_index), shooter.integer(var::spr_aim)) << shooter.object();
+            EXPECT_GE(shooter.real(builtin::image_index), 1) << shooter.object() << " after frame " << frame;
+        }
+    }));
+    EXPECT_EQ(shooters.size(), 2u);
+}
+
+// Stopped on the way in (locked controls make him guard where he stands), he stands on his aim's
+// first frame: the walk's animation speed would play the shot's flash over and over.
+TEST_F(Sniper, StoppedOnTheWayInHeStandsOnHisAimsFirstFrame)
+{
+    Self sniper;
+    ASSERT_TRUE(frames(8, [&](int frame) {
+        if (frame == 2) {
+            clearAll(obj::Guard);
+            clearAll(obj::LevelExit);
+            clearAll(obj::LevelExit215);
+            sniper = place(obj::PoliceSniper, 300);
+            sniper.alarm(game::guard_alarm::Reasoning) = -1;
+            sniper[builtin::hspeed] = 0;
+            sniper[var::state] = game::guard_state::Guarding;
+            return;
+        }
+        EXPECT_EQ(sniper.integer(builtin::sprite_index), spr::SniperStand) << "after frame " << frame;
+        EXPECT_EQ(sniper.real(builtin::image_index), 0) << "after frame " << frame;
     }));
 }
 
