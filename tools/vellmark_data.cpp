@@ -480,37 +480,32 @@ int readMapsWithRooms(const char* command, const char* archive, const char* room
     return 0;
 }
 
-int exits(const char* archive, const char* rooms)
+// The room checks that read every room of an archive (or of a rooms table in its place) and
+// report what they find: each prints its report and fails on any finding.
+struct RoomCheck
 {
-    MapSource source;
-    if (readMapsWithRooms("exits", archive, rooms, source))
-        return 1;
-    std::string report;
-    const bool walled = exitEdgeReport(source, exitEdgeFaults(source), report);
-    std::fputs(report.c_str(), stdout);
-    return walled ? 0 : 1;
-}
+    const char* command;
+    bool (*report)(const MapSource& source, std::string& report);
+};
+constexpr RoomCheck kRoomChecks[] = {
+    {"exits", [](const MapSource& source, std::string& report) {
+         return exitEdgeReport(source, exitEdgeFaults(source), report);
+     }},
+    {"reach", [](const MapSource& source, std::string& report) { return gateReport(source, report); }},
+    {"noise", [](const MapSource& source, std::string& report) {
+         return unheardReport(source, unheardPlaces(source), report);
+     }},
+};
 
-int reach(const char* archive, const char* rooms)
+int roomCheck(const RoomCheck& check, const char* archive, const char* rooms)
 {
     MapSource source;
-    if (readMapsWithRooms("reach", archive, rooms, source))
+    if (readMapsWithRooms(check.command, archive, rooms, source))
         return 1;
     std::string report;
-    const bool kept = gateReport(source, report);
+    const bool clean = check.report(source, report);
     std::fputs(report.c_str(), stdout);
-    return kept ? 0 : 1;
-}
-
-int noise(const char* archive, const char* rooms)
-{
-    MapSource source;
-    if (readMapsWithRooms("noise", archive, rooms, source))
-        return 1;
-    std::string report;
-    const bool heard = unheardReport(source, unheardPlaces(source), report);
-    std::fputs(report.c_str(), stdout);
-    return heard ? 0 : 1;
+    return clean ? 0 : 1;
 }
 
 int usage()
@@ -569,10 +564,9 @@ int main(int argc, char** argv)
         return map(argv[2], argv[3], argv[4], false);
     if (argc == 6 && command == "map" && std::strcmp(argv[2], "--reach") == 0)
         return map(argv[3], argv[4], argv[5], true);
-    if ((argc == 3 || argc == 4) && command == "reach")
-        return reach(argv[2], argc == 4 ? argv[3] : nullptr);
-    if ((argc == 3 || argc == 4) && command == "noise")
-        return noise(argv[2], argc == 4 ? argv[3] : nullptr);
+    for (const RoomCheck& check : kRoomChecks)
+        if ((argc == 3 || argc == 4) && command == check.command)
+            return roomCheck(check, argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
     if (argc == 5 && command == "lessons")
@@ -581,8 +575,6 @@ int main(int argc, char** argv)
         return meetings(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && command == "blockers")
         return blockers(argv[2]);
-    if ((argc == 3 || argc == 4) && command == "exits")
-        return exits(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc >= 4 && std::strcmp(argv[1], "image") == 0)
         return image(std::vector<std::string>(argv + 2, argv + argc - 1), argv[argc - 1]);
     return usage();
