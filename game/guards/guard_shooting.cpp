@@ -5,9 +5,11 @@
 //                  accuracy - |vspeed x 5| + the closeness bonus (up to 10 within half the sight
 //                  range), then, only if it passes, a second above 20 when VODIVARUDO is owned.
 //                  A hit knocks the Player down (alarm 0 at 180): on a floor the body takes its
-//                  shot-down pose (206 shot from behind, else 205) bottom kept; elsewhere it falls
-//                  pushed away from the guard; a pinned guard is let go into "Panic" unless the
-//                  punches killed it. A miss: alarm 0 at 60, accuracy + 5
+//                  shot-down pose (206 shot from behind, else 205) lying on the floor under the
+//                  Player's box, whatever his pose; elsewhere it falls pushed away from the guard,
+//                  from under the ceiling he hung under, its box's top on his; a pinned guard
+//                  is let go into "Panic" unless the punches killed it. A miss: alarm 0 at 60,
+//                  accuracy + 5
 //   remote shot    none while alarm 10 runs; sound 10, every sound detector set off; the line to
 //                  the target, cut at the first SightBlocker pixel; the first character on it:
 //                  the Player gets the shot above, any other dies where it stands as its shot
@@ -88,7 +90,22 @@ bool rollHits(Self self, Self player)
     return gml::random(kRollRange) > kVodivarudoMiss * global(glb::vodivarudo_owned).real();
 }
 
-// Shot on its feet the Player drops where it stands; anywhere else the body falls, pushed away.
+// The top row of the floor under a Player on his feet, found from his box: his origin is no
+// guide, on his box's bottom row standing but at its middle in the slide that follows a landing,
+// and the body is made at it. The first solid row under the box within the box's own height; the
+// row under the box where none is.
+double floorUnder(Self player)
+{
+    const double x = player.real(builtin::x), y = player.real(builtin::y);
+    const double reach = player.real(builtin::bbox_bottom) - player.real(builtin::bbox_top);
+    double drop = 0;
+    while (drop < reach && !gml::place_meeting(player.handle(), x, y + drop + 1, object(obj::SolidParent)))
+        drop += 1;
+    return player.real(builtin::bbox_bottom) + 1 + (drop < reach ? drop : 0);
+}
+
+// Shot on its feet the Player drops where it stands, lying on the floor under him; anywhere else
+// the body falls, pushed away.
 void poseBody(Self self, Self player)
 {
     const double facing = player.real(var::facing);
@@ -96,10 +113,10 @@ void poseBody(Self self, Self player)
         const double gx = self.real(builtin::x), px = player.real(builtin::x);
         const bool fromBehind = (gx < px && facing == 1) || (gx > px && facing == -1);
         const Value pose = sprite(fromBehind ? spr::Sprite206 : spr::Sprite205);
+        const double floorTop = floorUnder(player);
         with(obj::PlayerBody, [&](Self body) {
-            save_bbox_bottom(body);
             body[builtin::sprite_index] = pose;
-            restore_bbox_bottom(body);
+            body[builtin::y] = body.real(builtin::y) + floorTop - 1 - body.real(builtin::bbox_bottom);
             body[builtin::image_xscale] = facing;
             body[builtin::image_speed] = kBodyAnimation;
             body[builtin::hspeed] = 0;
@@ -108,8 +125,16 @@ void poseBody(Self self, Self player)
         });
         return;
     }
+    // Hanging under a ceiling his origin is on his box's top row: a body made there reaches up into
+    // the ceiling, and the search out of it lifts it through onto the floor above. It falls from
+    // under the ceiling, its box's top on his.
+    const double px = player.real(builtin::x), py = player.real(builtin::y);
+    const bool underCeiling = gml::place_meeting(player.handle(), px, py - 1, object(obj::SolidParent));
+    const double playerTop = player.real(builtin::bbox_top);
     const double guardFacing = self.real(builtin::image_xscale);
     with(obj::PlayerBody, [&](Self body) {
+        if (underCeiling)
+            body[builtin::y] = body.real(builtin::y) + playerTop - body.real(builtin::bbox_top);
         body[builtin::gravity] = global(glb::gravity_step);
         body[builtin::image_xscale] = -guardFacing;
         body[builtin::image_speed] = 0;

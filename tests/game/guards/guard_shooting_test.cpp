@@ -192,6 +192,97 @@ TEST_F(ShotRun, AHitKnocksThePlayerDownByWhereItStood)
     }));
 }
 
+// Shot on the floor (its top at y 400), whatever pose and frame he was in, the Player lies on it:
+// his body's lowest row, its box's bottom, on the row above the floor. Shot clinging to a wall or
+// hanging under a ceiling, his body falls and lies on the floor under him. Each pose is entered as
+// the game enters it: its sprite set at his origin, or his box's bottom kept where it stood (the
+// slide after a landing has its origin at its middle, 19 rows above his feet).
+TEST_F(ShotRun, AShotPlayerLiesOnTheFloorUnderHimWhateverHisPose)
+{
+    enum class Entered
+    {
+        AtOrigin,
+        BottomKept,
+        OnWall,     // clinging to a wall on his right, his feet 40 rows over the floor
+        UnderCeiling, // hanging under a ceiling whose underside is 100 rows over the floor
+    };
+    struct Case
+    {
+        const char* pose;
+        const char16_t* state;
+        int32_t sprite;
+        double frame;
+        Entered entered;
+    };
+    const Case cases[] = {
+        {"standing", u"Down", spr::PlayerStand, 0, Entered::AtOrigin},
+        {"running", u"Down", spr::PlayerRun, 5, Entered::BottomKept},
+        {"landing, frame 0", u"Down", spr::PlayerLanding, 0, Entered::BottomKept},
+        {"landing, frame 3", u"Down", spr::PlayerLanding, 3, Entered::BottomKept},
+        {"sliding on after a landing", u"Down", spr::PlayerSlide, 0, Entered::BottomKept},
+        {"getting up", u"Down", spr::PlayerKnockedByDoor, 4, Entered::AtOrigin},
+        {"drawing the gun", u"Down", spr::PlayerDrawGun, 3, Entered::BottomKept},
+        {"walking while aiming", u"Down", spr::PlayerAimWalk, 2, Entered::BottomKept},
+        {"hacking a terminal", u"Down", spr::LaptopHacking, 6, Entered::AtOrigin},
+        {"pinning a guard", u"Pinned", spr::Sprite201, 1, Entered::AtOrigin},
+        {"punching a pinned guard", u"Pinned", spr::PlayerPunch, 2, Entered::AtOrigin},
+        {"leaving a lift", u"Down", spr::ElevatorExit, 3, Entered::AtOrigin},
+        {"on a wall", u"Right", spr::PlayerWall, 1, Entered::OnWall},
+        {"under a ceiling", u"Up", spr::PlayerCeiling, 1, Entered::UnderCeiling},
+    };
+    constexpr double kFloorRow = kStanding, kX = kGuardX + 100, kWallFeet = kStanding - 40;
+    constexpr double kCeilingUnderside = kStanding + 1 - 100, kCeilingDepth = 16;
+    constexpr int kFramesEach = 60;
+    Self surface; // the wall or the ceiling a case adds
+    ASSERT_TRUE(runInSight(int(std::size(cases)) * kFramesEach, [&](int n) {
+        const Case& c = cases[(n - 1) / kFramesEach];
+        SCOPED_TRACE(c.pose);
+        if ((n - 1) % kFramesEach == 0) {
+            const Self me = playerAt(kX);
+            me[builtin::sprite_index] = game::sprite(spr::PlayerStand);
+            me[builtin::image_index] = 0;
+            me[builtin::image_xscale] = 1;
+            me[var::facing] = 1;
+            if (c.entered == Entered::BottomKept)
+                game::save_bbox_bottom(me);
+            me[builtin::sprite_index] = game::sprite(c.sprite);
+            me[builtin::image_index] = c.frame;
+            if (c.entered == Entered::BottomKept)
+                game::restore_bbox_bottom(me);
+            if (c.entered == Entered::OnWall) {
+                me[builtin::y] = kWallFeet - (me.real(builtin::bbox_bottom) - me.real(builtin::y));
+                surface = blocker(me.real(builtin::bbox_right) + 1, kWallFeet - 100, 16, 100);
+            }
+            if (c.entered == Entered::UnderCeiling) {
+                me[builtin::y] = kCeilingUnderside;
+                surface = blocker(kX - 64, kCeilingUnderside - kCeilingDepth, 128, kCeilingDepth);
+            }
+            game::global(glb::player_state) = c.state;
+            const Self guard = guardAt(kGuardX);
+            guard[var::accuracy] = 1000;
+            game::guard_shoot_player(guard);
+            ASSERT_EQ(game::count(obj::PlayerBody), 1);
+            return;
+        }
+        if (n % kFramesEach != 0)
+            return;
+        // By the case's last frame the body lies still, its lowest drawn row on the floor.
+        const Self body = game::first(obj::PlayerBody);
+        ASSERT_TRUE(body);
+        const auto& picture = spriteRecord(body.integer(builtin::sprite_index));
+        EXPECT_EQ(body.real(builtin::y) - picture.m_yOrigin + picture.m_height - 1, kFloorRow);
+        EXPECT_EQ(body.real(builtin::bbox_bottom), kFloorRow);
+        EXPECT_EQ(body.real(builtin::vspeed), 0);
+        EXPECT_EQ(body.real(builtin::gravity), 0);
+        EXPECT_GT(picture.m_width, picture.m_height) << "lies down in sprite " << picture.m_index;
+        clearAll(obj::Guard);
+        clearAll(obj::PlayerBody);
+        if (surface)
+            gml::instance_destroy(surface.instance(), surface.instance());
+        surface = Self();
+    }));
+}
+
 // A gun linked to another device only triggers it: on its next step the gun sets that device off
 // and jams. No sound, roll, alarm or aim change. A link to its own circuit box is no link, and a
 // Sniper always fires for real.

@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(ControlsOnAndOff, TacklerLanding,
                          testing::Values(Landing{0, spr::Sprite743, 0.3}, Landing{1, spr::Sprite548, 0}));
 
 // Each loop of the struggle counts once, on its third frame, with sound 12; past the 25th the
-// player is knocked down once (one body, showing 749) and the tackler gets up at 0.3 and stays on
-// its last frame.
+// player is knocked down once (one body, showing 749 on the floor) and the tackler gets up at 0.3
+// and stays on its last frame.
 TEST_F(ScenesRun, TheStruggleKnocksThePlayerDownAfterTheTwentySixthLoop)
 {
     Self tackler;
@@ -251,6 +251,7 @@ TEST_F(ScenesRun, TheStruggleKnocksThePlayerDownAfterTheTwentySixthLoop)
             knockedAt = frame;
             hitsAtKnock = hits;
             EXPECT_TRUE(shows(game::first(obj::PlayerBody), spr::Sprite749));
+            EXPECT_EQ(game::first(obj::PlayerBody).real(builtin::bbox_bottom), kFloorY); // lying on the floor
             EXPECT_TRUE(shows(tackler, spr::Sprite750));
             EXPECT_EQ(global(glb::controls_locked).real(), 1);
         }
