@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 
 #include "names/objects.h"
 #include "names/rooms.h"
@@ -17,22 +18,55 @@ namespace {
 // The exit lets the Player out once his x passes the room's width less this.
 constexpr int64_t kExitHold = 20;
 
-// The Player's boxes from his x and y: standing on a floor, and clinging to a wall (his wall pose,
-// whose box the game keeps against the wall's face).
+// Where a solid holds the Player in a pose the game keeps his box against it: the pose's picture
+// and the side of its box the solid lies on, one pixel beyond the box's edge (a wall's face beside
+// it, on his left or right; a ceiling's underside above it).
+struct Contact
+{
+    Hold m_hold;
+    int32_t m_sprite;
+    int32_t m_dx, m_dy;
+};
+
+constexpr Contact kContacts[] = {
+    {Hold::Wall, spr::PlayerWall, -1, 0},
+    {Hold::Wall, spr::PlayerWall, 1, 0},
+    {Hold::Ceiling, spr::PlayerCeiling, 0, -1},
+};
+
+// The Player's boxes from his x and y: standing on a floor, and in the pose of each contact.
 struct PlayerBoxes
 {
-    MaskBox m_standing, m_clinging;
+    MaskBox m_standing;
+    std::vector<MaskBox> m_contacts;
 };
 
 std::optional<PlayerBoxes> playerBoxes(const MapSource& source)
 {
     const std::optional<MaskBox> standing = maskBox(source, PlacedInstance{0, obj::Player, 0, 0});
-    const auto wall = source.m_sprites.find(spr::PlayerWall);
-    if (!standing || wall == source.m_sprites.end())
+    if (!standing)
         return std::nullopt;
-    const Sprite& s = wall->second;
-    return PlayerBoxes{*standing, {s.m_boxLeft - s.m_xOrigin, s.m_boxTop - s.m_yOrigin, s.m_boxRight - s.m_xOrigin,
-                                   s.m_boxBottom - s.m_yOrigin}};
+    PlayerBoxes boxes{*standing, {}};
+    for (const Contact& contact : kContacts) {
+        const auto pose = source.m_sprites.find(contact.m_sprite);
+        if (pose == source.m_sprites.end())
+            return std::nullopt;
+        const Sprite& s = pose->second;
+        boxes.m_contacts.push_back({s.m_boxLeft - s.m_xOrigin, s.m_boxTop - s.m_yOrigin, s.m_boxRight - s.m_xOrigin,
+                                    s.m_boxBottom - s.m_yOrigin});
+    }
+    return boxes;
+}
+
+// The pixels one beyond a box's edge on the contact's side, from the Player's x and y.
+MaskBox touched(const Contact& contact, const MaskBox& box)
+{
+    const auto edge = [](int32_t d, int64_t low, int64_t high) {
+        return d < 0 ? std::pair{low - 1, low - 1} : d > 0 ? std::pair{high + 1, high + 1} : std::pair{low, high};
+    };
+    const auto [left, right] = edge(contact.m_dx, box.m_left, box.m_right);
+    const auto [top, bottom] = edge(contact.m_dy, box.m_top, box.m_bottom);
+    return {left, top, right, bottom};
 }
 
 // The room's solid pixels, column by column from m_left, so that a Player's box is tested by the
@@ -110,9 +144,12 @@ void checkRoom(const MapSource& source, const Room& room, const PlayerBoxes& pla
     const int64_t width = room.m_width, height = room.m_height;
     const int64_t firstX = width - kExitHold + 1, lastX = width - 1;
     const MaskBox& standing = player.m_standing;
-    const MaskBox& clinging = player.m_clinging;
-    const SolidGrid grid(solids, std::min(standing.m_left, clinging.m_left) - 1,
-                         lastX + std::max(standing.m_right, clinging.m_right) + 1, height);
+    int64_t gridLeft = standing.m_left, gridRight = standing.m_right;
+    for (const MaskBox& pose : player.m_contacts) {
+        gridLeft = std::min(gridLeft, pose.m_left);
+        gridRight = std::max(gridRight, pose.m_right);
+    }
+    const SolidGrid grid(solids, gridLeft - 1, lastX + gridRight + 1, height);
     // Every floor top a Player's box stands free on, anywhere in the room: the room's storeys, each
     // from its floor up to the next; and those past the line.
     std::set<int64_t> storeys;
@@ -140,31 +177,46 @@ void checkRoom(const MapSource& source, const Room& room, const PlayerBoxes& pla
     }
     if (!exitReaches)
         faults.push_back({room.m_index, exitFloor.value_or(-1), exit->m_x, exit->m_x, true});
-    // Every face past the line that a Player's wall pose clings to, his box free beside it, on the
-    // storey of the first floor top at or under his feet: on another storey than the exit's, he
-    // leaves the mission up there.
-    std::map<std::pair<int64_t, int64_t>, EdgeFloor> walls; // by face column and storey
-    for (int64_t x = firstX; x <= lastX; ++x) {
-        const std::vector<int32_t> body = grid.rowsMet(x + clinging.m_left, x + clinging.m_right);
-        for (const int64_t face : {x + clinging.m_left - 1, x + clinging.m_right + 1}) {
-            const std::vector<int32_t> beside = grid.rowsMet(face, face);
-            for (int64_t y = -clinging.m_top; y + clinging.m_bottom < height; ++y) {
-                const int64_t top = y + clinging.m_top, feet = y + clinging.m_bottom;
-                if (grid.count(body, top, feet) != 0 || grid.count(beside, top, feet) == 0)
+    // Every face past the line that a Player's pose clings to or hangs under, his box free beside
+    // it, on the storey of the first floor top at or under his feet: on another storey than the
+    // exit's, he leaves the mission up there. Under every floor of the room (the ground floor's
+    // underside over the room's last rows) is no storey: no Player stands down there to climb.
+    std::map<std::tuple<Hold, int64_t, int64_t>, EdgeFloor> faces; // by hold, face and storey
+    for (size_t c = 0; c < std::size(kContacts); ++c) {
+        const Contact& contact = kContacts[c];
+        const MaskBox& pose = player.m_contacts[c];
+        const MaskBox touch = touched(contact, pose);
+        for (int64_t x = firstX; x <= lastX; ++x) {
+            const std::vector<int32_t> body = grid.rowsMet(x + pose.m_left, x + pose.m_right);
+            const std::vector<int32_t> beside = grid.rowsMet(x + touch.m_left, x + touch.m_right);
+            for (int64_t y = -pose.m_top; y + pose.m_bottom < height; ++y) {
+                const int64_t feet = y + pose.m_bottom;
+                if (grid.count(body, y + pose.m_top, feet) != 0 ||
+                    grid.count(beside, y + touch.m_top, y + touch.m_bottom) == 0)
                     continue;
                 const auto storey = storeys.lower_bound(feet + 1);
-                const int64_t storeyTop = storey == storeys.end() ? -1 : *storey;
-                if (exitFloor && storeyTop == *exitFloor)
+                if (storey == storeys.end() || (exitFloor && *storey == *exitFloor))
                     continue;
-                auto [wall, added] = walls.try_emplace(std::make_pair(face, storeyTop),
-                                                       EdgeFloor{room.m_index, storeyTop, x, x, false, face, feet, feet});
-                wall->second.m_fromY = std::min(wall->second.m_fromY, feet);
-                wall->second.m_toY = std::max(wall->second.m_toY, feet);
+                const int64_t storeyTop = *storey;
+                const int64_t face = contact.m_dx != 0 ? x + touch.m_left : y + touch.m_top;
+                const EdgeFloor place{room.m_index, storeyTop, x, x, false, contact.m_hold, face, feet, feet};
+                auto [held, added] = faces.try_emplace(std::tuple{contact.m_hold, face, storeyTop}, place);
+                EdgeFloor& fault = held->second;
+                fault.m_fromX = std::min(fault.m_fromX, x);
+                fault.m_toX = std::max(fault.m_toX, x);
+                fault.m_fromY = std::min(fault.m_fromY, feet);
+                fault.m_toY = std::max(fault.m_toY, feet);
             }
         }
     }
-    for (const auto& [key, wall] : walls)
-        faults.push_back(wall);
+    for (const auto& [key, fault] : faces)
+        faults.push_back(fault);
+}
+
+// "a" alone, or "a to b".
+std::string span(int64_t from, int64_t to)
+{
+    return from == to ? std::to_string(from) : std::to_string(from) + " to " + std::to_string(to);
 }
 
 } // namespace
@@ -191,12 +243,15 @@ bool exitEdgeReport(const MapSource& source, const std::vector<EdgeFloor>& fault
         rooms += exitOf(source, room) && room.m_index != rm::Editor ? 1 : 0;
     for (const EdgeFloor& fault : faults) {
         report += "room " + std::to_string(fault.m_room) + ": ";
-        if (fault.m_wallColumn >= 0)
-            report += "a Player clings to the solid at x " + std::to_string(fault.m_wallColumn) + " past the exit's line (his x " +
-                      std::to_string(fault.m_fromX) + ", his feet at y " + std::to_string(fault.m_fromY) + " to " +
-                      std::to_string(fault.m_toY) + ") on the storey of the floor at y " + std::to_string(fault.m_floorTop) +
-                      ": the mission would end there, away from the exit; keep that storey's walls short of the line\n";
-        else if (fault.m_exitFloor)
+        if (fault.m_hold != Hold::Floor) {
+            const bool wall = fault.m_hold == Hold::Wall;
+            report += std::string(wall ? "a Player clings to the solid at x " : "a Player hangs under the solid at y ") +
+                      std::to_string(fault.m_face) + " past the exit's line (his x " +
+                      span(fault.m_fromX, fault.m_toX) + ", his feet at y " + span(fault.m_fromY, fault.m_toY) +
+                      ") on the storey of the floor at y " + std::to_string(fault.m_floorTop) +
+                      ": the mission would end there, away from the exit; keep that storey's " +
+                      (wall ? "walls" : "ceilings") + " short of the line\n";
+        } else if (fault.m_exitFloor)
             report += "the exit at x " + std::to_string(fault.m_fromX) + " stands on a floor (top " +
                       std::to_string(fault.m_floorTop) + ") that never reaches the line: the mission cannot end\n";
         else
