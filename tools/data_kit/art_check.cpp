@@ -1,12 +1,12 @@
 #include "tools/data_kit/art_check.h"
 
-#include "tools/data_kit/image_description.h"
-#include "tools/data_kit/source_lines.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
+
+#include "tools/data_kit/image_description.h"
+#include "tools/data_kit/source_lines.h"
 
 namespace Vellmark::DataKit {
 

@@ -1,11 +1,11 @@
 // libFuzzer over the art check's readers: an input is the check's table, then after a line "---"
 // a record table, then after another one description that every picture the table names takes.
 // What reads is checked, when the description draws small enough.
-#include "tools/data_kit/art_check.h"
-#include "tools/data_kit/image_description.h"
-
 #include <string>
 #include <string_view>
+
+#include "tools/data_kit/art_check.h"
+#include "tools/data_kit/image_description.h"
 
 namespace kit = Vellmark::DataKit;
 

@@ -1,16 +1,17 @@
 // The art check behind `vellmark-data art`: each question of its table asked of small pictures
 // described here, failing with its line where a picture lacks what the question asks, down to a
 // row or a frame, and passing where it has it; refused tables and record tables; a parts folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/data_kit/art_check.h"
 #include "tools/data_kit/image_description.h"
-
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace DataKitTest {
 namespace {
