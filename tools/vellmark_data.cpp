@@ -31,6 +31,14 @@
 //                                       a contact sheet: every picture of FOLDER (its *.png, a
 //                                       sprite's frames side by side) with its name under it,
 //                                       written in the font description FONT, into PNG
+//   vellmark-data art TABLE PARTS [RECORDS...]
+//                                       what the art must tell apart (the art check's TABLE, its
+//                                       questions in tools/data_kit/art_check.h), asked of a data
+//                                       set's pictures in its parts folder PARTS (descriptions/,
+//                                       images/) and of the object and sprite records of the
+//                                       RECORDS tables and then PARTS/records.txt, the first
+//                                       record of a thing winning; a fault a line, exit code 1
+//                                       when there is one
 //   vellmark-data tone SECONDS FILE [HERTZ]
 //                                       a sine (441 Hz unless HERTZ, 20 to 10000, says), mono
 //                                       16-bit at 22050 Hz, as FILE.wav or FILE.ogg (Ogg Vorbis)
@@ -99,6 +107,7 @@
 #include <vector>
 
 #include "tools/data_kit/archive.h"
+#include "tools/data_kit/art_check.h"
 #include "tools/data_kit/contact_sheet.h"
 #include "tools/data_kit/data_source.h"
 #include "tools/data_kit/dump.h"
@@ -276,6 +285,28 @@ int sheet(const char* fontDescription, const char* folder, const char* png)
         return 1;
     }
     return encodePng(image, bytes) == Vudad::Result::Ok && saveFile(png, bytes) == Vudad::Result::Ok ? 0 : 1;
+}
+
+int art(const char* table, const std::string& parts, std::vector<std::string> recordTables)
+{
+    std::string text;
+    std::vector<ArtLine> lines;
+    if (!readFile(table, text) || readArtTable(text, table, lines) != Vudad::Result::Ok) {
+        std::fprintf(stderr, "art: %s is no art check table\n", table);
+        return 1;
+    }
+    ArtRecords records;
+    recordTables.push_back(parts + "/records.txt");
+    for (const std::string& recordTable : recordTables) {
+        if (!readFile(recordTable.c_str(), text) || records.read(text, recordTable) != Vudad::Result::Ok) {
+            std::fprintf(stderr, "art: %s is no record table\n", recordTable.c_str());
+            return 1;
+        }
+    }
+    const std::vector<std::string> faults = artFaults(lines, records, partsPictures(parts));
+    for (const std::string& fault : faults)
+        std::printf("%s\n", fault.c_str());
+    return faults.empty() ? 0 : 1;
 }
 
 int tone(const char* seconds, const char* file, const char* hertz)
@@ -516,6 +547,7 @@ int usage()
                          "       texture PNG CLUSTER | atlas NAME FOLDER PNG... |\n"
                          "       tone SECONDS FILE [HERTZ] |\n"
                          "       image DESCRIPTION... FOLDER | sheet FONT FOLDER PNG |\n"
+                         "       art TABLE PARTS [RECORDS...] |\n"
                          "       font SOURCE FILE | level [--forge] SOURCE FILE |\n"
                          "       map [--reach] ARCHIVE ROOM OUT | mapsheet ARCHIVE OUT |\n"
                          "       lessons ARCHIVE SCRIPTS TEXTS |\n"
@@ -560,6 +592,8 @@ int main(int argc, char** argv)
         return atlas(argv[2], argv[3], expandFolders(std::vector<std::string>(argv + 4, argv + argc), ".png"));
     if (argc == 5 && std::strcmp(argv[1], "sheet") == 0)
         return sheet(argv[2], argv[3], argv[4]);
+    if (argc >= 4 && command == "art")
+        return art(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
     if (argc == 5 && command == "map")
         return map(argv[2], argv[3], argv[4], false);
     if (argc == 6 && command == "map" && std::strcmp(argv[2], "--reach") == 0)

@@ -17,15 +17,7 @@ constexpr int32_t kMaxSide = 4096;
 constexpr int32_t kMaxFrames = 256;
 constexpr int64_t kMaxTexels = int64_t(1) << 24;
 
-// A shape's keys; those a kind does not take stay unset and are refused.
-struct Shape
-{
-    std::map<std::string, int32_t> m_numbers;
-    std::vector<std::string> m_rows;
-    uint8_t m_colour[4] = {255, 255, 255, 255};
-    int32_t m_frame = -1; // every frame
-    int32_t m_dx = 0, m_dy = 0;
-};
+using Shape = ImageDescription::Shape;
 
 // The keys each record takes beside colour, alpha, frame, dx and dy; "rows" is the pixel rows.
 struct ShapeKind
@@ -172,14 +164,16 @@ public:
         if ((line.kind() == "glyph") != (m_image.m_kind == ImageDescription::Kind::Font))
             return line.error(line.kind() == "glyph" ? "a glyph outside a font" : "a font holds glyphs only");
         Shape shape;
+        shape.m_kind = line.kind();
         if (PResult result = readShape(line, *kind, shape))
             return result;
         if (line.kind() == "glyph")
             return glyph(line, shape);
         for (size_t frame = 0; frame < m_image.m_frames.size(); ++frame) {
             if (shape.m_frame < 0 || size_t(shape.m_frame) == frame)
-                draw(line.kind(), shape, int64_t(frame), m_image.m_frames[frame]);
+                draw(shape, int64_t(frame), m_image.m_frames[frame]);
         }
+        m_image.m_shapes.push_back(std::move(shape));
         return Ok;
     }
 
@@ -336,8 +330,9 @@ private:
         return Ok;
     }
 
-    static void draw(const std::string& kind, const Shape& shape, int64_t frame, RgbaImage& image)
+    static void draw(const Shape& shape, int64_t frame, RgbaImage& image)
     {
+        const std::string& kind = shape.m_kind;
         const auto at = [&](const char* key) { return int64_t(shape.m_numbers.count(key) ? shape.m_numbers.at(key) : 0); };
         const int64_t dx = shape.m_dx * frame, dy = shape.m_dy * frame;
         Canvas canvas(image, shape.m_colour);

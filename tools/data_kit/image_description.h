@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,21 @@ struct ImageDescription
         int32_t m_code = 0;
         std::vector<std::string> m_rows{};
     };
+    // A shape as read, for a check that asks what a picture is made of (a head is a circle).
+    struct Shape
+    {
+        std::string m_kind{};                       // "fill", "rect", "circle", "line", "stripes", "pixels"
+        std::map<std::string, int32_t> m_numbers{}; // its keys but colour, alpha, frame, dx, dy and rows
+        std::vector<std::string> m_rows{};          // a pixels shape's
+        uint8_t m_colour[4] = {255, 255, 255, 255}; // RGBA
+        int32_t m_frame = -1;                       // every frame
+        int32_t m_dx = 0, m_dy = 0;
+    };
 
     Kind m_kind = Kind::Image;
     std::vector<RgbaImage> m_frames{}; // one for an image or a font page
     std::vector<Glyph> m_glyphs{};     // by code
+    std::vector<Shape> m_shapes{};     // in their order, glyphs apart
     int32_t m_glyphWidth = 0;
     int32_t m_glyphHeight = 0;
     int32_t m_columns = 0;
