@@ -11,7 +11,7 @@
 //                  and the Player's aim meet.
 //   VaultDoorSlab  follows the door's frame: rises 44 px while it opens, drops while it closes;
 //                  while closing it catches a character (sound 89 once a closing): the player is
-//                  knocked down, a guard dies facing its way
+//                  knocked down, lying on the floor under him, a guard dies facing its way
 #include "app/builtins.h"
 #include "gml/globals.h"
 #include "game/devices/devices.h"
@@ -207,6 +207,8 @@ void vault_slab_create(Self self)
     self[var::slab_catch_sounded] = 0;
 }
 
+// Caught, he lies on the floor under him, whatever pose he was in: the slab pressing on him has
+// often pushed him out to cling to its side in the step before, his origin then at his box's middle.
 void catchPlayer(Self player)
 {
     player_knock_down(player);
@@ -218,6 +220,7 @@ void catchPlayer(Self player)
         body[builtin::hspeed] = 0;
         body[builtin::image_xscale] = facing;
     });
+    player_body_lie_on_floor(player);
 }
 
 void catchGuard(Self self, Self guard)

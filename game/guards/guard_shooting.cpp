@@ -90,20 +90,6 @@ bool rollHits(Self self, Self player)
     return gml::random(kRollRange) > kVodivarudoMiss * global(glb::vodivarudo_owned).real();
 }
 
-// The top row of the floor under a Player on his feet, found from his box: his origin is no
-// guide, on his box's bottom row standing but at its middle in the slide that follows a landing,
-// and the body is made at it. The first solid row under the box within the box's own height; the
-// row under the box where none is.
-double floorUnder(Self player)
-{
-    const double x = player.real(builtin::x), y = player.real(builtin::y);
-    const double reach = player.real(builtin::bbox_bottom) - player.real(builtin::bbox_top);
-    double drop = 0;
-    while (drop < reach && !gml::place_meeting(player.handle(), x, y + drop + 1, object(obj::SolidParent)))
-        drop += 1;
-    return player.real(builtin::bbox_bottom) + 1 + (drop < reach ? drop : 0);
-}
-
 // Shot on its feet the Player drops where it stands, lying on the floor under him; anywhere else
 // the body falls, pushed away.
 void poseBody(Self self, Self player)
@@ -113,16 +99,15 @@ void poseBody(Self self, Self player)
         const double gx = self.real(builtin::x), px = player.real(builtin::x);
         const bool fromBehind = (gx < px && facing == 1) || (gx > px && facing == -1);
         const Value pose = sprite(fromBehind ? spr::Sprite206 : spr::Sprite205);
-        const double floorTop = floorUnder(player);
         with(obj::PlayerBody, [&](Self body) {
             body[builtin::sprite_index] = pose;
-            body[builtin::y] = body.real(builtin::y) + floorTop - 1 - body.real(builtin::bbox_bottom);
             body[builtin::image_xscale] = facing;
             body[builtin::image_speed] = kBodyAnimation;
             body[builtin::hspeed] = 0;
             body[builtin::vspeed] = 0;
             body[builtin::gravity] = 0;
         });
+        player_body_lie_on_floor(player);
         return;
     }
     // Hanging under a ceiling his origin is on his box's top row: a body made there reaches up into

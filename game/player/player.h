@@ -212,6 +212,9 @@ void player_break_glass_on_path(Self self, double x1, double y1, double x2, doub
 
 // The player knocked down (player_body.cpp): hidden, its place taken by the PlayerBody.
 void player_knock_down(Self self);
+// The body, in the pose its caller gave it, lying on the floor under the Player's box (the row
+// under his box where no floor lies within its height).
+void player_body_lie_on_floor(Self player);
 ObjectEventList playerBodyEvents();
 
 // The Player object (player_object.cpp): its events' rows.

@@ -237,6 +237,22 @@ void player_knock_down(Self)
     global(glb::player_present) = 0;
 }
 
+// The body is made at the Player's origin, which is no guide to his feet: on his box's bottom row
+// standing, at its middle in the slide that follows a landing. The floor is the first solid row
+// under his box within the box's own height.
+void player_body_lie_on_floor(Self player)
+{
+    const double x = player.real(builtin::x), y = player.real(builtin::y);
+    const double reach = player.real(builtin::bbox_bottom) - player.real(builtin::bbox_top);
+    double drop = 0;
+    while (drop < reach && !solidAt(player, x, y + drop + 1))
+        drop += 1;
+    const double floorTop = player.real(builtin::bbox_bottom) + 1 + (drop < reach ? drop : 0);
+    with(obj::PlayerBody, [floorTop](Self body) {
+        body[builtin::y] = body.real(builtin::y) + floorTop - 1 - body.real(builtin::bbox_bottom);
+    });
+}
+
 ObjectEventList playerBodyEvents()
 {
     return kPlayerBodyEvents;

@@ -181,7 +181,8 @@ TEST_F(DevicesRun, AVaultDoorReactivatedKeepsItsStateAndALateTimerLeavesItClosed
 }
 
 // The slab follows the door's frame; closing, it catches whoever is under it, with one sound a
-// closing: the player knocked down, a guard dead facing its way.
+// closing: the player knocked down, lying on the floor whatever his pose, a guard dead facing its
+// way.
 TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileClosing)
 {
     Self vault, slab, guard;
@@ -197,9 +198,18 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
         }
         if (frame == 3) {
             EXPECT_EQ(slab.real(builtin::y), kGroundLine - 44);
-            // The player and a guard facing left under it as it starts closing.
+            // The player, sliding on from a landing (that pose's origin at its middle), and a
+            // guard facing left under it as it starts closing. Pressed by the slab, the player
+            // clings to its side in the step before it catches him, his origin 25 rows over the
+            // floor: the body lies on the floor all the same.
             player()[builtin::x] = kVaultX - 10;
             player()[var::facing] = -1;
+            ASSERT_EQ(player().real(builtin::bbox_bottom), kFloorY);
+            game::save_bbox_bottom(player());
+            player()[builtin::sprite_index] = game::sprite(spr::PlayerSlide);
+            game::restore_bbox_bottom(player());
+            player()[builtin::hspeed] = -1; // sliding on, away from the door
+            player()[var::wanted_hspeed] = 0;
             guard = make(obj::Guard, kVaultX + 10, kFloorY);
             guardId = guard.id();
             guard[builtin::image_xscale] = -1;
@@ -222,6 +232,7 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
             EXPECT_EQ(playerBody.real(var::body_active), 0);
             EXPECT_EQ(playerBody[builtin::sprite_index].integer(), spr::Sprite206);
             EXPECT_EQ(playerBody.real(builtin::image_xscale), -1);
+            EXPECT_EQ(playerBody.real(builtin::bbox_bottom), kFloorY); // lying on the floor
             EXPECT_EQ(game::global(glb::controls_locked).real(), 1);
             EXPECT_NE(guardId, -1);
         }
