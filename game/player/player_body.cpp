@@ -14,8 +14,8 @@
 //                  it overhangs or settles; friction while still vertically; the step's log
 //                  joins the history when it changed
 //   animation end  the last frame held
-//   lying down     for a shot or a catch on the Player's feet: the body, in its caller's pose,
-//                  moved so its box's bottom lies on the floor under his box
+//   lying down     for a shot on the Player's feet or the vault slab's catch: the body, in its
+//                  caller's pose, moved so its box's bottom lies on the floor under his box
 #include <string>
 
 #include "app/objects/instance_builtins.h"
