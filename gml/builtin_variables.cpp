@@ -295,6 +295,18 @@ GMLVarHandle* GMLObjectInstance::builtinHandle(int32_t number)
     return &m_builtins[store];
 }
 
+bool GMLObjectInstance::worldBox(int32_t box[4])
+{
+    ICollisionBodies* bodies = collisionBodies();
+    if (!m_record || !m_record->collisionBody || !bodies) {
+        box[0] = box[2] = int32_t(m_builtins[valueOf(builtin::x)].to_real());
+        box[1] = box[3] = int32_t(m_builtins[valueOf(builtin::y)].to_real());
+        return false;
+    }
+    bodies->WorldBox(*m_record->collisionBody, box);
+    return true;
+}
+
 GMLVarKind GMLObjectInstance::builtinKind(int32_t number)
 {
     int32_t store = valueOf(number);

@@ -119,6 +119,10 @@ public:
     // setBuiltin: converts and stores as the built-in's write rule says; read-only, plain and
     // unknown numbers ignore it.
     GMLVarHandle* builtinHandle(int32_t number);
+    // The collision box (left, top, right, bottom) as the bbox values read it, without storing
+    // them: a save holds the bbox values last read. False without a body (the box is then the
+    // position, as those values give it).
+    bool worldBox(int32_t box[4]);
     GMLVarKind builtinKind(int32_t number);
     void setBuiltin(int32_t number, IGMLVar& value);
     // The saved form of a built-in: 8 bytes of a double or 4 of an integer, no kind.

@@ -11,7 +11,8 @@
 //                  and the Player's aim meet.
 //   VaultDoorSlab  follows the door's frame: rises 44 px while it opens, drops while it closes;
 //                  while closing it catches a character (sound 89 once a closing): the player is
-//                  knocked down, lying on the floor under him, a guard dies facing its way
+//                  knocked down once, lying on the floor under him however far down, a guard dies
+//                  facing its way
 #include "app/builtins.h"
 #include "gml/globals.h"
 #include "game/devices/devices.h"
@@ -207,10 +208,16 @@ void vault_slab_create(Self self)
     self[var::slab_catch_sounded] = 0;
 }
 
-// Caught, he lies on the floor under him, whatever pose he was in: the slab pressing on him has
-// often pushed him out to cling to its side in the step before, his origin then at his box's middle.
+// Caught, he lies on the floor under him, whatever pose he was in and however high he leapt: the
+// slab pressing on him has often pushed him out to cling to its side in the step before, his origin
+// then at his box's middle.
 void catchPlayer(Self player)
 {
+    // The slab catches whatever it overlaps on every step it closes, the hidden Player of a body it
+    // (or a shot) already laid down among them: measured again from the pose it pressed him into,
+    // the body would sink into the floor.
+    if (count(obj::PlayerBody) > 0)
+        return;
     player_knock_down(player);
     const double facing = player.real(var::facing);
     with(obj::PlayerBody, [facing](Self body) {
@@ -220,7 +227,8 @@ void catchPlayer(Self player)
         body[builtin::hspeed] = 0;
         body[builtin::image_xscale] = facing;
     });
-    player_body_lie_on_floor(player);
+    // Frozen, the body never moves again: it lies on the floor however far under him it is.
+    player_body_lie_on_floor(player, gml::BuiltinGlobals::room_height.to_real());
 }
 
 void catchGuard(Self self, Self guard)

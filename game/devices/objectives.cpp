@@ -16,9 +16,11 @@
 //   LevelExit           215 and 74: a marker in play; with the Player less than 200 pixels left
 //                       of it, recounts the main objectives (terminals, the item to retrieve,
 //                       the boss unattacked; an AnimatedProp decides alone), holds the Player
-//                       20 pixels short of the exit line while they are not done, else lets it
-//                       leave (moving past the line, or wholly past it while "None"); nothing
-//                       while the level is edited
+//                       20 pixels short of the exit line while they are not done (moved back
+//                       no further than a solid lets him), else lets it leave (moving past the
+//                       line, or wholly past it while "None"); nothing while the level is edited
+#include <algorithm>
+
 #include "app/builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
@@ -335,6 +337,17 @@ void level_leave(Self self)
 
 namespace {
 
+// The hold moves the Player back to the line a pixel at a time and stops short of a solid: set
+// there at once, a Player falling by a floor's or a wall's end was put into it, and sank.
+void holdBack(Self player, double to)
+{
+    const double y = player.real(builtin::y);
+    double at = player.real(builtin::x);
+    while (at > to && !gml::place_meeting(player.handle(), std::max(to, at - 1), y, object(obj::SolidParent)))
+        at = std::max(to, at - 1);
+    player[builtin::x] = at;
+}
+
 // The editor's hidden Player stands at the room's corner: an exit held or dropped left of him
 // would find the objectives done and end the editor as a mission.
 void level_exit_step(Self self)
@@ -352,7 +365,7 @@ void level_exit_step(Self self)
         if (player.real(builtin::x) > line - kExitHold) {
             if (!complete) {
                 with(obj::Player, [line](Self each) {
-                    each[builtin::x] = line - kExitHold;
+                    holdBack(each, line - kExitHold);
                     each[builtin::hspeed] = 0;
                     each[var::wanted_hspeed] = 0;
                 });

@@ -91,7 +91,8 @@ bool rollHits(Self self, Self player)
 }
 
 // Shot on its feet the Player drops where it stands, lying on the floor under him; anywhere else
-// the body falls, pushed away.
+// the body falls, pushed away. A floor gone from under his feet (a trapdoor opened the same step)
+// lets the body fall in the pose it was given, to lie where it lands.
 void poseBody(Self self, Self player)
 {
     const double facing = player.real(var::facing);
@@ -107,7 +108,9 @@ void poseBody(Self self, Self player)
             body[builtin::vspeed] = 0;
             body[builtin::gravity] = 0;
         });
-        player_body_lie_on_floor(player);
+        const double height = player.real(builtin::bbox_bottom) - player.real(builtin::bbox_top);
+        if (!player_body_lie_on_floor(player, height))
+            with(obj::PlayerBody, [](Self body) { body[builtin::gravity] = global(glb::gravity_step); });
         return;
     }
     // Hanging under a ceiling his origin is on his box's top row: a body made there reaches up into

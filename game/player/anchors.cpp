@@ -6,6 +6,8 @@
 //   searches         shifts tried in order along one axis until the box meets no SolidParent or
 //                    the shift reaches the search's limit (strict); only a free spot inside the
 //                    limit moves the instance, and loop_i keeps the last counter tried
+//   room's edges     past its sides and top the room is solid to a character: they stop a move,
+//                    a climb or a search as a wall or a ceiling would
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -97,8 +99,8 @@ double shiftOf(const Search& search, double counter)
 bool meetsSolidAt(Self self, const Search& search, double shift)
 {
     const bool alongX = search.axis == builtin::x;
-    return gml::place_meeting(self.handle(), self.real(builtin::x) + (alongX ? shift : 0.0),
-                              self.real(builtin::y) + (alongX ? 0.0 : shift), object(obj::SolidParent));
+    return meets_solid(self, self.real(builtin::x) + (alongX ? shift : 0.0),
+                       self.real(builtin::y) + (alongX ? 0.0 : shift));
 }
 
 void run(Self self, const Search& search)
@@ -120,6 +122,32 @@ void run(Self self, const Search& search)
 }
 
 } // namespace
+
+bool past_room_edge(double x, double y)
+{
+    // While a level is edited the hidden Player stands at the room's corner and the editor parks
+    // its pieces past the top: nothing of theirs moves, and nothing should push them in.
+    if (global(glb::editor_mode).real() == 1)
+        return false;
+    return x < 0 || y < 0 || x >= gml::BuiltinGlobals::room_width.to_real();
+}
+
+// No view shows what lies past the room's sides and top and no floor holds it there: a character
+// whose box reached past one could leave the room for good, or round a floor's end that the edge
+// cuts into the floor above. The box's corners are pixels, bbox_right and bbox_bottom the last
+// ones. The bottom edge is the bounds' own (the collision passes hold y at room_height).
+bool meets_solid(Self self, double x, double y)
+{
+    if (gml::place_meeting(self.handle(), x, y, object(obj::SolidParent)))
+        return true;
+    // An instance without a body meets nothing, as place_meeting says. The box is read without
+    // storing the bbox values, which a save holds: asking never changes the game's state.
+    int32_t box[4]; // left, top, right, bottom
+    if (!self.instance()->worldBox(box))
+        return false;
+    const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y);
+    return past_room_edge(box[0] + dx, box[1] + dy) || past_room_edge(box[2] + dx, box[1] + dy);
+}
 
 void save_bbox_bottom(Self self)
 {

@@ -4,7 +4,8 @@
 //                 corner, the probe; refused: the old pose back, nothing else. Otherwise the
 //                 target, speeds zeroed, a settle toward the new surface up to the sprite's size,
 //                 the state, the key lock, the animation at image_speed 0.5 and the facing
-//   row probe     solid, then glass, at (x, target y) and the target
+//   row probe     solid (the room's edges among them), then glass, at (x, target y) and the
+//                 target: no climb ends past the room's edge
 //   column probe  solid, then glass, at (target x, y) and the target; a sideways jump longer
 //                 than one box also tests (climb_mid_x, y)
 //   resume pose   ignore_next_release; the current surface's pose with its edge kept; control back
@@ -124,13 +125,11 @@ bool meets(Self self, double x, double y, int32_t kind)
     return gml::place_meeting(self.handle(), x, y, object(kind));
 }
 
-// Solid first, then glass, each at the two points in order; the first hit decides.
+// A solid (or the room's edge), then glass, at the two points.
 bool takenAt(Self self, double x1, double y1, double x2, double y2)
 {
-    for (int32_t kind : {obj::SolidParent, obj::GlassParent})
-        if (meets(self, x1, y1, kind) || meets(self, x2, y2, kind))
-            return true;
-    return false;
+    return meets_solid(self, x1, y1) || meets_solid(self, x2, y2) || meets(self, x1, y1, obj::GlassParent) ||
+           meets(self, x2, y2, obj::GlassParent);
 }
 
 struct SurfacePose
@@ -222,7 +221,7 @@ int32_t climb_target_blocked_column(Self self)
     // A floor-edge climb jumps sideways further than one box: the column beside the player counts.
     const double midX = self.real(var::climb_mid_x);
     if (std::abs(width) + 1 < std::abs(x - targetX) &&
-        (meets(self, midX, y, obj::SolidParent) || meets(self, midX, y, obj::GlassParent)))
+        (meets_solid(self, midX, y) || meets(self, midX, y, obj::GlassParent)))
         result = 1;
     return result;
 }

@@ -13,6 +13,8 @@
 //   corner     pushed one box on, crouching on a floor or clinging under a ceiling
 //   bounds     min_x and the room's floor
 // Every new surface but an ordinary floor landing keeps the old state as the second surface.
+// The room's edges are solid to every one of these tests (meets_solid): a motion stops at them, a
+// contact with one is a wall, floor or ceiling, and an edge check finds no end to climb around there.
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -85,8 +87,10 @@ bool edgeCheck(Self self, const EdgeCheck& check)
     const double row = self.real(check.edgeBox) + check.beyond;
     const double left = self.real(builtin::bbox_left);
     const double right = self.real(builtin::bbox_right);
-    const bool rightFree = !solidAtPoint(right, row);
-    if (!rightFree && solidAtPoint(left, row))
+    // Past the room's edge the corner is held as on a solid: the edge is a wall, no end to climb around.
+    const auto held = [row](double x) { return solidAtPoint(x, row) || past_room_edge(x, row); };
+    const bool rightFree = !held(right);
+    if (!rightFree && held(left))
         return true;
     const Self edge = rightFree ? solidAtPoint(left, row) : solidAtPoint(right, row);
     self[var::edge_solid] = edge;

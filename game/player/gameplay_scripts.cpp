@@ -127,9 +127,8 @@ void motion_step_until_solid(Self self)
     self[var::loop_i] = 0;
     const bool moving = unitX != 0.0 || unitY != 0.0;
     auto nextFree = [&] {
-        return !gml::place_meeting(self.handle(), std::floor(self.real(builtin::x) + self.real(var::step_unit_x)),
-                                   std::floor(self.real(builtin::y) + self.real(var::step_unit_y)),
-                                   object(obj::SolidParent));
+        return !meets_solid(self, std::floor(self.real(builtin::x) + self.real(var::step_unit_x)),
+                            std::floor(self.real(builtin::y) + self.real(var::step_unit_y)));
     };
     while (moving && nextFree() && self.real(var::loop_i) < gml::BuiltinGlobals::room_width.to_real() / 2.0) {
         self[builtin::x] = self.real(builtin::x) + self.real(var::step_unit_x);

@@ -136,7 +136,7 @@ void anchoredChange(Self self, int32_t sprite, uint32_t keep)
 
 bool solidAt(Self self, double x, double y)
 {
-    return gml::place_meeting(self.handle(), x, y, object(obj::SolidParent));
+    return meets_solid(self, x, y);
 }
 
 double boxW(Self self)

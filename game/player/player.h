@@ -91,7 +91,12 @@ void restore_bbox_right(Self self);
 // Changes sprite_index keeping the horizontal edge ("Left", else right) and the vertical edge
 // ("Top", else bottom) of the collision box where they were.
 void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical);
-// The nearest position along one axis where the box meets no SolidParent; the instance stays
+// A point past the room's left, right or top edge (none while a level is edited).
+bool past_room_edge(double x, double y);
+// The instance's box placed at (x, y) meets a SolidParent or reaches past the room's left, right
+// or top edge: there the room is solid to every character.
+bool meets_solid(Self self, double x, double y);
+// The nearest position along one axis where the box meets no solid (meets_solid); the instance stays
 // where it was when the search reaches its limit first.
 void unstick_horizontally(Self self);
 void unstick_vertically(Self self);
@@ -212,9 +217,9 @@ void player_break_glass_on_path(Self self, double x1, double y1, double x2, doub
 
 // The player knocked down (player_body.cpp): hidden, its place taken by the PlayerBody.
 void player_knock_down(Self self);
-// The body, in the pose its caller gave it, lying on the floor under the Player's box (the row
-// under his box where no floor lies within its height).
-void player_body_lie_on_floor(Self player);
+// The body, in the pose its caller gave it, lying on the floor under the Player's box when that
+// floor lies within `reach` rows under it: true. Otherwise the body is left where it is: false.
+bool player_body_lie_on_floor(Self player, double reach);
 ObjectEventList playerBodyEvents();
 
 // The Player object (player_object.cpp): its events' rows.

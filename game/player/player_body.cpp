@@ -14,8 +14,10 @@
 //                  it overhangs or settles; friction while still vertically; the step's log
 //                  joins the history when it changed
 //   animation end  the last frame held
-//   lying down     for a shot on the Player's feet or the vault slab's catch: the body, in its
-//                  caller's pose, moved so its box's bottom lies on the floor under his box
+//   lying down     for a shot on the Player's feet (a floor within his height) or the vault
+//                  slab's catch (however far down): the body, in its caller's pose, moved so its
+//                  box's bottom lies on the floor under his box
+#include <cmath>
 #include <string>
 
 #include "app/objects/instance_builtins.h"
@@ -240,19 +242,31 @@ void player_knock_down(Self)
 }
 
 // The body is made at the Player's origin, which is no guide to his feet: on his box's bottom row
-// standing, at its middle in the slide that follows a landing. The floor is the first solid row
-// under his box within the box's own height.
-void player_body_lie_on_floor(Self player)
+// standing, at its middle in the slide that follows a landing. The floor is the first row under
+// his box with a solid (or the room's bottom) under either of its corners or its middle: points,
+// not his box, for a box the vault door's slab has caught is inside the slab's leaf at its head.
+bool player_body_lie_on_floor(Self player, double reach)
 {
-    const double x = player.real(builtin::x), y = player.real(builtin::y);
-    const double reach = player.real(builtin::bbox_bottom) - player.real(builtin::bbox_top);
+    const double left = player.real(builtin::bbox_left), right = player.real(builtin::bbox_right);
+    const double columns[] = {left, std::floor((left + right) * kHalf), right};
+    const double bottom = player.real(builtin::bbox_bottom);
+    const auto floorAt = [&columns](double row) {
+        for (double column : columns)
+            if (row >= gml::BuiltinGlobals::room_height.to_real() ||
+                gml::instance_exists(gml::instance_position(column, row, object(obj::SolidParent))))
+                return true;
+        return false;
+    };
     double drop = 0;
-    while (drop < reach && !solidAt(player, x, y + drop + 1))
+    while (drop < reach && !floorAt(bottom + drop + 1))
         drop += 1;
-    const double floorTop = player.real(builtin::bbox_bottom) + 1 + (drop < reach ? drop : 0);
+    if (drop >= reach)
+        return false;
+    const double floorTop = bottom + 1 + drop;
     with(obj::PlayerBody, [floorTop](Self body) {
         body[builtin::y] = body.real(builtin::y) + floorTop - 1 - body.real(builtin::bbox_bottom);
     });
+    return true;
 }
 
 ObjectEventList playerBodyEvents()

@@ -474,8 +474,20 @@ TEST_F(Elevators, SevenFloorsOwnDoorsAreEachServedByTheRiderAndByCalls)
                                   obj::ElevatorDoors95};
     constexpr int kFloors = int(std::size(kKinds));
     // The doors 5 pixels above each floor, so that a rider stands on it, and far enough apart
-    // that he touches only the doors of the floor the car stands at.
-    constexpr double kSpacing = 70, kRiderFloor = 395;
+    // that he touches only the doors of the floor the car stands at. Seven such floors stand
+    // higher than the room's floor lies under its top: the room is made taller under them, its
+    // floor and all on it moved down with it, so that the top floor's rider is inside the room.
+    constexpr double kLowered = 120;
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+            if (room.m_index == rm::DevicesWiring) {
+                room.m_height += int32_t(kLowered);
+                for (Vellmark::DataKit::PlacedInstance& placed : room.m_instances)
+                    if (placed.m_object != obj::ScenarioProbe)
+                        placed.m_y += int32_t(kLowered);
+            }
+    });
+    constexpr double kSpacing = 70, kRiderFloor = 395 + kLowered;
     auto floorY = [&](int floor) { return kRiderFloor - kSpacing * (floor - 1); };
     std::vector<Self> doors;
     Self car;

@@ -1,0 +1,178 @@
+// The room's edges in play: a room 640 x 480 whose floors and ceilings run to its left and right
+// edges, with a ceiling along its top at the left and a wall on the upper storey that runs up past
+// its top. Each case puts the Player in a pose beside an edge, holds keys and lets the whole game
+// step him: on every frame his box stays inside the room's sides and top and meets no solid, and
+// at the end he is on the storey he started on (hanging, clinging or standing on its floor).
+//   ground storey  its floor's top at y 400, its ceiling the middle floor (rows 200 to 215)
+//   upper storey   the middle floor's top at y 200; the top ceiling (rows -40 to 23) over x 0 to
+//                  255, the wall at x 480 to 495 from above the room's top down to the middle floor
+// The exit's cases stand a level exit at the right edge with the objectives not done (an
+// unattacked boss), so that it holds him 20 pixels short of the line.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/objects/instance_builtins.h"
+#include "game/player/player.h"
+#include "gml/globals.h"
+#include "names/test_names.h"
+#include "tests/game/player/player_run.h"
+
+namespace {
+
+using game::Self;
+namespace builtin = gml::builtin;
+namespace kit = Vellmark::DataKit;
+using vtest::PlayerRun;
+
+constexpr uint32_t kKeyA = 27, kKeyD = 30, kKeyS = 45, kKeyW = 49;
+constexpr int32_t kWidth = 640, kHeight = 480;
+constexpr double kGroundTop = 400, kMiddleTop = 200, kMiddleUnderside = 216, kTopUnderside = 24;
+constexpr double kWallLeft = 480;
+
+kit::Room edgesRoom()
+{
+    kit::Room room{.m_index = rm::PlayerEdges, .m_width = kWidth, .m_height = kHeight, .m_viewsEnabled = 1,
+                   .m_speed = 60};
+    room.m_views[0] = {.m_visible = 1, .m_wView = kWidth, .m_hView = kHeight, .m_wPort = kWidth, .m_hPort = kHeight,
+                       .m_hSpeed = -1, .m_vSpeed = -1, .m_object = -1};
+    int32_t id = 210000;
+    const auto piece = [&](int32_t object, int32_t x, int32_t y) {
+        room.m_instances.push_back({.m_id = ++id, .m_object = object, .m_x = x, .m_y = y});
+    };
+    for (int32_t x = 0; x < kWidth; x += 64)
+        piece(obj::NormalFloor, x, int32_t(kGroundTop));
+    for (int32_t x : {0, 64, 128, 192, 384, 448, 512, 576})
+        piece(obj::NormalFloor, x, int32_t(kMiddleTop));
+    for (int32_t x = 0; x < 256; x += 16)
+        piece(obj::Wall, x, -40);
+    for (int32_t y = -56; y < kMiddleTop; y += 64)
+        piece(obj::Wall, int32_t(kWallLeft), y);
+    piece(obj::Player, 100, int32_t(kGroundTop) - 1);
+    return room;
+}
+
+struct Storey
+{
+    double top;    // the highest row his box may reach
+    double bottom; // the lowest
+};
+constexpr Storey kGround{kMiddleUnderside, kGroundTop - 1};
+constexpr Storey kUpper{0, kMiddleTop - 1};
+
+struct Case
+{
+    const char* what;
+    const char16_t* state;
+    int32_t sprite;
+    double x, y;
+    double hspeed, vspeed;
+    std::vector<uint32_t> keys;
+    bool exit;
+    Storey storey;
+    bool endsOnFloor;
+    double rightOfBoxAtMost = kWidth - 1;
+};
+
+const Case kCases[] = {
+    {"hanging under a ceiling that runs to the left edge, A held", u"Up", spr::PlayerCeiling, 60, kMiddleUnderside,
+     0, 0, {kKeyA}, false, kGround, false},
+    {"hanging under a ceiling that runs to the right edge, D held", u"Up", spr::PlayerCeiling, 580,
+     kMiddleUnderside, 0, 0, {kKeyD}, false, kGround, false},
+    {"hanging under the room's top ceiling, A held", u"Up", spr::PlayerCeiling, 120, kTopUnderside, 0, 0, {kKeyA},
+     false, kUpper, false},
+    {"clinging to a wall that runs past the room's top, W held", u"Right", spr::PlayerWall, kWallLeft - 10, 129, 0,
+     0, {kKeyW}, false, kUpper, false, kWallLeft - 1},
+    {"a straight-up leap at the right end of a floor that runs to the edge", u"None", spr::PlayerRise, 628,
+     kGroundTop - 1, 0.5, -8, {}, false, kGround, true},
+    {"down at the right end of a floor that runs to the edge", u"Down", spr::PlayerStand, 633, kMiddleTop - 1, 0, 0,
+     {kKeyS}, false, kUpper, true},
+    {"falling by the exit's line from under the ceiling", u"None", spr::PlayerFall, 628, kMiddleUnderside + 47, 2,
+     0, {}, true, kGround, true},
+    {"a straight-up leap held at the exit's line", u"None", spr::PlayerRise, 620, kGroundTop - 1, 0.3, -8, {}, true,
+     kGround, true},
+    {"falling by the exit's line from the room's top", u"None", spr::PlayerFall, 628, 48, 2, 0, {}, true, kUpper,
+     true},
+};
+
+constexpr int kCaseFrames = 150;
+constexpr int kFirstCase = 3;
+
+bool inSolid(Self me)
+{
+    return gml::place_meeting(me.handle(), me.real(builtin::x), me.real(builtin::y), game::object(obj::SolidParent));
+}
+
+TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHeIsFree)
+{
+    addRooms({edgesRoom()});
+    std::vector<Self> made;
+    ASSERT_TRUE(run(kFirstCase + int(std::size(kCases)) * kCaseFrames - 1, [&](int frame) {
+        if (frame == 1) {
+            goToRoom(rm::PlayerEdges);
+            return;
+        }
+        if (frame < kFirstCase)
+            return;
+        const int index = (frame - kFirstCase) / kCaseFrames;
+        const int at = (frame - kFirstCase) % kCaseFrames;
+        const Case& c = kCases[index];
+        SCOPED_TRACE(c.what);
+        const Self me = player();
+        ASSERT_TRUE(me);
+        ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::PlayerEdges);
+        if (at == 0) {
+            for (Self piece : made)
+                gml::instance_destroy(piece.instance(), piece.instance());
+            made.clear();
+            game::with(obj::LevelExitMarker, [](Self marker) { gml::instance_destroy(marker.instance(), nullptr); });
+            for (uint32_t key : {kKeyA, kKeyD, kKeyS, kKeyW})
+                press(key, false);
+            game::global(glb::player_state) = c.state;
+            game::global(glb::player_move_state2) = u"None";
+            game::global(glb::motion_enabled) = 1;
+            game::global(glb::player_can_move) = 1;
+            game::global(glb::player_can_act) = 1;
+            me[builtin::sprite_index] = game::sprite(c.sprite);
+            me[builtin::image_index] = 0;
+            me[builtin::x] = c.x;
+            me[builtin::y] = c.y;
+            me[builtin::hspeed] = c.hspeed;
+            me[builtin::vspeed] = c.vspeed;
+            me[var::wanted_hspeed] = 0;
+            me[var::facing] = c.hspeed < 0 ? -1 : 1;
+            me[builtin::gravity] = c.state == std::u16string(u"None") ? game::global(glb::gravity_step).real() : 0.0;
+            ASSERT_FALSE(inSolid(me)) << "placed";
+            if (c.exit) {
+                made.push_back(make(obj::LevelExit, kWidth - 10, kGroundTop));
+                const Self boss = make(obj::BossCharacter, 10, 100);
+                boss[var::boss_attacked] = 0;
+                made.push_back(boss);
+            }
+            for (uint32_t key : c.keys)
+                press(key, true);
+            return;
+        }
+        // Every frame: inside the room's sides and top, in no solid.
+        EXPECT_GE(me.real(builtin::bbox_left), 0) << "frame " << at;
+        EXPECT_LE(me.real(builtin::bbox_right), kWidth - 1) << "frame " << at;
+        EXPECT_GE(me.real(builtin::bbox_top), 0) << "frame " << at;
+        EXPECT_FALSE(inSolid(me)) << "frame " << at << " at " << me.real(builtin::x) << "," << me.real(builtin::y);
+        if (at != kCaseFrames - 1)
+            return;
+        EXPECT_GE(me.real(builtin::bbox_top), c.storey.top);
+        EXPECT_LE(me.real(builtin::bbox_bottom), c.storey.bottom);
+        EXPECT_LE(me.real(builtin::bbox_right), c.rightOfBoxAtMost);
+        if (c.endsOnFloor) {
+            EXPECT_EQ(me.real(builtin::bbox_bottom), c.storey.bottom);
+            EXPECT_TRUE(gml::place_meeting(me.handle(), me.real(builtin::x), me.real(builtin::y) + 1,
+                                           game::object(obj::SolidParent)));
+        }
+        if (c.exit) {
+            EXPECT_LE(me.real(builtin::x), kWidth - 20);
+        }
+    }));
+}
+
+} // namespace
