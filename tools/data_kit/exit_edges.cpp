@@ -15,8 +15,12 @@ namespace Vellmark::DataKit {
 
 namespace {
 
-// The exit lets the Player out once his x passes the room's width less this.
+// The exit lets the Player out once his x passes the room's width less this, and holds him there
+// while the objectives are not done.
 constexpr int64_t kExitHold = 20;
+// On his feet past the exit's left edge and this, the game draws the Player lower by this step for
+// each step's width further: he walks down the subway stairs.
+constexpr int64_t kStairStartPastExit = 34, kStairStep = 5;
 
 // Where a solid holds the Player in a pose the game keeps his box against it: the pose's picture
 // and the side of its box the solid lies on, one pixel beyond the box's edge (a wall's face beside
@@ -143,6 +147,11 @@ void checkRoom(const MapSource& source, const Room& room, const PlayerBoxes& pla
     }
     const int64_t width = room.m_width, height = room.m_height;
     const int64_t firstX = width - kExitHold + 1, lastX = width - 1;
+    // Held back at the line before the objectives are done, a Player on the stairs is drawn down
+    // them, in the floor he stands on.
+    const int64_t held = width - kExitHold, stairs = (exitBox ? exitBox->m_left : exit->m_x) + kStairStartPastExit;
+    if (const int64_t drop = held > stairs ? (held - stairs) / kStairStep * kStairStep : 0; drop > 0)
+        faults.push_back({room.m_index, exitFloor.value_or(-1), stairs, held, true, Hold::Stairs, drop});
     const MaskBox& standing = player.m_standing;
     int64_t gridLeft = standing.m_left, gridRight = standing.m_right;
     for (const MaskBox& pose : player.m_contacts) {
@@ -243,7 +252,12 @@ bool exitEdgeReport(const MapSource& source, const std::vector<EdgeFloor>& fault
         rooms += exitOf(source, room) && room.m_index != rm::Editor ? 1 : 0;
     for (const EdgeFloor& fault : faults) {
         report += "room " + std::to_string(fault.m_room) + ": ";
-        if (fault.m_hold != Hold::Floor) {
+        if (fault.m_hold == Hold::Stairs) {
+            report += "a Player the exit holds back (his x " + std::to_string(fault.m_toX) + ") is drawn " +
+                      std::to_string(fault.m_face) + " rows down its subway stairs (from x " +
+                      std::to_string(fault.m_fromX) + "), in the floor he stands on: move the exit " +
+                      std::to_string(fault.m_toX - fault.m_fromX - kStairStep + 1) + " pixels right\n";
+        } else if (fault.m_hold != Hold::Floor) {
             const bool wall = fault.m_hold == Hold::Wall;
             report += std::string(wall ? "a Player clings to the solid at x " : "a Player hangs under the solid at y ") +
                       std::to_string(fault.m_face) + " past the exit's line (his x " +

@@ -15,12 +15,14 @@
 namespace Vellmark::DataKit {
 
 // What holds a Player's body where it ends the mission: a floor he stands on, a wall he clings to
-// or a ceiling he hangs under.
+// or a ceiling he hangs under; or, for the exit itself, the subway stairs that the game draws a
+// Player it holds back on.
 enum class Hold
 {
     Floor,
     Wall,
     Ceiling,
+    Stairs,
 };
 
 // A place past the exit's line where a Player's body ends the mission: a floor he stands on (its
@@ -28,7 +30,9 @@ enum class Hold
 // (m_face, the face's first solid column beside his box, or its last solid row above it; the floor
 // top is then the storey's, the first floor level at or under his feet, m_fromX to m_toX the x he
 // takes along the face and m_fromY to m_toY the rows his feet take). m_exitFloor marks the exit's
-// own floor; m_floorTop -1 with it: the exit's floor never reaches the line.
+// own floor; m_floorTop -1 with it: the exit's floor never reaches the line. Stairs: the exit holds
+// a Player whose objectives are not done at m_toX, m_toX - m_fromX pixels down its stairs (they
+// start at m_fromX), and the game draws him m_face rows lower than he stands, in his floor.
 struct EdgeFloor
 {
     int32_t m_room;
@@ -42,8 +46,8 @@ struct EdgeFloor
 
 // The faults of every room that places a level exit (the editor's room excepted: its exit's line
 // is the exit's own edge): each floor other than the exit's that reaches the line, each solid face
-// a Player clings to or hangs under past it on a storey other than the exit's, and an exit whose
-// floor does not reach it. A room's exit floor is the first solid top under the exit's foot; its storeys are the
+// a Player clings to or hangs under past it on a storey other than the exit's, an exit whose
+// floor does not reach it, and an exit whose stairs begin short of where it holds a Player back. A room's exit floor is the first solid top under the exit's foot; its storeys are the
 // tops of every floor a Player stands on anywhere in the room.
 std::vector<EdgeFloor> exitEdgeFaults(const MapSource& source);
 

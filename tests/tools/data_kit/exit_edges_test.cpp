@@ -5,7 +5,8 @@
 // the upper storey), and a roof piece past the line over an upper floor ending short of it (a
 // Player hangs under it up on the upper storey) are each a fault; a wall from the upper floor to
 // the top is none, and so is the ground floor's underside over the room's last rows, under every
-// storey.
+// storey. An exit standing further from the room's edge than its stairs allow draws the Player it
+// holds back down them, in its floor: a fault of its own.
 #include <gtest/gtest.h>
 
 #include "names/objects.h"
@@ -21,8 +22,11 @@ constexpr int32_t kWidth = 256, kHeight = 300;
 constexpr int32_t kGround = 256, kUpper = 126;
 constexpr int32_t kFloorSprite = 1, kWallSprite = 2, kPlayerSprite = 3, kExitSprite = 4;
 constexpr int64_t kNoFace = -1;
+// Its stairs (from 34 past its left edge) begin 2 px short of where it holds a Player back (20
+// short of the room's edge): drawn level; 50 px further left, drawn 50 rows down them.
+constexpr int32_t kExitAtTheEdge = kWidth - 56, kExitShort = kExitAtTheEdge - 50;
 
-MapSource sourceWith(const std::vector<PlacedInstance>& placed)
+MapSource sourceWith(const std::vector<PlacedInstance>& placed, int32_t exitX)
 {
     MapSource source;
     // Pictures as the game's: floors and walls from their top-left, the Player and the exit from
@@ -43,7 +47,7 @@ MapSource sourceWith(const std::vector<PlacedInstance>& placed)
     room.m_width = kWidth;
     room.m_height = kHeight;
     room.m_instances = placed;
-    room.m_instances.push_back({1, obj::LevelExit, 150, kGround - 1});
+    room.m_instances.push_back({1, obj::LevelExit, exitX, kGround - 1});
     source.m_rooms.m_rooms = {room};
     return source;
 }
@@ -83,6 +87,7 @@ TEST(ExitEdgesTest, OnlyTheExitsFloorReachesTheExitsLine)
         const char* m_name;
         std::vector<PlacedInstance> m_placed;
         std::vector<Fault> m_faults;
+        int32_t m_exitX = kExitAtTheEdge;
     };
     const Case cases[] = {
         {"the upper floor open at the edge",
@@ -94,7 +99,12 @@ TEST(ExitEdgesTest, OnlyTheExitsFloorReachesTheExitsLine)
          {{64, false, Hold::Floor, kNoFace}}},
         {"the exit's floor ending short",
          join({floorAt(kGround, 3), floorAt(kUpper, 4), wallToTop}),
-         {{kGround, true, Hold::Floor, kNoFace}}},
+         {{kGround, true, Hold::Stairs, 50}, {kGround, true, Hold::Floor, kNoFace}},
+         kExitShort},
+        {"the exit standing short of the edge",
+         join({floorAt(kGround, 4), floorAt(kUpper, 4), wallToTop}),
+         {{kGround, true, Hold::Stairs, 50}},
+         kExitShort},
         {"a shaft past the line walled at the edge",
          join({floorAt(kGround, 4), floorAt(kUpper, 3), edgeWall}),
          {{kUpper, false, Hold::Wall, kWidth}}},
@@ -104,7 +114,7 @@ TEST(ExitEdgesTest, OnlyTheExitsFloorReachesTheExitsLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.m_name);
-        const MapSource source = sourceWith(c.m_placed);
+        const MapSource source = sourceWith(c.m_placed, c.m_exitX);
         const std::vector<EdgeFloor> faults = exitEdgeFaults(source);
         ASSERT_EQ(faults.size(), c.m_faults.size());
         for (size_t i = 0; i < faults.size(); ++i) {
@@ -120,6 +130,7 @@ TEST(ExitEdgesTest, OnlyTheExitsFloorReachesTheExitsLine)
         for (const Fault& fault : c.m_faults) {
             const char* held = fault.m_hold == Hold::Wall      ? "clings to the solid at x "
                                : fault.m_hold == Hold::Ceiling ? "hangs under the solid at y "
+                               : fault.m_hold == Hold::Stairs  ? "is drawn "
                                                                : nullptr;
             if (held) {
                 EXPECT_NE(report.find(held + std::to_string(fault.m_face)), std::string::npos) << report;
