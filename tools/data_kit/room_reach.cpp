@@ -19,16 +19,10 @@ namespace {
 // His box at its thinnest (standing: 14 px across) and at its lowest (along a ceiling: 20 px):
 // wherever any of his poses fits, this box fits.
 constexpr int32_t kBoxWidth = 14, kBoxHeight = 20;
-// He is kept at x 20 or more; his standing picture's box starts 7 px left of his x.
+// He is kept at x 20 or more; his standing picture's box starts 7 px left of his x. The room's
+// sides and top are solid to him: his box never leaves the room, so no floor's or ceiling's end at
+// its edge is rounded there, and no leap carries him over its top.
 constexpr int32_t kLeftmostX = 20, kBoxLeftOfX = 7;
-// Nothing keeps him from the room's right end: he walks off it and climbs its floors' ends.
-constexpr int32_t kRightBeyond = 64;
-// The strongest leap: 840 px/s (the jump-strength upgrade at its top) aimed straight up, with
-// 240 px/s of lift, under gravity of 0.3 px a step at 60 steps a second, rises v^2 / 2g.
-constexpr int32_t kStrongestLeap = 840, kLeapLift = 240, kStepsPerSecond = 60;
-constexpr double kGravityPerStep = 0.3;
-constexpr int32_t kLeapHeight = int32_t(double(kStrongestLeap + kLeapLift) / kStepsPerSecond *
-                                        (double(kStrongestLeap + kLeapLift) / kStepsPerSecond) / (2 * kGravityPerStep));
 // What the Player touches standing: his standing box is 48 px tall, 28 px more than the thin one.
 constexpr int32_t kStandingRise = 48 - kBoxHeight;
 // The grid the reach is found on, in room pixels.
@@ -201,18 +195,13 @@ public:
     Space(const MapSource& source, const Room& room)
     {
         std::vector<Box> solids;
-        int64_t highest = 0;
-        for (const PlacedInstance& instance : room.m_instances) {
-            const std::optional<Box> box = stoppingBox(source, room, instance);
-            if (!box)
-                continue;
-            solids.push_back(*box);
-            highest = std::min(highest, box->m_top);
-        }
-        // Up to where the strongest leap from the highest top can carry the box.
+        for (const PlacedInstance& instance : room.m_instances)
+            if (const std::optional<Box> box = stoppingBox(source, room, instance))
+                solids.push_back(*box);
+        // The room itself, from his leftmost box and its top; below, one row past its bottom.
         m_left = kLeftmostX - kBoxLeftOfX;
-        m_top = highest - kLeapHeight - kBoxHeight;
-        m_width = int64_t(room.m_width) + kRightBeyond - m_left;
+        m_top = 0;
+        m_width = int64_t(room.m_width) - m_left;
         m_height = int64_t(room.m_height) + 1 - m_top;
         // A sum table of the solid pixels, so that a box's test costs four reads.
         m_sums.assign(size_t((m_width + 1) * (m_height + 1)), 0);
@@ -263,8 +252,8 @@ public:
     bool touches(const Box& box, bool standing) const
     {
         const int64_t rise = standing ? kStandingRise : 0;
-        // The cells whose box overlaps the room box's columns and rows (the space starts above and
-        // left of every box, so the differences are not negative).
+        // The cells whose box overlaps the room box's columns and rows (a box reaching past the
+        // space's top or left edge starts at its first cell).
         const auto firstCell = [](int64_t from) { return (from + kCell - 1) / kCell; };
         const int64_t firstColumn = std::max<int64_t>(0, firstCell(box.m_left - kBoxWidth + 1 - m_left));
         const int64_t lastColumn = std::min<int64_t>(m_columns - 1, (box.m_right - m_left) / kCell);

@@ -9,9 +9,9 @@
 
 // What a room's start can reach with every gate of the room shut, and whether a gate keeps what it
 // is meant to keep. The Player is taken at his thinnest and lowest (a box that fits wherever any of
-// his poses fits) and as able to climb every wall and ceiling and to leap as high as the strongest
-// leap the game allows: open space joined to the start's, through stairwells and lifts, is reached,
-// and what a shut gate keeps must lie outside it.
+// his poses fits) and as able to climb every wall and ceiling and to leap anywhere inside the room:
+// open space joined to the start's, through stairwells and lifts, is reached, and what a shut gate
+// keeps must lie outside it. The room's sides and top are walls to him, as in the game.
 namespace Vellmark::DataKit {
 
 // Glass, and what descends from it: a window or glass ceiling, which the Zozezazedez breaks and a
@@ -19,9 +19,8 @@ namespace Vellmark::DataKit {
 inline constexpr int32_t kGlassKinds[] = {obj::WindowParent, obj::GlassParent, obj::GlassCeiling,
                                           obj::GlassCeiling397, obj::GlassCeiling437};
 
-// The cells of the room (and the open air beside and above it that the Player can climb into)
-// that the start reaches, as a map overlay: a cell is reached when the Player's box fits with its
-// top-left corner there.
+// The cells of the room that the start reaches, as a map overlay: a cell is reached when the
+// Player's box fits with its top-left corner there. The room's sides and top stop him as walls do.
 struct RoomReach
 {
     MapOverlay m_cells;
