@@ -3,9 +3,12 @@
 // its top. Each case puts the Player in a pose beside an edge, holds keys and lets the whole game
 // step him: on every frame his box stays inside the room's sides and top and meets no solid, and
 // at the end he is on the storey he started on (hanging, clinging or standing on its floor).
-//   ground storey  its floor's top at y 400, its ceiling the middle floor (rows 200 to 215)
+//   ground storey  its floor's top at y 400 across the room, its ceiling the middle floor (rows
+//                  200 to 215) over x 0 to 255 and 384 to 575: a shaft from the top to the ground
+//                  at the right edge
 //   upper storey   the middle floor's top at y 200; the top ceiling (rows -40 to 23) over x 0 to
-//                  255, the wall at x 480 to 495 from above the room's top down to the middle floor
+//                  255 and 512 to 639, the wall at x 480 to 495 from above the room's top down to
+//                  the middle floor
 // The exit's cases stand a level exit at the right edge with the objectives not done (an
 // unattacked boss), so that it holds him 20 pixels short of the line.
 #include <string>
@@ -43,10 +46,11 @@ kit::Room edgesRoom()
     };
     for (int32_t x = 0; x < kWidth; x += 64)
         piece(obj::NormalFloor, x, int32_t(kGroundTop));
-    for (int32_t x : {0, 64, 128, 192, 384, 448, 512, 576})
+    for (int32_t x : {0, 64, 128, 192, 384, 448, 512})
         piece(obj::NormalFloor, x, int32_t(kMiddleTop));
-    for (int32_t x = 0; x < 256; x += 16)
-        piece(obj::Wall, x, -40);
+    for (int32_t x = 0; x < kWidth; x += 16)
+        if (x < 256 || x >= 512)
+            piece(obj::Wall, x, -40);
     for (int32_t y = -56; y < kMiddleTop; y += 64)
         piece(obj::Wall, int32_t(kWallLeft), y);
     piece(obj::Player, 100, int32_t(kGroundTop) - 1);
@@ -78,22 +82,22 @@ struct Case
 const Case kCases[] = {
     {"hanging under a ceiling that runs to the left edge, A held", u"Up", spr::PlayerCeiling, 60, kMiddleUnderside,
      0, 0, {kKeyA}, false, kGround, false},
-    {"hanging under a ceiling that runs to the right edge, D held", u"Up", spr::PlayerCeiling, 580,
-     kMiddleUnderside, 0, 0, {kKeyD}, false, kGround, false},
+    {"hanging under a ceiling that runs to the right edge, D held", u"Up", spr::PlayerCeiling, 580, kTopUnderside,
+     0, 0, {kKeyD}, false, kUpper, false},
     {"hanging under the room's top ceiling, A held", u"Up", spr::PlayerCeiling, 120, kTopUnderside, 0, 0, {kKeyA},
      false, kUpper, false},
     {"clinging to a wall that runs past the room's top, W held", u"Right", spr::PlayerWall, kWallLeft - 10, 129, 0,
      0, {kKeyW}, false, kUpper, false, kWallLeft - 1},
     {"a straight-up leap at the right end of a floor that runs to the edge", u"None", spr::PlayerRise, 628,
      kGroundTop - 1, 0.5, -8, {}, false, kGround, true},
-    {"down at the right end of a floor that runs to the edge", u"Down", spr::PlayerStand, 633, kMiddleTop - 1, 0, 0,
-     {kKeyS}, false, kUpper, true},
+    {"down at the right end of a floor that runs to the edge", u"Down", spr::PlayerStand, 633, kGroundTop - 1, 0, 0,
+     {kKeyS}, false, kGround, true},
     {"falling by the exit's line from under the ceiling", u"None", spr::PlayerFall, 628, kMiddleUnderside + 47, 2,
      0, {}, true, kGround, true},
     {"a straight-up leap held at the exit's line", u"None", spr::PlayerRise, 620, kGroundTop - 1, 0.3, -8, {}, true,
      kGround, true},
-    {"falling by the exit's line from the room's top", u"None", spr::PlayerFall, 628, 48, 2, 0, {}, true, kUpper,
-     true},
+    {"falling by the exit's line from the top ceiling", u"None", spr::PlayerFall, 628, kTopUnderside + 47, 2, 0,
+     {}, true, {0, kGroundTop - 1}, true},
 };
 
 constexpr int kCaseFrames = 150;
@@ -127,8 +131,6 @@ TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHe
                 gml::instance_destroy(piece.instance(), piece.instance());
             made.clear();
             game::with(obj::LevelExitMarker, [](Self marker) { gml::instance_destroy(marker.instance(), nullptr); });
-            for (uint32_t key : {kKeyA, kKeyD, kKeyS, kKeyW})
-                press(key, false);
             game::global(glb::player_state) = c.state;
             game::global(glb::player_move_state2) = u"None";
             game::global(glb::motion_enabled) = 1;
@@ -154,6 +156,10 @@ TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHe
                 press(key, true);
             return;
         }
+        // A key let go is up two frames later: the case's keys are up before the next case starts.
+        if (at == kCaseFrames - 2)
+            for (uint32_t key : c.keys)
+                press(key, false);
         // Every frame: inside the room's sides and top, in no solid.
         EXPECT_GE(me.real(builtin::bbox_left), 0) << "frame " << at;
         EXPECT_LE(me.real(builtin::bbox_right), kWidth - 1) << "frame " << at;
@@ -171,6 +177,7 @@ TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHe
         }
         if (c.exit) {
             EXPECT_LE(me.real(builtin::x), kWidth - 20);
+            EXPECT_EQ(me.real(var::draw_dy), 0) << "drawn down the subway stairs, in the floor";
         }
     }));
 }
