@@ -4,10 +4,10 @@
 //                 corner, the probe; refused: the old pose back, nothing else. Otherwise the
 //                 target, speeds zeroed, a settle toward the new surface up to the sprite's size,
 //                 the state, the key lock, the animation at image_speed 0.5 and the facing
-//   row probe     solid (the room's edges among them), then glass, at (x, target y) and the
-//                 target: no climb ends past the room's edge
+//   row probe     solid, then glass, at (x, target y) and the target
 //   column probe  solid, then glass, at (target x, y) and the target; a sideways jump longer
 //                 than one box also tests (climb_mid_x, y)
+//                 The probes' solids include the room's sides and top: no climb ends past them
 //   resume pose   ignore_next_release; the current surface's pose with its edge kept; control back
 //   air sprite    none for 200 and 610; facing from hspeed; falling 607 -> 578, 609 -> 608, other
 //                 sprites by air_slope and hspeed; rising likewise unless 607 or 609; then
