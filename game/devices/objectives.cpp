@@ -17,8 +17,9 @@
 //                       of it, recounts the main objectives (terminals, the item to retrieve,
 //                       the boss unattacked; an AnimatedProp decides alone), holds the Player
 //                       20 pixels short of the exit line while they are not done (moved back
-//                       no further than a solid lets him), else lets it leave (moving past the
-//                       line, or wholly past it while "None"); nothing while the level is edited
+//                       no further than a solid, the room's left side or his min_x lets him), else
+//                       lets it leave (moving past the line, or wholly past it while "None");
+//                       nothing while the level is edited
 #include <algorithm>
 
 #include "app/builtins.h"
@@ -338,13 +339,20 @@ void level_leave(Self self)
 namespace {
 
 // The hold moves the Player back to the line a pixel at a time and stops short of a solid: set
-// there at once, a Player falling by a floor's or a wall's end was put into it, and sank.
+// there at once, a Player falling by a floor's or a wall's end was put into it, and sank. It moves
+// him left only, so of the room's edges only its left side lies in the way: an exit's line may lie
+// left of the room (an editor's level), and he is held no further left than where his box meets
+// that side or his bounds' min_x, which the bounds pass keeps him to. So the hold never takes him
+// out of the room, and its walk costs no more tests than the room is wide.
 void holdBack(Self player, double to)
 {
-    const double y = player.real(builtin::y);
-    double at = player.real(builtin::x);
-    while (at > to && !gml::place_meeting(player.handle(), std::max(to, at - 1), y, object(obj::SolidParent)))
-        at = std::max(to, at - 1);
+    const double x = player.real(builtin::x), y = player.real(builtin::y);
+    const double leftSide = x - player.real(builtin::bbox_left);
+    const double stop = std::max({to, player.real(var::min_x), leftSide});
+    double at = x;
+    while (at > stop &&
+           !gml::place_meeting(player.handle(), std::max(stop, at - 1), y, object(obj::SolidParent)))
+        at = std::max(stop, at - 1);
     player[builtin::x] = at;
 }
 

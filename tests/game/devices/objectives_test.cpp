@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/collision/collision_manager.h"
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "gml/globals.h"
@@ -418,12 +419,29 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
 }
 
 // In the level editor's room the exit's line is its own right edge (the exit's picture is 32 wide
-// from its origin: 931 for an exit at 900), not the room's width.
-TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
+// from its origin: 931 for an exit at 900), not the room's width. A level may stand its exit left
+// of the room: the line lies left of it too, and the Player, held, stays inside the room at his
+// bounds' min_x (20), where the bounds pass leaves him, however far left the exit is; the hold's
+// walk back makes no more collision tests than the room is wide.
+TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdgeAndTheHoldStaysInTheRoom)
 {
-    Vellmark::DataKit::Room editor{.m_index = rm::Editor, .m_width = 1280, .m_height = 480, .m_speed = 60};
+    constexpr int32_t kEditorWidth = 1280;
+    Vellmark::DataKit::Room editor{
+        .m_index = rm::Editor, .m_width = kEditorWidth, .m_height = 480, .m_speed = 60};
     editor.m_instances = {{.m_id = 102001, .m_object = obj::Player, .m_x = 100, .m_y = 399}};
     addRooms({editor});
+    struct Case
+    {
+        const char* what;
+        double exitX;
+        double playerX;
+        double heldX;
+    };
+    const Case cases[] = {
+        {"in the room", 900, 915, 911},
+        {"left of the room", -200, 300, 20},
+        {"a million pixels left of the room", -999000, 300, 20},
+    };
     ASSERT_TRUE(run(4, [&](int frame) {
         if (frame == 1)
             goToRoom(rm::Editor);
@@ -432,19 +450,28 @@ TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
         ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Editor);
         vtest::installStandIns();
         vtest::installUpwardRecorder();
+        const auto* collisions = static_cast<const shell::CollisionManager*>(gml::collisionBodies());
         const Self me = player();
-        const Self exit = make(obj::LevelExit215, 900, kGroundLine);
-        ASSERT_EQ(exit.real(builtin::bbox_right), 931);
         const Self terminal = make(obj::ObjectiveTerminal, 100, kTerminalY);
-        me[builtin::x] = 915;
-        runStep(exit);
-        EXPECT_EQ(me.real(builtin::x), 911);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Self exit = make(obj::LevelExit215, c.exitX, kGroundLine);
+            ASSERT_EQ(exit.real(builtin::bbox_right), c.exitX + 31);
+            me[builtin::x] = c.playerX;
+            const int64_t queries = collisions->GetBodyQueriesMade();
+            runStep(exit);
+            EXPECT_EQ(me.real(builtin::x), c.heldX);
+            EXPECT_LE(collisions->GetBodyQueriesMade() - queries, kEditorWidth);
+            gml::instance_destroy(exit.instance(), nullptr);
+        }
         // Done, the Player leaves from the editor's room with its equipment kept.
+        const Self exit = make(obj::LevelExit215, 900, kGroundLine);
         terminal[builtin::sprite_index] = game::sprite(spr::Sprite62);
         me[builtin::x] = 915;
         game::global(glb::player_state) = u"Down";
         runStep(exit);
-        EXPECT_EQ(vtest::upwardCalls(), (std::vector<std::string>{"player_equipment_to_globals", "mission_complete_leave"}));
+        EXPECT_EQ(vtest::upwardCalls(),
+                  (std::vector<std::string>{"player_equipment_to_globals", "mission_complete_leave"}));
     }));
 }
 
