@@ -475,4 +475,51 @@ TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdgeAndTheHoldStays
     }));
 }
 
+// A save keeps the room's exit where it stood when it was made; a save of an older build, whose
+// room had the exit elsewhere, loads with the exit where the room has it now, and its marker with
+// it (the devices module's hook for a loaded game, run here on the game as such a load leaves it):
+// the Player held at the line by the exit is then drawn on his feet, not down the stairs of the
+// old exit. The room: 960 x 480, the floor to both sides, the exit placed 56 from the right
+// side, an unhacked terminal keeping the objectives undone; the older build's exit stood at 860.
+TEST_F(DevicesRun, ALoadedGamesExitStandsWhereTheRoomPlacesIt)
+{
+    constexpr int32_t kWidth = 960, kExitX = 904, kExitId = 240002;
+    constexpr double kOldExitX = 860;
+    Vellmark::DataKit::Room room{
+        .m_index = rm::PlayerEdges, .m_width = kWidth, .m_height = 480, .m_speed = 60};
+    int32_t id = 240100;
+    for (int32_t x = 0; x < kWidth; x += 64)
+        room.m_instances.push_back(
+            {.m_id = ++id, .m_object = obj::NormalFloor, .m_x = x, .m_y = int32_t(kGroundLine)});
+    room.m_instances.push_back(
+        {.m_id = 240001, .m_object = obj::Player, .m_x = 100, .m_y = int32_t(kFloorY)});
+    room.m_instances.push_back(
+        {.m_id = kExitId, .m_object = obj::LevelExit, .m_x = kExitX, .m_y = int32_t(kGroundLine)});
+    room.m_instances.push_back(
+        {.m_id = 240003, .m_object = obj::ObjectiveTerminal, .m_x = 200, .m_y = int32_t(kTerminalY)});
+    addRooms({room});
+    constexpr int kMoved = 4, kLoaded = 10;
+    ASSERT_TRUE(run(kLoaded, [&](int frame) {
+        if (frame == 1)
+            goToRoom(rm::PlayerEdges);
+        if (frame == kMoved) {
+            ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::PlayerEdges);
+            const Self exit = game::first(obj::LevelExit);
+            ASSERT_EQ(exit.id(), kExitId);
+            exit[builtin::x] = kOldExitX;
+            game::first(obj::LevelExitMarker)[builtin::x] = kOldExitX;
+            player()[builtin::x] = kWidth - 20;
+            // What a load runs once the save's game stands: the modules' hooks for a loaded game.
+            ASSERT_EQ(game::devicesModule().gameLoaded, &game::level_exits_as_placed);
+            game::level_exits_as_placed();
+        }
+        if (frame != kLoaded)
+            return;
+        EXPECT_EQ(game::first(obj::LevelExit).real(builtin::x), kExitX);
+        EXPECT_EQ(game::first(obj::LevelExitMarker).real(builtin::x), kExitX);
+        EXPECT_EQ(player().real(builtin::x), kWidth - 20) << "held at the line";
+        EXPECT_EQ(player().real(var::draw_dy), 0) << "drawn down the stairs";
+    }));
+}
+
 } // namespace
