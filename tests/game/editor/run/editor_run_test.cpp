@@ -512,6 +512,13 @@ TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
             before[pool] = inUse(pool);
     };
     const int frames = int(objects.size()) * kStepsInPlay + 2;
+    constexpr double kFarOff = 3000, kApart = 200;
+    // The room wide enough to hold them all: past its sides it is solid to a character.
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+            if (room.m_index == rm::Editor)
+                room.m_width = int32_t(kFarOff + kApart * double(objects.size() + 1));
+    });
     size_t played = 0;
     ASSERT_TRUE(run(frames, [&](int frame) {
         const Self self = editor();
@@ -535,7 +542,7 @@ TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
         game::global(glb::editor_mode) = 0;
         startMeasuring();
         bytesBefore = savedBytes();
-        const double x = 3000 + 200 * double(played);
+        const double x = kFarOff + kApart * double(played);
         make(objects[played], x, 400);
         editor::level_item_expand(self, {objects[played], x, 400});
     }));
