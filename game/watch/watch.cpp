@@ -1,10 +1,14 @@
 // The watch over the game's characters, bodies and flying objects (watch.h). Each step, for each
 // watched instance with a collision body:
 //   room        past its left or right side or its top (as meets_solid counts them): a breach
-//   solid       its body meets a SolidParent where it stands: counted; past kSolidStepsAllowed
+//   solid       its box meets a SolidParent's where it stands: counted; past kSolidStepsAllowed
 //               steps in a row, a breach (once a stretch)
-//   move        its box of the last step carried to this step's, edge by edge in whole pixels:
-//               a box between the two that meets a solid neither end meets is a breach
+// Boxes only, read without a collision query: a query brings the collision grid up to date at
+// another moment than the game's own would, which reorders the grid's lists and with them which
+// instance the game's later queries meet first, and so the game's play.
+//   move        the part of the box the last step's and this step's poses share, carried in
+//               whole pixels from the last box's centre to this one's: one that meets a solid
+//               neither the last box nor this one meets is a breach
 // Exempt, with nothing checked: a step that enters a room or loads a game, an instance made this
 // step (nothing to compare), every step while the editor edits, and the moves the rules make on
 // purpose (kExemptions).
@@ -15,7 +19,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/objects/instance_builtins.h"
 #include "assets/asset_records.h"
 #include "assets/gmk_data_manager.h"
 #include "game/player/player.h"
@@ -60,38 +63,68 @@ bool isPlayer(const Seen& seen)
     return seen.object == obj::Player;
 }
 
-// The rules' own moves, each exempt on a step whose start (before) or end (now) it names.
+// What an exemption spares: the whole step, or only the count of steps in a solid (a state in
+// which the rules hold a box where it overlaps one).
+enum class Spared
+{
+    Step,
+    Overlap,
+};
+
+// The rules' own moves and holds, each exempt on a step whose start (before) or end (now) it names.
 struct Exemption
 {
     const char* what;
+    Spared spared;
     bool (*applies)(const Seen& before, const Seen& now);
 };
+
+bool playerIn(const Seen& seen, const char16_t* state)
+{
+    return isPlayer(seen) && seen.state == state;
+}
 
 constexpr Exemption kExemptions[] = {
     // A hidden character is not in the room's play: in a stairwell's passage (moved to the far
     // door by the passage's end), the Player carried with his knocked-down body or on the
     // opening's flying double.
-    {"hidden", [](const Seen& before, const Seen& now) { return !before.visible || !now.visible; }},
+    {"hidden", Spared::Step, [](const Seen& before, const Seen& now) { return !before.visible || !now.visible; }},
     // The lift carries its rider with the car through the floors of its shaft.
-    {"the lift's ride",
+    {"the lift's ride", Spared::Step,
      [](const Seen& before, const Seen& now) {
-         return isPlayer(now) && (before.state == state::Elevator || now.state == state::Elevator);
+         return playerIn(before, state::Elevator) || playerIn(now, state::Elevator);
      }},
     // A Player the Tackler's leap crossed rides with him through the window and is pinned to him
     // where he lands.
-    {"the Tackler's carry",
+    {"the Tackler's carry", Spared::Step,
      [](const Seen& before, const Seen& now) { return isPlayer(now) && before.state == state::Tackled; }},
+    // A corner climb moves the Player one box around a block's corner in one step, along the path
+    // its probes tested (the row or the column first), not straight across the corner.
+    {"a corner climb", Spared::Step,
+     [](const Seen& before, const Seen& now) {
+         const auto climbing = [](const Seen& seen) {
+             return seen.state == state::ClimbingUp || seen.state == state::ClimbingDown;
+         };
+         return isPlayer(now) && climbing(now) && !climbing(before);
+     }},
     // The leap goes through the Player and the floor's window by design.
-    {"the Tackler's leap",
+    {"the Tackler's leap", Spared::Step,
      [](const Seen& before, const Seen& now) {
          return now.object == obj::Tackler && (before.sprite == kTacklerLeaping || now.sprite == kTacklerLeaping);
      }},
+    // The struggle holds the Player on the Tackler, who lies partly in the ground, every step, and
+    // the recovery after it runs no un-sticking until it ends.
+    {"the struggle with the Tackler", Spared::Overlap,
+     [](const Seen&, const Seen& now) {
+         return playerIn(now, state::Struggling) || playerIn(now, state::RamsdenRecovery);
+     }},
 };
 
-const char* exemptionOf(const Seen& before, const Seen& now)
+// The first exemption of the scope that applies to the step; null for none.
+const char* exemptionOf(Spared spared, const Seen& before, const Seen& now)
 {
     for (const Exemption& exemption : kExemptions) {
-        if (exemption.applies(before, now))
+        if (exemption.spared == spared && exemption.applies(before, now))
             return exemption.what;
     }
     return nullptr;
@@ -133,6 +166,28 @@ std::string placeText(const Seen& seen)
 }
 
 } // namespace
+
+const std::vector<Watch::SolidBox>& Watch::solids()
+{
+    if (!m_solidsRead) {
+        m_solidsRead = true;
+        with(obj::SolidParent, [&](Self solid) {
+            SolidBox read{solid.id(), solid.object(), {}};
+            if (solid.instance()->worldBox(read.box))
+                m_solids.push_back(read);
+        });
+    }
+    return m_solids;
+}
+
+const Watch::SolidBox* Watch::solidMeeting(const int32_t box[4])
+{
+    for (const SolidBox& solid : solids()) {
+        if (meets(solid.box, box))
+            return &solid;
+    }
+    return nullptr;
+}
 
 void Watch::reset()
 {
@@ -182,51 +237,53 @@ void Watch::watchInstance(const WatchStep& step, Self self, const char* family)
     if (isPlayer(now))
         now.state = global(glb::player_state).text();
     const Seen* last = before(now.id);
-    const bool exempt = !last || exemptionOf(*last, now);
+    const bool exempt = !last || exemptionOf(Spared::Step, *last, now);
     const Seen& from = last ? *last : now;
     if (!exempt) {
         if (const char* edge = pastRoomEdge(now.box))
             report(step, BreachKind::OutOfRoom, from, now, family, -1, -1, edge);
-        const Self solid =
-            Var(gml::instance_place(self.handle(), now.x, now.y, object(obj::SolidParent))).instance();
-        now.stepsInSolid = solid ? from.stepsInSolid + 1 : 0;
+        const SolidBox* solid = solidMeeting(now.box);
+        now.stepsInSolid = solid && !exemptionOf(Spared::Overlap, from, now) ? from.stepsInSolid + 1 : 0;
         if (now.stepsInSolid == kSolidStepsAllowed + 1)
-            report(step, BreachKind::StaysInSolid, from, now, family, solid.object(), solid.id(), nullptr);
+            report(step, BreachKind::StaysInSolid, from, now, family, solid->object, solid->id, nullptr);
         passedThrough(step, from, now, family);
     }
     m_next.push_back(std::move(now));
 }
 
-// The box is carried from the last step's to this one's, each edge moved by its share of the
-// step's largest edge move, rounded to whole pixels.
+// The move is the box's centre's, from the last step's box to this one's, in whole pixels. What
+// is carried along it is the part the two poses share, as wide and as tall as the narrower and the
+// lower of the two boxes: a pose change reshapes the box about a kept edge (a hang's box turned
+// into a fall's), which moves no body through anything by itself, while a body that crosses a
+// solid carries at least that part across it. A solid it meets on the way that neither the last
+// box nor this one meets was passed through.
 void Watch::passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family)
 {
-    int32_t steps = 0;
-    int32_t swept[4];
-    for (int edge = 0; edge < 4; ++edge)
-        steps = std::max(steps, std::abs(to.box[edge] - from.box[edge]));
+    const auto centre = [](const Seen& seen, int axis) { return (seen.box[axis] + seen.box[axis + 2]) / 2.0; };
+    const double fromX = centre(from, 0), fromY = centre(from, 1);
+    const double dx = centre(to, 0) - fromX, dy = centre(to, 1) - fromY;
+    const int32_t steps = int32_t(std::max(std::lround(std::abs(dx)), std::lround(std::abs(dy))));
     if (steps < 2)
         return; // no box lies between the two
+    const int32_t width = std::min(from.box[2] - from.box[0], to.box[2] - to.box[0]);
+    const int32_t height = std::min(from.box[3] - from.box[1], to.box[3] - to.box[1]);
+    const auto carried = [&](int32_t at, int32_t box[4]) {
+        box[0] = int32_t(std::lround(fromX + dx * at / steps - width / 2.0));
+        box[1] = int32_t(std::lround(fromY + dy * at / steps - height / 2.0));
+        box[2] = box[0] + width;
+        box[3] = box[1] + height;
+    };
+    int32_t swept[4];
     for (int edge = 0; edge < 2; ++edge) {
         swept[edge] = std::min(from.box[edge], to.box[edge]);
         swept[edge + 2] = std::max(from.box[edge + 2], to.box[edge + 2]);
     }
-    if (!m_solidsRead) {
-        m_solidsRead = true;
-        with(obj::SolidParent, [&](Self solid) {
-            SolidBox read{solid.id(), solid.object(), {}};
-            if (solid.instance()->worldBox(read.box))
-                m_solids.push_back(read);
-        });
-    }
-    for (const SolidBox& solid : m_solids) {
+    for (const SolidBox& solid : solids()) {
         if (!meets(solid.box, swept) || meets(solid.box, from.box) || meets(solid.box, to.box))
             continue;
         for (int32_t at = 1; at < steps; ++at) {
             int32_t box[4];
-            for (int edge = 0; edge < 4; ++edge)
-                box[edge] = from.box[edge] +
-                            int32_t(std::lround(double(to.box[edge] - from.box[edge]) * at / steps));
+            carried(at, box);
             if (meets(solid.box, box)) {
                 report(step, BreachKind::PassedThrough, from, to, family, solid.object, solid.id, nullptr);
                 return;

@@ -12,8 +12,8 @@
 // Watch object, which its host owns: the program (-watch=1) or a test that steps the game itself.
 // Main thread only, between frames.
 //
-// Solid is what a character meets by its rules: an instance of SolidParent's family (its precise
-// body, as place_meeting tests it), and past the room's left and right sides and its top. The
+// Solid is what a character meets by its rules: an instance of SolidParent's family (its box), and
+// past the room's left and right sides and its top. The
 // un-sticking steps resolve an overlap at the latest kSolidStepsAllowed steps after it began, so
 // a box may end that many steps in a row in a solid; the states in which the rules hold or carry
 // a character through solids on purpose are exempt (docs/testing.md, "The watch", lists them).
@@ -25,7 +25,7 @@ class Self;
 enum class BreachKind
 {
     StaysInSolid,  // in a solid at the end of more steps in a row than the un-sticking allows
-    PassedThrough, // its box, carried along its move, met a solid neither end of the move meets
+    PassedThrough, // its box, carried along its move, met a solid that neither end of the move meets
     OutOfRoom,     // its box reaches past the room's left or right side or its top
 };
 
@@ -89,15 +89,20 @@ private:
     void report(const WatchStep& step, BreachKind kind, const Seen& from, const Seen& to, const char* family,
                 int32_t solid, int32_t solidId, const char* edge);
 
-    std::vector<Seen> m_seen; // the last step's, by id
-    std::vector<Seen> m_next;
     struct SolidBox
     {
         int32_t id;
         int32_t object;
         int32_t box[4];
     };
-    std::vector<SolidBox> m_solids; // this step's, read once the first move needs them
+    // This step's SolidParent boxes, read once the first check needs them.
+    const std::vector<SolidBox>& solids();
+    // The first of them the box meets; null for none.
+    const SolidBox* solidMeeting(const int32_t box[4]);
+
+    std::vector<Seen> m_seen; // the last step's, by id
+    std::vector<Seen> m_next;
+    std::vector<SolidBox> m_solids;
     bool m_solidsRead = false;
     int32_t m_room = -1;
     size_t m_firstOfStep = 0;

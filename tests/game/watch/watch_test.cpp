@@ -139,6 +139,13 @@ const Case kCases[] = {
     {"the Tackler on the ground, moved through the floor", obj::Tackler, {200, kStanding, u"", spr::Sprite743},
      {{{200, kBelowFloor, u"", spr::Sprite743}}},
      {BreachKind::PassedThrough}},
+    {"a corner climb: one box around the wall's top in one step", obj::Player, {300, kStanding},
+     {{{360, kStanding, u"Climbing Up"}}},
+     {}},
+    {"the struggle with the Tackler: held where the box overlaps a solid", obj::Player, {300, kStanding, u"Struggling"},
+     {{{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}},
+      {{328, kInWall, u"Struggling"}}},
+     {}},
     {"an instance made this step", obj::Guard, {200, kBelowFloor, u"", spr::GuardStand}, {}, {}},
 };
 
