@@ -1,11 +1,11 @@
 // The watch over the game's characters, bodies and flying objects (watch.h). Each step, for each
 // watched instance with a collision body:
 //   room        past its left or right side or its top (as meets_solid counts them): a breach
-//   solid       its box meets a SolidParent's where it stands: counted; past kSolidStepsAllowed
-//               steps in a row, a breach (once a stretch)
-// Boxes only, read without a collision query: a query brings the collision grid up to date at
-// another moment than the game's own would, which reorders the grid's lists and with them which
-// instance the game's later queries meet first, and so the game's play.
+//   solid       its body meets a SolidParent's where it stands (the boxes, then the bodies):
+//               counted; past kSolidStepsAllowed steps in a row, a breach (once a stretch)
+// Boxes and bodies are read without a collision query: a query brings the collision grid up to
+// date at another moment than the game's own would, which reorders the grid's lists and with them
+// which instance the game's later queries meet first, and so the game's play.
 //   move        the part of the box the last step's and this step's poses share, carried in
 //               whole pixels from the last box's centre to this one's: one that meets a solid
 //               neither the last box nor this one meets is a breach
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/objects/instance_builtins.h"
 #include "assets/asset_records.h"
 #include "assets/gmk_data_manager.h"
 #include "game/player/player.h"
@@ -172,7 +173,7 @@ const std::vector<Watch::SolidBox>& Watch::solids()
     if (!m_solidsRead) {
         m_solidsRead = true;
         with(obj::SolidParent, [&](Self solid) {
-            SolidBox read{solid.id(), solid.object(), {}};
+            SolidBox read{solid.id(), solid.object(), {}, solid.instance()};
             if (solid.instance()->worldBox(read.box))
                 m_solids.push_back(read);
         });
@@ -180,10 +181,12 @@ const std::vector<Watch::SolidBox>& Watch::solids()
     return m_solids;
 }
 
-const Watch::SolidBox* Watch::solidMeeting(const int32_t box[4])
+// The boxes first, then the bodies, which a mask may make smaller than their box (the vault door
+// is solid only where its leaf stands).
+const Watch::SolidBox* Watch::solidMeeting(Self self, const int32_t box[4])
 {
     for (const SolidBox& solid : solids()) {
-        if (meets(solid.box, box))
+        if (meets(solid.box, box) && gml::bodies_meet(self.instance(), solid.instance))
             return &solid;
     }
     return nullptr;
@@ -242,7 +245,7 @@ void Watch::watchInstance(const WatchStep& step, Self self, const char* family)
     if (!exempt) {
         if (const char* edge = pastRoomEdge(now.box))
             report(step, BreachKind::OutOfRoom, from, now, family, -1, -1, edge);
-        const SolidBox* solid = solidMeeting(now.box);
+        const SolidBox* solid = solidMeeting(self, now.box);
         now.stepsInSolid = solid && !exemptionOf(Spared::Overlap, from, now) ? from.stepsInSolid + 1 : 0;
         if (now.stepsInSolid == kSolidStepsAllowed + 1)
             report(step, BreachKind::StaysInSolid, from, now, family, solid->object, solid->id, nullptr);

@@ -12,11 +12,16 @@
 // Watch object, which its host owns: the program (-watch=1) or a test that steps the game itself.
 // Main thread only, between frames.
 //
-// Solid is what a character meets by its rules: an instance of SolidParent's family (its box), and
-// past the room's left and right sides and its top. The
+// Solid is what a character meets by its rules: an instance of SolidParent's family (its body where
+// the watched one stands; its box along a move), and past the room's left and right sides and its
+// top. The
 // un-sticking steps resolve an overlap at the latest kSolidStepsAllowed steps after it began, so
 // a box may end that many steps in a row in a solid; the states in which the rules hold or carry
 // a character through solids on purpose are exempt (docs/testing.md, "The watch", lists them).
+
+namespace gml {
+class GMLObjectInstance;
+}
 
 namespace game {
 
@@ -94,11 +99,12 @@ private:
         int32_t id;
         int32_t object;
         int32_t box[4];
+        gml::GMLObjectInstance* instance; // for this step only
     };
     // This step's SolidParent boxes, read once the first check needs them.
     const std::vector<SolidBox>& solids();
-    // The first of them the box meets; null for none.
-    const SolidBox* solidMeeting(const int32_t box[4]);
+    // The first of them the instance's body meets where it stands with box; null for none.
+    const SolidBox* solidMeeting(Self self, const int32_t box[4]);
 
     std::vector<Seen> m_seen; // the last step's, by id
     std::vector<Seen> m_next;
