@@ -3,15 +3,15 @@
 //   room        past its left or right side or its top (as meets_solid counts them): a breach
 //   solid       its body meets a SolidParent's where it stands (the boxes, then the bodies):
 //               counted; past kSolidStepsAllowed steps in a row, a breach (once a stretch)
-// Boxes and bodies are read without a collision query: a query brings the collision grid up to
-// date at another moment than the game's own would, which reorders the grid's lists and with them
-// which instance the game's later queries meet first, and so the game's play.
 //   move        the part of the box the last step's and this step's poses share, carried in
 //               whole pixels from the last box's centre to this one's: one that meets a solid
 //               neither the last box nor this one meets is a breach
 // Exempt, with nothing checked: a step that enters a room or loads a game, an instance made this
 // step (nothing to compare), every step while the editor edits, and the moves the rules make on
-// purpose (kExemptions).
+// purpose (kExemptions, which also names the holds in which a box may stay in a solid).
+// Boxes and bodies are read without a collision query: a query brings the collision grid up to
+// date at another moment than the game's own would, which reorders the grid's lists and with them
+// which instance the game's later queries meet first, and so the game's play.
 #include "game/watch/watch.h"
 
 #include <algorithm>
