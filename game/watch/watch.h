@@ -58,8 +58,9 @@ class Watch
 {
 public:
     // Steps in a row a box may end in a solid: the Player's un-stick step of the next step frees a
-    // box the motion left in one, or takes it back where it was and searches again a step later.
-    static constexpr int kSolidStepsAllowed = 2;
+    // box the motion or a pose change left in one, or takes it back where it was (free) and
+    // searches again a step later. Every overlap of the kept runs ended after one step.
+    static constexpr int kSolidStepsAllowed = 1;
 
     // Forgets every box: the next check only looks where things are, as after a room's start. A
     // host that places characters by hand calls it after placing them.
