@@ -228,6 +228,14 @@ bool place_meeting(const GMLVarHandle& self, double x, double y, const GMLVarHan
     return !GMLVarHandle::compare_equal(instance_place(self, x, y, obj), GMLVarHandle());
 }
 
+bool bodies_meet(GMLObjectInstance* self, GMLObjectInstance* other)
+{
+    CollisionManager* manager = collisions();
+    CollisionBody* body = bodyOf(self);
+    CollisionBody* candidates[] = {bodyOf(other)};
+    return manager && body && body->active && manager->FindFirstCollision(*body, candidates, 1, false) != nullptr;
+}
+
 GMLVarHandle instance_position(double x, double y, const GMLVarHandle& obj)
 {
     GMLVarHandle result;

@@ -32,6 +32,11 @@ bool action_if_variable(GMLVarHandle a, GMLVarHandle b, int32_t operation);
 // obj is an instance, an object (with its descendants) or an array of objects.
 GMLVarHandle instance_place(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
 bool place_meeting(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
+// Whether the two instances' bodies meet where they stand, precisely where a mask says so, as
+// place_meeting would say: the test alone, with nothing of the collision grid brought up to date,
+// so that a check that only reads the game (the watch) leaves which instance its later queries
+// meet first as it was. False when either has no active body.
+bool bodies_meet(GMLObjectInstance* self, GMLObjectInstance* other);
 // The instance (as its id) whose body holds the point, precisely, or the empty value.
 GMLVarHandle instance_position(double x, double y, const GMLVarHandle& obj);
 bool position_meeting(double x, double y, const GMLVarHandle& obj);
