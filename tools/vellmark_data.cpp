@@ -529,7 +529,10 @@ constexpr RoomCheck kRoomChecks[] = {
     {"exits", [](const MapSource& source, std::string& report) {
          return exitEdgeReport(source, exitEdgeFaults(source), report);
      }},
-    {"reach", [](const MapSource& source, std::string& report) { return gateReport(source, report); }},
+    {"reach", [](const MapSource& source, std::string& report) {
+         const bool kept = gateReport(source, report);
+         return wayBackReport(source, report) && kept;
+     }},
     {"noise", [](const MapSource& source, std::string& report) {
          return unheardReport(source, unheardPlaces(source), report);
      }},
