@@ -12,6 +12,8 @@
 //                 2 visible, below 1 and alarm 1 off: 165 += 1/60
 //   draw          the text in a panel at the view's bottom at 165
 //   alarm 1       only delays the fade-in
+//   the hub       has no mission to restart: the restart save there is the hub's own arrival
+//                 (its Player saves it as a level's does), so neither its line nor R is offered
 #include <string>
 #include <vector>
 
@@ -59,14 +61,21 @@ struct LoadKey
     std::u16string file;
 };
 
+bool restartOffered()
+{
+    return !isRoom(rm::Hub);
+}
+
 std::vector<LoadKey> loadKeys()
 {
     const double newest = newestAutosave();
-    return {{key::One, autosave(newest)},
-            {key::Two, autosave(newest - 1)},
-            {key::Three, autosave(newest - 2)},
-            {key::Four, kManualSave},
-            {key::R, kRestartSave}};
+    std::vector<LoadKey> keys = {{key::One, autosave(newest)},
+                                 {key::Two, autosave(newest - 1)},
+                                 {key::Three, autosave(newest - 2)},
+                                 {key::Four, kManualSave}};
+    if (restartOffered())
+        keys.push_back({key::R, kRestartSave});
+    return keys;
 }
 
 void load_menu_text_build(Self self)
@@ -84,7 +93,8 @@ void load_menu_text_build(Self self)
     }
     if (gml::file_exists(saveRoot() + kManualSave))
         self[var::message_text] += kManualLine;
-    self[var::message_text] += gml::file_exists(saveRoot() + kRestartSave) ? kRestartLine : kLineEnd;
+    self[var::message_text] +=
+        restartOffered() && gml::file_exists(saveRoot() + kRestartSave) ? kRestartLine : kLineEnd;
     self[var::message_text] += kBackLine;
 }
 
