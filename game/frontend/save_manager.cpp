@@ -14,6 +14,7 @@
 //   alarm 1       only delays the fade-in
 //   the hub       has no mission to restart: the restart save there is the hub's own arrival
 //                 (its Player saves it as a level's does), so neither its line nor R is offered
+//   a game loaded ends every list: a load ends the list that asked for it
 #include <string>
 #include <vector>
 
@@ -135,5 +136,12 @@ const ObjectEvent kSaveManagerEvents[] = {
 } // namespace
 
 const ObjectEventList kSaveManagerEventList = kSaveManagerEvents;
+
+// The game's snapshots never hold a list; a save of an earlier build may, written while the list
+// stood over the running game: loaded, it brought the list back, its ages those of its opening.
+void load_lists_end()
+{
+    game::with(obj::SaveManager, [](Self list) { gml::instance_destroy(list.instance(), nullptr); });
+}
 
 } // namespace frontend
