@@ -342,6 +342,23 @@ void instance_deactivate_all(GMLObjectInstance* self, GMLObjectInstance*, bool n
         manager->DeactivateInstance(record);
 }
 
+void instance_deactivate_object(GMLObject* object)
+{
+    ObjectManager* manager = objects();
+    if (!manager || !object)
+        return;
+    std::vector<InstanceRecord*> records;
+    for (GMLObjectInstance* instance : AllInstancesList) {
+        bool matches = false;
+        for (GMLObject* at = instance->object(); at && !matches; at = at->parent())
+            matches = at == object;
+        if (matches && instance->record())
+            records.push_back(instance->record());
+    }
+    for (InstanceRecord* record : records)
+        manager->DeactivateInstance(record);
+}
+
 void instance_activate_object(const GMLVarHandle& value)
 {
     ObjectManager* manager = objects();

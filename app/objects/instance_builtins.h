@@ -52,6 +52,8 @@ void move_towards_point(GMLObjectInstance* self, double x, double y, double spee
 
 void instance_destroy(GMLObjectInstance* self, GMLObjectInstance* other);
 void instance_deactivate_all(GMLObjectInstance* self, GMLObjectInstance* other, bool notme);
+// The object's active instances and its descendants'; nothing for a null object.
+void instance_deactivate_object(GMLObject* object);
 // `all`: every deactivated instance; another object: its own and its descendants'; an instance:
 // that one.
 void instance_activate_object(const GMLVarHandle& value);
