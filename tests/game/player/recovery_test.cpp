@@ -116,8 +116,9 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
         game::player_unstick_step(me, Self());
         EXPECT_DOUBLE_EQ(me.real(builtin::x), 478);
         EXPECT_EQ(game::global(glb::stuck_search).integer(), 0);
-        // Held by something else, or with motion off: nothing moves.
-        for (const char16_t* held : {u"Tackled", u"Ramsden Recovery"}) {
+        // Held by something else (the Tackler carrying or pinning him, the recovery after it), or
+        // with motion off: nothing moves.
+        for (const char16_t* held : {u"Tackled", u"Struggling", u"Ramsden Recovery"}) {
             setState(held);
             stand(me, 500, 610);
             game::player_unstick_step(me, Self());

@@ -347,6 +347,8 @@ TEST_F(ScenesRun, TheStruggleKnocksThePlayerDownAfterTheTwentySixthLoop)
             tackler[builtin::sprite_index] = game::sprite(spr::Sprite743);
             tackler[builtin::image_speed] = 0.3;
             tackler[var::struggle_counted] = 0;
+            // As its landing on a player it tackled leaves him.
+            global(glb::player_state) = u"Struggling";
         }
         if (frame < 3)
             return;
