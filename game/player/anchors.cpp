@@ -5,12 +5,15 @@
 //   set_sprite_anchored  saves one horizontal and one vertical edge, changes the sprite, restores
 //   searches         shifts tried in order along one axis until the box meets no SolidParent or
 //                    the shift reaches the search's limit (strict); only a free spot inside the
-//                    limit moves the instance, and loop_i keeps the last counter tried
+//                    limit moves the instance, and loop_i keeps the last counter tried. The
+//                    un-sticking ones pass over a spot on the far side of a solid (OwnSide)
 //   room's edges     past its sides and top the room is solid to a character: they stop a move,
 //                    a climb or a search as a wall or a ceiling would
+#include <algorithm>
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
+#include "engine/platform/assertion.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
 
@@ -63,6 +66,7 @@ struct Search
     int32_t axis;
     Order order;
     double (*limit)(Self self);
+    bool ownSide; // a spot past a solid counts as taken
 };
 
 double boxWidth(Self self)
@@ -85,29 +89,33 @@ double halfRoomWidth(Self)
     return gml::BuiltinGlobals::room_width.to_real() / 2.0;
 }
 
-constexpr Search kUnstickHorizontally{builtin::x, Order::Alternating, boxWidth};
-constexpr Search kUnstickVertically{builtin::y, Order::Alternating, boxHeight};
-constexpr Search kUnstickVerticallyFar{builtin::y, Order::Alternating, halfRoomHeight};
-constexpr Search kPushOutLeft{builtin::x, Order::Decreasing, halfRoomWidth};
-constexpr Search kPushOutRight{builtin::x, Order::Increasing, halfRoomWidth};
+// The pushes are one-sided on purpose: they carry a falling pinned pair out past the floor's end.
+constexpr Search kUnstickHorizontally{builtin::x, Order::Alternating, boxWidth, true};
+constexpr Search kUnstickVertically{builtin::y, Order::Alternating, boxHeight, true};
+constexpr Search kUnstickVerticallyFar{builtin::y, Order::Alternating, halfRoomHeight, true};
+constexpr Search kPushOutLeft{builtin::x, Order::Decreasing, halfRoomWidth, false};
+constexpr Search kPushOutRight{builtin::x, Order::Increasing, halfRoomWidth, false};
 
 double shiftOf(const Search& search, double counter)
 {
     return search.order == Order::Decreasing ? -counter : counter;
 }
 
-bool meetsSolidAt(Self self, const Search& search, double shift)
+bool takenAt(Self self, const Search& search, OwnSide& side, double shift)
 {
     const bool alongX = search.axis == builtin::x;
-    return meets_solid(self, self.real(builtin::x) + (alongX ? shift : 0.0),
-                       self.real(builtin::y) + (alongX ? 0.0 : shift));
+    const double dx = alongX ? shift : 0.0, dy = alongX ? 0.0 : shift;
+    if (meets_solid(self, self.real(builtin::x) + dx, self.real(builtin::y) + dy))
+        return true;
+    return search.ownSide && !side.reaches(dx, dy);
 }
 
 void run(Self self, const Search& search)
 {
     self[var::loop_i] = 0;
+    OwnSide side(self);
     auto insideLimit = [&] { return std::abs(shiftOf(search, self.real(var::loop_i))) < search.limit(self); };
-    while (meetsSolidAt(self, search, shiftOf(search, self.real(var::loop_i))) && insideLimit()) {
+    while (takenAt(self, search, side, shiftOf(search, self.real(var::loop_i))) && insideLimit()) {
         if (search.order == Order::Alternating) {
             double counter = self.real(var::loop_i);
             if (counter >= 0)
@@ -147,6 +155,39 @@ bool meets_solid(Self self, double x, double y)
         return false;
     const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y);
     return past_room_edge(box[0] + dx, box[1] + dy) || past_room_edge(box[2] + dx, box[1] + dy);
+}
+
+OwnSide::OwnSide(Self self) : m_self(self)
+{
+    int32_t box[4]; // left, top, right, bottom
+    m_hasBody = self.instance()->worldBox(box);
+    m_middleX = (box[0] + box[2]) / 2;
+    m_middleY = (box[1] + box[3]) / 2;
+}
+
+// No character's middle passes a SolidParent's pixel, nor the room's sides and top.
+bool OwnSide::solidPoint(int32_t x, int32_t y) const
+{
+    return gml::collision_point(m_self.instance(), x, y, gml::ObjectPointerTable[obj::SolidParent], true, true) ||
+           past_room_edge(x, y);
+}
+
+bool OwnSide::reaches(double dx, double dy)
+{
+    const int32_t stepsX = int32_t(std::lround(dx)), stepsY = int32_t(std::lround(dy));
+    const int32_t along = std::max(std::abs(stepsX), std::abs(stepsY));
+    if (!m_hasBody || along == 0)
+        return true;
+    VUDAD_ASSERT((stepsX == 0 || std::abs(stepsX) == along) && (stepsY == 0 || std::abs(stepsY) == along));
+    const int32_t signX = (stepsX > 0) - (stepsX < 0), signY = (stepsY > 0) - (stepsY < 0);
+    Line& line = m_lines[size_t((signY + 1) * 3 + signX + 1)];
+    for (; !line.crossed && line.walked <= along; ++line.walked) {
+        if (!solidPoint(m_middleX + signX * line.walked, m_middleY + signY * line.walked))
+            line.out = true;
+        else if (line.out)
+            line.crossed = true;
+    }
+    return !line.crossed;
 }
 
 void save_bbox_bottom(Self self)

@@ -103,6 +103,32 @@ void unstick_vertically(Self self);
 void unstick_vertically_far(Self self);
 void push_out_left(Self self);
 void push_out_right(Self self);
+// Where a character's un-sticking may take it: along a straight line (an axis or a diagonal) from
+// where it stands, the middle of its box carried pixel by pixel meets no solid (meets_solid's)
+// once it is out of those it starts in. A spot past a floor or a wall it is caught in lies on the
+// far side, however free: the search passes it over. Each line is walked once however many spots
+// along it are asked about, so the character must not move while one is in use.
+class OwnSide
+{
+public:
+    explicit OwnSide(Self self);
+    // dx and dy lie on one such line: one of them 0, or both of one size.
+    bool reaches(double dx, double dy);
+
+private:
+    struct Line
+    {
+        int32_t walked = 0;
+        bool out = false;
+        bool crossed = false;
+    };
+    bool solidPoint(int32_t x, int32_t y) const;
+
+    Self m_self;
+    bool m_hasBody = false;
+    int32_t m_middleX = 0, m_middleY = 0;
+    Line m_lines[9]; // by direction: (sign dy + 1) * 3 + sign dx + 1
+};
 
 // Camera and parallax (camera.cpp): view 0 and backgrounds 0 to 7.
 void view_follow_instance(Self self, const Value& instance);
