@@ -139,6 +139,7 @@ void CollisionManager::UpdateDirtyBodies()
 CollisionBody* CollisionManager::FindFirstCollision(CollisionBody& body, CollisionBody* const* candidates,
                                                     int32_t count, bool solidOnly, Test test)
 {
+    ++m_bodyQueries;
     if (!body.record)
         return nullptr;
     body.RefreshMask();

@@ -105,6 +105,9 @@ public:
     CollisionGrid& GetGrid() { return m_grid; }
     CollisionBody& GetBody(int32_t number) { return m_bodies[size_t(number)]; }
     int32_t GetDirtyCount() const { return m_dirtyCount; }
+    // The body queries made so far (FindFirstCollision: each place_meeting, instance_place and the
+    // like): what a step's collision tests cost, counted where a clock would measure the machine.
+    int64_t GetBodyQueriesMade() const { return m_bodyQueries; }
 
 private:
     // The first active body of the list for which the test holds, its shape refreshed first.
@@ -142,6 +145,7 @@ private:
     std::unique_ptr<uint16_t[]> m_bodyCellPositions;
     std::array<CollisionBody*, kBodyCount> m_dirty{};
     int32_t m_dirtyCount = 0;
+    int64_t m_bodyQueries = 0;
     CollisionMaskTable m_masks;
     CollisionGrid m_grid;
     std::array<CollisionBody*, kBodyCount> m_passCandidates{};

@@ -1,5 +1,5 @@
-// The devices module's record: the event rows of its object families, in order, and the entry
-// rows it fills for the modules below it.
+// The devices module's record: the event rows of its object families, in order, the entry rows it
+// fills for the modules below it and its hook for a loaded game.
 #include "game/devices/devices.h"
 
 namespace game {
@@ -23,7 +23,8 @@ GameModule devicesModule()
                         glassEvents(), doorEvents(), doorPanelEvents(), alarmVaultEvents(), prewiredDeviceEvents(), sceneryEvents(),
                         elevatorEvents(), sceneryPlaceholderEvents()},
             .roomCodes = {},
-            .fillEntries = fillEntries};
+            .fillEntries = fillEntries,
+            .gameLoaded = level_exits_as_placed};
 }
 
 } // namespace game

@@ -132,6 +132,8 @@ ObjectEventList guardGunEvents();
 ObjectEventList objectiveEvents();
 // The level left as by its exit: a lent gadget's visit (a trial) taken back and ended in the hub.
 void level_leave(Self self);
+// A loaded game's hook: the current room's placed exits back where the room has them.
+void level_exits_as_placed();
 // Battery pickups (pickups.cpp).
 ObjectEventList pickupEvents();
 // Objective pointers (objective_pointer.cpp).

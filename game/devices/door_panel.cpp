@@ -3,10 +3,13 @@
 //   step     until at rest it knocks out the first guard it meets (the boss has a word about
 //            the bill); its last frame is the resting pose and stops it; on a floor it slides
 //            to a halt without turning back, in the air it falls in its sliding pose; the level's
-//            geometry stops it dead; a window it meets shatters with it as the breaker
+//            geometry stops it dead, and so does a room's side its next move would carry it past
+//            (the room's edges are solid to it as to a character; it never rises to the top); a
+//            window it meets shatters with it as the breaker
 #include "app/builtins.h"
 #include "game/devices/devices.h"
 #include "game/player/character.h"
+#include "game/player/player.h"
 
 namespace game {
 namespace {
@@ -85,7 +88,8 @@ void door_panel_step(Self self)
         self[builtin::gravity] = global(glb::gravity_step);
         frameFromEnd(self, kSlidingFrameFromEnd);
     }
-    if (gml::place_meeting(self.handle(), x, y, object(obj::LevelGeometry))) {
+    if (gml::place_meeting(self.handle(), x, y, object(obj::LevelGeometry)) ||
+        box_past_room_edge(self, x + self.real(builtin::hspeed), y)) {
         self[builtin::hspeed] = 0;
         frameFromEnd(self, kRestingFrameFromEnd);
     }

@@ -17,11 +17,15 @@
 //                       of it, recounts the main objectives (terminals, the item to retrieve,
 //                       the boss unattacked; an AnimatedProp decides alone), holds the Player
 //                       20 pixels short of the exit line while they are not done (moved back
-//                       no further than a solid lets him), else lets it leave (moving past the
-//                       line, or wholly past it while "None"); nothing while the level is edited
+//                       no further than a solid, the room's left side or his min_x lets him), else
+//                       lets it leave (moving past the line, or wholly past it while "None");
+//                       nothing while the level is edited. A loaded game's exits the room places
+//                       stand where the room has them
 #include <algorithm>
 
 #include "app/builtins.h"
+#include "app/rooms/room_manager.h"
+#include "assets/asset_records.h"
 #include "game/devices/devices.h"
 #include "game/player/player.h"
 #include "gml/globals.h"
@@ -338,13 +342,20 @@ void level_leave(Self self)
 namespace {
 
 // The hold moves the Player back to the line a pixel at a time and stops short of a solid: set
-// there at once, a Player falling by a floor's or a wall's end was put into it, and sank.
+// there at once, a Player falling by a floor's or a wall's end was put into it, and sank. It moves
+// him left only, so of the room's edges only its left side lies in the way: an exit's line may lie
+// left of the room (an editor's level), and he is held no further left than where his box meets
+// that side or his bounds' min_x, which the bounds pass keeps him to. So the hold never takes him
+// out of the room, and its walk costs no more tests than the room is wide.
 void holdBack(Self player, double to)
 {
-    const double y = player.real(builtin::y);
-    double at = player.real(builtin::x);
-    while (at > to && !gml::place_meeting(player.handle(), std::max(to, at - 1), y, object(obj::SolidParent)))
-        at = std::max(to, at - 1);
+    const double x = player.real(builtin::x), y = player.real(builtin::y);
+    const double leftSide = x - player.real(builtin::bbox_left);
+    const double stop = std::max({to, player.real(var::min_x), leftSide});
+    double at = x;
+    while (at > stop &&
+           !gml::place_meeting(player.handle(), std::max(stop, at - 1), y, object(obj::SolidParent)))
+        at = std::max(stop, at - 1);
     player[builtin::x] = at;
 }
 
@@ -376,6 +387,38 @@ void level_exit_step(Self self)
     }
     description_step_noop(self, Value::from_cstring(kExitDescription), Value::none());
 }
+
+} // namespace
+
+// A save keeps the room's exits where they stood when it was made, and the game's rooms have moved
+// some since (an exit stands where the Player it holds stands on the floor): loaded, a save of an
+// older build would hold the Player at the old exit and draw him down stairs that are no longer
+// there. Each exit the room places (its id and object) goes back where the room has it, with the
+// marker its creation left at its place.
+void level_exits_as_placed()
+{
+    const RoomRecord* record = shell::RoomManager::GetRecord(BuiltinGlobals::room.to_int());
+    if (!record)
+        return;
+    for (const RoomPlacedInstance& placed : record->instances) {
+        if (placed.object != obj::LevelExit && placed.object != obj::LevelExit215)
+            continue;
+        const Self exit = Self::of(Value::from_int(placed.id));
+        if (!exit || exit.object() != placed.object)
+            continue;
+        const double x = exit.real(builtin::x), y = exit.real(builtin::y);
+        with(obj::LevelExitMarker, [&](Self marker) {
+            if (marker.real(builtin::x) == x && marker.real(builtin::y) == y) {
+                marker[builtin::x] = placed.x;
+                marker[builtin::y] = placed.y;
+            }
+        });
+        exit[builtin::x] = placed.x;
+        exit[builtin::y] = placed.y;
+    }
+}
+
+namespace {
 
 constexpr ObjectEvent kObjectiveEvents[] = {
     {obj::ObjectiveTerminal, EventType::Create, 0, event<terminal_create>},

@@ -95,14 +95,20 @@ constexpr int64_t kPlayRoomOwnBytes = 65536;
 constexpr int64_t kLevelSavedBytes = shell::RoomManager::kInstanceAreaBytes - kPlayRoomOwnBytes;
 constexpr char kSavedBytesName[] = "room in a save";
 
-// A line holds a number only as `string` writes it, so that a file read and written again is
-// the same file.
-bool writtenAsString(const std::string& line, double& value)
+// A line that holds a decimal number in any form, and its value.
+bool numberOn(const std::string& line, double& value)
 {
     if (!story::story_file::numberLine(line) || line.empty())
         return false;
     value = gml::real(Value::from_string(gml::widenLatin1(line)));
-    return story::story_file::text(Value::from_real(value)) == line;
+    return true;
+}
+
+// A line holds a number only as `string` writes it, so that a file read and written again is
+// the same file.
+bool writtenAsString(const std::string& line, double& value)
+{
+    return numberOn(line, value) && story::story_file::text(Value::from_real(value)) == line;
 }
 
 story::LinesCheck refusedAt(size_t line, const char* reason)
@@ -174,10 +180,12 @@ story::LinesCheck checkRecord(const RecordLines& lines, size_t first, LevelRecor
     double* const position[] = {&record.x, &record.y};
     for (size_t axis = 0; axis < std::size(position); ++axis) {
         const size_t line = 1 + axis;
+        // A number past the limit is refused for its size in whatever form it is written (the
+        // game writes none such); a number within it only as the game writes it.
+        if (numberOn(lines[line], *position[axis]) && !(std::fabs(*position[axis]) <= kPositionLimit))
+            return refusedAt(first + line, "the position is beyond 1000000");
         if (!writtenAsString(lines[line], *position[axis]))
             return refusedAt(first + line, "the position is not a number as the game writes it");
-        if (!std::isfinite(*position[axis]) || std::fabs(*position[axis]) > kPositionLimit)
-            return refusedAt(first + line, "the position is not finite or beyond 1000000");
     }
     return {};
 }

@@ -6,11 +6,13 @@
 #include "app/objects/instance_builtins.h"
 #include "app/rooms/tile_builtins.h"
 #include "app/sound/sound_builtins.h"
+#include "engine/core/log.h"
 #include "game/editor/editor_scripts.h"
 #include "game/editor/level_file.h"
 #include "game/player/player.h"
 #include "game/story/snapshots.h"
 #include "game/story/story.h"
+#include "gml/crt.h"
 #include "gml/file_builtins.h"
 #include "gml/globals.h"
 #include "gml/string_builtins.h"
@@ -52,8 +54,8 @@ void standOnTheFloor(Self player)
 // level seldom has a floor: he would fall out of the room, or stand stuck in a block built there.
 // He starts instead where his fall from there meets a floor: over the floor nearest his column
 // (the top one where several lie under it), wholly over it when it is wide enough, clear of every
-// solid and inside the room. A level with nothing to stand on leaves him where he was.
-void standOnTheNearestFloor(Self player)
+// solid and inside the room. A level with nothing to stand on leaves him where he was (false).
+bool standOnTheNearestFloor(Self player)
 {
     using gml::builtin::bbox_bottom, gml::builtin::bbox_left, gml::builtin::bbox_right, gml::builtin::bbox_top;
     const double fromX = player.real(gml::builtin::x);
@@ -85,9 +87,48 @@ void standOnTheNearestFloor(Self player)
         bestY = y;
     });
     if (!found)
-        return;
+        return false;
     player[gml::builtin::x] = bestX;
     player[gml::builtin::y] = bestY;
+    return true;
+}
+
+// The nearest place where his box lies inside the room's sides and top.
+void keepInsideTheRoom(Self player)
+{
+    using gml::builtin::bbox_left, gml::builtin::bbox_right, gml::builtin::bbox_top;
+    const double x = player.real(gml::builtin::x), y = player.real(gml::builtin::y);
+    const double roomWidth = gml::BuiltinGlobals::room_width.to_real();
+    player[gml::builtin::x] =
+        std::clamp(x, x - player.real(bbox_left), roomWidth - 1 - (player.real(bbox_right) - x));
+    player[gml::builtin::y] = std::max(y, y - player.real(bbox_top));
+}
+
+// A level's start marker may stand anywhere the reader takes (the editor itself drops an item
+// where the pointer holds it, grabbed anywhere on it and snapped to the grid, so a piece of a level
+// it wrote may reach past the room's sides). Past the room's sides or top every test of the Player
+// meets a solid (meets_solid) and he would stand there for good: a marker that puts him there
+// counts as no marker, and he starts on the floor nearest it, or, in a level with nothing to stand
+// on, inside the room nearest it. The log names the level and the marker. (Under the room's bottom
+// the bounds pass holds him at it, as it does any Player.)
+void standAtTheMarker(Self self, Self player, Self marker)
+{
+    const double x = marker.real(gml::builtin::x), y = marker.real(gml::builtin::y);
+    player[gml::builtin::x] = x;
+    player[gml::builtin::y] = y;
+    standOnTheFloor(player);
+    if (!game::box_past_room_edge(player, player.real(gml::builtin::x), player.real(gml::builtin::y)))
+        return;
+    const bool floor = standOnTheNearestFloor(player);
+    if (!floor)
+        keepInsideTheRoom(player);
+    // The marker's place as the level file holds it.
+    const auto written = [](double at) { return story::story_file::text(Value::from_real(at)); };
+    Vudad::printMessage(
+        Vudad::MessageWarning,
+        "Level file %s: the start marker at (%s, %s) lies outside the room; the Player starts %s\n",
+        gml::narrowLowByte(self.text(var::level_path)).c_str(), written(x).c_str(), written(y).c_str(),
+        floor ? "on the floor nearest it" : "inside the room nearest it, the level having no floor");
 }
 
 } // namespace
@@ -155,9 +196,7 @@ void level_play_start(Self self)
     story::player_equipment_from_globals(self);
     const Self player = game::first(obj::Player);
     if (const Self marker = game::first(obj::PlayerStartMarker)) {
-        player[gml::builtin::x] = marker[gml::builtin::x];
-        player[gml::builtin::y] = marker[gml::builtin::y];
-        standOnTheFloor(player);
+        standAtTheMarker(self, player, marker);
     } else {
         standOnTheNearestFloor(player);
     }

@@ -1,20 +1,23 @@
 // Guard movement: what holds a guard on its floor and carries out its speed and state each step.
 //   movement       glass one step ahead at speed, or underfoot while pinned; out of a wall
 //                  unless staggering; on the ground (solid or glass one pixel below, not
-//                  "Falling"): no fall, and a solid or glass one step ahead turns a patroller,
-//                  stops a pinned guard and the Player, stops a staggering one unless it is a
-//                  window, else stops the guard "Guarding"; no floor one body width ahead turns
-//                  a patroller, else stops a moving guard "Guarding" with alarm 4 at 180 unless
-//                  alarm 4 runs; leaving its NoiseArea turns a patroller. In the air: the glass
-//                  ceilings on the path shattered, a landing when a solid lies at the next height
-//                  or on the path, else gravity, off its feet, and "Falling" with spr_fall (the
-//                  trailing edge kept, a quarter of the speed) unless already falling or a floor
-//                  lies within half its height
+//                  "Falling"): no fall, and a solid, glass or the room's side one step ahead
+//                  turns a patroller, stops a pinned guard and the Player, stops a staggering one
+//                  unless it is a window, else stops the guard "Guarding"; no floor one body
+//                  width ahead turns a patroller, else stops a moving guard "Guarding" with alarm
+//                  4 at 180 unless alarm 4 runs; leaving its NoiseArea turns a patroller. In the
+//                  air: the glass ceilings on the path shattered, a landing when a solid (or the
+//                  room's top) lies at the next height or on the path, else no run past the
+//                  room's side, gravity, off its feet, and "Falling" with spr_fall (the trailing
+//                  edge kept, a quarter of the speed) unless already falling or a floor lies
+//                  within half its height
 //   follow sound   the followed noise's x becomes target_x while it stays within 64 of the floor
 //   facing         upright, not pinned, falling, dead or unconscious: the way it moves, and
 //                  toward a Player touching its back (not one leaving an elevator)
 //   depth          lifted to -3501 in the step the Dedazirav view comes on, back when it goes
 //   stall check    "Moving" at hspeed 0 somewhere new: stall_x there, alarm 4 at 30
+// Past its sides and top the room is solid to a guard as to the Player (meets_solid): a walk, a
+// fall, a throw or a push out of a wall never takes him out of it.
 #include "app/objects/instance_builtins.h"
 #include "game/guards/guards.h"
 #include "game/player/player.h"
@@ -40,7 +43,7 @@ bool meets(Self self, double x, double y, int32_t kind)
 
 bool solidOrGlass(Self self, double x, double y)
 {
-    return meets(self, x, y, obj::SolidParent) || meets(self, x, y, obj::GlassParent);
+    return meets_solid(self, x, y) || meets(self, x, y, obj::GlassParent);
 }
 
 void turnBack(Self self)
@@ -64,7 +67,8 @@ void blockedAhead(Self self)
     if (!gml::instance_exists(self[var::blocking_solid].value()))
         self[var::blocking_solid] = gml::instance_place(self.handle(), ahead, y, object(obj::GlassParent));
     const Self blocking = self[var::blocking_solid].instance();
-    if (!blocking)
+    // With no piece ahead only the room's side can block him: a wall, and no window.
+    if (!blocking && !meets_solid(self, ahead, y))
         return;
     if (stateIs(self, guard_state::Patrol)) {
         turnBack(self);
@@ -72,7 +76,7 @@ void blockedAhead(Self self)
         self[builtin::hspeed] = 0;
         with(obj::Player, [](Self player) { player[builtin::hspeed] = 0; });
     } else if (stateIs(self, guard_state::Stagger)) {
-        if (!isWindow(blocking))
+        if (!blocking || !isWindow(blocking))
             self[builtin::hspeed] = 0;
     } else {
         self[builtin::hspeed] = 0;
@@ -126,17 +130,20 @@ void inTheAir(Self self)
     shatterGlassOnThePath(self, obj::GlassCeilingBreaker);
     const double x = self.real(builtin::x), y = self.real(builtin::y);
     const double hspeed = self.real(builtin::hspeed), vspeed = self.real(builtin::vspeed);
-    if (meets(self, x, y + vspeed, obj::SolidParent) ||
+    if (meets_solid(self, x, y + vspeed) ||
         gml::collision_line(self.instance(), x, y, x + hspeed, y + vspeed, gml::ObjectPointerTable[obj::SolidParent],
                             true, true)) {
         guard_land(self);
         return;
     }
+    // A side of the room stops his run, not his fall: he drops along it to the floor.
+    if (box_past_room_edge(self, x + hspeed, y))
+        self[builtin::hspeed] = 0;
     if (self.real(builtin::gravity) != global(glb::gravity_step).real())
         self[builtin::gravity] = global(glb::gravity_step);
     self[var::on_feet] = 0;
     const bool falling = self.integer(builtin::sprite_index) == self.integer(var::spr_fall);
-    if (falling || meets(self, x, y + self.real(builtin::sprite_height) / 2, obj::SolidParent))
+    if (falling || meets_solid(self, x, y + self.real(builtin::sprite_height) / 2))
         return;
     self[var::state] = guard_state::Falling;
     // The edge the guard comes from stays where it was.

@@ -7,8 +7,9 @@
 //                    the shift reaches the search's limit (strict); only a free spot inside the
 //                    limit moves the instance, and loop_i keeps the last counter tried. The
 //                    un-sticking ones pass over a spot on the far side of a solid (OwnSide)
-//   room's edges     past its sides and top the room is solid to a character: they stop a move,
-//                    a climb or a search as a wall or a ceiling would
+//   room's edges     past its sides and top the room is solid to a character (and to a door's
+//                    flying panel): they stop a move, a climb or a search as a wall or a ceiling
+//                    would
 #include <algorithm>
 #include <cmath>
 
@@ -144,10 +145,8 @@ bool past_room_edge(double x, double y)
 // whose box reached past one could leave the room for good, or round a floor's end that the edge
 // cuts into the floor above. The box's corners are pixels, bbox_right and bbox_bottom the last
 // ones. The bottom edge is the bounds' own (the collision passes hold y at room_height).
-bool meets_solid(Self self, double x, double y)
+bool box_past_room_edge(Self self, double x, double y)
 {
-    if (gml::place_meeting(self.handle(), x, y, object(obj::SolidParent)))
-        return true;
     // An instance without a body meets nothing, as place_meeting says. The box is read without
     // storing the bbox values, which a save holds: asking never changes the game's state.
     int32_t box[4]; // left, top, right, bottom
@@ -155,6 +154,12 @@ bool meets_solid(Self self, double x, double y)
         return false;
     const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y);
     return past_room_edge(box[0] + dx, box[1] + dy) || past_room_edge(box[2] + dx, box[1] + dy);
+}
+
+bool meets_solid(Self self, double x, double y)
+{
+    return gml::place_meeting(self.handle(), x, y, object(obj::SolidParent)) ||
+           box_past_room_edge(self, x, y);
 }
 
 OwnSide::OwnSide(Self self) : m_self(self)

@@ -93,6 +93,9 @@ void restore_bbox_right(Self self);
 void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical);
 // A point past the room's left, right or top edge (none while a level is edited).
 bool past_room_edge(double x, double y);
+// The instance's box placed at (x, y) reaches past the room's left, right or top edge: the room's
+// half of meets_solid, for a test whose solids are met another way (a path's line, an instance).
+bool box_past_room_edge(Self self, double x, double y);
 // The instance's box placed at (x, y) meets a SolidParent or reaches past the room's left, right
 // or top edge: there the room is solid to every character.
 bool meets_solid(Self self, double x, double y);

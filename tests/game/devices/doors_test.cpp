@@ -308,6 +308,45 @@ TEST_F(DevicesRun, AFlyingPanelShattersTheWindowItMeets)
     }));
 }
 
+// A panel flying off toward a side of the room (960 wide, the floor to both sides) stops dead when
+// its next move would carry it past the side, as the level's geometry stops it: at rest inside the
+// room, on the floor, every frame inside it.
+TEST_F(DevicesRun, AFlyingPanelStopsAtTheRoomsSides)
+{
+    constexpr double kWidth = 960;
+    struct Case
+    {
+        const char* what;
+        double x;
+        double facing;
+    };
+    const Case cases[] = {{"toward the right side", 880, 1}, {"toward the left side", 200, -1}};
+    std::vector<Self> panels;
+    ASSERT_TRUE(run(140, [&](int frame) {
+        if (frame == 1)
+            for (const Case& c : cases) {
+                panels.push_back(make(obj::ScriptedDoorScene, c.x, kGroundLine));
+                panels.back()[builtin::hspeed] = 8 * c.facing;
+                panels.back()[builtin::image_xscale] = c.facing;
+            }
+        if (frame == 1)
+            return;
+        for (size_t i = 0; i < panels.size(); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            const Self panel = panels[i];
+            ASSERT_TRUE(alive(panel));
+            EXPECT_GE(panel.real(builtin::bbox_left), 0) << "frame " << frame;
+            EXPECT_LE(panel.real(builtin::bbox_right), kWidth - 1) << "frame " << frame;
+            if (frame != 139)
+                continue;
+            EXPECT_EQ(panel.real(var::panel_at_rest), 1);
+            EXPECT_EQ(panel.real(builtin::hspeed), 0);
+            EXPECT_EQ(panel.real(builtin::vspeed), 0);
+            EXPECT_EQ(panel.real(builtin::bbox_bottom), kFloorY);
+        }
+    }));
+}
+
 // The mover shows and moves only in the Dedazirav view, hides over its source, and ends at its
 // target or when the target's mover_flag says so.
 TEST_F(DevicesRun, ADedaziravMoverMovesOnlyInTheViewAndEndsAtItsTarget)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/collision/collision_manager.h"
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "gml/globals.h"
@@ -418,12 +419,29 @@ TEST_F(DevicesRun, TheLevelExitRecountsTheObjectivesHoldsThePlayerAndLetsItLeave
 }
 
 // In the level editor's room the exit's line is its own right edge (the exit's picture is 32 wide
-// from its origin: 931 for an exit at 900), not the room's width.
-TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
+// from its origin: 931 for an exit at 900), not the room's width. A level may stand its exit left
+// of the room: the line lies left of it too, and the Player, held, stays inside the room at his
+// bounds' min_x (20), where the bounds pass leaves him, however far left the exit is; the hold's
+// walk back makes no more collision tests than the room is wide.
+TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdgeAndTheHoldStaysInTheRoom)
 {
-    Vellmark::DataKit::Room editor{.m_index = rm::Editor, .m_width = 1280, .m_height = 480, .m_speed = 60};
+    constexpr int32_t kEditorWidth = 1280;
+    Vellmark::DataKit::Room editor{
+        .m_index = rm::Editor, .m_width = kEditorWidth, .m_height = 480, .m_speed = 60};
     editor.m_instances = {{.m_id = 102001, .m_object = obj::Player, .m_x = 100, .m_y = 399}};
     addRooms({editor});
+    struct Case
+    {
+        const char* what;
+        double exitX;
+        double playerX;
+        double heldX;
+    };
+    const Case cases[] = {
+        {"in the room", 900, 915, 911},
+        {"left of the room", -200, 300, 20},
+        {"a million pixels left of the room", -999000, 300, 20},
+    };
     ASSERT_TRUE(run(4, [&](int frame) {
         if (frame == 1)
             goToRoom(rm::Editor);
@@ -432,19 +450,75 @@ TEST_F(DevicesRun, InTheEditorsRoomTheExitLineIsTheExitsRightEdge)
         ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::Editor);
         vtest::installStandIns();
         vtest::installUpwardRecorder();
+        const auto* collisions = static_cast<const shell::CollisionManager*>(gml::collisionBodies());
         const Self me = player();
-        const Self exit = make(obj::LevelExit215, 900, kGroundLine);
-        ASSERT_EQ(exit.real(builtin::bbox_right), 931);
         const Self terminal = make(obj::ObjectiveTerminal, 100, kTerminalY);
-        me[builtin::x] = 915;
-        runStep(exit);
-        EXPECT_EQ(me.real(builtin::x), 911);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const Self exit = make(obj::LevelExit215, c.exitX, kGroundLine);
+            ASSERT_EQ(exit.real(builtin::bbox_right), c.exitX + 31);
+            me[builtin::x] = c.playerX;
+            const int64_t queries = collisions->GetBodyQueriesMade();
+            runStep(exit);
+            EXPECT_EQ(me.real(builtin::x), c.heldX);
+            EXPECT_LE(collisions->GetBodyQueriesMade() - queries, kEditorWidth);
+            gml::instance_destroy(exit.instance(), nullptr);
+        }
         // Done, the Player leaves from the editor's room with its equipment kept.
+        const Self exit = make(obj::LevelExit215, 900, kGroundLine);
         terminal[builtin::sprite_index] = game::sprite(spr::Sprite62);
         me[builtin::x] = 915;
         game::global(glb::player_state) = u"Down";
         runStep(exit);
-        EXPECT_EQ(vtest::upwardCalls(), (std::vector<std::string>{"player_equipment_to_globals", "mission_complete_leave"}));
+        EXPECT_EQ(vtest::upwardCalls(),
+                  (std::vector<std::string>{"player_equipment_to_globals", "mission_complete_leave"}));
+    }));
+}
+
+// A save keeps the room's exit where it stood when it was made; a save of an older build, whose
+// room had the exit elsewhere, loads with the exit where the room has it now, and its marker with
+// it (the devices module's hook for a loaded game, run here on the game as such a load leaves it):
+// the Player held at the line by the exit is then drawn on his feet, not down the stairs of the
+// old exit. The room: 960 x 480, the floor to both sides, the exit placed 56 from the right
+// side, an unhacked terminal keeping the objectives undone; the older build's exit stood at 860.
+TEST_F(DevicesRun, ALoadedGamesExitStandsWhereTheRoomPlacesIt)
+{
+    constexpr int32_t kWidth = 960, kExitX = 904, kExitId = 240002;
+    constexpr double kOldExitX = 860;
+    Vellmark::DataKit::Room room{
+        .m_index = rm::PlayerEdges, .m_width = kWidth, .m_height = 480, .m_speed = 60};
+    int32_t id = 240100;
+    for (int32_t x = 0; x < kWidth; x += 64)
+        room.m_instances.push_back(
+            {.m_id = ++id, .m_object = obj::NormalFloor, .m_x = x, .m_y = int32_t(kGroundLine)});
+    room.m_instances.push_back(
+        {.m_id = 240001, .m_object = obj::Player, .m_x = 100, .m_y = int32_t(kFloorY)});
+    room.m_instances.push_back(
+        {.m_id = kExitId, .m_object = obj::LevelExit, .m_x = kExitX, .m_y = int32_t(kGroundLine)});
+    room.m_instances.push_back(
+        {.m_id = 240003, .m_object = obj::ObjectiveTerminal, .m_x = 200, .m_y = int32_t(kTerminalY)});
+    addRooms({room});
+    constexpr int kMoved = 4, kLoaded = 10;
+    ASSERT_TRUE(run(kLoaded, [&](int frame) {
+        if (frame == 1)
+            goToRoom(rm::PlayerEdges);
+        if (frame == kMoved) {
+            ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::PlayerEdges);
+            const Self exit = game::first(obj::LevelExit);
+            ASSERT_EQ(exit.id(), kExitId);
+            exit[builtin::x] = kOldExitX;
+            game::first(obj::LevelExitMarker)[builtin::x] = kOldExitX;
+            player()[builtin::x] = kWidth - 20;
+            // What a load runs once the save's game stands: the modules' hooks for a loaded game.
+            ASSERT_EQ(game::devicesModule().gameLoaded, &game::level_exits_as_placed);
+            game::level_exits_as_placed();
+        }
+        if (frame != kLoaded)
+            return;
+        EXPECT_EQ(game::first(obj::LevelExit).real(builtin::x), kExitX);
+        EXPECT_EQ(game::first(obj::LevelExitMarker).real(builtin::x), kExitX);
+        EXPECT_EQ(player().real(builtin::x), kWidth - 20) << "held at the line";
+        EXPECT_EQ(player().real(var::draw_dy), 0) << "drawn down the stairs";
     }));
 }
 

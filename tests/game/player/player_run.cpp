@@ -204,6 +204,22 @@ void PlayerRun::resetRandom()
     gml::crtSeed(1);
 }
 
+bool PlayerRun::runCasesIn(const Vellmark::DataKit::Room& room, int cases, int framesEach,
+                           const std::function<void(int index, int at)>& scenario)
+{
+    // The room is entered at frame 2: the first case starts after frame 3.
+    constexpr int kFirstCase = 3;
+    addRooms({room});
+    return run(kFirstCase + cases * framesEach - 1, [&](int frame) {
+        if (frame == 1)
+            goToRoom(room.m_index);
+        if (frame < kFirstCase)
+            return;
+        ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), room.m_index);
+        scenario((frame - kFirstCase) / framesEach, (frame - kFirstCase) % framesEach);
+    });
+}
+
 void PlayerRun::goToRoom(int32_t room)
 {
     gml::BuiltinGlobals::room.assign_room(gml::GetRoomRef(room));

@@ -43,6 +43,11 @@ protected:
 
     // Runs the program for that many game frames; false when it did not run them all.
     bool run(int frames, const std::function<void(int frame)>& scenario);
+    // Adds the room and runs the cases one after another in it, each for that many frames once the
+    // room is entered: the scenario is called with the case's index and its frame counted from 0,
+    // at which the case sets itself up. False when the run did not end.
+    bool runCasesIn(const Vellmark::DataKit::Room& room, int cases, int framesEach,
+                    const std::function<void(int index, int at)>& scenario);
 
     // The n-th Player, and instances made for a case.
     static game::Self player(int32_t n = 0) { return game::nth(obj::Player, n); }

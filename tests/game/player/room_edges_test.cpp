@@ -101,7 +101,6 @@ const Case kCases[] = {
 };
 
 constexpr int kCaseFrames = 150;
-constexpr int kFirstCase = 3;
 
 bool inSolid(Self me)
 {
@@ -110,22 +109,12 @@ bool inSolid(Self me)
 
 TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHeIsFree)
 {
-    addRooms({edgesRoom()});
     std::vector<Self> made;
-    ASSERT_TRUE(run(kFirstCase + int(std::size(kCases)) * kCaseFrames - 1, [&](int frame) {
-        if (frame == 1) {
-            goToRoom(rm::PlayerEdges);
-            return;
-        }
-        if (frame < kFirstCase)
-            return;
-        const int index = (frame - kFirstCase) / kCaseFrames;
-        const int at = (frame - kFirstCase) % kCaseFrames;
+    ASSERT_TRUE(runCasesIn(edgesRoom(), int(std::size(kCases)), kCaseFrames, [&](int index, int at) {
         const Case& c = kCases[index];
         SCOPED_TRACE(c.what);
         const Self me = player();
         ASSERT_TRUE(me);
-        ASSERT_EQ(gml::BuiltinGlobals::room.to_int(), rm::PlayerEdges);
         if (at == 0) {
             for (Self piece : made)
                 gml::instance_destroy(piece.instance(), piece.instance());

@@ -2,6 +2,7 @@
 // (the editor room first, no level files: the editor opens an empty "Untitled"), one run per test.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 #include <string>
 #include <tuple>
@@ -28,6 +29,7 @@
 #include "gml/string_builtins.h"
 #include "tests/game/player/player_run.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/log_capture.h"
 
 namespace vtest {
 
@@ -512,6 +514,13 @@ TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
             before[pool] = inUse(pool);
     };
     const int frames = int(objects.size()) * kStepsInPlay + 2;
+    constexpr double kFarOff = 3000, kApart = 200;
+    // The room wide enough to hold them all: past its sides it is solid to a character.
+    changeData([&](Vellmark::DataKit::DataSet& data) {
+        for (Vellmark::DataKit::Room& room : data.m_rooms.m_rooms)
+            if (room.m_index == rm::Editor)
+                room.m_width = int32_t(kFarOff + kApart * double(objects.size() + 1));
+    });
     size_t played = 0;
     ASSERT_TRUE(run(frames, [&](int frame) {
         const Self self = editor();
@@ -535,7 +544,7 @@ TEST_F(EditorRun, EachPaletteItemTakesNoMoreOfThePoolsThanItsCountedCost)
         game::global(glb::editor_mode) = 0;
         startMeasuring();
         bytesBefore = savedBytes();
-        const double x = 3000 + 200 * double(played);
+        const double x = kFarOff + kApart * double(played);
         make(objects[played], x, 400);
         editor::level_item_expand(self, {objects[played], x, 400});
     }));
@@ -718,24 +727,77 @@ std::string levelOf(std::vector<std::string> records)
 // in play); a marker in the air drops him from its own place. Without a marker (the editor lets
 // the last one go) he starts from the set-up's corner, where this level has a block of two walls
 // (inside it he would stand stuck) and no floor under him (he would fall out of the room), over the
-// floor nearest his column, and stands on it.
+// floor nearest his column, and stands on it. A marker that would stand him outside the room
+// (past its sides or top, where he could never move again) counts as none: he starts over the
+// floor nearest the marker, and the log names the level and the marker.
 TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
 {
+    // Where he stands across: at the marker's x, wholly over one end of the ground, or against the
+    // room's right side.
+    enum class Across
+    {
+        AtTheMarker,
+        GroundsLeftEnd,
+        GroundsRightEnd,
+        RoomsRightSide,
+    };
     struct Case
     {
         std::vector<std::string> records;
-        double startX;
+        Across across;
         double startY;
         double standY;
+        const char* logged = nullptr;
+        bool ground = true;
+        const char16_t* state = u"Down";
     };
     const Case cases[] = {
-        {{"606", "400", "704"}, 400, 703, 703},
-        {{"606", "400", "672"}, 400, 672, 703},
-        {{"70", "0", "0", "70", "0", "64"}, -1, 703, 703},
+        {{"606", "400", "704"}, Across::AtTheMarker, 703, 703},
+        {{"606", "400", "672"}, Across::AtTheMarker, 672, 703},
+        {{"70", "0", "0", "70", "0", "64"}, Across::GroundsLeftEnd, 703, 703},
+        {{"606", "1700", "704"},
+         Across::GroundsRightEnd,
+         703,
+         703,
+         "Level file .\\Levels\\Lab.lvl: the start marker at (1700, 704) lies outside the room; the Player "
+         "starts on "
+         "the floor nearest it\n"},
+        {{"606", "999999", "704"},
+         Across::GroundsRightEnd,
+         703,
+         703,
+         "Level file .\\Levels\\Lab.lvl: the start marker at (999999, 704) lies outside the room; the Player "
+         "starts "
+         "on the floor nearest it\n"},
+        {{"606", "-999999", "-999999"},
+         Across::GroundsLeftEnd,
+         703,
+         703,
+         "Level file .\\Levels\\Lab.lvl: the start marker at (-999999, -999999) lies outside the room; the "
+         "Player "
+         "starts on the floor nearest it\n"},
+        // With nothing to stand on he starts by the room's side and, falling, clings to it as to a wall.
+        {{"606", "1700", "704"},
+         Across::RoomsRightSide,
+         704,
+         700,
+         "Level file .\\Levels\\Lab.lvl: the start marker at (1700, 704) lies outside the room; the Player "
+         "starts "
+         "inside the room nearest it, the level having no floor\n",
+         false,
+         u"Right"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.records.front() + " " + c.records.back());
-        double startX = c.startX;
+        SCOPED_TRACE(c.records.front() + " " + c.records[1] + " " + c.records.back());
+        // Over the program's own log sink while it lasts: made in the run, gone before its end.
+        std::optional<vtest::LogCapture> log;
+        const auto expectedX = [&](Self p) {
+            const double x = p.real(gml::builtin::x);
+            return c.across == Across::GroundsLeftEnd    ? x + 320 - p.real(gml::builtin::bbox_left)
+                   : c.across == Across::GroundsRightEnd ? x + 511 - p.real(gml::builtin::bbox_right)
+                   : c.across == Across::RoomsRightSide  ? x + 1599 - p.real(gml::builtin::bbox_right)
+                                                         : std::stod(c.records[1]);
+        };
         // The first press a run is given is not seen; the Play button's is pressed after frame 3
         // (down from frame 5, in the editor) and released after frame 5 (in play).
         ASSERT_TRUE(run(45, [&](int frame) {
@@ -747,21 +809,26 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
                 Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
             if (frame == 5) {
                 Vudad::PFramework::injectMouseButton(kLeftButtonValue, false);
-                playAsTestPlay(levelOf(c.records));
+                log.emplace();
+                std::vector<std::string> level = c.records;
+                level.insert(level.begin(), "1");
+                playAsTestPlay(c.ground ? levelOf(c.records) : vtest::crlfLines(level));
                 const Self started = player(game::count(obj::Player) - 1);
-                // Without a marker: wholly over the ground, at its left end.
-                if (startX < 0)
-                    startX = started.real(gml::builtin::x) + 320 - started.real(gml::builtin::bbox_left);
-                EXPECT_EQ(started.real(gml::builtin::x), startX);
+                EXPECT_EQ(started.real(gml::builtin::x), expectedX(started));
                 EXPECT_EQ(started.real(gml::builtin::y), c.startY);
                 return;
             }
             if (frame != 45)
                 return;
             const Self standing = player(game::count(obj::Player) - 1);
-            EXPECT_EQ(standing.real(gml::builtin::x), startX);
+            EXPECT_EQ(standing.real(gml::builtin::x), expectedX(standing));
             EXPECT_EQ(standing.real(gml::builtin::y), c.standY);
-            EXPECT_EQ(game::global(glb::player_state).text(), u"Down");
+            EXPECT_EQ(game::global(glb::player_state).text(), c.state);
+            EXPECT_EQ(log->countContaining("the start marker at"), c.logged ? 1u : 0u);
+            if (c.logged) {
+                EXPECT_TRUE(log->contains(Vudad::MessageWarning, c.logged));
+            }
+            log.reset();
         }));
     }
 }
