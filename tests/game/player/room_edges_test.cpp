@@ -36,13 +36,9 @@ constexpr double kWallLeft = 480;
 
 kit::Room edgesRoom()
 {
-    kit::Room room{.m_index = rm::PlayerEdges, .m_width = kWidth, .m_height = kHeight, .m_viewsEnabled = 1,
-                   .m_speed = 60};
-    room.m_views[0] = {.m_visible = 1, .m_wView = kWidth, .m_hView = kHeight, .m_wPort = kWidth, .m_hPort = kHeight,
-                       .m_hSpeed = -1, .m_vSpeed = -1, .m_object = -1};
-    int32_t id = 210000;
-    const auto piece = [&](int32_t object, int32_t x, int32_t y) {
-        room.m_instances.push_back({.m_id = ++id, .m_object = object, .m_x = x, .m_y = y});
+    kit::Room room = vtest::viewedRoom(rm::PlayerEdges, kWidth, kHeight);
+    const auto piece = [&room](int32_t object, int32_t x, int32_t y) {
+        vtest::placePiece(room, 210000, object, x, y);
     };
     for (int32_t x = 0; x < kWidth; x += 64)
         piece(obj::NormalFloor, x, int32_t(kGroundTop));
@@ -120,20 +116,7 @@ TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHe
                 gml::instance_destroy(piece.instance(), piece.instance());
             made.clear();
             game::with(obj::LevelExitMarker, [](Self marker) { gml::instance_destroy(marker.instance(), nullptr); });
-            game::global(glb::player_state) = c.state;
-            game::global(glb::player_move_state2) = u"None";
-            game::global(glb::motion_enabled) = 1;
-            game::global(glb::player_can_move) = 1;
-            game::global(glb::player_can_act) = 1;
-            me[builtin::sprite_index] = game::sprite(c.sprite);
-            me[builtin::image_index] = 0;
-            me[builtin::x] = c.x;
-            me[builtin::y] = c.y;
-            me[builtin::hspeed] = c.hspeed;
-            me[builtin::vspeed] = c.vspeed;
-            me[var::wanted_hspeed] = 0;
-            me[var::facing] = c.hspeed < 0 ? -1 : 1;
-            me[builtin::gravity] = c.state == std::u16string(u"None") ? game::global(glb::gravity_step).real() : 0.0;
+            putInPose(me, c.state, c.sprite, c.x, c.y, c.hspeed, c.vspeed);
             ASSERT_FALSE(inSolid(me)) << "placed";
             if (c.exit) {
                 made.push_back(make(obj::LevelExit, kWidth - 10, kGroundTop));
