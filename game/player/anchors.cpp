@@ -209,7 +209,7 @@ bool OwnSide::reaches(double dx, double dy)
         return true;
     VUDAD_ASSERT((stepsX == 0 || std::abs(stepsX) == along) && (stepsY == 0 || std::abs(stepsY) == along));
     const int32_t signX = (stepsX > 0) - (stepsX < 0), signY = (stepsY > 0) - (stepsY < 0);
-    Line& line = m_lines[size_t((signY + 1) * 3 + signX + 1)];
+    Line& line = m_lines[size_t((signY + 1) * kSigns + signX + 1)];
     for (; !line.crossed && line.walked <= along; ++line.walked) {
         if (!solidPoint(m_middleX + signX * line.walked, m_middleY + signY * line.walked))
             line.out = true;

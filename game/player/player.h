@@ -131,7 +131,9 @@ private:
     Self m_self;
     bool m_hasBody = false;
     int32_t m_middleX = 0, m_middleY = 0;
-    Line m_lines[9]; // by direction: (sign dy + 1) * 3 + sign dx + 1
+    // The signs of dx and dy, -1, 0 or 1, make the lines' directions.
+    static constexpr int32_t kSigns = 3;
+    Line m_lines[kSigns * kSigns]; // by direction: (sign dy + 1) * kSigns + sign dx + 1
 };
 
 // Camera and parallax (camera.cpp): view 0 and backgrounds 0 to 7.

@@ -160,8 +160,8 @@ void land(Self self, Self player)
     self[builtin::hspeed] = 0;
     self[builtin::vspeed] = 0;
     self[builtin::gravity] = 0;
-    const bool playerFree = equals(global(glb::controls_locked), 0);
-    if (playerFree) {
+    const bool controlsOn = equals(global(glb::controls_locked), 0);
+    if (controlsOn) {
         game::save_bbox_bottom(self);
         self[builtin::sprite_index] = game::sprite(Struggling);
         game::restore_bbox_bottom(self);
@@ -178,7 +178,7 @@ void land(Self self, Self player)
         self[builtin::image_speed] = 0;
     }
     if (!playerIs(game::state::Tackled)) {
-        if (playerFree) {
+        if (controlsOn) {
             global(glb::player_can_move) = 1;
             global(glb::player_can_act) = 1;
         }
@@ -204,7 +204,7 @@ void leap(Self self, Self player)
         land(self, player);
 }
 
-// Struggling with the player it pinned; one that landed alone lies still.
+// Struggling with the player it pinned; one that landed alone stays where it lies.
 void struggle(Self self, Self player)
 {
     self[builtin::hspeed] = 0;

@@ -162,6 +162,17 @@ TEST_F(ScenesRun, AChargeFromTheStairwellHoldsUntilThePlayerShowsThenLeaps)
     }));
 }
 
+// A tackler as its charge leaves it: leaping left at -10, rising at 3, under the standard gravity.
+Self leaping(Self tackler)
+{
+    tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
+    tackler[builtin::hspeed] = -10;
+    tackler[builtin::vspeed] = -3;
+    tackler[builtin::gravity] = 0.3;
+    tackler[var::tackle_speed] = -10;
+    return tackler;
+}
+
 // The leap through the player: "Tackled"; past the window it slows to -4; on the ground (sound
 // 121) it struggles at 0.3, or takes the helpless pose 548 when the controls are already off,
 // and either way pins the player on it: sprite 744, "Struggling", facing right, shown, still.
@@ -188,12 +199,7 @@ TEST_P(TacklerLanding, TheLeapTacklesThroughTheWindowAndPinsThePlayerOnTheGround
             for (double x = -64; x < 40; x += 64)
                 make(obj::Ground, x, 416);
             make(obj::Window123, 60, kFloorY - 63);
-            tackler = make(obj::Tackler, me.real(builtin::x) + 60, kFloorY);
-            tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
-            tackler[builtin::hspeed] = -10;
-            tackler[builtin::vspeed] = -3;
-            tackler[builtin::gravity] = 0.3;
-            tackler[var::tackle_speed] = -10;
+            tackler = leaping(make(obj::Tackler, me.real(builtin::x) + 60, kFloorY));
         }
         if (frame < 3 || landedAt >= 0)
             return;
@@ -244,12 +250,7 @@ TEST_F(ScenesRun, AMissedLeapLandsAloneAndStaysDown)
             for (double x = 0; x < 320; x += 64)
                 make(obj::Ground, x, kGroundTop);
             me[builtin::x] = 600;
-            tackler = make(obj::Tackler, 400, kFloorY);
-            tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
-            tackler[builtin::hspeed] = -10;
-            tackler[builtin::vspeed] = -3;
-            tackler[builtin::gravity] = 0.3;
-            tackler[var::tackle_speed] = -10;
+            tackler = leaping(make(obj::Tackler, 400, kFloorY));
             // As the charge leaves them when the leap starts.
             global(glb::player_can_move) = 0;
             global(glb::player_can_act) = 0;
@@ -305,12 +306,7 @@ TEST_F(ScenesRun, ATackleAtTheRoomsLeftSidePinsThePlayerInThePinnedPoseInsideThe
                 make(obj::Ground, x, kGroundTop);
             make(obj::Window123, 95, kFloorY - 63);
             me[builtin::x] = 85;
-            tackler = make(obj::Tackler, 145, kFloorY);
-            tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
-            tackler[builtin::hspeed] = -10;
-            tackler[builtin::vspeed] = -3;
-            tackler[builtin::gravity] = 0.3;
-            tackler[var::tackle_speed] = -10;
+            tackler = leaping(make(obj::Tackler, 145, kFloorY));
             return;
         }
         if (frame < 3)
