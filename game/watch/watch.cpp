@@ -58,6 +58,8 @@ constexpr Family kFamilies[] = {
 
 // The Tackler's poses (tackler.cpp) that the exemptions read.
 constexpr int32_t kTacklerLeaping = spr::Sprite742;
+// The opening's double thrown back by the scene wall (opening_sequence.cpp).
+constexpr int32_t kDoubleBounced = spr::Sprite764;
 
 bool isPlayer(const Seen& seen)
 {
@@ -118,6 +120,12 @@ constexpr Exemption kExemptions[] = {
     {"the struggle with the Tackler", Spared::Overlap,
      [](const Seen&, const Seen& now) {
          return playerIn(now, state::Struggling) || playerIn(now, state::RamsdenRecovery);
+     }},
+    // The opening's double flies into the scene's wall at its launch speed and is turned back at
+    // a third of it: it stays in the wall for the steps it takes to come out.
+    {"the opening's bounce", Spared::Overlap,
+     [](const Seen& before, const Seen& now) {
+         return now.object == obj::OpeningSequence && (before.sprite == kDoubleBounced || now.sprite == kDoubleBounced);
      }},
 };
 

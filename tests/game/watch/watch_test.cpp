@@ -146,6 +146,15 @@ const Case kCases[] = {
      {{{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}},
       {{328, kInWall, u"Struggling"}}},
      {}},
+    {"the opening's double thrown back by the scene's wall, in it for the steps it takes", obj::OpeningSequence,
+     {300, kStanding, u"", spr::Sprite763},
+     {{{328, kInWall, u"", spr::Sprite763}}, {{324, kInWall, u"", spr::Sprite764}}, {{320, kInWall, u"", spr::Sprite764}},
+      {{316, kInWall, u"", spr::Sprite763}}},
+     {}},
+    {"the opening's double left in the wall in its flying pose", obj::OpeningSequence,
+     {300, kStanding, u"", spr::Sprite763},
+     {{{328, kInWall, u"", spr::Sprite763}}, {{328, kInWall, u"", spr::Sprite763}}},
+     {BreachKind::StaysInSolid}},
     {"an instance made this step", obj::Guard, {200, kBelowFloor, u"", spr::GuardStand}, {}, {}},
 };
 
