@@ -60,6 +60,8 @@ constexpr Family kFamilies[] = {
 constexpr int32_t kTacklerLeaping = spr::Sprite742;
 // The opening's double thrown back by the scene wall (opening_sequence.cpp).
 constexpr int32_t kDoubleBounced = spr::Sprite764;
+// The door scene's second character walking (animated_prop.cpp).
+constexpr int32_t kPropWalking = spr::Sprite545;
 
 bool isPlayer(const Seen& seen)
 {
@@ -121,6 +123,10 @@ constexpr Exemption kExemptions[] = {
      [](const Seen&, const Seen& now) {
          return playerIn(now, state::Struggling) || playerIn(now, state::RamsdenRecovery);
      }},
+    // The door scene's second character walks right through the scene's wall and on until it has
+    // left the room, where it goes: the scene's exit, not a move of play.
+    {"the door scene's walk out", Spared::Step,
+     [](const Seen&, const Seen& now) { return now.object == obj::AnimatedProp && now.sprite == kPropWalking; }},
     // The opening's double flies into the scene's wall at its launch speed and is turned back at
     // a third of it: it stays in the wall for the steps it takes to come out.
     {"the opening's bounce", Spared::Overlap,

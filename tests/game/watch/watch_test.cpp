@@ -155,6 +155,10 @@ const Case kCases[] = {
      {300, kStanding, u"", spr::Sprite763},
      {{{328, kInWall, u"", spr::Sprite763}}, {{328, kInWall, u"", spr::Sprite763}}},
      {BreachKind::StaysInSolid}},
+    {"the door scene's second character walking out through the wall and past the right side", obj::AnimatedProp,
+     {300, kStanding, u"", spr::Sprite545},
+     {{{328, kInWall, u"", spr::Sprite545}}, {{328, kInWall, u"", spr::Sprite545}}, {{kWidth - 2, kStanding, u"", spr::Sprite545}}},
+     {}},
     {"an instance made this step", obj::Guard, {200, kBelowFloor, u"", spr::GuardStand}, {}, {}},
 };
 
