@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <utility>
@@ -480,7 +481,10 @@ bool runSweep(const RunSettings& settings, const std::vector<RoomCases>& rooms, 
     gml::GMLPools::Initialize();
     // The pause at each room's start only paces a player's machine.
     shell::RoomManager::SetStartRoomSleep(0);
-    std::vector<std::string> arguments = {"vellmark", "-msaa=0", "-timestep=0.0166667",
+    // A script's run is not held to the room's speed: the steps follow each other at once. The
+    // driver quits when its rooms are done.
+    std::ofstream("sweep_run.txt") << "Frames(1000000000)\nQuit()\n";
+    std::vector<std::string> arguments = {"vellmark", "-msaa=0", "-timestep=0.0166667", "-script=sweep_run.txt",
                                           "-resolution=" + settings.m_resolution};
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
