@@ -125,14 +125,16 @@ std::vector<Case> roomCases(const DataKit::MapSource& source, const RoomShape& s
                 cases.push_back(c);
             };
             const size_t first = cases.size();
+            // Each point with a short and a long charge, the jumps taking turns between the points, so
+            // that every point meets both charges and every charge both jumps; the start and the key
+            // after turn with them.
             for (int32_t aim = 0; aim < int32_t(std::size(kAims)); ++aim)
-                for (const Charge charge : {Charge::Short, Charge::Long})
-                    for (const Jump jump : {Jump::Weakest, Jump::Strongest}) {
-                        const int32_t c = int32_t(charge), j = int32_t(jump);
-                        add(Move{MoveKind::Leap, Start((aim + 2 * c + j) % kStarts), kAims[aim].dx, kAims[aim].dy,
-                                 charge, jump, Key((aim + c + 3 * j) % kKeys)},
-                            corner.m_x, corner.m_y);
-                    }
+                for (const Charge charge : {Charge::Short, Charge::Long}) {
+                    const int32_t c = int32_t(charge), j = (aim + c) % 2;
+                    add(Move{MoveKind::Leap, Start((aim + 2 * c + j) % kStarts), kAims[aim].dx, kAims[aim].dy, charge,
+                             Jump(j), Key((2 * aim + c) % kKeys)},
+                        corner.m_x, corner.m_y);
+                }
             if (const int32_t side = ceilingSide(shape, corner)) {
                 const Key along = side < 0 ? Key::Right : Key::Left;
                 const int64_t x = corner.m_x + side * kHangReach;

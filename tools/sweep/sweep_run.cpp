@@ -22,6 +22,7 @@
 #include "game/player/player.h"
 #include "game/story/story.h"
 #include "game/guards/guards.h"
+#include "game/watch/watch.h"
 #include "gml/crt.h"
 #include "gml/globals.h"
 #include "gml/pools.h"
@@ -43,12 +44,16 @@ constexpr double kStepSeconds = 1.0 / 60.0;
 constexpr int32_t kMostEntrySteps = 600, kMostSettleSteps = 900, kSettledSteps = 30;
 // A case: the run-up of a running start, a short charge, the steps after the leap before the case
 // ends, the steps at rest that end it sooner, and a climb's steps up the wall before the key onto it.
-constexpr int32_t kRunUpSteps = 14, kShortChargeSteps = 6, kChargeMargin = 6, kAfterSteps = 150,
+constexpr int32_t kRunUpSteps = 14, kShortChargeSteps = 6, kChargeMargin = 6, kAfterSteps = 120,
                   kRestSteps = 15, kClimbUpSteps = 90, kOffSteps = 150, kGuardSteps = 180;
 // The steps with every input up between two cases.
 constexpr int32_t kCoolSteps = 2;
+constexpr int32_t kFirstLoadSteps = 20;
 constexpr uint32_t kMouseLeft = 11, kMouseRight = 13;
 constexpr int32_t kCaseSeed = 1;
+constexpr int64_t kWarmClick = 3;
+// The first step a case presses a button in: a poll after the cursor's move.
+constexpr int32_t kFirstPress = 2;
 
 // The inputs a case holds at one of its steps: keys by their game binding, the buttons, the
 // pointer's room point.
@@ -110,7 +115,7 @@ Timing timingOf(const Case& c, int32_t chargeSteps)
         t.m_last = kOffSteps;
         return t;
     }
-    t.m_press = runUp + 1;
+    t.m_press = runUp + kFirstPress;
     t.m_release = t.m_press + (c.m_what.m_charge == Charge::Short ? kShortChargeSteps : chargeSteps + kChargeMargin);
     t.m_last = t.m_release + kAfterSteps;
     return t;
@@ -119,7 +124,7 @@ Timing timingOf(const Case& c, int32_t chargeSteps)
 Held heldAt(const Case& c, const Timing& t, int32_t step, double aimX, double aimY)
 {
     Held held;
-    held.m_aim = leaps(c.m_what.m_kind) && step <= t.m_release;
+    held.m_aim = leaps(c.m_what.m_kind);
     held.m_x = aimX;
     held.m_y = aimY;
     if (c.m_what.m_kind == MoveKind::GuardWalk)
@@ -187,6 +192,16 @@ public:
         ++m_steps;
         switch (m_phase) {
         case Phase::Boot:
+            // The device's cursor inside the window and one click in the boot room, where nothing
+            // takes it, as a player's hand on the mouse: the device loses the process's first press
+            // (a button goes down only once the cursor has been inside for a poll), so without it the
+            // first case would play apart from the rest.
+            if (m_steps == 1)
+                Vudad::PFramework::injectMouseMove(1, 1);
+            if (m_steps == kWarmClick || m_steps == kWarmClick + 1)
+                Vudad::PFramework::injectMouseButton(kMouseLeft, m_steps == kWarmClick);
+            if (m_steps <= kWarmClick + 2)
+                return true;
             // The boot room sends the game on to its first room; the sweep goes from there.
             if (currentRoom() != rm::Boot && !roomChangePending())
                 return nextRoom();
@@ -230,6 +245,10 @@ private:
             return false;
         ++m_room;
         m_results.push_back(RoomResult{m_rooms[m_room].m_room});
+        if (m_rooms[m_room].m_cases.empty()) {
+            result().m_note = "no floor a Player stands on";
+            return nextRoom();
+        }
         m_phase = Phase::Entering;
         m_phaseSteps = 0;
         // As the game enters a level: act three on the client's side, as the room sweep takes it.
@@ -258,12 +277,21 @@ private:
         const Self player = game::first(obj::Player);
         m_stable = underControl(player) ? m_stable + 1 : 0;
         if (m_stable >= kSettledSteps) {
+            m_viewX = gml::BuiltinGlobals::view_xview.element(0).to_real();
+            m_viewY = gml::BuiltinGlobals::view_yview.element(0).to_real();
             if (gml::game_save(kRoomSave)) {
                 result().m_note = "its game could not be saved";
                 return nextRoom();
             }
-            m_case = 0;
-            return beginCase();
+            // One load first, its steps let run: the process's first load changes the window's
+            // display settings, after which the devices take a few polls to read input again. Every
+            // case then begins from a load like the ones before it.
+            gml::game_load(kRoomSave);
+            gml::processDeferredGameLoad();
+            m_case = size_t(-1);
+            m_phase = Phase::Cooling;
+            m_cool = kFirstLoadSteps;
+            return true;
         }
         if (++m_phaseSteps > kMostSettleSteps || currentRoom() != m_rooms[m_room].m_room) {
             result().m_note = "the Player never stood under control";
@@ -290,6 +318,10 @@ private:
             result().m_note = "its save would not load";
             return nextRoom();
         }
+        // The view stands where it stood at the save (a save holds none of it): the pointer's room
+        // point maps through it.
+        gml::BuiltinGlobals::view_xview.element(0).assign_real(m_viewX);
+        gml::BuiltinGlobals::view_yview.element(0).assign_real(m_viewY);
         gml::crtSeed(kCaseSeed);
         ++result().m_tried;
         if (!place(c)) {
@@ -302,6 +334,14 @@ private:
         m_rest = 0;
         m_track.clear();
         m_breached = false;
+        // The device's cursor told inside the window before the case's first press, whatever the
+        // case before it left: a button goes down only once the cursor has been inside for a poll
+        // (a move to where it stands is no move: it goes a pixel away and back).
+        Vudad::PFramework::injectMouseMove(2, 2);
+        Vudad::PFramework::injectMouseMove(1, 1);
+        // The case's start is a place set by hand: the watch takes it as where everything is.
+        m_watch.reset();
+        m_watch.check({.frame = 0, .roomEntered = false, .gameLoaded = true, .where = ""});
         m_phase = Phase::Playing;
         const double chargeSteps = game::global(glb::jump_charge_time).real() / kStepSeconds;
         m_timing = timingOf(c, int32_t(std::ceil(chargeSteps)));
@@ -383,12 +423,20 @@ private:
         if (player)
             m_track.push_back(boxOf(player));
         ++m_step;
+        const std::string where = "case " + caseId(c) + ", step " + std::to_string(m_step);
+        for (const game::WatchBreach& seen :
+             m_watch.check({.frame = m_step, .roomEntered = false, .gameLoaded = false, .where = where}))
+            record(c, seen);
         m_rest = m_step > m_timing.m_release + kRestSteps && atRest(player) ? m_rest + 1 : 0;
         const bool over = m_step >= m_timing.m_last || m_rest >= kRestSteps || !player ||
                           currentRoom() != m_rooms[m_room].m_room;
         if (over) {
+            for (size_t i = result().m_tracks.size(); i-- > 0 && result().m_tracks[i].empty();)
+                result().m_tracks[i] = m_track;
             if (m_settings.m_verbose)
-                std::printf("case %s: %d steps%s\n", caseId(c).c_str(), m_step, m_breached ? ", breach" : "");
+                std::printf("case %s: %d steps, ends at (%g, %g)%s: %s\n", caseId(c).c_str(), m_step,
+                            player ? player.real(builtin::x) : 0.0, player ? player.real(builtin::y) : 0.0,
+                            m_breached ? ", breach" : "", caseWords(c).c_str());
             apply(Held{});
             m_phase = Phase::Cooling;
             m_cool = kCoolSteps;
@@ -397,8 +445,27 @@ private:
         apply(heldAt(c, m_timing, m_step, m_aimX, m_aimY));
     }
 
-    // Presses and lets go what changed, and puts the pointer on its room point through view 0 and
-    // the window's letterbox, as the game maps it back.
+    // The breach and the case, with the boxes the watch's line gives before and after the step.
+    void record(const Case& c, const game::WatchBreach& seen)
+    {
+        Breach breach{c, seen.line, seen.object, m_step};
+        size_t at = 0;
+        for (double* box : {breach.m_before, breach.m_after}) {
+            at = seen.line.find(" box ", at);
+            if (at == std::string::npos)
+                break;
+            at += 5;
+            std::sscanf(seen.line.c_str() + at, "%lf,%lf-%lf,%lf", &box[0], &box[1], &box[2], &box[3]);
+        }
+        m_breached = true;
+        // The case's whole track is its picture's: filled in at its end.
+        result().m_tracks.emplace_back();
+        result().m_breaches.push_back(std::move(breach));
+        if (m_settings.m_verbose)
+            std::printf("%s\n", seen.line.c_str());
+    }
+
+    // Presses and lets go what changed, and puts the pointer on its room point.
     void apply(const Held& wanted)
     {
         for (const uint32_t key : m_held.m_keys)
@@ -416,24 +483,12 @@ private:
         m_held = wanted;
     }
 
+    // The pointer's room point, as the game reads it: the frame's mouse pass runs the buttons'
+    // events before it maps the device's cursor, so every event of the next step sees this point.
     static void pointAt(double x, double y)
     {
-        shell::Application* application = shell::Application::GetInstance();
-        const auto origin = application->WindowToFrame(0, 0);
-        const auto unit = application->WindowToFrame(1, 1);
-        std::array<int32_t, 2> shown = application->FrameSizeShown();
-        if (shown[0] <= 0 || shown[1] <= 0)
-            shown = {application->getOptions().m_width, application->getOptions().m_height};
-        using gml::BuiltinGlobals::view_hview;
-        using gml::BuiltinGlobals::view_wview;
-        using gml::BuiltinGlobals::view_xview;
-        using gml::BuiltinGlobals::view_yview;
-        // The frame's point, in its middle of the room pixel, then the window's.
-        const double fx = (x + 0.5 - view_xview.element(0).to_real()) * shown[0] / view_wview.element(0).to_real();
-        const double fy = (y + 0.5 - view_yview.element(0).to_real()) * shown[1] / view_hview.element(0).to_real();
-        const double wx = (fx - origin[0]) / (unit[0] - origin[0]);
-        const double wy = (fy - origin[1]) / (unit[1] - origin[1]);
-        Vudad::PFramework::injectMouseMove(int(std::floor(wx)), int(std::floor(wy)));
+        gml::BuiltinGlobals::mouse_x.assign_int(int32_t(x));
+        gml::BuiltinGlobals::mouse_y.assign_int(int32_t(y));
     }
 
     static constexpr int64_t kGuardGap = 36;
@@ -449,8 +504,10 @@ private:
     Timing m_timing{};
     Held m_held{};
     double m_aimX = 0, m_aimY = 0;
+    double m_viewX = 0, m_viewY = 0;
     bool m_breached = false;
     std::vector<std::array<double, 4>> m_track;
+    game::Watch m_watch;
 };
 
 // The application with the driver after its own animate, once the splash is over and the first
