@@ -14,7 +14,7 @@ namespace {
 using namespace Vellmark::DataKit;
 
 constexpr int32_t kWidth = 256, kHeight = 200;
-constexpr int32_t kGround = 180, kWallX = 128, kWallTop = 116, kShelf = 60;
+constexpr int32_t kGround = 180, kWallX = 128, kWallTopRow = 116, kShelf = 60;
 constexpr int32_t kFloorSprite = 1, kWallSprite = 2, kPlayerSprite = 3, kDoorSprite = 4;
 
 MapSource room()
@@ -36,7 +36,7 @@ MapSource room()
     r.m_height = kHeight;
     for (int32_t i = 0; i < 4; ++i)
         r.m_instances.push_back({100 + i, obj::NormalFloor, i * 64, kGround});
-    r.m_instances.push_back({110, obj::Wall, kWallX, kWallTop});
+    r.m_instances.push_back({110, obj::Wall, kWallX, kWallTopRow});
     r.m_instances.push_back({111, obj::NormalFloor, 0, kShelf});
     r.m_instances.push_back({112, obj::Door, 200, kGround - 1});
     r.m_instances.push_back({113, obj::Player, 40, kGround - 1});
@@ -64,8 +64,8 @@ TEST(RoomCorners, EveryEndOfAFloorACeilingAndAWallIsACornerOfItsKinds)
         uint32_t kinds;
     };
     const Expected expected[] = {
-        {kWallX, kWallTop, kWallTop | kFloorEnd},         // the wall's top: its face and the floor on it end
-        {kWallX + 16, kWallTop, kWallTop | kFloorEnd},
+        {kWallX, kWallTopRow, kWallTop | kFloorEnd},         // the wall's top: its face and the floor on it end
+        {kWallX + 16, kWallTopRow, kWallTop | kFloorEnd},
         {kWallX, kGround, kWallOnFloor},                  // its foot on the ground floor
         {kWallX + 16, kGround, kWallOnFloor},
         {64, kShelf, kFloorEnd | kWallTop},               // the shelf's end, over and under
@@ -95,7 +95,7 @@ TEST(RoomCorners, EachFloorALeapReachesGivesASpotNearestFirst)
     const MapSource source = room();
     RoomShape shape;
     ASSERT_EQ(roomShape(source, 49, shape), 0u);
-    const Corner* top = cornerAt(shape, kWallX, kWallTop);
+    const Corner* top = cornerAt(shape, kWallX, kWallTopRow);
     ASSERT_NE(top, nullptr);
     const std::vector<Spot> spots = spotsFor(source, shape, *top);
     // The wall's own top (as wide as the Player: his one x there), then the ground floor left of
@@ -104,7 +104,7 @@ TEST(RoomCorners, EachFloorALeapReachesGivesASpotNearestFirst)
     {
         int64_t floorTop, x;
     };
-    const Expected expected[] = {{kWallTop, kWallX + 8}, {kGround, kWallX - 8 - kSpotGap}, {kGround, kWallX + 16 + 8 + kSpotGap}};
+    const Expected expected[] = {{kWallTopRow, kWallX + 8}, {kGround, kWallX - 8 - kSpotGap}, {kGround, kWallX + 16 + 8 + kSpotGap}};
     ASSERT_EQ(spots.size(), std::size(expected));
     for (size_t i = 0; i < spots.size(); ++i) {
         EXPECT_EQ(shape.m_floors[spots[i].m_floor].m_top, expected[i].floorTop) << i;
