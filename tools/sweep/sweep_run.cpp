@@ -48,6 +48,9 @@ constexpr int32_t kRunUpSteps = 14, kShortChargeSteps = 6, kChargeMargin = 6, kA
                   kRestSteps = 15, kClimbUpSteps = 90, kOffSteps = 150, kGuardSteps = 180;
 // The steps with every input up between two cases.
 constexpr int32_t kCoolSteps = 2;
+// A scene's line stands this many steps before Space goes on; Space's key.
+constexpr int32_t kSceneLineSteps = 30;
+constexpr uint32_t kSpace = 32;
 constexpr int32_t kFirstLoadSteps = 20;
 constexpr uint32_t kMouseLeft = 11, kMouseRight = 13;
 constexpr int32_t kCaseSeed = 1;
@@ -221,6 +224,15 @@ public:
         return true;
     }
 
+    // Whether every room's cases ran; otherwise the room it stopped in says so.
+    bool finished()
+    {
+        if (!m_finished && !m_results.empty() && m_results.back().m_note.empty())
+            m_results.back().m_note = "stopped after " + std::to_string(m_results.back().m_tried) + " of its " +
+                                      std::to_string(m_rooms[m_room].m_cases.size()) + " cases";
+        return m_finished;
+    }
+
 private:
     enum class Phase
     {
@@ -241,8 +253,10 @@ private:
 
     bool nextRoom()
     {
-        if (m_room + 1 >= m_rooms.size())
+        if (m_room + 1 >= m_rooms.size()) {
+            m_finished = true;
             return false;
+        }
         ++m_room;
         m_results.push_back(RoomResult{m_rooms[m_room].m_room});
         if (m_rooms[m_room].m_cases.empty()) {
@@ -276,6 +290,11 @@ private:
     {
         const Self player = game::first(obj::Player);
         m_stable = underControl(player) ? m_stable + 1 : 0;
+        // A room that opens with a scene told in lines goes on by Space, as a player goes on.
+        if (!m_stable && m_phaseSteps % kSceneLineSteps == 0)
+            Vudad::PFramework::injectKey(kSpace, true);
+        if (!m_stable && m_phaseSteps % kSceneLineSteps == 1)
+            Vudad::PFramework::injectKey(kSpace, false);
         if (m_stable >= kSettledSteps) {
             m_viewX = gml::BuiltinGlobals::view_xview.element(0).to_real();
             m_viewY = gml::BuiltinGlobals::view_yview.element(0).to_real();
@@ -334,6 +353,7 @@ private:
         m_rest = 0;
         m_track.clear();
         m_breached = false;
+        m_firstBreach = result().m_breaches.size();
         // The device's cursor told inside the window before the case's first press, whatever the
         // case before it left: a button goes down only once the cursor has been inside for a poll
         // (a move to where it stands is no move: it goes a pixel away and back).
@@ -434,8 +454,9 @@ private:
             for (size_t i = result().m_tracks.size(); i-- > 0 && result().m_tracks[i].empty();)
                 result().m_tracks[i] = m_track;
             if (m_settings.m_verbose)
-                std::printf("case %s: %d steps, ends at (%g, %g)%s: %s\n", caseId(c).c_str(), m_step,
-                            player ? player.real(builtin::x) : 0.0, player ? player.real(builtin::y) : 0.0,
+                std::printf("case %s: %d steps, ends at (%g, %g), the first guard at (%g, %g)%s: %s\n",
+                            caseId(c).c_str(), m_step, player.real(builtin::x), player.real(builtin::y),
+                            game::first(obj::Guard).real(builtin::x), game::first(obj::Guard).real(builtin::y),
                             m_breached ? ", breach" : "", caseWords(c).c_str());
             apply(Held{});
             m_phase = Phase::Cooling;
@@ -448,7 +469,14 @@ private:
     // The breach and the case, with the boxes the watch's line gives before and after the step.
     void record(const Case& c, const game::WatchBreach& seen)
     {
-        Breach breach{c, seen.line, seen.object, m_step};
+        for (size_t i = m_firstBreach; i < result().m_breaches.size(); ++i) {
+            Breach& earlier = result().m_breaches[i];
+            if (earlier.m_kind == int32_t(seen.kind) && earlier.m_id == seen.id && earlier.m_solidId == seen.solidId) {
+                ++earlier.m_repeats;
+                return;
+            }
+        }
+        Breach breach{c, seen.line, seen.object, m_step, int32_t(seen.kind), seen.id, seen.solidId};
         size_t at = 0;
         for (double* box : {breach.m_before, breach.m_after}) {
             at = seen.line.find(" box ", at);
@@ -506,6 +534,8 @@ private:
     double m_aimX = 0, m_aimY = 0;
     double m_viewX = 0, m_viewY = 0;
     bool m_breached = false;
+    bool m_finished = false;
+    size_t m_firstBreach = 0;
     std::vector<std::array<double, 4>> m_track;
     game::Watch m_watch;
 };
@@ -553,7 +583,8 @@ bool runSweep(const RunSettings& settings, const std::vector<RoomCases>& rooms, 
     SweepApplication application(driver);
     const int result = Vudad::PFramework::frameworkMain(int(pointers.size()), pointers.data());
     Vudad::PFramework::commandLineSettings() = {};
-    return result == 0;
+    // A run stopped before its cases ended (a signal, the window closed) is no sweep of them.
+    return driver.finished() && result == 0;
 }
 
 } // namespace Vellmark::Sweep

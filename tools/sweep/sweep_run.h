@@ -23,13 +23,16 @@ struct RoomCases
 };
 
 // What broke the watch in a case: the watch's line (the frame, the object and its id, its place
-// and sprite before and after, what it passed through), and the case.
+// and sprite before and after, what it passed through), and the case. The same breach of the same
+// instance against the same solid (or edge) in later steps of the case counts as repeats of it.
 struct Breach
 {
     Case m_case;
     std::string m_line;
     int32_t m_object = -1;
     int32_t m_step = 0; // the case's step the breach came in
+    int32_t m_kind = 0, m_id = -1, m_solidId = -1;
+    int32_t m_repeats = 0;
     // The boxes of the breaching object before and after the step (left, top, right, bottom).
     double m_before[4] = {};
     double m_after[4] = {};

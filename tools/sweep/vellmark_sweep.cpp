@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,7 +191,7 @@ bool prepareWork(const Options& options)
 }
 
 // The room's map, the Player's box after every step of the case tinted, the breaching box before
-// and after the step outlined.
+// (yellow) and after (red) the step outlined.
 void savePicture(const kit::MapSource& source, const RoomResult& room, size_t index, const std::string& file)
 {
     const Breach& breach = room.m_breaches[index];
@@ -231,6 +232,12 @@ void savePicture(const kit::MapSource& source, const RoomResult& room, size_t in
     };
     outline(breach.m_before, 255, 255, 0);
     outline(breach.m_after, 255, 0, 0);
+    // The map and its title only: the legend under it says nothing of the case.
+    const uint32_t mapBottom = uint32_t(kit::roomMapPoint(0, record->m_height).second + 2);
+    if (mapBottom < image.m_height) {
+        image.m_height = mapBottom;
+        image.m_pixels.resize(size_t(image.m_width) * image.m_height * 4);
+    }
     kit::Bytes bytes;
     if (kit::encodePng(image, bytes) == Vudad::Result::Ok)
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -243,16 +250,27 @@ int report(const kit::MapSource& source, const std::vector<RoomResult>& results,
     for (const RoomResult& room : results) {
         for (size_t i = 0; i < room.m_breaches.size(); ++i) {
             const Breach& b = room.m_breaches[i];
-            const std::string picture = "breaches/" + caseId(b.m_case) + ".png";
+            // A case's second breach and on: "-2", "-3" ...
+            size_t nth = 1;
+            for (size_t j = 0; j < i; ++j)
+                nth += caseId(room.m_breaches[j].m_case) == caseId(b.m_case) ? 1 : 0;
+            const std::string picture =
+                "breaches/" + caseId(b.m_case) + (nth > 1 ? "-" + std::to_string(nth) : "") + ".png";
             savePicture(source, room, i, picture);
-            out << "BREACH case " << caseId(b.m_case) << ": " << caseWords(b.m_case) << "\n  " << b.m_line
-                << "\n  replay: bash scripts/sweep.sh --case=" << caseId(b.m_case) << "\n  picture: "
+            out << "BREACH case " << caseId(b.m_case) << ": " << caseWords(b.m_case) << "\n  " << b.m_line;
+            if (b.m_repeats)
+                out << " (and in " << b.m_repeats << " later steps of the case)";
+            out << "\n  replay: bash scripts/sweep.sh --case=" << caseId(b.m_case) << "\n  picture: "
                 << (fs::path(options.m_work) / picture).string() << "\n";
         }
     }
     for (const RoomResult& room : results) {
+        std::set<std::string> breached;
+        for (const Breach& b : room.m_breaches)
+            breached.insert(caseId(b.m_case));
         out << "room " << room.m_room << ": " << room.m_tried << " moves tried, " << room.m_refused
-            << " refused at their start, " << room.m_breaches.size() << " breaches";
+            << " refused at their start, " << room.m_breaches.size() << " breaches in " << breached.size()
+            << " of them";
         if (!room.m_note.empty())
             out << " (" << room.m_note << ")";
         out << "\n";
@@ -294,9 +312,11 @@ int main(int argc, char** argv)
     settings.m_work = options.m_work;
     settings.m_verbose = options.m_verbose;
     std::vector<RoomResult> results;
-    if (!runSweep(settings, rooms, results)) {
-        std::fprintf(stderr, "sweep: the game did not run to its end\n");
+    const bool ran = runSweep(settings, rooms, results);
+    const int breached = report(source, results, options);
+    if (!ran) {
+        std::fprintf(stderr, "sweep: the game did not run to its end: the report holds the cases played\n");
         return 2;
     }
-    return report(source, results, options);
+    return breached;
 }
