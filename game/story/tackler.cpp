@@ -178,6 +178,9 @@ void land(Self self, Self player)
         self[builtin::image_speed] = 0;
     }
     if (!playerIs(game::state::Tackled)) {
+        // Alone, nothing holds him at the pinned pair's place: he lies on the ground, not in it.
+        while (meets(self, self.real(builtin::x), self.real(builtin::y), game::object(obj::Ground)))
+            self[builtin::y] = self.real(builtin::y) - 1;
         if (controlsOn) {
             global(glb::player_can_move) = 1;
             global(glb::player_can_act) = 1;
