@@ -66,6 +66,10 @@ public:
     // gives the step (its state hash line's); roomEntered: a room was entered at the frame's
     // start; gameLoaded: a saved game was asked to replace the running one in it.
     virtual void stepped(int frame, bool roomEntered, bool gameLoaded) = 0;
+    // A test's own hand places instances between the two calls, within a frame's steps: what it
+    // moves is placed, not carried by play.
+    virtual void placingBegins() = 0;
+    virtual void placingEnds() = 0;
 };
 
 // The game's engine application: the one object the framework starts, steps and stops. It owns
@@ -158,6 +162,8 @@ public:
     // The check run after every game frame's update while -watch=1 asks for it; null: none. The
     // program's object outlives the run.
     void SetStepCheck(IStepCheck* check) { m_stepCheck = check; }
+    // The check while -watch=1 asks for it; null: none.
+    IStepCheck* GetStepCheck() const;
     bool IsLanguageNotEnglish() const;
     // Stores the size as the frame's (the game's picture) and changes the display mode to it with
     // the full-screen flag; a window or screen of another size shows the frame letterboxed.

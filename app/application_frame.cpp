@@ -192,8 +192,8 @@ Vudad::PResult Application::renderGameFrame()
             m_collisionManager->DetectCollisions(elapsed);
         m_inputManager->Update();
         gml::processDeferredDestroys();
-        if (m_stepCheck && Vudad::PFramework::commandLineSettings().m_watch)
-            m_stepCheck->stepped(logFrame(), roomChanged, loaded);
+        if (IStepCheck* check = GetStepCheck())
+            check->stepped(logFrame(), roomChanged, loaded);
     } else {
         viewsDrawn = mark();
         m_roomManager->SetView(0);

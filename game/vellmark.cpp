@@ -71,6 +71,9 @@ public:
             g_application.setQuit(1);
     }
 
+    void placingBegins() override { m_watch.placingBegins(); }
+    void placingEnds() override { m_watch.placingEnds(); }
+
     bool breached() const { return !m_watch.breaches().empty(); }
 
 private:

@@ -32,28 +32,34 @@ namespace {
 
 using Seen = Watch::Seen;
 
-// The families watched, by the object whose instances and descendants make them.
+// The families watched, by the object whose instances and descendants make them, and what stops
+// them by their rules: SolidParent's family stops the characters, the bodies and the door's panel;
+// a glass shard falls until it meets the level's geometry, through a closed door or a pane.
 struct Family
 {
     int32_t object;
     const char* name;
+    int32_t solid;
 };
 
 constexpr Family kFamilies[] = {
-    {obj::Player, "Player"},
-    {obj::Guard, "Guard"}, // every kind: the pros, the enforcers, the police sniper, the boss's gunman
-    {obj::Tackler, "Tackler"},
-    {obj::BossCharacter, "BossCharacter"},
-    {obj::DoorSceneController, "DoorSceneController"}, // thrown out of a window by the animated prop
-    {obj::AnimatedProp, "AnimatedProp"},
-    {obj::OpeningSequence, "OpeningSequence"}, // the Player's double that enters the first level in flight
-    {obj::PlayerBody, "PlayerBody"},
-    {obj::GuardBody, "GuardBody"},
-    {obj::GuardBodyEnforcer, "GuardBodyEnforcer"},
-    {obj::GuardBodyPro, "GuardBodyPro"},
-    {obj::GuardBodyBoss, "GuardBodyBoss"},
-    {obj::ScriptedDoorScene, "door panel"}, // the panel that flies off a kicked-in door
-    {obj::GlassShard, "GlassShard"},
+    {obj::Player, "Player", obj::SolidParent},
+    // every kind: the pros, the enforcers, the police sniper, the boss's gunman
+    {obj::Guard, "Guard", obj::SolidParent},
+    {obj::Tackler, "Tackler", obj::SolidParent},
+    {obj::BossCharacter, "BossCharacter", obj::SolidParent},
+    // thrown out of a window by the animated prop
+    {obj::DoorSceneController, "DoorSceneController", obj::SolidParent},
+    {obj::AnimatedProp, "AnimatedProp", obj::SolidParent},
+    // the Player's double that enters the first level in flight
+    {obj::OpeningSequence, "OpeningSequence", obj::SolidParent},
+    {obj::PlayerBody, "PlayerBody", obj::SolidParent},
+    {obj::GuardBody, "GuardBody", obj::SolidParent},
+    {obj::GuardBodyEnforcer, "GuardBodyEnforcer", obj::SolidParent},
+    {obj::GuardBodyPro, "GuardBodyPro", obj::SolidParent},
+    {obj::GuardBodyBoss, "GuardBodyBoss", obj::SolidParent},
+    {obj::ScriptedDoorScene, "door panel", obj::SolidParent}, // the panel that flies off a kicked-in door
+    {obj::GlassShard, "GlassShard", obj::LevelGeometry},
 };
 
 // The Tackler's poses (tackler.cpp) that the exemptions read.
@@ -182,24 +188,26 @@ std::string placeText(const Seen& seen)
 
 } // namespace
 
-const std::vector<Watch::SolidBox>& Watch::solids()
+const std::vector<Watch::SolidBox>& Watch::solids(int32_t object)
 {
-    if (!m_solidsRead) {
-        m_solidsRead = true;
-        with(obj::SolidParent, [&](Self solid) {
-            SolidBox read{solid.id(), solid.object(), {}, solid.instance()};
-            if (solid.instance()->worldBox(read.box))
-                m_solids.push_back(read);
-        });
+    for (const SolidList& list : m_solids) {
+        if (list.object == object)
+            return list.boxes;
     }
-    return m_solids;
+    SolidList& read = m_solids.emplace_back(SolidList{object, {}});
+    with(object, [&](Self solid) {
+        SolidBox box{solid.id(), solid.object(), {}, solid.instance()};
+        if (solid.instance()->worldBox(box.box))
+            read.boxes.push_back(box);
+    });
+    return read.boxes;
 }
 
 // The boxes first, then the bodies, which a mask may make smaller than their box (the vault door
 // is solid only where its leaf stands).
-const Watch::SolidBox* Watch::solidMeeting(Self self, const int32_t box[4])
+const Watch::SolidBox* Watch::solidMeeting(Self self, int32_t object, const int32_t box[4])
 {
-    for (const SolidBox& solid : solids()) {
+    for (const SolidBox& solid : solids(object)) {
         if (meets(solid.box, box) && gml::bodies_meet(self.instance(), solid.instance))
             return &solid;
     }
@@ -209,6 +217,30 @@ const Watch::SolidBox* Watch::solidMeeting(Self self, const int32_t box[4])
 void Watch::reset()
 {
     m_seen.clear();
+}
+
+void Watch::placingBegins()
+{
+    m_hand.clear();
+    for (const Family& family : kFamilies) {
+        with(family.object, [&](Self each) {
+            m_hand.push_back({each.id(), each.real(builtin::x), each.real(builtin::y)});
+        });
+    }
+}
+
+void Watch::placingEnds()
+{
+    std::vector<int32_t> placed;
+    for (const Family& family : kFamilies) {
+        with(family.object, [&](Self each) {
+            const auto was = std::find_if(m_hand.begin(), m_hand.end(), [&](const Hand& hand) { return hand.id == each.id(); });
+            if (was == m_hand.end() || was->x != each.real(builtin::x) || was->y != each.real(builtin::y))
+                placed.push_back(each.id());
+        });
+    }
+    std::erase_if(m_seen, [&](const Seen& seen) { return std::find(placed.begin(), placed.end(), seen.id) != placed.end(); });
+    m_hand.clear();
 }
 
 const Seen* Watch::before(int32_t id) const
@@ -223,7 +255,6 @@ std::span<const WatchBreach> Watch::check(const WatchStep& step)
     m_firstOfStep = m_breaches.size();
     m_next.clear();
     m_solids.clear();
-    m_solidsRead = false;
     const int32_t room = gml::BuiltinGlobals::room.to_int();
     // The editor parks and drags its pieces where it likes while it edits.
     if (step.roomEntered || step.gameLoaded || room != m_room || global(glb::editor_mode).real() == 1)
@@ -231,7 +262,7 @@ std::span<const WatchBreach> Watch::check(const WatchStep& step)
     m_room = room;
     if (global(glb::editor_mode).real() != 1) {
         for (const Family& family : kFamilies) {
-            with(family.object, [&](Self each) { watchInstance(step, each, family.name); });
+            with(family.object, [&](Self each) { watchInstance(step, each, family.name, family.solid); });
         }
     }
     std::sort(m_next.begin(), m_next.end(), [](const Seen& a, const Seen& b) { return a.id < b.id; });
@@ -239,7 +270,7 @@ std::span<const WatchBreach> Watch::check(const WatchStep& step)
     return std::span<const WatchBreach>(m_breaches).subspan(m_firstOfStep);
 }
 
-void Watch::watchInstance(const WatchStep& step, Self self, const char* family)
+void Watch::watchInstance(const WatchStep& step, Self self, const char* family, int32_t solidObject)
 {
     Seen now;
     // An instance without a body meets nothing, as place_meeting says.
@@ -259,11 +290,11 @@ void Watch::watchInstance(const WatchStep& step, Self self, const char* family)
     if (!exempt) {
         if (const char* edge = pastRoomEdge(now.box))
             report(step, BreachKind::OutOfRoom, from, now, family, -1, -1, edge);
-        const SolidBox* solid = solidMeeting(self, now.box);
+        const SolidBox* solid = solidMeeting(self, solidObject, now.box);
         now.stepsInSolid = solid && !exemptionOf(Spared::Overlap, from, now) ? from.stepsInSolid + 1 : 0;
         if (now.stepsInSolid == kSolidStepsAllowed + 1)
             report(step, BreachKind::StaysInSolid, from, now, family, solid->object, solid->id, nullptr);
-        passedThrough(step, from, now, family);
+        passedThrough(step, from, now, family, solidObject);
     }
     m_next.push_back(std::move(now));
 }
@@ -274,7 +305,8 @@ void Watch::watchInstance(const WatchStep& step, Self self, const char* family)
 // into a fall's), which moves no body through anything by itself, while a body that crosses a
 // solid carries at least that part across it. A solid it meets on the way that neither the last
 // box nor this one meets was passed through.
-void Watch::passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family)
+void Watch::passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family,
+                          int32_t solidObject)
 {
     const auto centre = [](const Seen& seen, int axis) { return (seen.box[axis] + seen.box[axis + 2]) / 2.0; };
     const double fromX = centre(from, 0), fromY = centre(from, 1);
@@ -295,7 +327,7 @@ void Watch::passedThrough(const WatchStep& step, const Seen& from, const Seen& t
         swept[edge] = std::min(from.box[edge], to.box[edge]);
         swept[edge + 2] = std::max(from.box[edge + 2], to.box[edge + 2]);
     }
-    for (const SolidBox& solid : solids()) {
+    for (const SolidBox& solid : solids(solidObject)) {
         if (!meets(solid.box, swept) || meets(solid.box, from.box) || meets(solid.box, to.box))
             continue;
         for (int32_t at = 1; at < steps; ++at) {

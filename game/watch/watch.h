@@ -65,6 +65,11 @@ public:
     // Forgets every box: the next check only looks where things are, as after a room's start. A
     // host that places characters by hand calls it after placing them.
     void reset();
+    // A host's own hand (a test's probe) places instances between the two calls, in a step: an
+    // instance it moved is placed, not carried by play, and its next check starts from where it
+    // stands, as after a reset of it alone. The calls must pair; no check runs between them.
+    void placingBegins();
+    void placingEnds();
     // Checks every watched instance after a step and remembers its box for the next. Returns this
     // step's breaches, which are added to breaches() too; each stretch in a solid is told once.
     // A room other than the last check's forgets every box first, as roomEntered does.
@@ -88,8 +93,9 @@ public:
     };
 
 private:
-    void watchInstance(const WatchStep& step, Self self, const char* family);
-    void passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family);
+    // family: its name in the lines; solid: the object whose family stops it.
+    void watchInstance(const WatchStep& step, Self self, const char* family, int32_t solid);
+    void passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family, int32_t solid);
     const Seen* before(int32_t id) const;
     // edge: the room's edge an OutOfRoom breach names.
     void report(const WatchStep& step, BreachKind kind, const Seen& from, const Seen& to, const char* family,
@@ -102,15 +108,28 @@ private:
         int32_t box[4];
         gml::GMLObjectInstance* instance; // for this step only
     };
-    // This step's SolidParent boxes, read once the first check needs them.
-    const std::vector<SolidBox>& solids();
+    // This step's boxes of the object's family, read once the first check needs them.
+    const std::vector<SolidBox>& solids(int32_t object);
     // The first of them the instance's body meets where it stands with box; null for none.
-    const SolidBox* solidMeeting(Self self, const int32_t box[4]);
+    const SolidBox* solidMeeting(Self self, int32_t object, const int32_t box[4]);
+
+    struct SolidList
+    {
+        int32_t object;
+        std::vector<SolidBox> boxes;
+    };
+    // Where the host's hand found an instance before it placed anything.
+    struct Hand
+    {
+        int32_t id;
+        double x;
+        double y;
+    };
 
     std::vector<Seen> m_seen; // the last step's, by id
     std::vector<Seen> m_next;
-    std::vector<SolidBox> m_solids;
-    bool m_solidsRead = false;
+    std::vector<SolidList> m_solids;
+    std::vector<Hand> m_hand;
     int32_t m_room = -1;
     size_t m_firstOfStep = 0;
     std::vector<WatchBreach> m_breaches;

@@ -1,5 +1,6 @@
-// The watch over the player area's test data, in a room 640 x 480 with a floor whose top is at
-// y 400 across the room and a wall at x 320 to 335 standing on it. Each case places its instance,
+// The watch over the player area's test data (with the story scenes' poses), in a room 640 x 480
+// with a floor whose top is at y 400 across the room, a wall at x 320 to 335 standing on it and a
+// piece of the level's geometry at x 500 to 515, y 200 to 263. Each case places its instance,
 // lets the watch see it, then moves or leaves it as the case says and lets the watch see it again:
 // the watch reads boxes between its checks, so the cases need no game step between them, and the
 // Player's rules are held still (motion off) while a case runs.
@@ -41,6 +42,7 @@ using vtest::PlayerRun;
 
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr double kFloorTop = 400, kWallLeft = 320;
+constexpr double kGeometryX = 500, kGeometryTop = 200;
 
 kit::Room watchedRoom()
 {
@@ -53,6 +55,9 @@ kit::Room watchedRoom()
         room.m_instances.push_back({.m_id = ++id, .m_object = obj::NormalFloor, .m_x = x, .m_y = int32_t(kFloorTop)});
     room.m_instances.push_back(
         {.m_id = ++id, .m_object = obj::Wall, .m_x = int32_t(kWallLeft), .m_y = int32_t(kFloorTop) - 64});
+    // A piece of the level's geometry, which alone stops a glass shard (the area's floors do not).
+    room.m_instances.push_back(
+        {.m_id = ++id, .m_object = obj::LevelGeometry, .m_x = int32_t(kGeometryX), .m_y = int32_t(kGeometryTop)});
     room.m_instances.push_back({.m_id = ++id, .m_object = obj::Player, .m_x = 100, .m_y = int32_t(kFloorTop) - 1});
     return room;
 }
@@ -77,6 +82,7 @@ struct Step
     bool roomEntered = false;
     bool gameLoaded = false;
     bool editing = false; // the editor edits
+    bool byHand = false;  // a test's probe places the instance
 };
 
 struct Case
@@ -114,9 +120,12 @@ const Case kCases[] = {
     {"a guard teleported down through the floor", obj::Guard, {200, kStanding, u"", spr::GuardStand},
      {{{200, kBelowFloor, u"", spr::GuardStand}}},
      {BreachKind::PassedThrough}},
-    {"a glass shard falling through the floor in one step", obj::GlassShard, {200, kFloorTop - 10, u"", -1},
-     {{{200, kFloorTop + 30, u"", -1}}},
+    {"a glass shard falling through the level's geometry in one step", obj::GlassShard,
+     {kGeometryX + 8, kGeometryTop - 10, u"", -1}, {{{kGeometryX + 8, kGeometryTop + 80, u"", -1}}},
      {BreachKind::PassedThrough}},
+    {"a glass shard left in the level's geometry", obj::GlassShard, {kGeometryX + 8, kGeometryTop - 10, u"", -1},
+     {{{kGeometryX + 8, kGeometryTop + 20, u"", -1}}, {{kGeometryX + 8, kGeometryTop + 22, u"", -1}}},
+     {BreachKind::StaysInSolid}},
     // The exemptions.
     {"the room's start", obj::Player, {100, kStanding}, {{.pose = {100, kBelowFloor}, .roomEntered = true}}, {}},
     {"a game's load", obj::Player, {100, kStanding}, {{.pose = {100, kBelowFloor}, .gameLoaded = true}}, {}},
@@ -160,6 +169,12 @@ const Case kCases[] = {
      {{{328, kInWall, u"", spr::Sprite545}}, {{328, kInWall, u"", spr::Sprite545}}, {{kWidth - 2, kStanding, u"", spr::Sprite545}}},
      {}},
     {"an instance made this step", obj::Guard, {200, kBelowFloor, u"", spr::GuardStand}, {}, {}},
+    {"a Player placed by a test's hand under the floor", obj::Player, {100, kStanding},
+     {{.pose = {100, kBelowFloor}, .byHand = true}, {{100, kBelowFloor}}},
+     {}},
+    {"a glass shard falling through a floor that is not the level's geometry", obj::GlassShard,
+     {200, kFloorTop - 10, u"", -1}, {{{200, kFloorTop + 1, u"", -1}}, {{200, kFloorTop + 2, u"", -1}}},
+     {}},
 };
 
 void place(Self self, const Pose& pose)
@@ -219,7 +234,11 @@ TEST_F(Watched, EachBreachIsToldAndEachOfTheRulesOwnMovesIsExempt)
             }
             watch.check({.frame = ++step, .where = ""});
             for (const Step& then : c.then) {
+                if (then.byHand)
+                    watch.placingBegins();
                 place(self, then.pose);
+                if (then.byHand)
+                    watch.placingEnds();
                 game::global(glb::editor_mode) = then.editing ? 1 : 0;
                 watch.check({.frame = ++step, .roomEntered = then.roomEntered, .gameLoaded = then.gameLoaded,
                              .where = "the case's step"});
