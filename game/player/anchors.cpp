@@ -131,21 +131,6 @@ void run(Self self, const Search& search)
         self[search.axis] = self.real(search.axis) + shiftOf(search, self.real(var::loop_i));
 }
 
-// The first column in from the room's left edge. The bounds hold the Player's x at min_x or more (20
-// in the game's rooms), which keeps his clinging box (10 columns left of his x) off the room's edge:
-// the side stands where that box meets it, so that he clings to it, climbs it and leaps onto it as
-// onto any wall; the poses that reach further left than the clinging one meet it before the bounds
-// hold them. Where min_x lies past the edge (room 88) the edge itself is the side.
-double leftSide()
-{
-    const Self player = first(obj::Player);
-    if (!player)
-        return 0;
-    gml::ResourceHandle* clinging = sprite(spr::PlayerWall).as_sprite();
-    const double reach = sprite_get_xoffset(clinging) - sprite_get_bbox_left(clinging);
-    return std::max(0.0, player.real(var::min_x) - reach);
-}
-
 bool pastRoomEdge(double x, double y, double left)
 {
     return x < left || y < 0 || x >= gml::BuiltinGlobals::room_width.to_real();
@@ -158,11 +143,26 @@ bool editing()
 
 } // namespace
 
+// The first column in from the room's left edge. The bounds hold the Player's x at min_x or more (20
+// in the game's rooms), which keeps his clinging box (10 columns left of his x) off the room's edge:
+// the side stands where that box meets it, so that he clings to it, climbs it and leaps onto it as
+// onto any wall; the poses that reach further left than the clinging one meet it before the bounds
+// hold them. Where min_x lies past the edge (room 88) the edge itself is the side.
+double room_left_side()
+{
+    const Self player = first(obj::Player);
+    if (!player)
+        return 0;
+    gml::ResourceHandle* clinging = sprite(spr::PlayerWall).as_sprite();
+    const double reach = sprite_get_xoffset(clinging) - sprite_get_bbox_left(clinging);
+    return std::max(0.0, player.real(var::min_x) - reach);
+}
+
 bool past_room_edge(double x, double y)
 {
     // While a level is edited the hidden Player stands at the room's corner and the editor parks
     // its pieces past the top: nothing of theirs moves, and nothing should push them in.
-    return !editing() && pastRoomEdge(x, y, leftSide());
+    return !editing() && pastRoomEdge(x, y, room_left_side());
 }
 
 // No view shows what lies past the room's sides and top and no floor holds it there: a character
@@ -176,7 +176,7 @@ bool box_past_room_edge(Self self, double x, double y)
     int32_t box[4]; // left, top, right, bottom
     if (!self.instance()->worldBox(box) || editing())
         return false;
-    const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y), left = leftSide();
+    const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y), left = room_left_side();
     return pastRoomEdge(box[0] + dx, box[1] + dy, left) || pastRoomEdge(box[2] + dx, box[1] + dy, left);
 }
 

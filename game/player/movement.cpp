@@ -17,7 +17,7 @@
 //                  frame by distance and footsteps, or stands against a wall; neither: down looks
 //                  for an edge to climb down, the facing side first
 //   air            the airborne sprite, the back edge kept; a free box it would take into a solid
-//                  keeps its top or else its bottom row, or its old pose
+//                  keeps its top or else its bottom row where that is free
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "game/player/character.h"
@@ -252,13 +252,13 @@ void floorBlock(Self self)
 // Kept on its back edge alone, the airborne pose stands on its origin: from the hanging pose,
 // whose box hangs under y, the falling one reaches 30 rows up, through the floor he hung from when
 // that is thin, and the un-sticking then frees him on top of it. A pose that would take a free box
-// into a solid keeps the old box's top row instead, else its bottom row, where the box is free;
-// with neither, the old pose stays until the next step tries again.
+// into a solid keeps the old box's top row instead, else its bottom row, where the box is free.
+// With neither, what it meets lies beside him, not above or under (a wall he stood flush with, as
+// the wider falling pose meets it): the pose stays as the rules place it, and the wall's own tests
+// cling him to it or the un-sticking frees him on his side.
 void airBlock(Self self)
 {
-    const double x = self.real(builtin::x), y = self.real(builtin::y);
-    const Value pose = self[builtin::sprite_index].value();
-    const bool wasFree = !solidAt(self, x, y);
+    const bool wasFree = !solidAt(self, self.real(builtin::x), self.real(builtin::y));
     int32_t before[4]; // left, top, right, bottom
     const bool hasBody = self.instance()->worldBox(before);
     const uint32_t back = backEdge(self.real(var::facing));
@@ -277,9 +277,6 @@ void airBlock(Self self)
             return;
         }
     }
-    self[builtin::sprite_index] = pose;
-    self[builtin::x] = x;
-    self[builtin::y] = y;
 }
 
 } // namespace

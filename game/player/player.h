@@ -91,8 +91,10 @@ void restore_bbox_right(Self self);
 // Changes sprite_index keeping the horizontal edge ("Left", else right) and the vertical edge
 // ("Top", else bottom) of the collision box where they were.
 void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical);
-// A point past the room's left, right or top edge (none while a level is edited). The left side
-// stands where the bounds' min_x lets the Player cling to it: 10 columns in in the game's rooms.
+// The room's left side as the characters meet it: the first column in from the room's left edge
+// where the bounds' min_x lets the Player cling to it (10 in the game's rooms; 0 with no Player).
+double room_left_side();
+// A point past the room's left, right or top edge (none while a level is edited).
 bool past_room_edge(double x, double y);
 // The instance's box placed at (x, y) reaches past the room's left, right or top edge: the room's
 // half of meets_solid, for a test whose solids are met another way (a path's line, an instance).

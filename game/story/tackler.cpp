@@ -83,8 +83,9 @@ bool playerIs(const char16_t* state)
 void intoTheRoom(Self self)
 {
     int32_t box[4]; // left, top, right, bottom
-    if (self.instance()->worldBox(box) && box[0] < 0)
-        self[builtin::x] = self.real(builtin::x) - box[0];
+    const double side = game::room_left_side();
+    if (self.instance()->worldBox(box) && box[0] < side)
+        self[builtin::x] = self.real(builtin::x) + side - box[0];
 }
 
 // What the pin holds in every step: the player on the tackler, still, "Struggling".
