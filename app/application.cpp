@@ -276,6 +276,11 @@ bool Application::IsReplayRun() const
     return getApplicationScript() || Vudad::PFramework::commandLineSettings().m_inputLogFileName;
 }
 
+IStepCheck* Application::GetStepCheck() const
+{
+    return Vudad::PFramework::commandLineSettings().m_watch ? m_stepCheck : nullptr;
+}
+
 bool Application::HasReplayMismatch() const
 {
     return m_replayCheck && m_replayCheck->HasMismatch();

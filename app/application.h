@@ -55,6 +55,23 @@ class TransitionRenderer;
 // The texts of the current language: a global object of its own, loaded by the start-up.
 LocalisationTable& GetLocalisationTable();
 
+// A check the program runs after every game frame's update while the command line asks for it
+// (-watch=1): the program owns it and what it remembers from step to step, which is no part of
+// the game's state. Main thread only.
+class IStepCheck
+{
+public:
+    virtual ~IStepCheck() = default;
+    // The frame's steps, collisions and input events have run. frame: the number the input log
+    // gives the step (its state hash line's); roomEntered: a room was entered at the frame's
+    // start; gameLoaded: a saved game was asked to replace the running one in it.
+    virtual void stepped(int frame, bool roomEntered, bool gameLoaded) = 0;
+    // A test's own hand places instances between the two calls, within a frame's steps: what it
+    // moves is placed, not carried by play.
+    virtual void placingBegins() = 0;
+    virtual void placingEnds() = 0;
+};
+
 // The game's engine application: the one object the framework starts, steps and stops. It owns
 // every manager of the shell, opens the data archive at construction, loads the asset tables on
 // "LoadingThread" behind the splash screen and draws every game frame through its frame target.
@@ -142,6 +159,11 @@ public:
     // Playback met a state hash that this run's frame does not have: the program ends with 3.
     bool HasReplayMismatch() const;
     void RequestQuit() { m_quitRequested.store(1, std::memory_order_release); }
+    // The check run after every game frame's update while -watch=1 asks for it; null: none. The
+    // program's object outlives the run.
+    void SetStepCheck(IStepCheck* check) { m_stepCheck = check; }
+    // The check while -watch=1 asks for it; null: none.
+    IStepCheck* GetStepCheck() const;
     bool IsLanguageNotEnglish() const;
     // Stores the size as the frame's (the game's picture) and changes the display mode to it with
     // the full-screen flag; a window or screen of another size shows the frame letterboxed.
@@ -367,6 +389,7 @@ private:
     Vudad::PRendering::PRenderTargetBinding* m_frameTargetBinding = nullptr; // owned
     SteamWorkshop* m_steamWorkshop = nullptr;
     std::unique_ptr<ReplayStateCheck> m_replayCheck; // only in a replay run
+    IStepCheck* m_stepCheck = nullptr;               // the program's
 
     // The limiter's target time in seconds since the engine start; negative before the first call.
     double m_frameTargetTime = -1.0;

@@ -181,7 +181,8 @@ Vudad::PResult Application::renderGameFrame()
         m_inputManager->InputTiming(elapsed);
         m_objectManager->Update(elapsed);
         gml::processDeferredDestroys();
-        if (gml::BuiltinGlobals::game_load_request.type() == gml::GMLVarKind::String) {
+        const bool loaded = gml::BuiltinGlobals::game_load_request.type() == gml::GMLVarKind::String;
+        if (loaded) {
             Vudad::PThread::sleep(kDeferredLoadPause);
             gml::processDeferredGameLoad();
         }
@@ -191,6 +192,8 @@ Vudad::PResult Application::renderGameFrame()
             m_collisionManager->DetectCollisions(elapsed);
         m_inputManager->Update();
         gml::processDeferredDestroys();
+        if (IStepCheck* check = GetStepCheck())
+            check->stepped(logFrame(), roomChanged, loaded);
     } else {
         viewsDrawn = mark();
         m_roomManager->SetView(0);

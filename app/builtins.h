@@ -25,10 +25,10 @@
 #include "gml/steam_statistics.h"
 
 // Instances and collisions: instance_create, instance_exists, instance_number, instance_find,
-// instance_nearest, instance_destroy, instance_deactivate_all, instance_activate_object,
-// instance_activate_all, event_inherited, alarm_set, action_if_variable, instance_place,
-// place_meeting, instance_position, position_meeting, collision_point, collision_line,
-// move_contact_solid, move_towards_point.
+// instance_nearest, instance_destroy, instance_deactivate_all, instance_deactivate_object,
+// instance_activate_object, instance_activate_all, event_inherited, alarm_set,
+// action_if_variable, instance_place, place_meeting, instance_position, position_meeting,
+// collision_point, collision_line, move_contact_solid, move_towards_point.
 #include "app/objects/instance_builtins.h"
 // Drawing: draw_sprite, draw_sprite_ext, draw_sprite_stretched, draw_sprite_tiled,
 // draw_background_general, draw_surface_stretched, sprite_get_width, sprite_get_height,

@@ -9,7 +9,7 @@ set(VUDAD_ALL_LIBRARIES "")
 # ranked among themselves; the demo's checks sit above them all.
 set(VUDAD_LAYER_ORDER engine/platform engine/platform/sdl engine/platform/steam engine/core engine/serialization engine/rendering
     engine/rendering/gl engine/extras engine/framework names assets gml app game/tables game/player
-    game/devices game/guards game/frontend game/story game/editor game/demo)
+    game/devices game/guards game/frontend game/story game/editor game/watch game/demo)
 
 # Our own libraries that have no sources yet are not targets; leave them out.
 function(vudad_existing_targets out)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The play build's two checks, as CTest runs them (tests/CMakeLists.txt, label "play"):
-#   play_check.sh build  builds the play build's game and demo data (build/play); it must compile
-#                        without warnings (those of the files it compiled this time). The game's
-#                        recorded runs replay with this build's vellmark: it is their fixture.
+#   play_check.sh build  builds the play build's game, its corner sweep and demo data (build/play);
+#                        it must compile without warnings (those of the files it compiled this
+#                        time). The game's recorded runs replay with this build's vellmark, and the
+#                        sweep's slice runs its vellmark-sweep: it is their fixture.
 #   play_check.sh demo   starts the demo as the play command does, for 600 frames.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 case "${1:-}" in
   build)
-    out="$(bash "$ROOT/scripts/setup.sh" play vellmark vellmark_demo_data 2>&1)" || {
+    out="$(bash "$ROOT/scripts/setup.sh" play vellmark vellmark-sweep vellmark_demo_data 2>&1)" || {
       printf '%s\n' "$out" | tail -n 40
       echo "The play build failed" >&2
       exit 1

@@ -92,6 +92,12 @@
 //                                       door outside every area (as the markers size them); ROOMS,
 //                                       a rooms table, stands for the archive's; exit code 1 when
 //                                       one is
+//   vellmark-data hidden ARCHIVE [ROOMS [OBJECTS]]
+//                                       per room, each character it places who can stand behind
+//                                       a prop of his depth drawn over him (placed after him),
+//                                       and each such prop's kind; ROOMS, a rooms table, stands
+//                                       for the archive's, and OBJECTS, an objects table, for its
+//                                       records of the objects it holds; exit code 1 when one is
 //   vellmark-data level [--forge] SOURCE FILE
 //                                       the level file whose items ("object x y" a line) the
 //                                       source lists; --forge also takes raw lines, LF-only ends
@@ -115,6 +121,7 @@
 #include "tools/data_kit/image_description.h"
 #include "tools/data_kit/exit_edges.h"
 #include "tools/data_kit/lesson_road.h"
+#include "tools/data_kit/hidden_characters.h"
 #include "tools/data_kit/level_blockers.h"
 #include "tools/data_kit/level_source.h"
 #include "tools/data_kit/meetings.h"
@@ -522,7 +529,10 @@ constexpr RoomCheck kRoomChecks[] = {
     {"exits", [](const MapSource& source, std::string& report) {
          return exitEdgeReport(source, exitEdgeFaults(source), report);
      }},
-    {"reach", [](const MapSource& source, std::string& report) { return gateReport(source, report); }},
+    {"reach", [](const MapSource& source, std::string& report) {
+         const bool kept = gateReport(source, report);
+         return wayBackReport(source, report) && kept;
+     }},
     {"noise", [](const MapSource& source, std::string& report) {
          return unheardReport(source, unheardPlaces(source), report);
      }},
@@ -535,6 +545,27 @@ int roomCheck(const RoomCheck& check, const char* archive, const char* rooms)
         return 1;
     std::string report;
     const bool clean = check.report(source, report);
+    std::fputs(report.c_str(), stdout);
+    return clean ? 0 : 1;
+}
+
+// Characters hidden behind props, the records of OBJECTS, when given, standing for the archive's.
+int hidden(const char* archive, const char* rooms, const char* objects)
+{
+    MapSource source;
+    if (readMapsWithRooms("hidden", archive, rooms, source))
+        return 1;
+    std::string contents;
+    std::vector<Object> records;
+    if (objects && (!readFile(objects, contents) ||
+                    readObjectTable(Bytes(contents.begin(), contents.end()), records) != Vudad::Result::Ok)) {
+        std::fprintf(stderr, "hidden: %s is no objects table\n", objects);
+        return 1;
+    }
+    for (const Object& record : records)
+        source.m_objects[record.m_index] = record;
+    std::string report;
+    const bool clean = hiddenCharacterReport(source, hiddenCharacters(source), report);
     std::fputs(report.c_str(), stdout);
     return clean ? 0 : 1;
 }
@@ -553,7 +584,7 @@ int usage()
                          "       lessons ARCHIVE SCRIPTS TEXTS |\n"
                          "       meetings ARCHIVE [TABLE...] | blockers ARCHIVE | exits ARCHIVE [ROOMS] |\n"
                          "       reach ARCHIVE [ROOMS] |\n"
-                         "       noise ARCHIVE [ROOMS]\n");
+                         "       noise ARCHIVE [ROOMS] | hidden ARCHIVE [ROOMS [OBJECTS]]\n");
     return 2;
 }
 
@@ -601,6 +632,8 @@ int main(int argc, char** argv)
     for (const RoomCheck& check : kRoomChecks)
         if ((argc == 3 || argc == 4) && command == check.command)
             return roomCheck(check, argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc >= 3 && argc <= 5 && command == "hidden")
+        return hidden(argv[2], argc >= 4 ? argv[3] : nullptr, argc == 5 ? argv[4] : nullptr);
     if (argc == 4 && command == "mapsheet")
         return mapSheet(argv[2], argv[3]);
     if (argc == 5 && command == "lessons")

@@ -258,6 +258,11 @@ double sprite_get_yoffset(gml::ResourceHandle* sprite)
     return spriteRecordField(sprite, &SpriteRecord::yOrigin);
 }
 
+double sprite_get_bbox_left(gml::ResourceHandle* sprite)
+{
+    return spriteRecordField(sprite, &SpriteRecord::boxLeft);
+}
+
 void draw_set_color(const gml::GMLColor& col)
 {
     observeDraw({.kind = DrawCall::Kind::Color, .value = double(col.toInteger())});

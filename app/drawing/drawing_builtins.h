@@ -99,6 +99,8 @@ double sprite_get_height(gml::ResourceHandle* sprite);
 // The sprite's origin in its table record; 0 for a null handle or a sprite the manager lacks.
 double sprite_get_xoffset(gml::ResourceHandle* sprite);
 double sprite_get_yoffset(gml::ResourceHandle* sprite);
+// The left column of the sprite's collision box in its table record; 0 as above.
+double sprite_get_bbox_left(gml::ResourceHandle* sprite);
 
 // Shapes, in the current colour and alpha unless given.
 void draw_set_color(const gml::GMLColor& col);

@@ -228,6 +228,14 @@ bool place_meeting(const GMLVarHandle& self, double x, double y, const GMLVarHan
     return !GMLVarHandle::compare_equal(instance_place(self, x, y, obj), GMLVarHandle());
 }
 
+bool bodies_meet(GMLObjectInstance* self, GMLObjectInstance* other)
+{
+    CollisionManager* manager = collisions();
+    CollisionBody* body = bodyOf(self);
+    CollisionBody* candidates[] = {bodyOf(other)};
+    return manager && body && body->active && manager->FindFirstCollision(*body, candidates, 1, false) != nullptr;
+}
+
 GMLVarHandle instance_position(double x, double y, const GMLVarHandle& obj)
 {
     GMLVarHandle result;
@@ -329,6 +337,23 @@ void instance_deactivate_all(GMLObjectInstance* self, GMLObjectInstance*, bool n
         if ((notme && instance == self) || !instance->record())
             continue;
         records.push_back(instance->record());
+    }
+    for (InstanceRecord* record : records)
+        manager->DeactivateInstance(record);
+}
+
+void instance_deactivate_object(GMLObject* object)
+{
+    ObjectManager* manager = objects();
+    if (!manager || !object)
+        return;
+    std::vector<InstanceRecord*> records;
+    for (GMLObjectInstance* instance : AllInstancesList) {
+        bool matches = false;
+        for (GMLObject* at = instance->object(); at && !matches; at = at->parent())
+            matches = at == object;
+        if (matches && instance->record())
+            records.push_back(instance->record());
     }
     for (InstanceRecord* record : records)
         manager->DeactivateInstance(record);

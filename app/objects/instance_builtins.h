@@ -32,6 +32,11 @@ bool action_if_variable(GMLVarHandle a, GMLVarHandle b, int32_t operation);
 // obj is an instance, an object (with its descendants) or an array of objects.
 GMLVarHandle instance_place(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
 bool place_meeting(const GMLVarHandle& self, double x, double y, const GMLVarHandle& obj);
+// Whether the two instances' bodies meet where they stand, precisely where a mask says so, as
+// place_meeting would say: the test alone, with nothing of the collision grid brought up to date,
+// so that a check that only reads the game (the watch) leaves which instance its later queries
+// meet first as it was. False when either has no active body.
+bool bodies_meet(GMLObjectInstance* self, GMLObjectInstance* other);
 // The instance (as its id) whose body holds the point, precisely, or the empty value.
 GMLVarHandle instance_position(double x, double y, const GMLVarHandle& obj);
 bool position_meeting(double x, double y, const GMLVarHandle& obj);
@@ -47,6 +52,8 @@ void move_towards_point(GMLObjectInstance* self, double x, double y, double spee
 
 void instance_destroy(GMLObjectInstance* self, GMLObjectInstance* other);
 void instance_deactivate_all(GMLObjectInstance* self, GMLObjectInstance* other, bool notme);
+// The object's active instances and its descendants'; nothing for a null object.
+void instance_deactivate_object(GMLObject* object);
 // `all`: every deactivated instance; another object: its own and its descendants'; an instance:
 // that one.
 void instance_activate_object(const GMLVarHandle& value);

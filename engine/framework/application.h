@@ -122,6 +122,9 @@ public:
     // The frame steps run so far: the frame counter less the steps a script took for its other
     // commands, so a script run and its replay count the same.
     int getFrameStepCount() const { return m_frameSteps; }
+    // The number a log gives what is written now: the playback pass (with -input=) that plays it,
+    // which comes before the next frame step. After a step, its state hash line's number.
+    int logFrame() const;
     // Seconds per frame whatever the real time; 0 or below returns to real time from the
     // present total on.
     void setFixedTimeStep(float seconds);
@@ -171,9 +174,6 @@ private:
     PResult writeScreenshot(const char* fileName);
     // The extension's line of the frame just stepped, into the log when input is logged.
     void writeFrameLine();
-    // The number a log gives what is written now: the playback pass (with -input=) that plays it,
-    // which comes before the next frame step.
-    int logFrame() const;
 
     uint8_t m_resizePending = 0;
     double m_totalElapsedTime = 0.0;

@@ -176,6 +176,15 @@ bool setDraw(const char* value, PApplicationOptions&)
     return true;
 }
 
+bool setWatch(const char* value, PApplicationOptions&)
+{
+    int on = 0;
+    if (!readInteger(value, on) || (on != 0 && on != 1))
+        return false;
+    commandLineSettings().m_watch = on == 1;
+    return true;
+}
+
 // The first character of the value is skipped; an empty value has none to skip. The number reads
 // as atoi reads it (text that is no number is 0, no host), but past the largest window number, or
 // below 0, it is refused rather than cut to another window's.
@@ -214,6 +223,9 @@ constexpr POptionRule kOptionRules[] = {
     {"draw=", setDraw, "all|read",
      "read: a played run draws only the frames its screenshots may show, for runs no one watches "
      "(all, the default: every frame)"},
+    {"watch=", setWatch, "0|1",
+     "1: after every game step, a character or flying object in or through a solid, or out of the room, "
+     "ends the run with exit code 4 (0, the default: no check)"},
 };
 
 bool isHelp(const char* text)
@@ -294,8 +306,9 @@ void printUsage(const char* programName)
     std::printf("  %-*s %s\n", width, kHelp, "print this text and exit");
     std::printf("Exit codes: 0 the run did what it was asked; 1 it could not start or was stopped by a\n"
                 "failure (one line on the error stream says which); 2 a command-line option was refused;\n"
-                "3 a played-back run left the recorded state; 130 a second Ctrl-C ended it at once (143 a\n"
-                "second SIGTERM).\n");
+                "3 a played-back run left the recorded state; 4 the watch (-watch=1) saw a character or\n"
+                "flying object in or through a solid, or out of the room; 130 a second Ctrl-C ended it at\n"
+                "once (143 a second SIGTERM).\n");
     std::fflush(stdout);
 }
 

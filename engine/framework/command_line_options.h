@@ -39,6 +39,10 @@ struct PCommandLineSettings
     // "draw=read": a played run rasterises only the frames its screenshots may show (no one
     // watches the window); "draw=all", the default: every frame.
     bool m_drawReadFramesOnly = false;
+    // "watch=1": after every game step the program checks that no character or flying object
+    // stays in or passes through a solid or leaves the room, and a breach ends the run failed
+    // (the tests' runs ask for it); "watch=0", the default: no check.
+    bool m_watch = false;
     // "resolution=": the value as given and its size; null and 0 x 0 without one. The size holds
     // over a size the program keeps in its own settings, for this run.
     const char* m_resolutionName = nullptr;

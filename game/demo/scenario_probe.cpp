@@ -182,9 +182,25 @@ void logText(const std::string& line)
     Vudad::printMessage(Vudad::MessageTrace, "%s\n", line.c_str());
 }
 
+void act(const Row& row, Self instance);
+
+// What the probe writes or makes is placed by its hand: a watch over the run (-watch=1) takes
+// whatever it moved as placed there, not carried there by play.
 void run(const Row& row)
 {
     const Self instance = row.target.object >= 0 ? game::nth(row.target.object, row.target.n) : Self();
+    const shell::Application* application = shell::Application::GetInstance();
+    shell::IStepCheck* check =
+        application && (row.op == Op::Set || row.op == Op::Call) ? application->GetStepCheck() : nullptr;
+    if (check)
+        check->placingBegins();
+    act(row, instance);
+    if (check)
+        check->placingEnds();
+}
+
+void act(const Row& row, Self instance)
+{
     switch (row.op) {
     case Op::Log: {
         std::string line = head(row.target);
@@ -1617,7 +1633,8 @@ constexpr Row kRoomLights[] = {
 
 // Room "doors": the probe asks hand scanner H to act at frame 5; its door D opens 30 steps on.
 // Alarm A, linked to vault door V by the probe, rings from frame 60 and is switched off at frame
-// 80: V opens, and closes 180 steps after the activation on the guard standing under it.
+// 80: V opens, and closes 180 steps after the activation on the guard standing under it, whom the
+// probe places in the open doorway at frame 115 (the shut door is solid where he stands).
 constexpr Target kScanner{"HandScanner", obj::HandScanner};
 constexpr Target kAlarmA{"Alarm", obj::Alarm};
 constexpr Target kVault{"VaultDoor", obj::VaultDoor};
@@ -1626,6 +1643,8 @@ constexpr Field kSwitchOff[] = {instanceField("switch_off_request", var::switch_
 constexpr Field kSpriteShown[] = {instanceField("sprite_index", builtin::sprite_index)};
 constexpr Field kVaultState[] = {instanceField("state", var::state), instanceField("image_index", builtin::image_index)};
 constexpr int32_t kVaultId = 92024;
+constexpr int kVaultGuardPlaced = 115;
+constexpr double kVaultX = 760, kDoorwayY = 399;
 
 constexpr Row kRoomDoors[] = {
     {2, 0, 1, Op::Call, kAlarmA, {}, 0, 0, -1, linkTo<kVaultId>},
@@ -1639,6 +1658,7 @@ constexpr Row kRoomDoors[] = {
     {82, 0, 1, Op::Count, {"SoundEvent", obj::SoundEvent}},
     {82, 0, 1, Op::Log, kVault, kVaultState},
     {110, 114, 1, Op::Log, kVault, kVaultState},
+    {kVaultGuardPlaced, 0, 1, Op::Create, kGuard, {}, kVaultX, kDoorwayY},
     {258, 266, 1, Op::Log, kVault, kVaultState},
     {258, 266, 1, Op::Count, kGuard},
     {300, 0, 1, Op::Log, kVault, kVaultState},

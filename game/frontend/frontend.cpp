@@ -32,7 +32,8 @@ game::GameModule frontendModule()
                        kDisplayChooserEventList, kScreenSurfaceEventList, kMissionResultsEventList,
                        kControlPromptEventList, kTutorialHintEventList, kHelpSignEventList},
             .roomCodes = {},
-            .fillEntries = fillEntries};
+            .fillEntries = fillEntries,
+            .gameLoaded = load_lists_end};
 }
 
 } // namespace frontend

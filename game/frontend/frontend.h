@@ -86,8 +86,10 @@ void laptop_email_page(Self self);
 // room_change.cpp: every room change the game makes, with the target's view fitted.
 void room_goto_scaled(const Value& room);
 
-// save_manager.cpp: the load-game list's events.
+// save_manager.cpp: the load-game list's events; every list ended, the module's hook for a
+// loaded game.
 extern const ObjectEventList kSaveManagerEventList;
+void load_lists_end();
 
 // option_rows.cpp: the rows that change options, volumes and keys on the caller's row layout,
 // and the key bindings' schemes.

@@ -12,6 +12,9 @@
 //                 2 visible, below 1 and alarm 1 off: 165 += 1/60
 //   draw          the text in a panel at the view's bottom at 165
 //   alarm 1       only delays the fade-in
+//   the hub       has no mission to restart: the restart save there is the hub's own arrival
+//                 (its Player saves it as a level's does), so neither its line nor R is offered
+//   a game loaded ends every list: a load ends the list that asked for it
 #include <string>
 #include <vector>
 
@@ -59,14 +62,21 @@ struct LoadKey
     std::u16string file;
 };
 
+bool restartOffered()
+{
+    return !isRoom(rm::Hub);
+}
+
 std::vector<LoadKey> loadKeys()
 {
     const double newest = newestAutosave();
-    return {{key::One, autosave(newest)},
-            {key::Two, autosave(newest - 1)},
-            {key::Three, autosave(newest - 2)},
-            {key::Four, kManualSave},
-            {key::R, kRestartSave}};
+    std::vector<LoadKey> keys = {{key::One, autosave(newest)},
+                                 {key::Two, autosave(newest - 1)},
+                                 {key::Three, autosave(newest - 2)},
+                                 {key::Four, kManualSave}};
+    if (restartOffered())
+        keys.push_back({key::R, kRestartSave});
+    return keys;
 }
 
 void load_menu_text_build(Self self)
@@ -84,7 +94,8 @@ void load_menu_text_build(Self self)
     }
     if (gml::file_exists(saveRoot() + kManualSave))
         self[var::message_text] += kManualLine;
-    self[var::message_text] += gml::file_exists(saveRoot() + kRestartSave) ? kRestartLine : kLineEnd;
+    self[var::message_text] +=
+        restartOffered() && gml::file_exists(saveRoot() + kRestartSave) ? kRestartLine : kLineEnd;
     self[var::message_text] += kBackLine;
 }
 
@@ -125,5 +136,12 @@ const ObjectEvent kSaveManagerEvents[] = {
 } // namespace
 
 const ObjectEventList kSaveManagerEventList = kSaveManagerEvents;
+
+// The game's snapshots never hold a list; a save of an earlier build may, written while the list
+// stood over the running game: loaded, it brought the list back, its ages those of its opening.
+void load_lists_end()
+{
+    game::with(obj::SaveManager, [](Self list) { gml::instance_destroy(list.instance(), nullptr); });
+}
 
 } // namespace frontend

@@ -16,7 +16,8 @@
 //   floor          no floor: falling. A side key alone runs (or walks while aiming) with the
 //                  frame by distance and footsteps, or stands against a wall; neither: down looks
 //                  for an edge to climb down, the facing side first
-//   air            the airborne sprite, the back edge kept
+//   air            the airborne sprite, the back edge kept; a free box it would take into a solid
+//                  keeps its top or else its bottom row where that is free
 #include "app/input/input_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "game/player/character.h"
@@ -38,6 +39,9 @@ constexpr double kDedaziravView = 2;
 constexpr double kAimingView = 3;
 constexpr double kRunDecelPerSecond = 300;
 constexpr double kStopSpeedPerSecond = 30;
+// The rows of a box as worldBox gives it (left, top, right, bottom).
+constexpr int32_t kBoxTop = 1;
+constexpr int32_t kBoxBottom = 3;
 
 double viewSize(const Value& sizes)
 {
@@ -245,12 +249,34 @@ void floorBlock(Self self)
         climbDownOverAnEdge(self);
 }
 
+// Kept on its back edge alone, the airborne pose stands on its origin: from the hanging pose,
+// whose box hangs under y, the falling one reaches 30 rows up, through the floor he hung from when
+// that is thin, and the un-sticking then frees him on top of it. A pose that would take a free box
+// into a solid keeps the old box's top row instead, else its bottom row, where the box is free.
+// With neither, what it meets lies beside him, not above or under (a wall he stood flush with, as
+// the wider falling pose meets it): the pose stays as the rules place it, and the wall's own tests
+// cling him to it or the un-sticking frees him on his side.
 void airBlock(Self self)
 {
+    const bool wasFree = !solidAt(self, self.real(builtin::x), self.real(builtin::y));
+    int32_t before[4]; // left, top, right, bottom
+    const bool hasBody = self.instance()->worldBox(before);
     const uint32_t back = backEdge(self.real(var::facing));
     saveEdges(self, back);
     player_choose_air_sprite(self);
     restoreEdges(self, back);
+    if (!hasBody || !wasFree || !solidAt(self, self.real(builtin::x), self.real(builtin::y)))
+        return;
+    int32_t after[4];
+    self.instance()->worldBox(after);
+    const double placedY = self.real(builtin::y);
+    for (const int32_t row : {kBoxTop, kBoxBottom}) {
+        const double kept = placedY + (before[row] - after[row]);
+        if (!solidAt(self, self.real(builtin::x), kept)) {
+            self[builtin::y] = kept;
+            return;
+        }
+    }
 }
 
 } // namespace

@@ -91,6 +91,9 @@ void restore_bbox_right(Self self);
 // Changes sprite_index keeping the horizontal edge ("Left", else right) and the vertical edge
 // ("Top", else bottom) of the collision box where they were.
 void set_sprite_anchored(Self self, const Value& sprite, const Value& horizontal, const Value& vertical);
+// The room's left side as the characters meet it: the first column in from the room's left edge
+// where the bounds' min_x lets the Player cling to it (10 in the game's rooms; 0 with no Player).
+double room_left_side();
 // A point past the room's left, right or top edge (none while a level is edited).
 bool past_room_edge(double x, double y);
 // The instance's box placed at (x, y) reaches past the room's left, right or top edge: the room's
@@ -106,6 +109,34 @@ void unstick_vertically(Self self);
 void unstick_vertically_far(Self self);
 void push_out_left(Self self);
 void push_out_right(Self self);
+// Where a character's un-sticking may take it: along a straight line (an axis or a diagonal) from
+// where it stands, the middle of its box carried pixel by pixel meets no solid (meets_solid's)
+// once it is out of those it starts in. A spot past a floor or a wall it is caught in lies on the
+// far side, however free: the search passes it over. Each line is walked once however many spots
+// along it are asked about, so the character must not move while one is in use.
+class OwnSide
+{
+public:
+    explicit OwnSide(Self self);
+    // dx and dy lie on one such line: one of them 0, or both of one size.
+    bool reaches(double dx, double dy);
+
+private:
+    struct Line
+    {
+        int32_t walked = 0;
+        bool out = false;
+        bool crossed = false;
+    };
+    bool solidPoint(int32_t x, int32_t y) const;
+
+    Self m_self;
+    bool m_hasBody = false;
+    int32_t m_middleX = 0, m_middleY = 0;
+    // The signs of dx and dy, -1, 0 or 1, make the lines' directions.
+    static constexpr int32_t kSigns = 3;
+    Line m_lines[kSigns * kSigns]; // by direction: (sign dy + 1) * kSigns + sign dx + 1
+};
 
 // Camera and parallax (camera.cpp): view 0 and backgrounds 0 to 7.
 void view_follow_instance(Self self, const Value& instance);

@@ -8,7 +8,7 @@
 //                controller and circuit box when missing, the camera, the cursor, narrow rooms
 //                centred, min_x, and the drop to the floor again
 //   begin step   x and y floored, their fractions carried in subpixel_x|y and paid out a whole
-//                pixel at a time
+//                pixel at a time; never a pixel that takes a free box into a solid
 //   step         parts 1 to 7 in order: 1 the movement,
 //                2 the interactions, 3 un-sticking, 4 recovery and animation upkeep, 5 collision
 //                passes, 6 parallax, 7 the Tackler's carry
@@ -301,18 +301,35 @@ void player_create(Self self)
     levelSetUpSecondHalf(self);
 }
 
+bool solidAlong(Self self, int32_t axis, double at)
+{
+    const bool alongX = axis == builtin::x;
+    return meets_solid(self, alongX ? at : self.real(builtin::x), alongX ? self.real(builtin::y) : at);
+}
+
 // Floors one axis; its fraction is carried, and paid out once it makes a whole pixel. floor
 // rounds toward minus infinity, so the carried fraction is never negative.
+// The collision tests place a box at a fraction on its nearest pixel, so a free box at 554.4 beside
+// a wall at its right can be a pixel inside it once paid out to 555, and one at 599.6 beside a
+// wall at its left once floored to 599; the un-sticking would then free him by a diagonal that may
+// lie off the ceiling he hangs from. There the pixel on the other side of the fraction is shown;
+// the carried fraction stays as the rule left it.
 void wholePixels(Self self, int32_t axis, int32_t carried)
 {
     const double position = self.real(axis);
     self[carried] = self.real(carried) + (position - std::floor(position));
-    self[axis] = std::floor(position);
+    double shown = std::floor(position);
     if (self.real(carried) >= 1.0) {
         const double whole = std::floor(self.real(carried));
-        self[axis] = self.real(axis) + whole;
+        shown += whole;
         self[carried] = self.real(carried) - whole;
     }
+    if (shown != position && solidAlong(self, axis, shown) && !solidAlong(self, axis, position)) {
+        const double other = shown == std::floor(position) ? shown + 1 : std::floor(position);
+        if (!solidAlong(self, axis, other))
+            shown = other;
+    }
+    self[axis] = shown;
 }
 
 void player_begin_step(Self self)

@@ -1,8 +1,10 @@
 // The Player's recovery and animation upkeep: the states that repair or finish what other code
 // started, and the scripts that enter them.
-//   part 3      a player found inside a solid moves to the nearest free diagonal (2, 6, 10 ...
-//               pixels out), or back to where it was while the search goes on next step; then
-//               onto the surface it touches; a stale "Picking Self Up" becomes "Down"
+//   part 3      (not while the Tackler carries or pins him, nor in the recovery after it)
+//               a player found inside a solid moves to the nearest free diagonal (2, 6, 10 ...
+//               pixels out) on his own side of the solids (OwnSide), or back to where it was while
+//               the search goes on next step; then onto the surface it touches; a stale "Picking
+//               Self Up" becomes "Down"
 //   part 4      the recovery after the Tackler (cues on key frames, the poses it passes through,
 //               control back at its end) and nothing else meanwhile; otherwise the floor slide,
 //               animations resting on their frames, the two slide loops, the frozen poses and
@@ -83,18 +85,22 @@ void putOnTouchedSurface(Self self)
 }
 
 // The search tries one ring of diagonals a step at most to room_width / 2; a player it cannot
-// free goes back to where it was and is searched again next step.
+// free goes back to where it was and is searched again next step. The first free diagonal may lie
+// past a floor or a wall he is caught in (a box reaching up through a thin floor is free on top of
+// it within a few rings): a spot he cannot reach without passing a solid is not his.
 void searchFreeSpot(Self self)
 {
     global(glb::stuck_search) = 1;
     self[var::loop_i] = kFirstSearch;
     const double limit = gml::BuiltinGlobals::room_width.to_real() / 2.0;
+    OwnSide side(self);
     do {
         const double d = self.real(var::loop_i);
         const double x = self.real(builtin::x);
         const double y = self.real(builtin::y);
         for (const auto& diagonal : kDiagonals) {
-            if (solidAt(self, x + diagonal[0] * d, y + diagonal[1] * d))
+            if (solidAt(self, x + diagonal[0] * d, y + diagonal[1] * d) ||
+                !side.reaches(diagonal[0] * d, diagonal[1] * d))
                 continue;
             self[builtin::x] = x + diagonal[0] * d;
             self[builtin::y] = y + diagonal[1] * d;
@@ -266,9 +272,12 @@ constexpr double kShotEscapeImageSpeed = 0.3;
 
 } // namespace
 
+// A player the Tackler holds (carried, pinned) is placed by it on every step: freed from a solid
+// under the pin, he would be put on the surface he touches and shown there, standing.
 void player_unstick_step(Self self, Self)
 {
-    if (stateIs(state::Tackled) || stateIs(state::RamsdenRecovery) || global(glb::motion_enabled).real() == 0)
+    if (stateIs(state::Tackled) || stateIs(state::Struggling) || stateIs(state::RamsdenRecovery) ||
+        global(glb::motion_enabled).real() == 0)
         return;
     if (solidAt(self, self.real(builtin::x), self.real(builtin::y)) || global(glb::stuck_search).real() == 1)
         searchFreeSpot(self);

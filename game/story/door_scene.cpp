@@ -80,6 +80,10 @@ void fall(Self self)
         gml::sound_play(game::sound(snd::Punch4));
         self[builtin::sprite_index] = game::sprite(spr::Sprite551);
         gml::move_contact_solid(self.instance(), kStraightDown, kAnyDistance);
+        // The lying pose is lower than the falling one and its fall may end a row into the ground
+        // (no solid to move_contact_solid): he lies on it, as the opening's double does.
+        while (gml::place_meeting(self.handle(), self.real(builtin::x), self.real(builtin::y), game::object(obj::Ground)))
+            self[builtin::y] = self.real(builtin::y) - 1;
         self[builtin::gravity] = 0;
         self[builtin::hspeed] = 0;
         self[builtin::vspeed] = 0;

@@ -13,7 +13,8 @@
 
 // Snapshots: whole images of the running game written and read by the runtime. Every snapshot
 // written here holds the MusicController's restart flag at 1 while the running game keeps its
-// own, so that loading one re-reads the settings file and restarts the music.
+// own, so that loading one re-reads the settings file and restarts the music; and none holds the
+// load list, which the game goes on under while it is open: a load ends the list that asked for it.
 //   numbered        "Save <n>.vmk" and "Latest.vmk"; every numbered save on disk but the five
 //                   numbers up to the new one deleted
 //   erased          for a new game: every numbered save, the manual save, the level and game
@@ -121,6 +122,17 @@ void deleteNumberedOutside(double keptAfter, double keptLast)
     }
 }
 
+// The runtime saves only active instances: the load list is set aside for the write. Loaded, a
+// snapshot that held it brought it back over the loaded game, its ages those of its opening, and
+// every autosave after that held it again.
+Vudad::PResult saveWithoutLoadList(const std::u16string& path)
+{
+    gml::instance_deactivate_object(game::object(obj::SaveManager).as_object());
+    const Vudad::PResult saved = gml::game_save(path);
+    gml::instance_activate_object(game::object(obj::SaveManager));
+    return saved;
+}
+
 } // namespace
 
 Value game_state_save(Self self, const Value& path)
@@ -128,7 +140,7 @@ Value game_state_save(Self self, const Value& path)
     if (snapshotsHeld())
         return Value::from_int(0);
     const Value kept = save_music_flag_set(self);
-    const Vudad::PResult saved = gml::game_save(gml::string(path).as_string());
+    const Vudad::PResult saved = saveWithoutLoadList(gml::string(path).as_string());
     save_music_flag_restore(self, kept);
     // Why the save failed, for the player's notice.
     if (saved != Vudad::Result::Ok)
@@ -165,8 +177,8 @@ void autosave_numbered(Self self)
     setEach(obj::Player, var::autosave_number, number);
     setEach(obj::Player, var::autosave_age, Value::from_int(0));
     deleteNumberedOutside(number.to_real() - kNumberedKept, number.to_real());
-    gml::game_save(numberedPath(number.to_real()));
-    gml::game_save(saveRootPath(kLatestName));
+    saveWithoutLoadList(numberedPath(number.to_real()));
+    saveWithoutLoadList(saveRootPath(kLatestName));
     save_music_flag_restore(self, kept);
 }
 

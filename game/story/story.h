@@ -61,6 +61,15 @@ void shop_item_hover(Self self, const Value& hint);
 
 // upgrades.cpp: an upgrade item's text block, centred and wrapped.
 void upgrade_text_draw(Self self, const Value& x, const Value& y, const Value& text, const Value& colour);
+// The global an upgrade item's object sets, and its value at the item's first level and at its
+// top one (read from the running game's globals where the table names one); global -1 for an
+// object that is no upgrade item.
+struct UpgradeReach
+{
+    int32_t global;
+    double least, most;
+};
+UpgradeReach upgrade_reach(int32_t upgradeObject);
 
 // scene_conversations.cpp: a line added to the scene conversations' queue (through the object's
 // variables: every live one receives it) and the head line of self's removed.

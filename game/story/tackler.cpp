@@ -5,7 +5,9 @@
 //           the story has not chosen it (1168 0); leap speed -10, 25 loops to endure
 //   step    waiting -> charging (the player arriving by its stairwell, or in plain view) ->
 //           leaping (once the player is visible) -> struggling or the helpless pose on the
-//           ground -> getting up after the knock-down
+//           ground, inside the room -> getting up after the knock-down. Only a player the leap
+//           tackled is pinned and held; a leap that missed lands alone, stays down and gives
+//           back the controls its charge took
 //   draw    the Dedazirav tint
 #include "app/builtins.h"
 #include "game/devices/devices.h"
@@ -68,6 +70,22 @@ void controlsOff()
 {
     global(glb::player_can_move) = 0;
     global(glb::player_can_act) = 0;
+}
+
+bool playerIs(const char16_t* state)
+{
+    return global(glb::player_state).text() == state;
+}
+
+// The leap flies on past the window, and a landing near the room's left side leaves the box past
+// it: the side is solid to the un-sticking, which then frees neither the tackler from the ground
+// nor the player pinned on it (drawn standing where it leaves him). The landing starts inside.
+void intoTheRoom(Self self)
+{
+    int32_t box[4]; // left, top, right, bottom
+    const double side = game::room_left_side();
+    if (self.instance()->worldBox(box) && box[0] < side)
+        self[builtin::x] = self.real(builtin::x) + side - box[0];
 }
 
 // What the pin holds in every step: the player on the tackler, still, "Struggling".
@@ -134,25 +152,41 @@ void charge(Self self, Self player)
     }
 }
 
+// A leap that passed under the player, or past him, lands as one that tackled him, in the same
+// picture; only it pins no one: landing on a player it never touched took him through the floors
+// to it.
 void land(Self self, Self player)
 {
     gml::sound_play(game::sound(snd::Sound121));
     self[builtin::hspeed] = 0;
     self[builtin::vspeed] = 0;
     self[builtin::gravity] = 0;
-    if (equals(global(glb::controls_locked), 0)) {
+    const bool controlsOn = equals(global(glb::controls_locked), 0);
+    if (controlsOn) {
         game::save_bbox_bottom(self);
         self[builtin::sprite_index] = game::sprite(Struggling);
         game::restore_bbox_bottom(self);
+        intoTheRoom(self);
         game::unstick_vertically(self);
         self[builtin::image_speed] = kStruggleSpeed;
         self[var::struggle_counted] = 0;
     } else if (equals(global(glb::controls_locked), 1)) {
         game::set_sprite_anchored(self, game::sprite(OnHelplessPlayer), Value::from_cstring(game::edge::Left),
                                   Value::from_cstring(game::edge::Bottom));
+        intoTheRoom(self);
         game::unstick_vertically(self);
         self[builtin::image_index] = 0;
         self[builtin::image_speed] = 0;
+    }
+    if (!playerIs(game::state::Tackled)) {
+        // Alone, nothing holds him at the pinned pair's place: he lies on the ground, not in it.
+        while (meets(self, self.real(builtin::x), self.real(builtin::y), game::object(obj::Ground)))
+            self[builtin::y] = self.real(builtin::y) - 1;
+        if (controlsOn) {
+            global(glb::player_can_move) = 1;
+            global(glb::player_can_act) = 1;
+        }
+        return;
     }
     holdPinned(self, player, kFacingRight);
     player[builtin::sprite_index] = game::sprite(spr::Sprite744);
@@ -174,11 +208,14 @@ void leap(Self self, Self player)
         land(self, player);
 }
 
+// Struggling with the player it pinned; one that landed alone stays where it lies.
 void struggle(Self self, Self player)
 {
     self[builtin::hspeed] = 0;
     self[builtin::vspeed] = 0;
     self[builtin::gravity] = 0;
+    if (!playerIs(game::state::Struggling))
+        return;
     holdPinned(self, player, kFacingLeft);
     const bool pastCountedFrame = gml::floor(self.real(builtin::image_index)) > kLastUncountedFrame;
     if (pastCountedFrame && equals(self[var::struggle_counted], 0)) {

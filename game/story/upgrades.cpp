@@ -347,6 +347,15 @@ constexpr auto kUpgradeEvents = upgradeEvents();
 
 } // namespace
 
+UpgradeReach upgrade_reach(int32_t upgradeObject)
+{
+    for (const Upgrade& upgrade : kUpgrades) {
+        if (upgrade.object == upgradeObject)
+            return {upgrade.global, effectOf(upgrade, 0), effectOf(upgrade, amount(upgrade.top))};
+    }
+    return {kNone, 0, 0};
+}
+
 void upgrade_text_draw(Self, const Value& x, const Value& y, const Value& text, const Value& colour)
 {
     const std::u16string shownText = frontend::shown(text);

@@ -32,7 +32,7 @@ foreach(option -? -h --help /help)
     message(FATAL_ERROR "${option}: exit code ${RESULT}, error stream:\n${ERRORS}")
   endif()
   foreach(named "Usage: vellmark [option]..." -resolution= -msaa= -vsync= -timestep= -script= -log= -input=
-                -host= --help "Exit codes:")
+                -host= -watch= --help "Exit codes:")
     string(FIND "${OUTPUT}" "${named}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${option}: the usage does not name ${named}:\n${OUTPUT}")
@@ -46,7 +46,7 @@ endif()
 
 # Each case: folder~script text ("-": none)~exit code~the error stream's first line~arguments.
 file(WRITE ${DATA}/frames.txt "Frames(1)\nQuit()\n")
-set(unknown_options "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS -resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW -heapreport=STEPS -draw=all|read and --help")
+set(unknown_options "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS -resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW -heapreport=STEPS -draw=all|read -watch=0|1 and --help")
 set(cases
   "${DATA}~-~2~Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16~-msaa=-3"
   "${DATA}~-~2~Option -timestep=-1 is not valid: use -timestep=SECONDS, from 0 to 1~-timestep=-1"

@@ -36,7 +36,7 @@ hold() {
   local options=()
   while [ "$1" != "--" ]; do options+=("$1"); shift; done
   shift
-  if ! (cd "$folder" && "$host" "$road" "${options[@]}" "$program" -msaa=0 "$@" >output.txt 2>&1); then
+  if ! (cd "$folder" && "$host" "$road" "${options[@]}" "$program" -msaa=0 -watch=1 "$@" >output.txt 2>&1); then
     cat "$folder/output.txt"
     echo "the host's road \"$road\" failed" >&2
     exit 1

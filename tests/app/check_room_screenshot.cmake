@@ -42,7 +42,7 @@ endif()
 # A scripted run's first game frame is its 360th, which enters the room; the screenshot renders
 # the room's second.
 file(WRITE ${WORK_DIR}/run.txt "Frames(360)\nRenderFrame(room.bmp,1)\nQuit()\n")
-execute_process(COMMAND ${PROGRAM} -msaa=0 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
+execute_process(COMMAND ${PROGRAM} -msaa=0 -watch=1 -script=run.txt WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "exit code ${result}, expected 0; output:\n${output}")

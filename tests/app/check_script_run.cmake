@@ -96,7 +96,7 @@ elseif(MODE STREQUAL "file_limit")
   # A write past the file-size limit fails instead of ending the run by SIGXFSZ: the 1 MB
   # screenshot does not fit 256 kB.
   file(WRITE ${WORK_DIR}/run.txt "Frames(3)\nRenderFrame(shot.bmp)\nEcho(done)\nQuit()\n")
-  execute_process(COMMAND sh -c "ulimit -f 256 && exec \"$0\" -resolution=480p -msaa=0 -script=run.txt" ${PROGRAM}
+  execute_process(COMMAND sh -c "ulimit -f 256 && exec \"$0\" -resolution=480p -msaa=0 -watch=1 -script=run.txt" ${PROGRAM}
                   WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 300 RESULT_VARIABLE result OUTPUT_VARIABLE output
                   ERROR_VARIABLE output)
   if(NOT result MATCHES "^[0-9]+$")

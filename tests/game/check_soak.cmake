@@ -14,7 +14,9 @@
 # holds in room ROOM at the run's end no more than HEAP_GROWTH KiB (4096 unless given) above what
 # the first half of its time there reached (heap_growth.cmake). The runs draw through the real
 # driver: Mesa's no-op one grows a heap of its own every frame (check_idle_heap.cmake); as no one
-# looks at their pictures, only what the frames draw into surfaces is rasterised (-draw=read).
+# looks at their pictures, only what the frames draw into surfaces is rasterised (-draw=read). The
+# runs are watched (-watch=1): a character, body or flying object in or through a solid, or out of
+# the room, ends a run with exit code 4 and its "Watch:" line on the error stream.
 include(${CMAKE_CURRENT_LIST_DIR}/../support/error_lines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../support/heap_growth.cmake)
 set(ENV{SDL_VIDEODRIVER} offscreen)
@@ -67,7 +69,7 @@ function(soak_run seed frames played)
   math(EXPR script_frames "${quit_frame} + 10")
   file(WRITE ${WORK_DIR}/soak.txt "InputSource(soak.log)\nFrames(${script_frames})\nQuit()\n")
   # Long soaks take hours: no time limit but the caller's.
-  execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -heapreport=60 -draw=read -script=soak.txt
+  execute_process(COMMAND ${PROGRAM_PREFIX} ${PROGRAM} -resolution=${RESOLUTION} -msaa=0 -heapreport=60 -draw=read -watch=1 -script=soak.txt
                   WORKING_DIRECTORY ${WORK_DIR}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   file(WRITE ${WORK_DIR}/errors.txt "${errors}")

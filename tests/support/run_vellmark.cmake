@@ -4,7 +4,9 @@
 # kept in <name>_OUTPUT. A run is stopped after RUN_TIMEOUT seconds (300 unless set: a hung run, not
 # a slow one, is what it catches). An offscreen run, which no one watches, draws only the frames its
 # screenshots may show (-draw=read); RUN_DRAW=all draws every frame, for a run whose game reads its
-# own pictures back (a save's or a trace's picture, a workshop preview).
+# own pictures back (a save's or a trace's picture, a workshop preview). Every run is watched
+# (-watch=1): a character, body or flying object in or through a solid, or out of the room, ends it
+# with exit code 4 and a "Watch:" line.
 function(run_vellmark name expected)
   if(NOT RUN_TIMEOUT)
     set(RUN_TIMEOUT 300)
@@ -22,7 +24,7 @@ function(run_vellmark name expected)
   if(RESOLUTION STREQUAL "game")
     set(window "")
   endif()
-  execute_process(COMMAND ${PROGRAM} ${window} -msaa=0 -draw=${RUN_DRAW} ${ARGN}
+  execute_process(COMMAND ${PROGRAM} ${window} -msaa=0 -draw=${RUN_DRAW} -watch=1 ${ARGN}
                   WORKING_DIRECTORY ${WORK_DIR} TIMEOUT ${RUN_TIMEOUT}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL expected)

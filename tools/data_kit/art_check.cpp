@@ -39,6 +39,7 @@ enum class Reading
     Foot,
     Lying,
     Centre,
+    Stands,
 };
 
 bool drawn(const Shape& shape)
@@ -84,6 +85,7 @@ const Question kQuestions[] = {
     {"foot", Reading::Foot},
     {"lying", Reading::Lying},
     {"centre", Reading::Centre},
+    {"stands", Reading::Stands},
 };
 
 const Question* questionOf(const std::string& what)
@@ -102,6 +104,17 @@ bool pictureWord(const std::string& word)
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
+}
+
+// A word of a stands line: a picture, "under=<index>", or "<picture>@<picture>".
+bool standsWord(const std::string& word)
+{
+    int32_t index;
+    if (word.starts_with("under="))
+        return parseSourceNumber(std::string_view(word).substr(std::string_view("under=").size()), index);
+    const size_t at = word.find('@');
+    return at == std::string::npos ? pictureWord(word)
+                                   : pictureWord(word.substr(0, at)) && pictureWord(word.substr(at + 1));
 }
 
 const char* middleName(Middle middle)
@@ -134,6 +147,46 @@ Box drawnBox(const RgbaImage& frame)
         }
     }
     return box.m_right == 0 ? Box{} : box;
+}
+
+// Columns and rows of a picture, the last ones included.
+struct Span
+{
+    int64_t m_left, m_top, m_right, m_bottom;
+};
+
+std::string spanText(const Span& span)
+{
+    return "columns " + std::to_string(span.m_left) + " to " + std::to_string(span.m_right) + ", rows " +
+           std::to_string(span.m_top) + " to " + std::to_string(span.m_bottom);
+}
+
+// The texels a mask record holds in a frame ("/" between rows, the frames' rows one after another;
+// a mask of one frame serves them all); none when it holds none there.
+std::optional<Span> maskSpan(const std::string& rows, int32_t height, size_t frame)
+{
+    std::vector<std::string_view> lines;
+    for (size_t from = 0; from <= rows.size();) {
+        const size_t end = std::min(rows.find('/', from), rows.size());
+        lines.push_back(std::string_view(rows).substr(from, end - from));
+        from = end + 1;
+    }
+    if (height <= 0 || lines.size() < size_t(height))
+        return std::nullopt;
+    const size_t frames = lines.size() / size_t(height);
+    const size_t first = std::min(frame, frames - 1) * size_t(height);
+    std::optional<Span> span;
+    for (size_t row = 0; row < size_t(height); ++row) {
+        const std::string_view line = lines[first + row];
+        const size_t left = line.find('#'), right = line.rfind('#');
+        if (left == std::string_view::npos)
+            continue;
+        const int64_t y = int64_t(row);
+        if (!span)
+            span = Span{int64_t(left), y, int64_t(right), y};
+        span = Span{std::min(span->m_left, int64_t(left)), span->m_top, std::max(span->m_right, int64_t(right)), y};
+    }
+    return span;
 }
 
 std::string hexColour(const uint8_t* colour)
@@ -178,6 +231,8 @@ public:
         case Reading::Empty:
             return eachDrawn(question, line,
                              [&](const Named& named, const ImageDescription& image) { empty(named, image); });
+        case Reading::Stands:
+            return stands(line);
         }
     }
 
@@ -407,6 +462,101 @@ private:
                   std::to_string(middleY) + ")");
     }
 
+    // A number field of a picture's sprite record, by the picture's name.
+    std::optional<int32_t> spriteNumber(const std::string& name, const std::string& field) const
+    {
+        const std::optional<std::string> text = m_records.field("sprite", "name", name, field);
+        int32_t number = 0;
+        return text && parseSourceNumber(*text, number) ? std::optional<int32_t>(number) : std::nullopt;
+    }
+
+    bool objectUnder(const std::string& object, const std::string& root) const
+    {
+        std::set<std::string> seen;
+        for (std::string at = object; !at.empty() && seen.insert(at).second;) {
+            if (at == root)
+                return true;
+            at = m_records.field("object", "index", at, "parent").value_or("");
+        }
+        return false;
+    }
+
+    void stands(const ArtLine& line)
+    {
+        for (const std::string& word : line.m_fields) {
+            const size_t at = word.find('@');
+            if (at != std::string::npos) {
+                standsWhereDrawn(word.substr(0, at), word.substr(at + 1));
+            } else if (word.starts_with("under=")) {
+                const std::string root = word.substr(std::string("under=").size());
+                for (const std::string& object : m_records.values("object", "index")) {
+                    const auto flag = [&](const char* field) {
+                        return m_records.field("object", "index", object, field) == "1";
+                    };
+                    if (objectUnder(object, root) && flag("solid") && flag("visible"))
+                        standsWhereDrawn("object=" + object, "");
+                }
+            } else {
+                standsWhereDrawn(word, "");
+            }
+        }
+    }
+
+    // The thing's collision shape against what its picture (or the picture it stands for) draws, in
+    // that picture's columns and rows: the sides and the top in every frame the shape holds
+    // anything, the bottom too in the first.
+    void standsWhereDrawn(const std::string& shapeWord, const std::string& drawnWord)
+    {
+        const char* role = "a thing standing where it is drawn";
+        const std::optional<Named> shape = named(shapeWord, role);
+        const std::optional<Named> drawn = named(drawnWord.empty() ? shapeWord : drawnWord, role);
+        if (!shape || !drawn)
+            return;
+        const std::string label =
+            shape->m_label + (drawnWord.empty() ? "" : " (standing for " + drawn->m_label + ")");
+        const ImageDescription* image = described(drawn->m_name);
+        const std::optional<int32_t> index = spriteNumber(shape->m_name, "index");
+        int32_t box[8];
+        const char* const fields[8] = {"left", "top", "right", "bottom", "xorigin", "yorigin", "xorigin", "yorigin"};
+        bool known = image && index;
+        for (size_t i = 0; i < 8 && known; ++i) {
+            const std::optional<int32_t> number = spriteNumber(i < 6 ? shape->m_name : drawn->m_name, fields[i]);
+            known = number.has_value();
+            box[i] = number.value_or(0);
+        }
+        if (!known) {
+            fault(label + " (" + role + ") has no picture or no record");
+            return;
+        }
+        // The shape's texels in the picture's columns and rows: the two share their origin.
+        const int64_t dx = box[6] - box[4], dy = box[7] - box[5];
+        const std::string sprite = std::to_string(*index);
+        const std::optional<std::string> mask = m_records.field("mask", "sprite", sprite, "rows");
+        int32_t maskHeight = 0;
+        parseSourceNumber(m_records.field("mask", "sprite", sprite, "height").value_or(""), maskHeight);
+        const size_t frames = drawnWord.empty() ? image->m_frames.size() : 1;
+        for (size_t frame = 0; frame < frames; ++frame) {
+            const std::optional<Span> at = mask ? maskSpan(*mask, maskHeight, frame)
+                                                : std::optional<Span>(Span{box[0], box[1], box[2], box[3]});
+            if (!at)
+                continue;
+            const Span stands{at->m_left + dx, at->m_top + dy, at->m_right + dx, at->m_bottom + dy};
+            const Box seen = drawnBox(image->m_frames[frame]);
+            const std::string where = label + " stands in " + spanText(stands) + " of frame " + std::to_string(frame);
+            if (seen.m_right == 0) {
+                fault(where + ", where nothing is drawn");
+                return;
+            }
+            const Span drawnSpan{seen.m_left, seen.m_top, int64_t(seen.m_right) - 1, int64_t(seen.m_bottom) - 1};
+            if (stands.m_left != drawnSpan.m_left || stands.m_right != drawnSpan.m_right ||
+                stands.m_top != drawnSpan.m_top || (frame == 0 && stands.m_bottom != drawnSpan.m_bottom)) {
+                fault(where + ", where it is drawn in " + spanText(drawnSpan) +
+                      ": a character meets it off its picture");
+                return;
+            }
+        }
+    }
+
     const ArtRecords& m_records;
     const ArtPictures& m_pictures;
     std::vector<std::string> m_faults{};
@@ -435,8 +585,9 @@ PResult readArtTable(std::string_view text, const std::string& sourceName, std::
         for (size_t i = symbol ? 1 : 0; i < read.m_fields.size(); ++i) {
             int32_t frame;
             const bool isFrame = differ && i % 2 == 1;
-            if (isFrame ? !parseSourceNumber(read.m_fields[i], frame) || frame < 0
-                        : !pictureWord(read.m_fields[i]))
+            const bool word = question->m_reading == Reading::Stands ? standsWord(read.m_fields[i])
+                                                                      : pictureWord(read.m_fields[i]);
+            if (isFrame ? !parseSourceNumber(read.m_fields[i], frame) || frame < 0 : !word)
                 return line.error("\"" + read.m_fields[i] + "\" is no " +
                                   (isFrame ? "frame number" : "picture's name"));
         }
@@ -450,7 +601,7 @@ PResult readArtTable(std::string_view text, const std::string& sourceName, std::
 PResult ArtRecords::read(std::string_view text, const std::string& sourceName)
 {
     return eachSourceLine(text, sourceName, [&](const SourceLine& line) -> PResult {
-        if (line.kind() != "object" && line.kind() != "sprite")
+        if (line.kind() != "object" && line.kind() != "sprite" && line.kind() != "mask")
             return Ok;
         std::map<std::string, std::string> fields;
         if (PResult result = line.eachValue(0, [&](const std::string& key, const std::string& value) {
@@ -460,9 +611,24 @@ PResult ArtRecords::read(std::string_view text, const std::string& sourceName)
             return result;
         for (const auto& [key, value] : fields)
             m_first.try_emplace(line.kind() + " " + key + "=" + value, m_records.size());
+        m_kinds.push_back(line.kind());
         m_records.push_back(std::move(fields));
         return Ok;
     });
+}
+
+std::vector<std::string> ArtRecords::values(const std::string& kind, const std::string& key) const
+{
+    std::vector<std::string> found;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const auto value = m_records[i].find(key);
+        if (m_kinds[i] != kind || value == m_records[i].end())
+            continue;
+        const auto first = m_first.find(kind + " " + key + "=" + value->second);
+        if (first != m_first.end() && first->second == i)
+            found.push_back(value->second);
+    }
+    return found;
 }
 
 std::optional<std::string> ArtRecords::field(const std::string& kind, const std::string& key,

@@ -32,6 +32,14 @@
 //                             record's bottom row
 //   centre SPRITE...          the origin (the record's xorigin, yorigin) at the middle (width / 2,
 //                             height / 2)
+//   stands SPRITE...          a thing stands where it is drawn: in every frame its collision shape
+//                             holds any of (its mask's rows of that frame, else its record's box),
+//                             the shape spans the columns the frame draws from the row it draws
+//                             first, and in the first frame, the thing at rest, down to the row it
+//                             draws last; "under=<index>" names every object the records place
+//                             under that one (itself too) that is solid and drawn, and
+//                             "<shape>@<picture>" an unseen block by the picture it stands for (in
+//                             that picture's first frame, the two placed at one origin)
 // A picture named "object=<index>" is the one the object's record gives it, as the runtime draws it.
 // Fewer than kFewestDeviceKinds symbol kinds is a fault of its own: the table lost its symbols.
 namespace Vellmark::DataKit {
@@ -55,16 +63,19 @@ PResult readArtTable(std::string_view text, const std::string& sourceName, std::
 class ArtRecords
 {
 public:
-    // Adds a table's object and sprite records after those read; the other lines pass unread.
+    // Adds a table's object, sprite and mask records after those read; the other lines pass unread.
     // Result::InvalidArgument with a log line for a line the kit's source reader refuses.
     PResult read(std::string_view text, const std::string& sourceName);
 
-    // The field of the first record of the kind ("object", "sprite") whose key has that value;
-    // none where no record has it, or that record not the field.
+    // The field of the first record of the kind ("object", "sprite", "mask") whose key has that
+    // value; none where no record has it, or that record not the field.
     std::optional<std::string> field(const std::string& kind, const std::string& key,
                                      const std::string& value, const std::string& field) const;
+    // The key's value of each first record of the kind that has it, in the order read.
+    std::vector<std::string> values(const std::string& kind, const std::string& key) const;
 
 private:
+    std::vector<std::string> m_kinds{};
     std::vector<std::map<std::string, std::string>> m_records{};
     std::map<std::string, size_t> m_first{}; // "<kind> <key>=<value>" -> its first record
 };

@@ -812,6 +812,11 @@ PResult readMapSource(const Bytes& archive, MapSource& source)
     return Ok;
 }
 
+std::pair<int64_t, int64_t> roomMapPoint(int64_t x, int64_t y)
+{
+    return {kGap + Canvas::floorDiv(x, kMapDivisor), kGap + kTitleHeight + Canvas::floorDiv(y, kMapDivisor)};
+}
+
 PResult renderRoomMap(const MapSource& source, int32_t index, RgbaImage& image, const MapOverlay* overlay)
 {
     const Room* room = findRoom(source, index);

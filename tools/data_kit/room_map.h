@@ -47,6 +47,9 @@ struct MapOverlay
 // Result::NotFound for a room the source lacks.
 PResult renderRoomMap(const MapSource& source, int32_t room, RgbaImage& image, const MapOverlay* overlay = nullptr);
 
+// Where a room pixel stands on the room's map that renderRoomMap draws.
+std::pair<int64_t, int64_t> roomMapPoint(int64_t x, int64_t y);
+
 // The room's stairwells, each joined to the one its floor kind finds above it, as the maps draw
 // them: what the game's stairwells join.
 std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> stairwellJoins(const MapSource& source,

@@ -27,6 +27,12 @@ constexpr int32_t kLeftmostX = 20, kBoxLeftOfX = 7;
 constexpr int32_t kStandingRise = 48 - kBoxHeight;
 // The grid the reach is found on, in room pixels.
 constexpr int32_t kCell = 2;
+// The highest a leap lifts him from where he holds on: the full leap's 9 px a step toward the
+// mouse and its 4 px of lift against the 0.3 px a step of gravity, (9 + 4)^2 / (2 * 0.3), about
+// 281 px, at 60 steps a second and no upgrade bought. Higher than that only a wall climbs, a
+// stairwell or a lift; a fall from a ledge past it has no way back up but those.
+constexpr int32_t kLeapRise = 280;
+constexpr int32_t kRiseCells = kLeapRise / kCell;
 
 // ---- the gates
 
@@ -189,14 +195,33 @@ std::optional<Box> stoppingBox(const MapSource& source, const Room& room, const 
 
 // ---- the room's open space
 
+// How the space takes its gates: every one shut (what a gate keeps), or as the Player can open
+// them: a door stays open once opened, glass breaks at a leap's speed, and the timed gates (a
+// trapdoor, a vault door) are left out of its solids for the one-way moves to rule.
+enum class Gates
+{
+    Shut,
+    Opened,
+};
+
+// What an opened gate leaves of a solid: nothing of a door or a window, of a trapdoor or a vault
+// door nothing either (their passages are one-way moves), of any other solid its box.
+std::optional<Box> openedStoppingBox(const MapSource& source, const Room& room, const PlacedInstance& instance)
+{
+    if (isGate(source, instance.m_object) || gateRowOf(room.m_index, instance.m_id))
+        return std::nullopt;
+    return stoppingBox(source, room, instance);
+}
+
 class Space
 {
 public:
-    Space(const MapSource& source, const Room& room)
+    Space(const MapSource& source, const Room& room, Gates gates = Gates::Shut)
     {
         std::vector<Box> solids;
         for (const PlacedInstance& instance : room.m_instances)
-            if (const std::optional<Box> box = stoppingBox(source, room, instance))
+            if (const std::optional<Box> box = gates == Gates::Shut ? stoppingBox(source, room, instance)
+                                                                     : openedStoppingBox(source, room, instance))
                 solids.push_back(*box);
         // The room itself, from his leftmost box and its top; below, one row past its bottom.
         m_left = kLeftmostX - kBoxLeftOfX;
@@ -232,28 +257,43 @@ public:
     // stand (a start, or the far end of a stairwell); false when none is near.
     bool reachFrom(int64_t x, int64_t y)
     {
+        const std::optional<int64_t> cell = nearestOpen(x, y);
+        if (cell)
+            flood(*cell % m_columns, *cell / m_columns);
+        return cell.has_value();
+    }
+
+    // The open cell nearest the place where the Player's feet stand, as a cell number (row by
+    // row); none within 16 cells.
+    std::optional<int64_t> nearestOpen(int64_t x, int64_t y) const
+    {
         const int64_t column = (x - kBoxLeftOfX - m_left) / kCell, row = (y + 1 - kBoxHeight - m_top) / kCell;
         constexpr int64_t kSearch = 16;
         for (int64_t ring = 0; ring <= kSearch; ++ring) {
             for (int64_t dy = -ring; dy <= ring; ++dy) {
                 for (int64_t dx = -ring; dx <= ring; ++dx) {
-                    if (std::max(std::abs(dx), std::abs(dy)) == ring && open(column + dx, row + dy)) {
-                        flood(column + dx, row + dy);
-                        return true;
-                    }
+                    if (std::max(std::abs(dx), std::abs(dy)) == ring && open(column + dx, row + dy))
+                        return (row + dy) * m_columns + column + dx;
                 }
             }
         }
-        return false;
+        return std::nullopt;
     }
 
-    // Whether the Player reaches into the room box: a reached box, or the standing box over it
-    // where that fits, meets it.
-    bool touches(const Box& box, bool standing) const
+    // Whether the Player holds on at the cell: a floor under his box, a wall beside it or a
+    // ceiling over it (the room's sides and top among them), where he stands, clings or hangs and
+    // a leap starts.
+    bool holds(int64_t column, int64_t row) const
+    {
+        return !open(column, row + 1) || !open(column - 1, row) || !open(column + 1, row) || !open(column, row - 1);
+    }
+
+    // Calls the function with each cell whose box, or the standing box over it where that fits,
+    // meets the room box.
+    template <typename Visit>
+    void eachTouching(const Box& box, bool standing, Visit&& visit) const
     {
         const int64_t rise = standing ? kStandingRise : 0;
-        // The cells whose box overlaps the room box's columns and rows (a box reaching past the
-        // space's top or left edge starts at its first cell).
         const auto firstCell = [](int64_t from) { return (from + kCell - 1) / kCell; };
         const int64_t firstColumn = std::max<int64_t>(0, firstCell(box.m_left - kBoxWidth + 1 - m_left));
         const int64_t lastColumn = std::min<int64_t>(m_columns - 1, (box.m_right - m_left) / kCell);
@@ -261,14 +301,43 @@ public:
         const int64_t lastRow = std::min<int64_t>(m_rows - 1, (box.m_bottom + rise - m_top) / kCell);
         for (int64_t row = firstRow; row <= lastRow; ++row) {
             for (int64_t column = firstColumn; column <= lastColumn; ++column) {
-                if (!m_reached[size_t(row * m_columns + column)])
+                if (!open(column, row))
                     continue;
                 const int64_t top = m_top + row * kCell;
                 if (top <= box.m_bottom || (rise && top - rise <= box.m_bottom && fits(column, row, rise)))
-                    return true;
+                    visit(row * m_columns + column);
             }
         }
-        return false;
+    }
+
+    // Calls the function with each cell whose box overlaps the room box.
+    template <typename Visit>
+    void eachOverlapping(const Box& box, Visit&& visit) const
+    {
+        const auto firstCell = [](int64_t from) { return std::max<int64_t>(0, (from + kCell - 1) / kCell); };
+        for (int64_t row = firstCell(box.m_top - kBoxHeight + 1 - m_top);
+             row < m_rows && m_top + row * kCell <= box.m_bottom; ++row)
+            for (int64_t column = firstCell(box.m_left - kBoxWidth + 1 - m_left);
+                 column < m_columns && m_left + column * kCell <= box.m_right; ++column)
+                visit(row * m_columns + column);
+    }
+
+    uint32_t columns() const { return m_columns; }
+    uint32_t cells() const { return m_columns * m_rows; }
+
+    // Where the Player's feet stand with his box at the cell.
+    std::pair<int64_t, int64_t> feet(int64_t cell) const
+    {
+        return {m_left + cell % m_columns * kCell + kBoxLeftOfX, m_top + cell / m_columns * kCell + kBoxHeight - 1};
+    }
+
+    // Whether the Player reaches into the room box: a reached box, or the standing box over it
+    // where that fits, meets it.
+    bool touches(const Box& box, bool standing) const
+    {
+        bool met = false;
+        eachTouching(box, standing, [&](int64_t cell) { met = met || m_reached[size_t(cell)]; });
+        return met;
     }
 
     MapOverlay overlay() const
@@ -375,6 +444,227 @@ PResult reach(const MapSource& source, const Room& room, Space& space)
     return Vudad::Result::Ok;
 }
 
+// ---- the way back: the one-way moves
+
+// How a cell inside a timed gate's box lets him move: down only through a trapdoor's hole (it
+// opens for a moment under him, and shuts before he could climb back up through it), across a
+// vault door only away from a side that holds a switch to open it (it shuts behind him), through
+// one that no side opens not at all.
+enum class Passage : uint8_t
+{
+    Free,
+    DownOnly,
+    RightOnly,
+    LeftOnly,
+    Closed,
+};
+
+enum class Step
+{
+    Left,
+    Right,
+    Up,
+    Down,
+};
+constexpr Step kSteps[] = {Step::Left, Step::Right, Step::Up, Step::Down};
+
+bool passes(Passage passage, Step step)
+{
+    switch (passage) {
+    case Passage::Free:
+        return true;
+    case Passage::DownOnly:
+        return step == Step::Down;
+    case Passage::RightOnly:
+        return step == Step::Right || step == Step::Down;
+    case Passage::LeftOnly:
+        return step == Step::Left || step == Step::Down;
+    case Passage::Closed:
+        return false;
+    }
+    return false;
+}
+
+// The rise left to a cell that cannot be reached, or from which a target cannot.
+constexpr int16_t kNever = -1;
+
+// Whether a switch stands on the side of the box where his feet are at the place: in the space
+// joined to it with every gate shut, as the Dedazirav links it, or its wiring, to the gate.
+bool switchBeside(const MapSource& source, const Room& room, int64_t x, int64_t y)
+{
+    Space side(source, room);
+    if (!side.reachFrom(x, y))
+        return false;
+    return std::any_of(room.m_instances.begin(), room.m_instances.end(), [&](const PlacedInstance& instance) {
+        return descends(source, instance.m_object, obj::LightSwitch) && side.touches(touchBox(source, instance), true);
+    });
+}
+
+// The room as the Player moves in it with its gates opened as he can open them: where he holds
+// on he may go any way and leap up to kLeapRise; in the air he rises only what his leap has left
+// and falls or drifts anywhere; a timed gate passes him one way.
+class WayBack
+{
+public:
+    WayBack(const MapSource& source, const Room& room)
+        : m_source(source), m_room(room), m_space(source, room, Gates::Opened), m_passage(m_space.cells(), Passage::Free)
+    {
+        for (const PlacedInstance& instance : room.m_instances) {
+            const GateKind* kind = gateKindOf(source, instance.m_object);
+            const std::optional<Box> box = kind ? boxOf(source, kind->m_shut, instance.m_x, instance.m_y) : std::nullopt;
+            if (!box || kind->m_object == obj::LockedDoor || kind->m_object == obj::Door)
+                continue;
+            Passage passage = Passage::DownOnly;
+            if (kind->m_object == obj::VaultDoor) {
+                const bool fromLeft = switchBeside(source, room, box->m_left - kBoxWidth, box->m_bottom);
+                const bool fromRight = switchBeside(source, room, box->m_right + kBoxWidth, box->m_bottom);
+                passage = fromLeft && fromRight ? Passage::Free
+                          : fromLeft            ? Passage::RightOnly
+                          : fromRight           ? Passage::LeftOnly
+                                                : Passage::Closed;
+            }
+            m_space.eachOverlapping(*box, [&](int64_t cell) { m_passage[size_t(cell)] = passage; });
+        }
+        // A stairwell or a lift takes him either way.
+        for (const auto& [a, b] : joins(source, room)) {
+            m_joins.emplace_back(a, b);
+            m_joins.emplace_back(b, a);
+        }
+    }
+
+    const Space& space() const { return m_space; }
+
+    // The rise left to each cell the start reaches (kNever where it does not), the most any way
+    // there leaves; empty for a room without a Player or room for him.
+    std::vector<int16_t> fromStart() const
+    {
+        std::vector<int16_t> best(m_space.cells(), kNever);
+        const PlacedInstance* player = nullptr;
+        for (const PlacedInstance& instance : m_room.m_instances)
+            if (descends(m_source, instance.m_object, obj::Player))
+                player = &instance;
+        const std::optional<int64_t> start = player ? m_space.nearestOpen(player->m_x, player->m_y) : std::nullopt;
+        if (!start)
+            return {};
+        std::deque<int64_t> waiting;
+        const auto offer = [&](int64_t cell, int16_t rise) {
+            if (rise > best[size_t(cell)]) {
+                best[size_t(cell)] = rise;
+                waiting.push_back(cell);
+            }
+        };
+        offer(*start, kRiseCells);
+        for (bool more = true; more;) {
+            while (!waiting.empty()) {
+                const int64_t cell = waiting.front();
+                waiting.pop_front();
+                const int16_t rise = m_space.holds(cell % m_space.columns(), cell / m_space.columns()) ? int16_t(kRiseCells)
+                                                                                                      : best[size_t(cell)];
+                for (Step step : kSteps) {
+                    const std::optional<int64_t> next = stepped(cell, step);
+                    if (!next)
+                        continue;
+                    const int16_t left = landed(*next) ? int16_t(kRiseCells) : step == Step::Up ? int16_t(rise - 1) : rise;
+                    if (left >= 0)
+                        offer(*next, left);
+                }
+            }
+            more = false;
+            for (const auto& [from, to] : m_joins) {
+                bool met = false;
+                m_space.eachTouching(touchBox(m_source, *from), false,
+                                     [&](int64_t cell) { met = met || best[size_t(cell)] != kNever; });
+                const std::optional<int64_t> landing = m_space.nearestOpen(to->m_x, to->m_y);
+                if (met && landing && best[size_t(*landing)] < kRiseCells) {
+                    offer(*landing, kRiseCells);
+                    more = true;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The least rise a Player must have left at each cell to reach the room box from there (kNever
+    // where none will do): the cells that touch it need none.
+    std::vector<int16_t> toward(const Box& target) const
+    {
+        std::vector<int16_t> need(m_space.cells(), kNever);
+        std::deque<int64_t> waiting;
+        const auto offer = [&](int64_t cell, int32_t rise) {
+            if (rise <= kRiseCells && (need[size_t(cell)] == kNever || rise < need[size_t(cell)])) {
+                need[size_t(cell)] = int16_t(rise);
+                waiting.push_back(cell);
+            }
+        };
+        m_space.eachTouching(target, true, [&](int64_t cell) { offer(cell, 0); });
+        for (bool more = true; more;) {
+            while (!waiting.empty()) {
+                const int64_t cell = waiting.front();
+                waiting.pop_front();
+                for (Step step : kSteps) {
+                    const std::optional<int64_t> before = steppedInto(cell, step);
+                    if (!before)
+                        continue;
+                    const int32_t rise = landed(cell) ? (step == Step::Up ? 1 : 0)
+                                                      : need[size_t(cell)] + (step == Step::Up ? 1 : 0);
+                    // Where he holds on, a leap gives him the whole rise.
+                    offer(*before, landed(*before) ? (rise <= kRiseCells ? 0 : rise) : rise);
+                }
+            }
+            more = false;
+            for (const auto& [from, to] : m_joins) {
+                const std::optional<int64_t> landing = m_space.nearestOpen(to->m_x, to->m_y);
+                if (!landing || need[size_t(*landing)] == kNever)
+                    continue;
+                m_space.eachTouching(touchBox(m_source, *from), false, [&](int64_t cell) {
+                    if (need[size_t(cell)] != 0) {
+                        offer(cell, 0);
+                        more = true;
+                    }
+                });
+            }
+        }
+        return need;
+    }
+
+private:
+    bool landed(int64_t cell) const { return m_space.holds(cell % m_space.columns(), cell / m_space.columns()); }
+
+    // The cell one step on from the cell, where the step is open and both cells' passages let it.
+    std::optional<int64_t> stepped(int64_t cell, Step step) const
+    {
+        const int64_t columns = m_space.columns(), column = cell % columns, row = cell / columns;
+        const int64_t nextColumn = column + (step == Step::Left ? -1 : step == Step::Right ? 1 : 0);
+        const int64_t nextRow = row + (step == Step::Up ? -1 : step == Step::Down ? 1 : 0);
+        const int64_t next = nextRow * columns + nextColumn;
+        if (!m_space.open(nextColumn, nextRow) || !passes(m_passage[size_t(cell)], step) ||
+            !passes(m_passage[size_t(next)], step))
+            return std::nullopt;
+        return next;
+    }
+
+    // The cell from which that step leads into the cell.
+    std::optional<int64_t> steppedInto(int64_t cell, Step step) const
+    {
+        const int64_t columns = m_space.columns();
+        const int64_t column = cell % columns - (step == Step::Left ? -1 : step == Step::Right ? 1 : 0);
+        const int64_t row = cell / columns - (step == Step::Up ? -1 : step == Step::Down ? 1 : 0);
+        if (!m_space.open(column, row) || !stepped(row * columns + column, step))
+            return std::nullopt;
+        return row * columns + column;
+    }
+
+    const MapSource& m_source;
+    const Room& m_room;
+    Space m_space;
+    std::vector<Passage> m_passage;
+    std::vector<std::pair<const PlacedInstance*, const PlacedInstance*>> m_joins;
+};
+
+// What the Player must still reach while the objectives are not done: every objective and the exit.
+constexpr int32_t kTargetKinds[] = {obj::ObjectiveTerminal, obj::ObjectiveLaptop, obj::ObjectivePickup,
+                                    obj::ObjectiveCamera, obj::LevelExit};
+
 const char* wordFor(const MapSource& source, int32_t object)
 {
     if (const GateKind* gate = gateKindOf(source, object))
@@ -402,6 +692,63 @@ const PlacedInstance* instanceOf(const Room& room, int32_t id)
 }
 
 } // namespace
+
+std::vector<DeadEnd> deadEnds(const MapSource& source, int32_t index)
+{
+    std::vector<DeadEnd> found;
+    const Room* room = findRoom(source, index);
+    if (!room)
+        return found;
+    const WayBack moves(source, *room);
+    const std::vector<int16_t> reached = moves.fromStart();
+    if (reached.empty())
+        return found;
+    for (const PlacedInstance& target : room->m_instances) {
+        if (std::none_of(std::begin(kTargetKinds), std::end(kTargetKinds),
+                         [&](int32_t kind) { return descends(source, target.m_object, kind); }))
+            continue;
+        const std::vector<int16_t> need = moves.toward(touchBox(source, target));
+        // A place he stands on is the one named, the lowest and then the leftmost.
+        const int64_t columns = moves.space().columns(), rows = int64_t(reached.size()) / columns;
+        std::optional<int64_t> stuck;
+        bool standing = false;
+        for (int64_t row = rows - 1; row >= 0 && !standing; --row) {
+            for (int64_t column = 0; column < columns && !standing; ++column) {
+                const size_t cell = size_t(row * columns + column);
+                if (reached[cell] == kNever || (need[cell] != kNever && need[cell] <= reached[cell]))
+                    continue;
+                standing = !moves.space().open(column, row + 1);
+                if (!stuck || standing)
+                    stuck = int64_t(cell);
+            }
+        }
+        if (stuck) {
+            const auto [x, y] = moves.space().feet(*stuck);
+            found.push_back({index, target.m_id, target.m_object, target.m_x, target.m_y, x, y});
+        }
+    }
+    return found;
+}
+
+bool wayBackReport(const MapSource& source, std::string& report)
+{
+    bool clear = true;
+    for (int32_t index : missionAndTrialRooms()) {
+        if (!findRoom(source, index))
+            continue;
+        const std::vector<DeadEnd> found = deadEnds(source, index);
+        for (const DeadEnd& end : found)
+            report += "room " + std::to_string(index) + ": a Player at x " + std::to_string(end.m_x) + ", y " +
+                      std::to_string(end.m_y) + ", reached before the objectives are done, has no way to " +
+                      wordFor(source, end.m_object) + " " + std::to_string(end.m_target) + " (x " +
+                      std::to_string(end.m_targetX) + ", y " + std::to_string(end.m_targetY) +
+                      "): a drop, a fall or a door shut behind him leads there, and nothing back\n";
+        if (found.empty())
+            report += "room " + std::to_string(index) + ": every place reached leads to every objective and the exit\n";
+        clear = clear && found.empty();
+    }
+    return clear;
+}
 
 PResult reachOfRoom(const MapSource& source, int32_t index, RoomReach& result)
 {

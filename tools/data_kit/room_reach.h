@@ -36,4 +36,28 @@ PResult reachOfRoom(const MapSource& source, int32_t room, RoomReach& reach);
 // has no row in the gates' table, and one per room checked; whether none fails.
 bool gateReport(const MapSource& source, std::string& report);
 
+// A place the start reaches, with the objectives not yet done, from which a target (an
+// objective or the exit) cannot be reached: the Player's feet there (a place he stands on where
+// there is one), the target by its id. The Player moves as he does with the room's gates opened as
+// he can open them: a door stays open, glass breaks at a leap, a trapdoor's hole drops him and
+// shuts before he can climb back up through it, a vault door lets him through only away from a
+// side that holds a switch to open it, and he rises only by climbing a wall or ceiling, by a
+// stairwell or lift, or by a leap of at most 280 px from where he holds on: a fall from a ledge
+// higher than that over a floor with no wall up is one way too.
+struct DeadEnd
+{
+    int32_t m_room;
+    int32_t m_target, m_object, m_targetX, m_targetY;
+    int64_t m_x, m_y;
+};
+
+// One per target that some reached place cannot reach; none for a room the source lacks or one
+// without a Player.
+std::vector<DeadEnd> deadEnds(const MapSource& source, int32_t room);
+
+// One line per dead end of every mission and trial room the source holds ("room 53: a Player at x
+// 1240, y 535, reached before the objectives are done, has no way to terminal 53074 ..."), one per
+// room without; whether there was none.
+bool wayBackReport(const MapSource& source, std::string& report);
+
 } // namespace Vellmark::DataKit

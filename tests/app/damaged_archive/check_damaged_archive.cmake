@@ -18,7 +18,7 @@ if(NOT flipped EQUAL 0)
 endif()
 # Past the splash into the first rooms: a scripted run's first game frame is its 360th.
 file(WRITE ${WORK_DIR}/run.txt "Frames(380)\nQuit()\n")
-execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -script=run.txt
+execute_process(COMMAND ${PROGRAM} -resolution=480p -msaa=0 -watch=1 -script=run.txt
                 WORKING_DIRECTORY ${WORK_DIR} TIMEOUT 240
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(result EQUAL 1)

@@ -316,6 +316,23 @@ TEST_F(CollisionPass, ActivationTakesAllAnObjectWithItsChildrenOrOneInstance)
     EXPECT_EQ(other.deactivated, 0);
 }
 
+TEST_F(CollisionPass, DeactivatingAnObjectTakesItsInstancesAndItsChildrensOnly)
+{
+    InstanceRecord& parent = make(2, 0, 0);
+    InstanceRecord& child = make(3, 50, 0);
+    InstanceRecord& other = make(5, 100, 0);
+    gml::instance_deactivate_object(objectOf(2));
+    EXPECT_EQ(parent.deactivated + child.deactivated, 2);
+    EXPECT_EQ(child.collisionBody, nullptr);
+    EXPECT_EQ(gml::instance_number(objectOf(2)), 0);
+    EXPECT_EQ(other.deactivated, 0);
+    gml::instance_deactivate_object(nullptr);
+    EXPECT_EQ(other.deactivated, 0);
+    gml::instance_activate_object(gml::GMLVarHandle::from_object(objectOf(2)));
+    EXPECT_EQ(parent.deactivated + child.deactivated, 0);
+    EXPECT_EQ(gml::instance_number(objectOf(2)), 2);
+}
+
 TEST_F(CollisionPass, InheritedEventsRunTheParentsEventOnly)
 {
     InstanceRecord& child = make(3, 0, 0);

@@ -164,12 +164,18 @@ TEST(CommandLineOptions, ProcessSettingsPointIntoTheArguments)
     EXPECT_EQ(settings.m_hostWindow, 1234u);
     EXPECT_EQ(settings.m_heapReportSteps, 0); // the heap is not reported unless asked
     EXPECT_FALSE(settings.m_drawReadFramesOnly); // every frame is drawn unless asked
+    EXPECT_FALSE(settings.m_watch);              // a player's run is not watched
     EXPECT_TRUE(parsed.log.lines.empty());
     Parsed heap;
-    std::vector<std::string> heapArguments = {"-heapreport=60", "-draw=read"};
+    std::vector<std::string> heapArguments = {"-heapreport=60", "-draw=read", "-watch=1"};
     parse(heap, heapArguments);
     EXPECT_EQ(commandLineSettings().m_heapReportSteps, 60);
     EXPECT_TRUE(commandLineSettings().m_drawReadFramesOnly);
+    EXPECT_TRUE(commandLineSettings().m_watch);
+    Parsed unwatched;
+    std::vector<std::string> unwatchedArguments = {"-watch=0"};
+    parse(unwatched, unwatchedArguments);
+    EXPECT_FALSE(commandLineSettings().m_watch);
     // No size given: the program's own settings hold.
     EXPECT_EQ(settings.m_resolutionName, nullptr);
     EXPECT_EQ(settings.m_resolutionWidth, 0);
@@ -213,7 +219,7 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
 {
     const std::string kOptions = "the options are -script=FILE -log=FILE -input=FILE -timestep=SECONDS "
                                  "-resolution=480p|576p|720p|1080p|WxH -msaa=0|1|2|4|8|16 -vsync=0|1 -host=WINDOW "
-                                 "-heapreport=STEPS -draw=all|read and --help\n";
+                                 "-heapreport=STEPS -draw=all|read -watch=0|1 and --help\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"-msaa=-3"}, "Option -msaa=-3 is not valid: use -msaa=0|1|2|4|8|16\n"},
         {{"-msaa=3"}, "Option -msaa=3 is not valid: use -msaa=0|1|2|4|8|16\n"},
@@ -231,6 +237,8 @@ TEST(CommandLineOptions, UnknownOptionsAndValuesOutOfRangeAreRefusedInOneLine)
         {{"-heapreport=-60"}, "Option -heapreport=-60 is not valid: use -heapreport=STEPS, 0 or more\n"},
         {{"-heapreport="}, "Option -heapreport= is not valid: use -heapreport=STEPS, 0 or more\n"},
         {{"-draw=seen"}, "Option -draw=seen is not valid: use -draw=all|read\n"},
+        {{"-watch=2"}, "Option -watch=2 is not valid: use -watch=0|1\n"},
+        {{"-watch=on"}, "Option -watch=on is not valid: use -watch=0|1\n"},
         // Past the largest window number, which cut to 32 bits would name another window.
         {{"-host=x4294968589"}, "Option -host=x4294968589 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},
         {{"-host=x536870912"}, "Option -host=x536870912 is not valid: use -host=WINDOW, a number from 0 to 536870911\n"},

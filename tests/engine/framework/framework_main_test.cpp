@@ -51,7 +51,7 @@ TEST(FrameworkMain, HelpPrintsTheUsageAndOpensNoWindow)
         EXPECT_EQ(usage.rfind("Usage: vellmark [option]...\n", 0), 0u) << usage;
         for (const char* option : {"-resolution=480p|576p|720p|1080p|WxH", "-msaa=0|1|2|4|8|16", "-vsync=0|1",
                                    "-timestep=SECONDS", "-script=FILE", "-log=FILE", "-input=FILE", "-host=WINDOW",
-                                   "-?, -h, --help", "Exit codes: 0 ", "130 a second Ctrl-C"})
+                                   "-watch=0|1", "-?, -h, --help", "Exit codes: 0 ", "4 the watch", "130 a second Ctrl-C"})
             EXPECT_NE(usage.find(option), std::string::npos) << option;
         // Every option's meaning starts in the same column.
         std::set<size_t> columns;

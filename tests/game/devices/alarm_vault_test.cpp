@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/drawing/drawing_builtins.h"
 #include "app/objects/instance_builtins.h"
 #include "gml/globals.h"
 #include "tests/game/devices/devices_run.h"
@@ -194,7 +195,9 @@ TEST_F(DevicesRun, TheVaultSlabFollowsTheFrameAndCatchesThePlayerAndAGuardWhileC
         }
         if (frame == 2) {
             EXPECT_EQ(slab.real(builtin::y), kGroundLine);
+            // Open: its doorway free, its shut block gone.
             vault[builtin::image_index] = 12;
+            vault[var::state] = u"Open";
         }
         if (frame == 3) {
             EXPECT_EQ(slab.real(builtin::y), kGroundLine - 44);
@@ -303,7 +306,7 @@ TEST_F(DevicesRun, AVaultDoorMadeWhileALevelIsEditedHasNoSlabNorGeometry)
 }
 
 
-// A closed vault door is a wall to the Player: walking right he stops at its leaf, and dropped
+// A closed vault door is a wall to the Player: walking right he stops at its housing, and dropped
 // onto its top he stands on it. Open, he walks through it and falls through it to the floor.
 TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
 {
@@ -311,7 +314,7 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
     constexpr double kDropX = 300, kOpenDropX = 160;
     constexpr double kDoorTop = kFloorY - 127;
     Self walked, openDrop;
-    const int activated = kReady + 40, walkOn = activated + 32, drop = walkOn + 25, end = drop + 50;
+    const int activated = kReady + 40, walkOn = activated + 32, drop = walkOn + 35, end = drop + 50;
     ASSERT_TRUE(run(end, [&](int frame) {
         const Self me = player();
         if (frame == kReady) {
@@ -321,9 +324,9 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
         }
         if (frame == activated) {
             press(kKeyD, false);
-            // Stopped by the leaf in the door's middle.
+            // Stopped at the housing drawn round the door's middle.
             EXPECT_EQ(stateOf(walked), u"Closed");
-            EXPECT_EQ(me.real(builtin::bbox_right), kVaultX - 9);
+            EXPECT_EQ(me.real(builtin::bbox_right), kVaultX - 33);
             walked[var::activate_request] = 1;
         }
         if (frame == walkOn) {
@@ -359,6 +362,141 @@ TEST_F(DevicesRun, AClosedVaultDoorStopsThePlayerAndAnOpenOneLetsHimThrough)
         }
         if (frame == end) {
             EXPECT_EQ(me.real(builtin::bbox_bottom), kFloorY);
+        }
+    }));
+}
+
+// The columns the vault door draws at its place: its back picture and its own, both from its origin.
+struct Drawn
+{
+    double left, right;
+};
+
+Drawn drawnHousing(Self vault)
+{
+    Drawn drawn{1e9, -1e9};
+    for (const Value& picture : {game::sprite(spr::Sprite774), vault[builtin::sprite_index].value()}) {
+        const double left = vault.real(builtin::x) - sprite_get_xoffset(picture.as_sprite());
+        drawn = {std::min(drawn.left, left), std::max(drawn.right, left + sprite_get_width(picture.as_sprite()) - 1)};
+    }
+    return drawn;
+}
+
+// A shut vault door stands where it is drawn, from either side. Each case stands the Player on the
+// floor 60 columns off one of its sides and brings him to it, walking or leaping, then holds a key
+// or lets the door open and close: walking into it he stops at its drawn housing (24 columns inside
+// it, at a leaf in its middle, before), a leap clings to the housing and S climbs him down it, D
+// beside its right side walks him away as A beside its left side does, and closing it catches him
+// nowhere he stopped (it caught a Player drawn beside it, his head under it).
+TEST_F(DevicesRun, AShutVaultDoorStandsWhereItIsDrawnFromEitherSide)
+{
+    constexpr uint32_t kNone = 0, kKeyA = 27, kKeyD = 30, kKeyS = 45;
+    constexpr double kStart = 60, kWalkedAway = 40, kLandedBeside = 6, kLeap = 5;
+    constexpr int kThen = 35, kCaseFrames = 100;
+    enum class Ends
+    {
+        Against,    // standing on the floor against the housing, never clinging, never caught
+        WalkedAway, // on his feet all along, never clinging, 40 columns or more off it
+        OnTheFloor, // leapt, clung and climbed down: on the floor within the 6 columns a landing moves him
+    };
+    struct Case
+    {
+        const char* what;
+        int side;      // -1: the door's left side, 1: its right side
+        bool leaps;    // leaps at it, else walks into it
+        uint32_t then; // the key held from frame kThen on
+        bool closes;   // the door opens and closes from frame kThen
+        Ends ends;
+    };
+    const Case cases[] = {
+        {"walking right into it", -1, false, kNone, false, Ends::Against},
+        {"walking left into it", 1, false, kNone, false, Ends::Against},
+        {"walking left into it, then D", 1, false, kKeyD, false, Ends::WalkedAway},
+        {"walking right into it, then A", -1, false, kKeyA, false, Ends::WalkedAway},
+        {"leaping right at it, then S", -1, true, kKeyS, false, Ends::OnTheFloor},
+        {"leaping left at it, then S", 1, true, kKeyS, false, Ends::OnTheFloor},
+        {"walking right into it as it opens and closes", -1, false, kNone, true, Ends::Against},
+        {"walking left into it as it opens and closes", 1, false, kNone, true, Ends::Against},
+    };
+    Self vault;
+    Drawn drawn{};
+    int firstOff = -1;
+    const auto offTheDoor = [&](Self me, const Case& c) {
+        return c.side < 0 ? drawn.left - 1 - me.real(builtin::bbox_right) : me.real(builtin::bbox_left) - drawn.right - 1;
+    };
+    ASSERT_TRUE(run(kReady + int(std::size(cases)) * kCaseFrames, [&](int frame) {
+        if (frame < kReady)
+            return;
+        if (frame == kReady) {
+            vault = make(obj::VaultDoor, kVaultX, kGroundLine);
+            drawn = drawnHousing(vault);
+            EXPECT_EQ(drawn.left, kVaultX - 32);
+            EXPECT_EQ(drawn.right, kVaultX + 31);
+            return;
+        }
+        const int index = (frame - kReady - 1) / kCaseFrames, at = (frame - kReady - 1) % kCaseFrames;
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.what);
+        const Self me = player();
+        const uint32_t toward = c.side < 0 ? kKeyD : kKeyA;
+        if (at == 0) {
+            firstOff = -1;
+            game::global(glb::player_state) = c.leaps ? u"None" : u"Down";
+            game::global(glb::player_move_state2) = u"None";
+            game::global(glb::stuck_search) = 0;
+            me[builtin::sprite_index] = game::sprite(spr::PlayerStand);
+            me[builtin::y] = kFloorY;
+            me[builtin::hspeed] = c.leaps ? -c.side * kLeap : 0;
+            me[builtin::vspeed] = c.leaps ? -kLeap : 0;
+            me[builtin::gravity] = c.leaps ? game::global(glb::gravity_step).real() : 0;
+            me[var::wanted_hspeed] = 0;
+            me[var::facing] = -c.side;
+            const double edge = c.side < 0 ? me.real(builtin::bbox_right) : me.real(builtin::bbox_left);
+            const double wanted = c.side < 0 ? drawn.left - 1 - kStart : drawn.right + 1 + kStart;
+            me[builtin::x] = me.real(builtin::x) + wanted - edge;
+            if (!c.leaps)
+                press(toward, true);
+            return;
+        }
+        if (at == kThen) {
+            if (!c.leaps)
+                press(toward, false);
+            if (c.then != kNone)
+                press(c.then, true);
+            if (c.closes) {
+                // Open, then closing from its open frame, the slab dropping over the doorway.
+                vault[builtin::image_index] = 12;
+                vault[var::state] = u"Closing";
+                vault[builtin::image_speed] = 0.4;
+            }
+        }
+        if (c.then != kNone && at == kCaseFrames - 3)
+            press(c.then, false);
+        const std::u16string state = game::global(glb::player_state).text();
+        const bool clinging = state == u"Left" || state == u"Right";
+        if (firstOff < 0 && c.ends != Ends::OnTheFloor && (clinging || game::count(obj::PlayerBody) > 0))
+            firstOff = at;
+        if (at != kCaseFrames - 1)
+            return;
+        EXPECT_EQ(firstOff, -1) << "the first frame he clung or was caught";
+        EXPECT_EQ(game::count(obj::PlayerBody), 0);
+        EXPECT_EQ(stateOf(vault), u"Closed");
+        const std::string where = "box " + std::to_string(me.real(builtin::bbox_left)) + " to " +
+                                  std::to_string(me.real(builtin::bbox_right)) + ", bottom " +
+                                  std::to_string(me.real(builtin::bbox_bottom)) + ", state " +
+                                  std::string(state.begin(), state.end());
+        EXPECT_EQ(me.real(builtin::bbox_bottom), kFloorY) << where;
+        switch (c.ends) {
+        case Ends::Against:
+            EXPECT_EQ(offTheDoor(me, c), 0) << where;
+            break;
+        case Ends::WalkedAway:
+            EXPECT_GE(offTheDoor(me, c), kWalkedAway) << where;
+            break;
+        case Ends::OnTheFloor:
+            EXPECT_GE(offTheDoor(me, c), 0) << where;
+            EXPECT_LE(offTheDoor(me, c), kLandedBeside) << where;
+            break;
         }
     }));
 }

@@ -34,7 +34,7 @@ else()
   copy_game_data(${CMAKE_CURRENT_LIST_DIR}/full_screen/run.txt)
 endif()
 # The window manager is up (its start-up command ran) before the game opens its window.
-set(game "\"${PROGRAM}\" -msaa=0 ${size}-script=run.txt")
+set(game "\"${PROGRAM}\" -msaa=0 -watch=1 ${size}-script=run.txt")
 if(WINDOW_MANAGER STREQUAL "none")
   set(command "exec ${game}")
 else()

@@ -269,9 +269,10 @@ TEST_F(GuardsRun, AShutVaultDoorOrATrapdoorsLidStopsTheShotTheDeviceOpenedDoesNo
         fireAt(me, guard.real(builtin::x), c.mouseY);
         EXPECT_EQ(!gml::instance_exists(guard.handle()), c.killed);
         if (c.device == Device::VaultShut) {
-            // On the leaf's first pixel along it (its block starts 8 pixels left of the door's place).
-            EXPECT_GE(me.real(var::aim_end_x), kVaultX - 8);
-            EXPECT_LT(me.real(var::aim_end_x), kVaultX - 6);
+            // On the shut door's first pixel along it (its block, the drawn housing, starts 32 pixels
+            // left of the door's place).
+            EXPECT_GE(me.real(var::aim_end_x), kVaultX - 32);
+            EXPECT_LT(me.real(var::aim_end_x), kVaultX - 30);
         }
         if (c.device == Device::LidShut) {
             // On the lid's underside.

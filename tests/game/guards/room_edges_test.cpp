@@ -12,6 +12,7 @@
 
 #include "app/objects/instance_builtins.h"
 #include "game/guards/guards.h"
+#include "game/player/player.h"
 #include "gml/globals.h"
 #include "names/test_names.h"
 #include "tests/game/player/player_run.h"
@@ -120,7 +121,7 @@ TEST_F(PlayerRun, GuardsWalkingOrThrownMeetTheRoomsSidesAndTopAsWalls)
         for (int32_t kind : kCharacters)
             game::with(kind, [&](Self each) {
                 ++characters;
-                EXPECT_GE(each.real(builtin::bbox_left), 0) << "frame " << at;
+                EXPECT_GE(each.real(builtin::bbox_left), game::room_left_side()) << "frame " << at;
                 EXPECT_LE(each.real(builtin::bbox_right), kWidth - 1) << "frame " << at;
                 EXPECT_GE(each.real(builtin::bbox_top), 0) << "frame " << at;
                 if (at == kCaseFrames - 1 && c.end == End::OnTheFloor) {
@@ -138,8 +139,11 @@ TEST_F(PlayerRun, GuardsWalkingOrThrownMeetTheRoomsSidesAndTopAsWalls)
         } else {
             EXPECT_EQ(guard.real(builtin::hspeed), 0);
             const double gap =
-                c.hspeed > 0 ? kWidth - 1 - guard.real(builtin::bbox_right) : guard.real(builtin::bbox_left);
-            EXPECT_LT(gap, std::abs(c.hspeed)) << "stopped a step short of the side at most";
+                c.hspeed > 0 ? kWidth - 1 - guard.real(builtin::bbox_right)
+                              : guard.real(builtin::bbox_left) - game::room_left_side();
+            // The box's columns are whole, his x not: a gap of one step's columns may be a step
+            // that would end a fraction past the side.
+            EXPECT_LE(gap, std::abs(c.hspeed)) << "stopped a step short of the side at most";
         }
     }));
 }

@@ -199,19 +199,19 @@ TEST_F(BlockersRun, AShutVaultDoorHidesThePlayerFromAGuardTheDoorOpenedDoesNot)
 }
 
 // A shot set off through a link runs to the room's edge and ends at a shut door's or a shut vault
-// door's first pixel (the door's box and the vault door's leaf both start 8 pixels left of its
-// place); through either opened it reaches the guard beyond.
+// door's first pixel (the door's box starts 8 pixels left of its place, the vault door's block, its
+// drawn housing, 32); through either opened it reaches the guard beyond.
 TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorOrVaultDoorAndPassesItOpened)
 {
     struct Case
     {
         const char* name;
         bool vault;
-        double shooterX, gateX, beyondX;
+        double shooterX, gateX, beyondX, faceLeftOfPlace;
     };
     const Case cases[] = {
-        {"a door", false, kGuardX, kDoorX, 500},
-        {"a vault door", true, kVaultGuardX, kVaultX, kBeyondVaultX},
+        {"a door", false, kGuardX, kDoorX, 500, 8},
+        {"a vault door", true, kVaultGuardX, kVaultX, kBeyondVaultX, 32},
     };
     changeData(wideRoomWithVaultDoors);
     ASSERT_TRUE(runInSight(1, [&](int) {
@@ -223,7 +223,7 @@ TEST_F(BlockersRun, ARemoteShotEndsAtAShutDoorOrVaultDoorAndPassesItOpened)
             const Self beyond = guardAt(c.beyondX, -1);
             const Self gate = c.vault ? shutVault(c.gateX) : shutDoor();
             game::guard_fire_shot(shooter, kWideRoom, kStanding);
-            EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), c.gateX - 8);
+            EXPECT_DOUBLE_EQ(shooter.real(var::shot_target_x), c.gateX - c.faceLeftOfPlace);
             EXPECT_TRUE(gml::instance_exists(beyond.handle()));
             if (c.vault)
                 openVault(gate);

@@ -273,28 +273,44 @@ TEST_F(PlayerRun, TheCreateDependsOnTheRoom)
     }));
 }
 
-// The begin step floors x and carries the fraction, paying out whole pixels.
+// The begin step floors x and carries the fraction, paying out whole pixels. A whole pixel that
+// would take a free box into a solid is not the one shown: the other pixel beside its place is
+// (the standing pose's box runs from x - 7 to x + 6; a wall is 16 wide from its corner).
 TEST_F(PlayerRun, TheBeginStepKeepsWholePixelsAndCarriesTheFractions)
 {
     struct Case
     {
         double x;
         double carried;
+        double wallX; // -1: none
         double wantX;
         double wantCarried;
     };
-    const Case cases[] = {{100.7, 0, 100, 0.7}, {101.6, 0.7, 102, 0.3}, {99.5, 0, 99, 0.5}};
+    const Case cases[] = {{100.7, 0, -1, 100, 0.7},
+                          {101.6, 0.7, -1, 102, 0.3},
+                          {99.5, 0, -1, 99, 0.5},
+                          // The pixel paid out would reach the wall's first column.
+                          {100.4, 0.7, 107, 100, 0.1},
+                          // Floored, the box would reach the wall's last column; at 99.6 it is a
+                          // column clear of it.
+                          {99.6, 0.2, 92 - 15, 100, 0.8}};
     size_t at = 0;
+    Self wall;
     ASSERT_TRUE(run(int(std::size(cases)) + 1, [&](int frame) {
         const Self me = player();
         if (frame > 1) {
             const Case& c = cases[at++];
             EXPECT_EQ(me.real(builtin::x), c.wantX) << c.x;
             EXPECT_NEAR(me.real(var::subpixel_x), c.wantCarried, 1e-9) << c.x;
+            if (wall)
+                gml::destroyInstance(wall.handle());
+            wall = Self();
         }
         if (at < std::size(cases)) {
             me[builtin::x] = cases[at].x;
             me[var::subpixel_x] = cases[at].carried;
+            if (cases[at].wallX >= 0)
+                wall = make(obj::Wall, cases[at].wallX, 540);
         }
     }));
 }

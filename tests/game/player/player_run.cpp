@@ -127,6 +127,21 @@ PlayerRun::~PlayerRun()
     fs::current_path(m_previous);
 }
 
+Vellmark::DataKit::Room viewedRoom(int32_t index, int32_t width, int32_t height)
+{
+    Vellmark::DataKit::Room room{.m_index = index, .m_width = width, .m_height = height, .m_viewsEnabled = 1,
+                                 .m_speed = 60};
+    room.m_views[0] = {.m_visible = 1, .m_wView = width, .m_hView = height, .m_wPort = width, .m_hPort = height,
+                       .m_hSpeed = -1, .m_vSpeed = -1, .m_object = -1};
+    return room;
+}
+
+void placePiece(Vellmark::DataKit::Room& room, int32_t firstId, int32_t object, int32_t x, int32_t y)
+{
+    const int32_t id = room.m_instances.empty() ? firstId + 1 : room.m_instances.back().m_id + 1;
+    room.m_instances.push_back({.m_id = id, .m_object = object, .m_x = x, .m_y = y});
+}
+
 void PlayerRun::addRooms(const std::vector<Vellmark::DataKit::Room>& rooms)
 {
     changeData([&](Vellmark::DataKit::DataSet& data) {
@@ -180,6 +195,26 @@ bool PlayerRun::run(int frames, const std::function<void(int frame)>& scenario)
     Vudad::PFramework::commandLineSettings() = {};
     gml::installSoundObserver(nullptr);
     return result == 0 && application.framesRun() == frames;
+}
+
+void PlayerRun::putInPose(game::Self me, const char16_t* state, int32_t sprite, double x, double y, double hspeed,
+                     double vspeed, double facing)
+{
+    game::global(glb::player_state) = state;
+    game::global(glb::player_move_state2) = u"None";
+    game::global(glb::motion_enabled) = 1;
+    game::global(glb::player_can_move) = 1;
+    game::global(glb::player_can_act) = 1;
+    game::global(glb::stuck_search) = 0;
+    me[gml::builtin::sprite_index] = game::sprite(sprite);
+    me[gml::builtin::image_index] = 0;
+    me[gml::builtin::x] = x;
+    me[gml::builtin::y] = y;
+    me[gml::builtin::hspeed] = hspeed;
+    me[gml::builtin::vspeed] = vspeed;
+    me[var::wanted_hspeed] = 0;
+    me[var::facing] = hspeed < 0 ? -1 : hspeed > 0 ? 1 : facing;
+    me[gml::builtin::gravity] = std::u16string(state) == u"None" ? game::global(glb::gravity_step).real() : 0.0;
 }
 
 game::Self PlayerRun::make(int32_t object, double x, double y)

@@ -12,6 +12,11 @@
 
 namespace vtest {
 
+// A room of that size whose view 0 shows it whole, at 60 steps a second, for a case's pieces.
+Vellmark::DataKit::Room viewedRoom(int32_t index, int32_t width, int32_t height);
+// Places one of the object at (x, y), its id the room's first (firstId + 1) or its last one's + 1.
+void placePiece(Vellmark::DataKit::Room& room, int32_t firstId, int32_t object, int32_t x, int32_t y);
+
 // The modules a run installs, lowest first, with the scenario probe last: each test program
 // that uses PlayerRun defines it (the player's tests the player module, an area above it its
 // own modules too).
@@ -48,6 +53,11 @@ protected:
     // at which the case sets itself up. False when the run did not end.
     bool runCasesIn(const Vellmark::DataKit::Room& room, int cases, int framesEach,
                     const std::function<void(int index, int at)>& scenario);
+    // The Player (a fresh case's) in a pose: his movement state, no second surface, motion and
+    // actions on, no search for a free spot, the sprite at its first frame, his place and speeds,
+    // facing the way he moves (else `facing`), gravity on only in the air.
+    static void putInPose(game::Self me, const char16_t* state, int32_t sprite, double x, double y, double hspeed,
+                     double vspeed, double facing = 1);
 
     // The n-th Player, and instances made for a case.
     static game::Self player(int32_t n = 0) { return game::nth(obj::Player, n); }

@@ -116,8 +116,9 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
         game::player_unstick_step(me, Self());
         EXPECT_DOUBLE_EQ(me.real(builtin::x), 478);
         EXPECT_EQ(game::global(glb::stuck_search).integer(), 0);
-        // Held by something else, or with motion off: nothing moves.
-        for (const char16_t* held : {u"Tackled", u"Ramsden Recovery"}) {
+        // Held by something else (the Tackler carrying or pinning him, the recovery after it), or
+        // with motion off: nothing moves.
+        for (const char16_t* held : {u"Tackled", u"Struggling", u"Ramsden Recovery"}) {
             setState(held);
             stand(me, 500, 610);
             game::player_unstick_step(me, Self());
@@ -141,6 +142,67 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
             game::player_unstick_step(me, Self());
             EXPECT_EQ(stateNow(), c.state);
         }
+    }));
+}
+
+// The search frees a player on his own side of the solids he is caught in: a diagonal spot whose
+// way from the middle of his box passes through a floor or a wall is not taken, however free it
+// is; with none left he goes back to where he was and is searched again next step.
+TEST_F(PlayerRun, AnUnstuckPlayerTakesTheNearestFreeSpotOnHisSideNeverOneBeyondAFloorOrAWall)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        game::global(glb::motion_enabled) = 1;
+        struct Piece
+        {
+            int32_t object;
+            double x, y;
+        };
+        struct Case
+        {
+            const char* what;
+            std::vector<Piece> pieces;
+            int32_t sprite;
+            double x, y;
+            double xAfter, yAfter;
+            const char16_t* state;
+            int32_t searching;
+        };
+        // The ground's top is row 600; floor pieces are 64 x 16, walls 16 x 64, from their corner.
+        const Case cases[] = {
+            // The hanging pose's box (x - 22 to x + 21, y to y + 19) a column into a wall on his
+            // right, right under a floor: both up diagonals meet the floor, down-left at 2 is free.
+            {"a column into the wall under a floor",
+             {{obj::NormalFloor, 576, 538}, {obj::NormalFloor, 640, 538}, {obj::Wall, 656, 540}},
+             spr::PlayerCeiling, 635, 554, 633, 556, u"None", 0},
+            // Standing on the ground, his head 2 rows into a floor above: the first free diagonal
+            // is up-left at 62, on top of that floor, then down-left at 66, under the ground.
+            {"a head in a floor over the ground", {{obj::NormalFloor, 576, 538}, {obj::NormalFloor, 640, 538}},
+             spr::PlayerStand, 640, 599, 640, 599, u"Down", 1},
+            // A column too wide for a slot between two walls under a floor piece: the first free
+            // diagonal is up-right at 34, past the right wall.
+            {"a slot a column too narrow",
+             {{obj::Wall, 280, 536}, {obj::Wall, 309, 536}, {obj::NormalFloor, 264, 520}},
+             spr::PlayerStand, 302, 599, 302, 599, u"Down", 1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<Self> made;
+            for (const Piece& piece : c.pieces)
+                made.push_back(make(piece.object, piece.x, piece.y));
+            setState(u"Down");
+            game::global(glb::stuck_search) = 0;
+            stand(me, c.x, c.y);
+            me[builtin::sprite_index] = game::sprite(c.sprite);
+            game::player_unstick_step(me, Self());
+            EXPECT_DOUBLE_EQ(me.real(builtin::x), c.xAfter);
+            EXPECT_DOUBLE_EQ(me.real(builtin::y), c.yAfter);
+            EXPECT_EQ(stateNow(), c.state);
+            EXPECT_EQ(game::global(glb::stuck_search).integer(), c.searching);
+            for (Self piece : made)
+                gml::destroyInstance(piece.handle());
+        }
+        game::global(glb::stuck_search) = 0;
     }));
 }
 

@@ -1,16 +1,25 @@
 // The room's edges in play: a room 640 x 480 whose floors and ceilings run to its left and right
 // edges, with a ceiling along its top at the left and a wall on the upper storey that runs up past
-// its top. Each case puts the Player in a pose beside an edge, holds keys and lets the whole game
-// step him: on every frame his box stays inside the room's sides and top and meets no solid, and
-// at the end he is on the storey he started on (hanging, clinging or standing on its floor).
+// its top, and a wall standing under a floor as a stairwell's stands under the storey above it.
+// Each case puts the Player in a pose beside an edge, holds keys and lets the whole game step him:
+// on every frame his box stays inside the room's sides and top and meets no solid, and at the end
+// he is on the storey he started on (hanging, clinging or standing on its floor).
 //   ground storey  its floor's top at y 400 across the room, its ceiling the middle floor (rows
 //                  200 to 215) over x 0 to 255 and 384 to 575: a shaft from the top to the ground
-//                  at the right edge
+//                  at the right edge; under the middle floor the wall at x 128 to 143 from row 202
+//                  (inside the floor) down to the ground
 //   upper storey   the middle floor's top at y 200; the top ceiling (rows -40 to 23) over x 0 to
 //                  255 and 512 to 639, the wall at x 480 to 495 from above the room's top down to
 //                  the middle floor
 // The exit's cases stand a level exit at the right edge with the objectives not done (an
-// unattacked boss), so that it holds him 20 pixels short of the line.
+// unattacked boss), so that it holds him 20 pixels short of the line. The wall's cases put him
+// under the middle floor at the wall as a leap that ends there leaves him (the hanging pose's box
+// runs from x - 22 to x + 21 and 19 rows down from y):
+//   pay-out    braking right at 0.44 toward the wall with 0.7 carried: the whole pixel the
+//              fraction makes would take his box into the wall
+//   flooring   the mirror, braking left at 0.2 carried: the floored place is a pixel inside it
+//   let go     in the air two rows under the floor beside the wall, still in the hanging pose:
+//              the falling pose, kept on its back edge, reaches 30 rows up past the underside
 #include <string>
 #include <vector>
 
@@ -33,16 +42,13 @@ constexpr uint32_t kKeyA = 27, kKeyD = 30, kKeyS = 45, kKeyW = 49;
 constexpr int32_t kWidth = 640, kHeight = 480;
 constexpr double kGroundTop = 400, kMiddleTop = 200, kMiddleUnderside = 216, kTopUnderside = 24;
 constexpr double kWallLeft = 480;
+constexpr double kUnderWallLeft = 128, kUnderWallRight = 143;
 
 kit::Room edgesRoom()
 {
-    kit::Room room{.m_index = rm::PlayerEdges, .m_width = kWidth, .m_height = kHeight, .m_viewsEnabled = 1,
-                   .m_speed = 60};
-    room.m_views[0] = {.m_visible = 1, .m_wView = kWidth, .m_hView = kHeight, .m_wPort = kWidth, .m_hPort = kHeight,
-                       .m_hSpeed = -1, .m_vSpeed = -1, .m_object = -1};
-    int32_t id = 210000;
-    const auto piece = [&](int32_t object, int32_t x, int32_t y) {
-        room.m_instances.push_back({.m_id = ++id, .m_object = object, .m_x = x, .m_y = y});
+    kit::Room room = vtest::viewedRoom(rm::PlayerEdges, kWidth, kHeight);
+    const auto piece = [&room](int32_t object, int32_t x, int32_t y) {
+        vtest::placePiece(room, 210000, object, x, y);
     };
     for (int32_t x = 0; x < kWidth; x += 64)
         piece(obj::NormalFloor, x, int32_t(kGroundTop));
@@ -53,6 +59,9 @@ kit::Room edgesRoom()
             piece(obj::Wall, x, -40);
     for (int32_t y = -56; y < kMiddleTop; y += 64)
         piece(obj::Wall, int32_t(kWallLeft), y);
+    // 64-row pieces down to the ground's top, the last one overlapping the one above it.
+    for (int32_t y : {202, 266, 330, int32_t(kGroundTop) - 64})
+        piece(obj::Wall, int32_t(kUnderWallLeft), y);
     piece(obj::Player, 100, int32_t(kGroundTop) - 1);
     return room;
 }
@@ -77,6 +86,8 @@ struct Case
     Storey storey;
     bool endsOnFloor;
     double rightOfBoxAtMost = kWidth - 1;
+    double carried = 0; // subpixel_x
+    double facing = 0;  // 0: by hspeed, right when it is 0
 };
 
 const Case kCases[] = {
@@ -98,6 +109,14 @@ const Case kCases[] = {
      kGround, true},
     {"falling by the exit's line from the top ceiling", u"None", spr::PlayerFall, 628, kTopUnderside + 47, 2, 0,
      {}, true, {0, kGroundTop - 1}, true},
+    {"pay-out: braking right into the wall under a floor", u"Up", spr::PlayerCeiling, kUnderWallLeft - 22 + 0.4,
+     kMiddleUnderside, 0.44, 0, {}, false, kGround, false, kWidth - 1, 0.7},
+    {"flooring: braking left into the wall under a floor", u"Up", spr::PlayerCeiling, kUnderWallRight + 23 - 0.4,
+     kMiddleUnderside, -0.44, 0, {}, false, kGround, false, kWidth - 1, 0.2},
+    {"let go left of the wall under a floor", u"None", spr::PlayerCeiling, kUnderWallLeft - 23, kMiddleUnderside + 2,
+     0, 0, {}, false, kGround, false},
+    {"let go right of the wall under a floor", u"None", spr::PlayerCeiling, kUnderWallRight + 24,
+     kMiddleUnderside + 2, 0, 0, {}, false, kGround, false, kWidth - 1, 0, -1},
 };
 
 constexpr int kCaseFrames = 150;
@@ -120,20 +139,11 @@ TEST_F(PlayerRun, TheRoomsEdgesStopThePlayerAsAWallAndTheExitHoldsHimOnlyWhereHe
                 gml::instance_destroy(piece.instance(), piece.instance());
             made.clear();
             game::with(obj::LevelExitMarker, [](Self marker) { gml::instance_destroy(marker.instance(), nullptr); });
-            game::global(glb::player_state) = c.state;
-            game::global(glb::player_move_state2) = u"None";
-            game::global(glb::motion_enabled) = 1;
-            game::global(glb::player_can_move) = 1;
-            game::global(glb::player_can_act) = 1;
-            me[builtin::sprite_index] = game::sprite(c.sprite);
-            me[builtin::image_index] = 0;
-            me[builtin::x] = c.x;
-            me[builtin::y] = c.y;
-            me[builtin::hspeed] = c.hspeed;
-            me[builtin::vspeed] = c.vspeed;
-            me[var::wanted_hspeed] = 0;
-            me[var::facing] = c.hspeed < 0 ? -1 : 1;
-            me[builtin::gravity] = c.state == std::u16string(u"None") ? game::global(glb::gravity_step).real() : 0.0;
+            putInPose(me, c.state, c.sprite, c.x, c.y, c.hspeed, c.vspeed);
+            me[var::subpixel_x] = c.carried;
+            me[var::subpixel_y] = 0;
+            if (c.facing != 0)
+                me[var::facing] = c.facing;
             ASSERT_FALSE(inSolid(me)) << "placed";
             if (c.exit) {
                 made.push_back(make(obj::LevelExit, kWidth - 10, kGroundTop));

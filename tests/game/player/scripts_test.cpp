@@ -269,6 +269,61 @@ TEST_F(PlayerRun, AnchoredChangesKeepTheirEdgesAndSearchesFindTheNearestFreeSpot
     }));
 }
 
+// The searches every character's un-sticking uses take no spot on the far side of a solid: the
+// box's middle is carried along the shift, and once out of the solids it starts in it meets no
+// other. A box whose nearest free shift lies past a thin wall or floor it is caught in, its near
+// side taken, stays where it is.
+TEST_F(PlayerRun, AnUnstickSearchLeavesABoxCaughtInAThinSolidRatherThanTakeItsFarSide)
+{
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        struct Piece
+        {
+            int32_t object;
+            double x, y;
+        };
+        struct Case
+        {
+            const char* what;
+            void (*search)(Self);
+            int32_t sprite;
+            double x, y;
+            std::vector<Piece> pieces;
+            double movedX, movedY;
+        };
+        // The hanging pose's box runs from x - 22 to x + 21, y to y + 19; the standing one's from
+        // x - 7 to x + 6, y - 47 to y. The ground's top is row 600; walls are 16 x 64, floor
+        // pieces 64 x 16, from their corner.
+        const Case cases[] = {
+            // A wall through the right half of the box, another at its left edge: the nearest
+            // free shift is 42 to the right, past the first wall.
+            {"a wall through the box, the near side walled", game::unstick_horizontally, spr::PlayerCeiling, 640,
+             300, {{obj::Wall, 640 - 22 + 26, 280}, {obj::Wall, 640 - 22 - 15, 280}}, 0, 0},
+            // A floor through the box's upper half, the ground under its feet: the nearest free
+            // shift is 43 up, onto that floor.
+            {"a floor through the box, the ground under it", game::unstick_vertically, spr::PlayerStand, 640, 599,
+             {{obj::NormalFloor, 608, 557}}, 0, 0},
+            // Without the ground's part (the box high above it), the way down is nearest.
+            {"a floor through the box, nothing under it", game::unstick_vertically, spr::PlayerStand, 640, 399,
+             {{obj::NormalFloor, 608, 357}}, 0, 21},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::vector<Self> made;
+            for (const Piece& piece : c.pieces)
+                made.push_back(make(piece.object, piece.x, piece.y));
+            me[builtin::sprite_index] = game::sprite(c.sprite);
+            me[builtin::x] = c.x;
+            me[builtin::y] = c.y;
+            c.search(me);
+            EXPECT_EQ(me.real(builtin::x) - c.x, c.movedX);
+            EXPECT_EQ(me.real(builtin::y) - c.y, c.movedY);
+            for (Self piece : made)
+                gml::destroyInstance(piece.handle());
+        }
+    }));
+}
+
 // A wall whose precise mask is only its outline, and a floor piece whose mask is the one pixel at
 // its origin, pinned inside the outline's left column (or top row): a shift of one either way
 // frees the wall, and the near side wins.

@@ -111,6 +111,25 @@ TEST_F(StoryWorld, ASnapshotHoldsTheMusicRestartFlagWhileTheGameKeepsItsOwn)
     EXPECT_EQ(music.real(var::track_changed), 0);
 }
 
+// The load list the pause menu opens stays over the running game, which goes on saving: no save
+// holds it (loaded, one brought the list back with the ages of its opening), and it stays open.
+TEST_F(StoryWorld, NoSnapshotHoldsTheLoadListThatStaysOpenOverTheGame)
+{
+    ASSERT_TRUE(enter(rm::Boot));
+    const game::Self player = first(obj::Player);
+    player[var::autosave_number] = 0;
+    const game::Self list = game::Self::of(gml::instance_create(0, 0, game::object(obj::SaveManager).as_object()));
+    list[var::fade_alpha] = 1;
+    EXPECT_EQ(story::game_state_save(player, game::Value::from_string(u".\\Savegames\\Snap.vmk")).to_int(), 1);
+    story::autosave_numbered(player);
+    for (const char* file : {"Savegames/Snap.vmk", "Savegames/Save 1.vmk", "Savegames/Latest.vmk"}) {
+        ASSERT_TRUE(exists(file)) << file;
+        EXPECT_TRUE(std::isnan(savedNumber(file, obj::SaveManager, var::fade_alpha))) << file;
+    }
+    EXPECT_EQ(count(obj::SaveManager), 1);
+    EXPECT_EQ(list.real(var::fade_alpha), 1);
+}
+
 // Six autosaves of a level leave saves 2 to 6 and the latest, and no numbered save that an
 // earlier level or session left; each first applies the settings file, also when a scene or the
 // editor's test play holds the saves back.

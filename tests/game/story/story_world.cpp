@@ -50,7 +50,8 @@ std::vector<kit::Object> storyObjects()
         objects.push_back({.m_index = controller, .m_persistent = 1});
     for (int32_t object : kLevelObjects)
         objects.push_back({.m_index = object});
-    for (int32_t object : {obj::PhoneCallScreen, obj::LevelEditor, obj::CommentaryCharacter, obj::TimedTransition})
+    for (int32_t object : {obj::PhoneCallScreen, obj::LevelEditor, obj::CommentaryCharacter, obj::TimedTransition,
+                           obj::SaveManager})
         objects.push_back({.m_index = object});
     // The editor's palette objects, whose values the editor keeps (and a save of it holds).
     for (int32_t object = 0; object < obj::kCapacity; ++object)

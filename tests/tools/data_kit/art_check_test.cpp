@@ -268,6 +268,95 @@ TEST(ArtCheck, AnObjectIsCheckedInThePictureItsFirstRecordGivesIt)
               std::vector<std::string>{"the table names 19 device kinds"});
 }
 
+// A mask record's rows: in each frame the rows from 0 to its frame's last row hold the columns from
+// `left` to `right` (a last row below 0: none).
+std::string maskRecord(int32_t sprite, int32_t width, int32_t height, const std::vector<int32_t>& lastRows,
+                       int32_t left, int32_t right)
+{
+    std::string rows;
+    for (int32_t last : lastRows)
+        for (int32_t row = 0; row < height; ++row) {
+            for (int32_t column = 0; column < width; ++column)
+                rows += row <= last && column >= left && column <= right ? '#' : '.';
+            rows += '/';
+        }
+    rows.pop_back();
+    return "mask sprite=" + std::to_string(sprite) + " width=" + std::to_string(width) +
+           " height=" + std::to_string(height) + " rows=" + rows + "\n";
+}
+
+// The vault door as the game's set stood: its picture a framed square over the whole 64 x 128, its
+// mask a leaf 16 columns wide at its middle that rises as it opens (gone from frame 2 here), and
+// the block it keeps in its doorway while shut a picture as narrow as the leaf. A character stopped
+// 24 columns inside its drawn housing and hung drawn inside it; the mended door is solid over its
+// whole picture, its block as wide. A solid and a killing edge stand where they are drawn: every
+// solid drawn object under the root the line names too.
+TEST(ArtCheck, AThingStandsWhereItIsDrawn)
+{
+    const Descriptions pictures = {
+        {"door", "sprite width=64 height=128 frames=3\nrect x=0 y=0 width=64 height=128 colour=0xe8e8d8\n"
+                 "rect x=1 y=1 width=62 height=126 colour=0x7a7a8a\n"},
+        {"leaf", "sprite width=16 height=128\nfill\n"},
+        {"slab", "sprite width=60 height=40\nfill\n"},
+        {"inset", "sprite width=60 height=40\nrect x=2 y=0 width=56 height=40\n"},
+        {"none", "sprite width=8 height=8\n"},
+        {"wall", "sprite width=16 height=64\nfill\n"},
+    };
+    const std::string door = "object index=132 sprite=286\nsprite index=286 name=door width=64 height=128 "
+                             "xorigin=32 yorigin=128 left=0 right=63 top=0 bottom=127\n";
+    const std::string leafBlock = "object index=557 sprite=226\nsprite index=226 name=leaf width=16 height=128 "
+                                  "xorigin=8 yorigin=128 left=0 right=15 top=0 bottom=127\n";
+    const std::string wideBlock = "object index=557 sprite=226\nsprite index=226 name=door width=64 "
+                                  "height=128 xorigin=32 yorigin=128 left=0 right=63 top=0 bottom=127\n";
+    const std::string slab = "object index=396 sprite=151\nsprite index=151 name=slab width=60 height=40 "
+                             "xorigin=30 yorigin=40 left=0 right=59 top=0 bottom=39\n";
+    const std::string offPicture = ": a character meets it off its picture";
+    expectFaults({
+        {"stands object=132 object=557@object=132",
+         pictures,
+         {"door (object 132's) stands in columns 24 to 39, rows 0 to 127 of frame 0, where it is drawn in "
+          "columns 0 to 63, rows 0 to 127" + offPicture,
+          "leaf (object 557's) (standing for door (object 132's)) stands in columns 24 to 39, rows 0 to 127 of "
+          "frame 0, where it is drawn in columns 0 to 63, rows 0 to 127" + offPicture},
+         door + maskRecord(286, 64, 128, {127, 63, -1}, 24, 39) + leafBlock},
+        // Rising as it opens, the mask keeps the picture's columns and top; open, it holds nothing.
+        {"stands object=132 object=557@object=132",
+         pictures,
+         {},
+         door + maskRecord(286, 64, 128, {127, 63, -1}, 0, 63) + wideBlock},
+        // At rest it reaches the row its picture draws last.
+        {"stands object=132",
+         pictures,
+         {"door (object 132's) stands in columns 0 to 63, rows 0 to 63 of frame 0, where it is drawn in columns "
+          "0 to 63, rows 0 to 127" + offPicture},
+         door + maskRecord(286, 64, 128, {63, 63, -1}, 0, 63)},
+        // Without a mask the record's box is the shape, in every frame.
+        {"stands object=396", pictures, {}, slab},
+        {"stands object=396",
+         pictures,
+         {"inset (object 396's) stands in columns 0 to 59, rows 0 to 39 of frame 0, where it is drawn in columns "
+          "2 to 57, rows 0 to 39" + offPicture},
+         "object index=396 sprite=151\nsprite index=151 name=inset width=60 height=40 xorigin=30 yorigin=40 "
+         "left=0 right=59 top=0 bottom=39\n"},
+        {"stands none",
+         pictures,
+         {"none stands in columns 0 to 7, rows 0 to 7 of frame 0, where nothing is drawn"},
+         "sprite index=3 name=none xorigin=0 yorigin=0 left=0 right=7 top=0 bottom=7\n"},
+        {"stands gone", pictures, {"gone (a thing standing where it is drawn) has no picture or no record"}},
+        // Under the root: the solid drawn ones, the root too; an unseen one and one not solid pass.
+        {"stands under=128",
+         pictures,
+         {"inset (object 71's) stands in columns 0 to 59, rows 0 to 39 of frame 0, where it is drawn in columns "
+          "2 to 57, rows 0 to 39" + offPicture},
+         "object index=128 sprite=215 solid=1 visible=1 parent=-1\nobject index=70 sprite=215 solid=1 visible=1 "
+         "parent=128\nobject index=71 sprite=151 solid=1 visible=1 parent=70\nobject index=58 sprite=151 "
+         "solid=1 visible=0 parent=128\nobject index=72 sprite=151 solid=0 visible=1 parent=70\nobject "
+         "index=5 sprite=151 solid=1 visible=1 parent=-1\nsprite index=215 name=wall xorigin=0 yorigin=0 left=0 "
+         "right=15 top=0 bottom=63\nsprite index=151 name=inset width=60 height=40 xorigin=30 yorigin=40 left=0 "
+         "right=59 top=0 bottom=39\n"},
+    });
+}
+
 TEST(ArtCheck, TheRecordTablesAreReadInTurnTheFirstRecordOfAThingWinning)
 {
     ArtRecords records;
@@ -279,6 +368,10 @@ TEST(ArtCheck, TheRecordTablesAreReadInTurnTheFirstRecordOfAThingWinning)
     EXPECT_EQ(records.field("sprite", "index", "9", "name"), "later");
     EXPECT_EQ(records.field("sprite", "index", "7", "bottom"), std::nullopt);
     EXPECT_EQ(records.field("room", "index", "1", "width"), std::nullopt);
+    ASSERT_EQ(records.read("mask sprite=7 width=1 height=1 rows=#\nmask sprite=7 rows=.\n", "c.txt"), Result::Ok);
+    EXPECT_EQ(records.field("mask", "sprite", "7", "rows"), "#");
+    EXPECT_EQ(records.values("sprite", "index"), (std::vector<std::string>{"7", "9"}));
+    EXPECT_EQ(records.values("object", "index"), std::vector<std::string>{});
 }
 
 TEST(ArtCheck, ABadTableLineOrRecordIsRefusedWithItsLine)
@@ -297,6 +390,9 @@ TEST(ArtCheck, ABadTableLineOrRecordIsRefusedWithItsLine)
         {"differ a 0 b", "art.txt:1: a differ line names pictures and their frames in pairs"},
         {"differ a zero", "art.txt:1: \"zero\" is no frame number"},
         {"differ a -1", "art.txt:1: \"-1\" is no frame number"},
+        {"stands under=x", "art.txt:1: \"under=x\" is no picture's name"},
+        {"stands object=1@", "art.txt:1: \"object=1@\" is no picture's name"},
+        {"shut object=1@object=2", "art.txt:1: \"object=1@object=2\" is no picture's name"},
         {"person \"open", "art.txt:1: a quote is not closed"},
     };
     for (const Bad& bad : tables) {

@@ -162,6 +162,17 @@ TEST_F(ScenesRun, AChargeFromTheStairwellHoldsUntilThePlayerShowsThenLeaps)
     }));
 }
 
+// A tackler as its charge leaves it: leaping left at -10, rising at 3, under the standard gravity.
+Self leaping(Self tackler)
+{
+    tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
+    tackler[builtin::hspeed] = -10;
+    tackler[builtin::vspeed] = -3;
+    tackler[builtin::gravity] = 0.3;
+    tackler[var::tackle_speed] = -10;
+    return tackler;
+}
+
 // The leap through the player: "Tackled"; past the window it slows to -4; on the ground (sound
 // 121) it struggles at 0.3, or takes the helpless pose 548 when the controls are already off,
 // and either way pins the player on it: sprite 744, "Struggling", facing right, shown, still.
@@ -188,12 +199,7 @@ TEST_P(TacklerLanding, TheLeapTacklesThroughTheWindowAndPinsThePlayerOnTheGround
             for (double x = -64; x < 40; x += 64)
                 make(obj::Ground, x, 416);
             make(obj::Window123, 60, kFloorY - 63);
-            tackler = make(obj::Tackler, me.real(builtin::x) + 60, kFloorY);
-            tackler[builtin::sprite_index] = game::sprite(spr::Sprite742);
-            tackler[builtin::hspeed] = -10;
-            tackler[builtin::vspeed] = -3;
-            tackler[builtin::gravity] = 0.3;
-            tackler[var::tackle_speed] = -10;
+            tackler = leaping(make(obj::Tackler, me.real(builtin::x) + 60, kFloorY));
         }
         if (frame < 3 || landedAt >= 0)
             return;
@@ -225,6 +231,103 @@ TEST_P(TacklerLanding, TheLeapTacklesThroughTheWindowAndPinsThePlayerOnTheGround
 INSTANTIATE_TEST_SUITE_P(ControlsOnAndOff, TacklerLanding,
                          testing::Values(Landing{0, spr::Sprite743, 0.3}, Landing{1, spr::Sprite548, 0}));
 
+// The ground pieces' top row in the landing cases (64 x 16 pieces at y 416).
+constexpr double kGroundTop = 416;
+
+// A leap that never crossed the player (he stands behind it) lands alone: on the ground in its
+// landing pose and there it stays, the player left where he was with the controls the leap took
+// given back, nothing pinned or counted; the story's mark of a player who fought back untouched.
+TEST_F(ScenesRun, AMissedLeapLandsAloneAndStaysDown)
+{
+    Self tackler;
+    double playerX = 0, playerY = 0, landedX = 0, landedY = 0;
+    int landedAt = -1;
+    ASSERT_TRUE(run(150, [&](int frame) {
+        global(glb::act_three_choice) = 1;
+        const Self me = player();
+        if (frame == 2) {
+            global(glb::tackler_fought_back) = 0;
+            for (double x = 0; x < 320; x += 64)
+                make(obj::Ground, x, kGroundTop);
+            me[builtin::x] = 600;
+            tackler = leaping(make(obj::Tackler, 400, kFloorY));
+            // As the charge leaves them when the leap starts.
+            global(glb::player_can_move) = 0;
+            global(glb::player_can_act) = 0;
+            return;
+        }
+        if (frame < 3)
+            return;
+        if (frame == 3) {
+            playerX = me.real(builtin::x);
+            playerY = me.real(builtin::y);
+        }
+        const std::u16string state = global(glb::player_state).text();
+        EXPECT_NE(state, u"Tackled") << frame;
+        EXPECT_NE(state, u"Struggling") << frame;
+        EXPECT_EQ(me.real(builtin::x), playerX) << frame;
+        EXPECT_EQ(me.real(builtin::y), playerY) << frame;
+        if (landedAt < 0 && played(sounds, snd::Sound121) == 1) {
+            landedAt = frame;
+            landedX = tackler.real(builtin::x);
+            landedY = tackler.real(builtin::y);
+            EXPECT_TRUE(shows(tackler, spr::Sprite743));
+            EXPECT_EQ(tackler.real(builtin::image_speed), 0.3);
+            EXPECT_EQ(tackler.real(builtin::bbox_bottom), kFloorY);
+            EXPECT_EQ(global(glb::player_can_move).real(), 1);
+            EXPECT_EQ(global(glb::player_can_act).real(), 1);
+        }
+        if (landedAt < 0)
+            return;
+        EXPECT_TRUE(shows(tackler, spr::Sprite743)) << frame;
+        EXPECT_EQ(tackler.real(builtin::x), landedX) << frame;
+        EXPECT_EQ(tackler.real(builtin::y), landedY) << frame;
+        EXPECT_EQ(tackler.real(var::tackle_hits), 0) << frame;
+    }));
+    EXPECT_GT(landedAt, 3);
+    EXPECT_LT(landedAt, 100);
+    EXPECT_EQ(played(sounds, snd::Sound121), 1);
+    EXPECT_EQ(game::count(obj::PlayerBody), 0);
+    EXPECT_EQ(global(glb::tackler_fought_back).real(), 0);
+}
+
+// A tackle whose landing falls past the room's left side pins the player as any other does: the
+// pair lies inside the room on the ground's top, the player in the pinned pose (744, "Struggling")
+// on every step of the struggle, on the tackler and on the same bottom row.
+TEST_F(ScenesRun, ATackleAtTheRoomsLeftSidePinsThePlayerInThePinnedPoseInsideTheRoom)
+{
+    Self tackler;
+    int landedAt = -1;
+    ASSERT_TRUE(run(120, [&](int frame) {
+        global(glb::act_three_choice) = 1;
+        const Self me = player();
+        if (frame == 2) {
+            for (double x = -64; x < 40; x += 64)
+                make(obj::Ground, x, kGroundTop);
+            make(obj::Window123, 95, kFloorY - 63);
+            me[builtin::x] = 85;
+            tackler = leaping(make(obj::Tackler, 145, kFloorY));
+            return;
+        }
+        if (frame < 3)
+            return;
+        if (landedAt < 0 && played(sounds, snd::Sound121) == 1)
+            landedAt = frame;
+        if (landedAt < 0)
+            return;
+        EXPECT_TRUE(shows(tackler, spr::Sprite743)) << frame;
+        EXPECT_TRUE(shows(me, spr::Sprite744)) << frame;
+        EXPECT_EQ(global(glb::player_state).text(), u"Struggling") << frame;
+        EXPECT_EQ(me.real(builtin::x), tackler.real(builtin::x)) << frame;
+        EXPECT_GE(tackler.real(builtin::bbox_left), 0) << frame;
+        EXPECT_GE(me.real(builtin::bbox_left), 0) << frame;
+        EXPECT_EQ(tackler.real(builtin::bbox_bottom), kFloorY) << frame;
+        EXPECT_EQ(me.real(builtin::bbox_bottom), kFloorY) << frame;
+    }));
+    EXPECT_GT(landedAt, 3);
+    EXPECT_LT(landedAt, 100);
+}
+
 // Each loop of the struggle counts once, on its third frame, with sound 12; past the 25th the
 // player is knocked down once (one body, showing 749 on the floor) and the tackler gets up at 0.3
 // and stays on its last frame.
@@ -240,6 +343,8 @@ TEST_F(ScenesRun, TheStruggleKnocksThePlayerDownAfterTheTwentySixthLoop)
             tackler[builtin::sprite_index] = game::sprite(spr::Sprite743);
             tackler[builtin::image_speed] = 0.3;
             tackler[var::struggle_counted] = 0;
+            // As its landing on a player it tackled leaves him.
+            global(glb::player_state) = u"Struggling";
         }
         if (frame < 3)
             return;
