@@ -183,7 +183,10 @@ std::string placeText(const Seen& seen)
     char text[160];
     std::snprintf(text, sizeof(text), "(%g, %g) %s box %" PRId32 ",%" PRId32 "-%" PRId32 ",%" PRId32, seen.x, seen.y,
                   spriteText(seen.sprite).c_str(), seen.box[0], seen.box[1], seen.box[2], seen.box[3]);
-    return text;
+    if (seen.state.empty())
+        return text;
+    // The Player's movement state tells which of his rules made the step.
+    return std::string(text) + " \"" + std::string(seen.state.begin(), seen.state.end()) + "\"";
 }
 
 } // namespace
