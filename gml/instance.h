@@ -87,6 +87,12 @@ public:
     // Slot n (0..1127, from generated code), made holding none on first use. Never null: when
     // no slot can be made, a scratch handle that holds nothing stands in (logged once).
     GMLVarHandle* instanceVar(int32_t n);
+    // Slot n if it was ever made, else null: a read that makes nothing, for an observer that must
+    // leave the instance (and the state a save or a replay hash holds) as it found it.
+    const GMLVarHandle* madeInstanceVar(int32_t n) const
+    {
+        return n >= 0 && n < kVariableCount ? m_slots[n] : nullptr;
+    }
 
     bool alive() const { return m_alive; }
     void markAlive() { m_alive = true; }

@@ -22,6 +22,7 @@
 #include "app/objects/instance_builtins.h"
 #include "assets/asset_records.h"
 #include "assets/gmk_data_manager.h"
+#include "game/player/character.h"
 #include "game/player/player.h"
 #include "game/tables/game.h"
 #include "gml/globals.h"
@@ -123,6 +124,12 @@ constexpr Exemption kExemptions[] = {
      [](const Seen& before, const Seen& now) {
          return now.object == obj::Tackler && (before.sprite == kTacklerLeaping || now.sprite == kTacklerLeaping);
      }},
+    // A pinned pair whose floor ends under its front corner is lowered a row and pushed out past
+    // the floor's end in one step, the Player and the guard alike, and falls from there.
+    {"the pinned pair's fall off a floor's end", Spared::Step,
+     [](const Seen& before, const Seen& now) {
+         return before.state == character::Pinned && (now.state == state::None || now.state == character::Falling);
+     }},
     // The struggle holds the Player on the Tackler, who lies partly in the ground, every step, and
     // the recovery after it runs no un-sticking until it ends.
     {"the struggle with the Tackler", Spared::Overlap,
@@ -166,6 +173,14 @@ const char* pastRoomEdge(const int32_t box[4])
     if (box[1] < 0)
         return "the room's top";
     return nullptr;
+}
+
+// A guard's state, read without making the variable where none was ever set: a slot made changes
+// the state a save and a replay's hash hold.
+std::u16string guardState(Self guard)
+{
+    const gml::GMLVarHandle* state = guard.instance()->madeInstanceVar(var::state);
+    return state && state->type() == gml::GMLVarKind::String ? state->as_string() : std::u16string();
 }
 
 std::string spriteText(int32_t sprite)
@@ -265,7 +280,7 @@ std::span<const WatchBreach> Watch::check(const WatchStep& step)
     m_room = room;
     if (global(glb::editor_mode).real() != 1) {
         for (const Family& family : kFamilies) {
-            with(family.object, [&](Self each) { watchInstance(step, each, family.name, family.solid); });
+            with(family.object, [&](Self each) { watchInstance(step, each, family.object, family.name, family.solid); });
         }
     }
     std::sort(m_next.begin(), m_next.end(), [](const Seen& a, const Seen& b) { return a.id < b.id; });
@@ -273,7 +288,8 @@ std::span<const WatchBreach> Watch::check(const WatchStep& step)
     return std::span<const WatchBreach>(m_breaches).subspan(m_firstOfStep);
 }
 
-void Watch::watchInstance(const WatchStep& step, Self self, const char* family, int32_t solidObject)
+void Watch::watchInstance(const WatchStep& step, Self self, int32_t familyObject, const char* family,
+                          int32_t solidObject)
 {
     Seen now;
     // An instance without a body meets nothing, as place_meeting says.
@@ -287,6 +303,8 @@ void Watch::watchInstance(const WatchStep& step, Self self, const char* family, 
     now.visible = self.truthy(builtin::visible);
     if (isPlayer(now))
         now.state = global(glb::player_state).text();
+    else if (familyObject == obj::Guard)
+        now.state = guardState(self);
     const Seen* last = before(now.id);
     const bool exempt = !last || exemptionOf(Spared::Step, *last, now);
     const Seen& from = last ? *last : now;

@@ -88,13 +88,14 @@ public:
         double y = 0;
         int32_t sprite = -1;
         bool visible = true;
-        std::u16string state;  // the Player's movement state; empty for any other instance
+        std::u16string state;  // the Player's movement state, a guard's state; empty for any other instance
         int32_t stepsInSolid = 0;
     };
 
 private:
-    // family: its name in the lines; solid: the object whose family stops it.
-    void watchInstance(const WatchStep& step, Self self, const char* family, int32_t solid);
+    // familyObject: the object whose family it is watched as; family: its name in the lines;
+    // solid: the object whose family stops it.
+    void watchInstance(const WatchStep& step, Self self, int32_t familyObject, const char* family, int32_t solid);
     void passedThrough(const WatchStep& step, const Seen& from, const Seen& to, const char* family, int32_t solid);
     const Seen* before(int32_t id) const;
     // edge: the room's edge an OutOfRoom breach names.

@@ -168,6 +168,12 @@ const Case kCases[] = {
      {300, kStanding, u"", spr::Sprite545},
      {{{328, kInWall, u"", spr::Sprite545}}, {{328, kInWall, u"", spr::Sprite545}}, {{kWidth - 2, kStanding, u"", spr::Sprite545}}},
      {}},
+    {"the pinned pair's fall off a floor's end: the guard pushed out past it", obj::Guard,
+     {300, kStanding, u"Pinned", spr::GuardStand}, {{{360, kStanding + 1, u"Falling", spr::GuardStand}}},
+     {}},
+    {"a guard on his feet moved across the wall in one step", obj::Guard, {300, kStanding, u"Patrol", spr::GuardStand},
+     {{{360, kStanding, u"Patrol", spr::GuardStand}}},
+     {BreachKind::PassedThrough}},
     {"an instance made this step", obj::Guard, {200, kBelowFloor, u"", spr::GuardStand}, {}, {}},
     {"a Player placed by a test's hand under the floor", obj::Player, {100, kStanding},
      {{.pose = {100, kBelowFloor}, .byHand = true}, {{100, kBelowFloor}}},
@@ -186,6 +192,8 @@ void place(Self self, const Pose& pose)
     self[builtin::visible] = pose.visible ? 1 : 0;
     if (self.object() == obj::Player)
         game::global(glb::player_state) = pose.state;
+    else if (self.object() == obj::Guard && *pose.state)
+        self[var::state] = pose.state;
 }
 
 uint64_t stateHash()
