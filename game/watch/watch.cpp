@@ -96,6 +96,23 @@ bool playerIn(const Seen& seen, const char16_t* state)
     return isPlayer(seen) && seen.state == state;
 }
 
+bool climbing(const Seen& seen)
+{
+    return seen.state == state::ClimbingUp || seen.state == state::ClimbingDown;
+}
+
+// On a wall, or in a corner climb whose animation's end may put him on one before the next step.
+bool onAWall(const Seen& seen)
+{
+    return seen.state == state::Left || seen.state == state::Right || climbing(seen);
+}
+
+// Every corner climb sets its target anew, whether it is made or refused.
+bool climbedThisStep(const Seen& before, const Seen& now)
+{
+    return now.climbTarget[0] != before.climbTarget[0] || now.climbTarget[1] != before.climbTarget[1];
+}
+
 constexpr Exemption kExemptions[] = {
     // A hidden character is not in the room's play: in a stairwell's passage (moved to the far
     // door by the passage's end), the Player carried with his knocked-down body or on the
@@ -113,11 +130,15 @@ constexpr Exemption kExemptions[] = {
     // A corner climb moves the Player one box around a block's corner in one step, along the path
     // its probes tested (the row or the column first), not straight across the corner.
     {"a corner climb", Spared::Step,
+     [](const Seen& before, const Seen& now) { return isPlayer(now) && climbing(now) && !climbing(before); }},
+    // The wall's tests push off after they climb: a climb from the wall, whose second movement
+    // string ("None", "NoDown") drops the lock on the key away from the wall, with that key held
+    // is pushed off its target at once, the Player falling from where it put him. The step is the
+    // climb's move; a refused climb leaves him by the wall, where the push-off moves him a pixel.
+    {"a corner climb pushed off at once", Spared::Step,
      [](const Seen& before, const Seen& now) {
-         const auto climbing = [](const Seen& seen) {
-             return seen.state == state::ClimbingUp || seen.state == state::ClimbingDown;
-         };
-         return isPlayer(now) && climbing(now) && !climbing(before);
+         return playerIn(now, state::None) && now.sprite == spr::PlayerFall && onAWall(before) &&
+                climbedThisStep(before, now);
      }},
     // The leap goes through the Player and the floor's window by design.
     {"the Tackler's leap", Spared::Step,
@@ -175,8 +196,14 @@ const char* pastRoomEdge(const int32_t box[4])
     return nullptr;
 }
 
-// A guard's state, read without making the variable where none was ever set: a slot made changes
-// the state a save and a replay's hash hold.
+// The instance's variables are read without making one where none was ever set: a slot made
+// changes the state a save and a replay's hash hold.
+double madeReal(Self self, int32_t variable)
+{
+    const gml::GMLVarHandle* value = self.instance()->madeInstanceVar(variable);
+    return value ? value->to_real() : 0;
+}
+
 std::u16string guardState(Self guard)
 {
     const gml::GMLVarHandle* state = guard.instance()->madeInstanceVar(var::state);
@@ -301,10 +328,13 @@ void Watch::watchInstance(const WatchStep& step, Self self, int32_t familyObject
     now.y = self.real(builtin::y);
     now.sprite = self.integer(builtin::sprite_index);
     now.visible = self.truthy(builtin::visible);
-    if (isPlayer(now))
+    if (isPlayer(now)) {
         now.state = global(glb::player_state).text();
-    else if (familyObject == obj::Guard)
+        now.climbTarget[0] = madeReal(self, var::climb_target_x);
+        now.climbTarget[1] = madeReal(self, var::climb_target_y);
+    } else if (familyObject == obj::Guard) {
         now.state = guardState(self);
+    }
     const Seen* last = before(now.id);
     const bool exempt = !last || exemptionOf(Spared::Step, *last, now);
     const Seen& from = last ? *last : now;

@@ -89,6 +89,7 @@ public:
         int32_t sprite = -1;
         bool visible = true;
         std::u16string state;  // the Player's movement state, a guard's state; empty for any other instance
+        double climbTarget[2] = {}; // the Player's last corner climb's target (x, y)
         int32_t stepsInSolid = 0;
     };
 

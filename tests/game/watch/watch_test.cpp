@@ -41,7 +41,7 @@ namespace kit = Vellmark::DataKit;
 using vtest::PlayerRun;
 
 constexpr int32_t kWidth = 640, kHeight = 480;
-constexpr double kFloorTop = 400, kWallLeft = 320;
+constexpr double kFloorTop = 400, kWallLeft = 320, kWallRight = 335;
 constexpr double kGeometryX = 500, kGeometryTop = 200;
 
 kit::Room watchedRoom()
@@ -69,11 +69,16 @@ struct Pose
     const char16_t* state = u"Down"; // the Player's movement state
     int32_t sprite = spr::PlayerStand;
     bool visible = true;
+    bool climbed = false; // a corner climb made this step: its target where he stands
 };
 
 constexpr double kStanding = kFloorTop - 1;
 constexpr double kBelowFloor = kFloorTop + 70; // the box wholly under the floor
 constexpr double kInWall = kFloorTop - 20;
+// Clinging to the wall's left face (his box x - 10 to x + 9, y - 22 to y + 21) at its top: with
+// no wall two rows over his box, up climbs him onto the top.
+constexpr double kWallTop = kFloorTop - 64;
+constexpr double kClingingX = kWallLeft - 10, kClingingAtTheTop = kFloorTop - 42;
 
 // What a watched run does between two checks besides moving the instance.
 struct Step
@@ -151,6 +156,14 @@ const Case kCases[] = {
     {"a corner climb: one box around the wall's top in one step", obj::Player, {300, kStanding},
      {{{360, kStanding, u"Climbing Up"}}},
      {}},
+    {"a corner climb onto the wall's top, pushed off in its step", obj::Player,
+     {kClingingX, kClingingAtTheTop, u"Right", spr::PlayerWall},
+     {{{kWallLeft + 4, kWallTop - 1, u"None", spr::PlayerFall, true, true}}},
+     {}},
+    {"a push-off carried through the wall, no climb made", obj::Player,
+     {kClingingX, kClingingAtTheTop, u"Right", spr::PlayerWall},
+     {{{kWallRight + 25, kClingingAtTheTop, u"None", spr::PlayerFall}}},
+     {BreachKind::PassedThrough}},
     {"the struggle with the Tackler: held where the box overlaps a solid", obj::Player, {300, kStanding, u"Struggling"},
      {{{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}}, {{328, kInWall, u"Struggling"}},
       {{328, kInWall, u"Struggling"}}},
@@ -190,6 +203,10 @@ void place(Self self, const Pose& pose)
     if (pose.sprite >= 0)
         self[builtin::sprite_index] = game::sprite(pose.sprite);
     self[builtin::visible] = pose.visible ? 1 : 0;
+    if (pose.climbed) {
+        self[var::climb_target_x] = pose.x;
+        self[var::climb_target_y] = pose.y;
+    }
     if (self.object() == obj::Player)
         game::global(glb::player_state) = pose.state;
     else if (self.object() == obj::Guard && *pose.state)
@@ -316,6 +333,39 @@ TEST_F(Watched, ItsChecksLeaveTheStateHashAsItWas)
         ++checked;
     }));
     EXPECT_EQ(checked, 39);
+    EXPECT_TRUE(watch.breaches().empty()) << watch.breaches()[0].line;
+}
+
+// Clinging to the wall's side at its top, up and the key away from the wall held (the lock on that
+// key left by the climb around a ceiling's end): the wall's tests climb him onto the top, whose
+// "None" drops the lock, and push him off the climb's target in the same step. The step is the
+// climb's move, which the watch spares.
+TEST_F(Watched, ACornerClimbTheWallsPushOffEndsInItsStepIsTheClimbsMove)
+{
+    constexpr uint32_t kKeyA = 27, kKeyW = 49;
+    addRooms({watchedRoom()});
+    game::Watch watch;
+    int pushedOff = -1;
+    ASSERT_TRUE(run(12, [&](int frame) {
+        if (frame == 1)
+            goToRoom(rm::PlayerEdges);
+        if (frame < 3)
+            return;
+        const Self me = player();
+        if (frame == 3) {
+            putInPose(me, u"Right", spr::PlayerWall, kClingingX, kClingingAtTheTop, 0, 0, 1);
+            game::global(glb::player_move_state2) = u"NoLeft";
+            press(kKeyW, true);
+            press(kKeyA, true);
+        } else if (pushedOff < 0 && game::global(glb::player_state).text() == u"None") {
+            pushedOff = frame;
+            EXPECT_EQ(me.integer(builtin::sprite_index), spr::PlayerFall);
+            EXPECT_EQ(me.real(builtin::bbox_bottom), kWallTop - 1) << "on the wall's top";
+            EXPECT_GT(me.real(builtin::bbox_right), kWallLeft) << "over the wall";
+        }
+        watch.check({.frame = frame, .where = ""});
+    }));
+    EXPECT_GT(pushedOff, 0) << "never pushed off";
     EXPECT_TRUE(watch.breaches().empty()) << watch.breaches()[0].line;
 }
 
