@@ -10,8 +10,9 @@
 //                 The probes' solids include the room's sides and top: no climb ends past them
 //   resume pose   ignore_next_release; the current surface's pose with its edge kept; control back
 //   air sprite    none for 200 and 610; facing from hspeed; falling 607 -> 578, 609 -> 608, other
-//                 sprites by air_slope and hspeed; rising likewise unless 607 or 609; then
-//                 un-sticking sideways
+//                 sprites by air_slope and hspeed; rising likewise unless 607 or 609; off a
+//                 floor or ceiling a pose whose kept edge takes a free box into the surface keeps
+//                 a free row of the old box instead; then un-sticking sideways
 #include "app/objects/instance_builtins.h"
 #include "game/player/movement_parts.h"
 
@@ -254,6 +255,7 @@ void player_choose_air_sprite(Self self)
         keep = KeepBottom;
     else if (stateIs(state::Down) || secondIs(state::Down))
         keep = KeepTop;
+    const BoxBefore before = boxBefore(self);
     saveEdges(self, keep);
     self[var::air_slope] = v == 0 ? kStillSlope : std::abs(h / v);
     if (v > 0) {
@@ -269,6 +271,11 @@ void player_choose_air_sprite(Self self)
             sprite(bySlope(self, spr::PlayerRise, spr::PlayerRiseSlope, spr::PlayerRise));
     }
     restoreEdges(self, keep);
+    // Leaving a floor or a ceiling the rules keep the edge away from it; where the airborne box is
+    // the taller, that puts the box into the surface (a leap from the 40-row crouch into a 48-row
+    // pose kept 8 rows of it in the floor, and his next move crossed the floor's next tile).
+    if (keep != 0)
+        keepAFreeRow(self, before);
     unstick_horizontally(self);
 }
 

@@ -39,9 +39,6 @@ constexpr double kDedaziravView = 2;
 constexpr double kAimingView = 3;
 constexpr double kRunDecelPerSecond = 300;
 constexpr double kStopSpeedPerSecond = 30;
-// The rows of a box as worldBox gives it (left, top, right, bottom).
-constexpr int32_t kBoxTop = 1;
-constexpr int32_t kBoxBottom = 3;
 
 double viewSize(const Value& sizes)
 {
@@ -252,31 +249,16 @@ void floorBlock(Self self)
 // Kept on its back edge alone, the airborne pose stands on its origin: from the hanging pose,
 // whose box hangs under y, the falling one reaches 30 rows up, through the floor he hung from when
 // that is thin, and the un-sticking then frees him on top of it. A pose that would take a free box
-// into a solid keeps the old box's top row instead, else its bottom row, where the box is free.
-// With neither, what it meets lies beside him, not above or under (a wall he stood flush with, as
-// the wider falling pose meets it): the pose stays as the rules place it, and the wall's own tests
-// cling him to it or the un-sticking frees him on his side.
+// into a solid keeps a free row of the old box instead; else the wall's own tests cling him to
+// what lies beside him or the un-sticking frees him on his side.
 void airBlock(Self self)
 {
-    const bool wasFree = !solidAt(self, self.real(builtin::x), self.real(builtin::y));
-    int32_t before[4]; // left, top, right, bottom
-    const bool hasBody = self.instance()->worldBox(before);
+    const BoxBefore before = boxBefore(self);
     const uint32_t back = backEdge(self.real(var::facing));
     saveEdges(self, back);
     player_choose_air_sprite(self);
     restoreEdges(self, back);
-    if (!hasBody || !wasFree || !solidAt(self, self.real(builtin::x), self.real(builtin::y)))
-        return;
-    int32_t after[4];
-    self.instance()->worldBox(after);
-    const double placedY = self.real(builtin::y);
-    for (const int32_t row : {kBoxTop, kBoxBottom}) {
-        const double kept = placedY + (before[row] - after[row]);
-        if (!solidAt(self, self.real(builtin::x), kept)) {
-            self[builtin::y] = kept;
-            return;
-        }
-    }
+    keepAFreeRow(self, before);
 }
 
 } // namespace

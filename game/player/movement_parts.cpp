@@ -20,6 +20,9 @@ constexpr int32_t kFootstepFrameB = 5;
 // Each grip sound a third of the time: the first at 1/3, the second at half of the rest.
 constexpr double kFirstGripShare = 1.0 / 3.0;
 constexpr double kSecondGripShare = 1.0 / 2.0;
+// The rows of a box as worldBox gives it (left, top, right, bottom).
+constexpr int32_t kBoxTop = 1;
+constexpr int32_t kBoxBottom = 3;
 
 struct EdgeScripts
 {
@@ -137,6 +140,31 @@ void anchoredChange(Self self, int32_t sprite, uint32_t keep)
 bool solidAt(Self self, double x, double y)
 {
     return meets_solid(self, x, y);
+}
+
+BoxBefore boxBefore(Self self)
+{
+    BoxBefore before{};
+    // Without a body nothing is met: nothing to keep.
+    before.free =
+        self.instance()->worldBox(before.box) && !solidAt(self, self.real(builtin::x), self.real(builtin::y));
+    return before;
+}
+
+void keepAFreeRow(Self self, const BoxBefore& before)
+{
+    if (!before.free || !solidAt(self, self.real(builtin::x), self.real(builtin::y)))
+        return;
+    int32_t after[4];
+    self.instance()->worldBox(after);
+    const double placedY = self.real(builtin::y);
+    for (const int32_t row : {kBoxTop, kBoxBottom}) {
+        const double kept = placedY + (before.box[row] - after[row]);
+        if (!solidAt(self, self.real(builtin::x), kept)) {
+            self[builtin::y] = kept;
+            return;
+        }
+    }
 }
 
 double boxW(Self self)

@@ -50,6 +50,18 @@ void restoreEdges(Self self, uint32_t keep);
 void anchoredChange(Self self, int32_t sprite, uint32_t keep);
 
 bool solidAt(Self self, double x, double y);
+
+// The box before a pose change, for keepAFreeRow: whether it met no solid, and its rows.
+struct BoxBefore
+{
+    bool free;
+    int32_t box[4]; // left, top, right, bottom, as worldBox gives them
+};
+BoxBefore boxBefore(Self self);
+// After a pose change placed by the rules: when it took a free box into a solid, y moves so that
+// the old box's top row is kept, else its bottom row, whichever leaves the new box free. With
+// neither, what it meets lies beside him, not above or under: the pose stays where it was placed.
+void keepAFreeRow(Self self, const BoxBefore& before);
 // bbox_right - bbox_left and bbox_bottom - bbox_top of the box now.
 double boxW(Self self);
 double boxH(Self self);
