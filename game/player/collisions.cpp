@@ -6,8 +6,10 @@
 //              so that a fast move cannot pass through a thin solid
 //   contact    motion_step_until_solid, then one class: floor or ceiling, else wall, else corner
 //   floor      the landing's strength picks standing, the crouch or the hard landing; the feet's
-//              edge check hands over to a climb down the unsupported side
-//   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end
+//              edge check hands over to a climb down the unsupported side; a wall at the next
+//              pixel or within this step's slide stops it
+//   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end; a
+//              wall ahead stops the slide as on a floor
 //   wall       a bump; on a floor or a pinned guard nothing more, else the wall pose, lined up
 //              with the wall's ends and climbing over its top when it ends below the head
 //   corner     pushed one box on, crouching on a floor or clinging under a ceiling
@@ -109,9 +111,14 @@ bool edgeCheck(Self self, const EdgeCheck& check)
     return false;
 }
 
+// A wall in the direction of travel: at the next pixel, or within the slide's move of this step,
+// which the motion makes after the passes with no test of its own (a landing or a ceiling grab a
+// few pixels from a wall would slide into it).
 bool wallAhead(Self self)
 {
-    return solidAt(self, self.real(builtin::x) + self.real(var::step_dir_x), self.real(builtin::y));
+    const double x = self.real(builtin::x);
+    const double y = self.real(builtin::y);
+    return solidAt(self, x + self.real(var::step_dir_x), y) || solidAt(self, x + self.real(builtin::hspeed), y);
 }
 
 void landOnFloor(Self self)
