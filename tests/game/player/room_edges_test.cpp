@@ -117,6 +117,8 @@ const Case kCases[] = {
      0, 0, {}, false, kGround, false},
     {"let go right of the wall under a floor", u"None", spr::PlayerCeiling, kUnderWallRight + 24,
      kMiddleUnderside + 2, 0, 0, {}, false, kGround, false, kWidth - 1, 0, -1},
+    {"a fast leap up-right into the right side in the shaft", u"None", spr::PlayerRiseSlope, 625, 300, 9.0141,
+     -10.4155, {}, false, {0, kGroundTop - 1}, false},
 };
 
 constexpr int kCaseFrames = 150;
