@@ -11,7 +11,8 @@
 //   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end; a
 //              wall ahead stops the slide as on a floor
 //   wall       a bump; on a floor or a pinned guard nothing more, else the wall pose, lined up
-//              with the wall's ends and climbing over its top when it ends below the head
+//              with the wall's ends and climbing over its top when it ends below the head (the
+//              room's side has no ends)
 //   corner     pushed one box on, crouching on a floor or clinging under a ceiling
 //   bounds     min_x and the room's floor
 // Every new surface but an ordinary floor landing keeps the old state as the second surface.
@@ -188,18 +189,21 @@ void meetWall(Self self)
     keepOldSurface();
     setState(side > 0 ? state::Right : state::Left);
     anchoredChange(self, spr::PlayerWall, keptSide(side) | (self.real(var::step_dir_y) > 0 ? KeepBottom : KeepTop));
-    // The column just beyond the wall-side edge, at the box's top and bottom rows.
+    // The column just beyond the wall-side edge, at the box's top and bottom rows. Past the room's
+    // edge the row is held as on a solid: the room's side runs its whole height and has no end to
+    // line up with, and a floor reaching out under it is no wall's top to climb onto.
     const double column = side > 0 ? self.real(builtin::bbox_right) + 1 : self.real(builtin::bbox_left) - 1;
+    const auto held = [column](double row) { return solidAtPoint(column, row) || past_room_edge(column, row); };
     const Self atTop = solidAtPoint(column, self.real(builtin::bbox_top));
     const Self atBottom = solidAtPoint(column, self.real(builtin::bbox_bottom));
-    if (!atTop && atBottom) {
+    if (!held(self.real(builtin::bbox_top)) && atBottom) {
         self[var::edge_solid] = atBottom;
         self[builtin::y] = self.real(builtin::y) + atBottom.real(builtin::bbox_top) - self.real(builtin::bbox_top);
         if (side > 0)
             climb_up_onto_top_right(self);
         else
             climb_up_onto_top_left(self);
-    } else if (atTop && !atBottom) {
+    } else if (atTop && !held(self.real(builtin::bbox_bottom))) {
         self[var::edge_solid] = atTop;
         self[builtin::y] = self.real(builtin::y) + atTop.real(builtin::bbox_bottom) - self.real(builtin::bbox_bottom);
     }
