@@ -11,8 +11,8 @@
 //   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end; a
 //              wall ahead stops the slide as on a floor
 //   wall       a bump; on a floor or a pinned guard nothing more, else the wall pose, lined up
-//              with the wall's ends and climbing over its top when it ends below the head (the
-//              room's side has no ends)
+//              with the wall's ends (its bottom end where that box is free) and climbing over its
+//              top when it ends below the head (the room's side has no ends)
 //   corner     pushed one box on, crouching on a floor or clinging under a ceiling
 //   bounds     min_x and the room's floor
 // Every new surface but an ordinary floor landing keeps the old state as the second surface.
@@ -204,8 +204,12 @@ void meetWall(Self self)
         else
             climb_up_onto_top_left(self);
     } else if (atTop && !held(self.real(builtin::bbox_bottom))) {
+        // Lined up with the wall's bottom end only where that box is free: a solid beside the
+        // end (a pane, a floor's end) would take him in, and the un-sticking out on its far side.
         self[var::edge_solid] = atTop;
-        self[builtin::y] = self.real(builtin::y) + atTop.real(builtin::bbox_bottom) - self.real(builtin::bbox_bottom);
+        const double lined = self.real(builtin::y) + atTop.real(builtin::bbox_bottom) - self.real(builtin::bbox_bottom);
+        if (!solidAt(self, self.real(builtin::x), lined))
+            self[builtin::y] = lined;
     }
     unstick_vertically(self);
 }

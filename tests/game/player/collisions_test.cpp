@@ -294,6 +294,7 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
         const char16_t* second;
         int32_t sprite;
         double keptBottom; // -1: not checked
+        bool besideTheEnd = false; // a floor piece beside the wall's bottom end, x 520 to 583
     };
     // A wall column x 600 to 615 from y 200 to 327 (two pieces).
     const Case cases[] = {
@@ -303,6 +304,10 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
         // bottom end when it ends above the feet.
         {"in the air, low", u"None", 350, 1, u"Right", u"None", spr::PlayerWall, 327},
         {"from the ceiling", u"Up", 300, -1, u"Right", u"Up", spr::PlayerWall, -1},
+        // The lined-up box would reach into a floor beside the wall's end (rows 284 to 299): the
+        // pose stays where its kept edges put it.
+        {"in the air, low, a floor beside the wall's end", u"None", 350, 1, u"Right", u"None", spr::PlayerWall, 350,
+         true},
     };
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
@@ -311,6 +316,8 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
             Pieces pieces;
             pieces.add(kWallPiece, 600, 200);
             pieces.add(kWallPiece, 600, 264);
+            if (c.besideTheEnd)
+                pieces.add(kFloorPiece, 520, 284);
             place(me, c.state, spr::PlayerStand, 590, c.y, 6, c.vspeed);
             sounds.clear();
             passes(me);
@@ -323,6 +330,7 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
             if (c.keptBottom >= 0) {
                 EXPECT_DOUBLE_EQ(me.real(builtin::bbox_bottom), c.keptBottom);
             }
+            EXPECT_FALSE(game::meets_solid(me, me.real(builtin::x), me.real(builtin::y)));
         }
     }));
 }
