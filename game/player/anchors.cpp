@@ -176,7 +176,12 @@ bool box_past_room_edge(Self self, double x, double y)
     int32_t box[4]; // left, top, right, bottom
     if (!self.instance()->worldBox(box) || editing())
         return false;
-    const double dx = x - self.real(builtin::x), dy = y - self.real(builtin::y), left = room_left_side();
+    // A box lies on whole pixels, cut at the whole part of its place: asked from a place between
+    // pixels (a motion's steps), a shift by the difference of the places would leave it a pixel
+    // short of the side, and a step past it free.
+    const double dx = std::floor(x) - std::floor(self.real(builtin::x));
+    const double dy = std::floor(y) - std::floor(self.real(builtin::y));
+    const double left = room_left_side();
     return pastRoomEdge(box[0] + dx, box[1] + dy, left) || pastRoomEdge(box[2] + dx, box[1] + dy, left);
 }
 

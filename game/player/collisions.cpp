@@ -6,10 +6,13 @@
 //              so that a fast move cannot pass through a thin solid
 //   contact    motion_step_until_solid, then one class: floor or ceiling, else wall, else corner
 //   floor      the landing's strength picks standing, the crouch or the hard landing; the feet's
-//              edge check hands over to a climb down the unsupported side
-//   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end
+//              edge check hands over to a climb down the unsupported side; a wall at the next
+//              pixel or within this step's slide stops it
+//   ceiling    the ceiling pose; the head's edge check hands over to a climb around the end; a
+//              wall ahead stops the slide as on a floor
 //   wall       a bump; on a floor or a pinned guard nothing more, else the wall pose, lined up
-//              with the wall's ends and climbing over its top when it ends below the head
+//              with the wall's ends (its bottom end where that box is free) and climbing over its
+//              top when it ends below the head (the room's side has no ends)
 //   corner     pushed one box on, crouching on a floor or clinging under a ceiling
 //   bounds     min_x and the room's floor
 // Every new surface but an ordinary floor landing keeps the old state as the second surface.
@@ -109,9 +112,14 @@ bool edgeCheck(Self self, const EdgeCheck& check)
     return false;
 }
 
+// A wall in the direction of travel: at the next pixel, or within the slide's move of this step,
+// which the motion makes after the passes with no test of its own (a landing or a ceiling grab a
+// few pixels from a wall would slide into it).
 bool wallAhead(Self self)
 {
-    return solidAt(self, self.real(builtin::x) + self.real(var::step_dir_x), self.real(builtin::y));
+    const double x = self.real(builtin::x);
+    const double y = self.real(builtin::y);
+    return solidAt(self, x + self.real(var::step_dir_x), y) || solidAt(self, x + self.real(builtin::hspeed), y);
 }
 
 void landOnFloor(Self self)
@@ -181,20 +189,27 @@ void meetWall(Self self)
     keepOldSurface();
     setState(side > 0 ? state::Right : state::Left);
     anchoredChange(self, spr::PlayerWall, keptSide(side) | (self.real(var::step_dir_y) > 0 ? KeepBottom : KeepTop));
-    // The column just beyond the wall-side edge, at the box's top and bottom rows.
+    // The column just beyond the wall-side edge, at the box's top and bottom rows. Past the room's
+    // edge the row is held as on a solid: the room's side runs its whole height and has no end to
+    // line up with, and a floor reaching out under it is no wall's top to climb onto.
     const double column = side > 0 ? self.real(builtin::bbox_right) + 1 : self.real(builtin::bbox_left) - 1;
+    const auto held = [column](double row) { return solidAtPoint(column, row) || past_room_edge(column, row); };
     const Self atTop = solidAtPoint(column, self.real(builtin::bbox_top));
     const Self atBottom = solidAtPoint(column, self.real(builtin::bbox_bottom));
-    if (!atTop && atBottom) {
+    if (!held(self.real(builtin::bbox_top)) && atBottom) {
         self[var::edge_solid] = atBottom;
         self[builtin::y] = self.real(builtin::y) + atBottom.real(builtin::bbox_top) - self.real(builtin::bbox_top);
         if (side > 0)
             climb_up_onto_top_right(self);
         else
             climb_up_onto_top_left(self);
-    } else if (atTop && !atBottom) {
+    } else if (atTop && !held(self.real(builtin::bbox_bottom))) {
+        // Lined up with the wall's bottom end only where that box is free: a solid beside the
+        // end (a pane, a floor's end) would take him in, and the un-sticking out on its far side.
         self[var::edge_solid] = atTop;
-        self[builtin::y] = self.real(builtin::y) + atTop.real(builtin::bbox_bottom) - self.real(builtin::bbox_bottom);
+        const double lined = self.real(builtin::y) + atTop.real(builtin::bbox_bottom) - self.real(builtin::bbox_bottom);
+        if (!solidAt(self, self.real(builtin::x), lined))
+            self[builtin::y] = lined;
     }
     unstick_vertically(self);
 }

@@ -3,8 +3,9 @@
 //   part 3      (not while the Tackler carries or pins him, nor in the recovery after it)
 //               a player found inside a solid moves to the nearest free diagonal (2, 6, 10 ...
 //               pixels out) on his own side of the solids (OwnSide), or back to where it was while
-//               the search goes on next step; then onto the surface it touches; a stale "Picking
-//               Self Up" becomes "Down"
+//               the search goes on next step; then onto the surface it touches, in its pose at the
+//               origin, or kept on the touching edge where that box would meet a solid; a stale
+//               "Picking Self Up" becomes "Down"
 //   part 4      the recovery after the Tackler (cues on key frames, the poses it passes through,
 //               control back at its end) and nothing else meanwhile; otherwise the floor slide,
 //               animations resting on their frames, the two slide loops, the frozen poses and
@@ -42,20 +43,23 @@ constexpr double kRecoveryOffsetX = 9;
 // The diagonals of the un-sticking search, in the order they are tried.
 constexpr double kDiagonals[][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
 
-// The surfaces a freed player may touch, in the order they are tried.
+// The surfaces a freed player may touch, in the order they are tried, with the edge of the box
+// that touches each and the two edges across it.
 struct Surface
 {
     double dx;
     double dy;
     const char16_t* state;
     int32_t sprite;
+    uint32_t touching;
+    uint32_t across[2];
 };
 
 constexpr Surface kSurfaces[] = {
-    {0, 1, state::Down, spr::PlayerStand},
-    {0, -1, state::Up, spr::PlayerCeiling},
-    {1, 0, state::Right, spr::PlayerWall},
-    {-1, 0, state::Left, spr::PlayerWall},
+    {0, 1, state::Down, spr::PlayerStand, KeepBottom, {KeepLeft, KeepRight}},
+    {0, -1, state::Up, spr::PlayerCeiling, KeepTop, {KeepLeft, KeepRight}},
+    {1, 0, state::Right, spr::PlayerWall, KeepRight, {KeepTop, KeepBottom}},
+    {-1, 0, state::Left, spr::PlayerWall, KeepLeft, {KeepTop, KeepBottom}},
 };
 
 void controlsBack()
@@ -63,6 +67,30 @@ void controlsBack()
     global(glb::player_can_act) = 1;
     global(glb::player_can_move) = 1;
     global(glb::player_present) = 1;
+}
+
+// The surface's pose goes on at the origin. The poses differ in where their boxes lie around it
+// (the clinging one reaches 22 rows above it, the hanging one hangs under it), so on the spot the
+// search freed that can take the box back into the solid just left, or into the one touched:
+// then the pose keeps the free box's touching edge and an edge across it, the first pair that
+// leaves the box free; with neither it stays at the origin and the search goes on next step.
+void takeSurfacePose(Self self, const Surface& surface)
+{
+    const int32_t before = self.integer(builtin::sprite_index);
+    const double x = self.real(builtin::x);
+    const double y = self.real(builtin::y);
+    self[builtin::sprite_index] = sprite(surface.sprite);
+    if (!solidAt(self, x, y))
+        return;
+    for (const uint32_t across : surface.across) {
+        self[builtin::sprite_index] = sprite(before);
+        anchoredChange(self, surface.sprite, surface.touching | across);
+        if (!solidAt(self, self.real(builtin::x), self.real(builtin::y)))
+            return;
+        self[builtin::x] = x;
+        self[builtin::y] = y;
+    }
+    self[builtin::sprite_index] = sprite(surface.sprite);
 }
 
 void putOnTouchedSurface(Self self)
@@ -76,7 +104,7 @@ void putOnTouchedSurface(Self self)
         self[builtin::hspeed] = 0;
         self[builtin::vspeed] = 0;
         self[builtin::gravity] = 0;
-        self[builtin::sprite_index] = sprite(surface.sprite);
+        takeSurfacePose(self, surface);
         return;
     }
     setState(state::None);

@@ -235,6 +235,53 @@ TEST_F(PlayerRun, ACeilingBumpsAboveFourAndKeepsTheFacingSideWhenStillHorizontal
     }));
 }
 
+// The slide on after a landing or a ceiling grab is moved by the motion after the passes, which
+// tests nothing: a wall within that step's move stops it as one at the next pixel does, so the
+// player never ends the step in the wall; one beyond it lets him slide on.
+TEST_F(PlayerRun, ASlideOnAfterALandingOrACeilingGrabStopsAtAWallItsStepWouldReach)
+{
+    struct Case
+    {
+        const char* what;
+        bool ceiling;     // a ceiling grab, else a landing
+        double wallX; // the wall piece's left edge (16 wide)
+        double hspeedAfter;
+        double wantedAfter; // a stop keeps the wanted speed, a slide on is braked
+    };
+    // The landing: on a floor piece (x 500 to 563, its top at 300) at 5 a step to the right, the
+    // box's right edge at 540 when it lands. The grab: under a ceiling (its underside at 315) at
+    // -2.88 a step, the hanging box's left edge at 471 when it grabs (the slide reaches 468.12).
+    const Case cases[] = {
+        {"a landing, the wall at the slide's step", false, 545, 0, 5},
+        {"a landing, the wall a pixel past it", false, 546, 5, 0},
+        {"a grab, the wall at the slide's step", true, 453, 0, -2.88},
+        {"a grab, the wall a pixel past it", true, 452, -2.88, 0},
+    };
+    ASSERT_TRUE(run(1, [&](int) {
+        const Self me = player();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Pieces pieces;
+            if (c.ceiling) {
+                for (double x : {400, 464, 528})
+                    pieces.add(kFloorPiece, x, 300);
+                pieces.add(kWallPiece, c.wallX, 316);
+                place(me, u"None", spr::PlayerStand, 480, 366, -2.88, -6.6);
+            } else {
+                pieces.add(kFloorPiece, 500, 300);
+                pieces.add(kWallPiece, c.wallX, 236);
+                place(me, u"None", spr::PlayerStand, 530, 295, 5, 5);
+            }
+            passes(me);
+            EXPECT_EQ(stateNow(), c.ceiling ? u"Up" : u"Down");
+            EXPECT_DOUBLE_EQ(me.real(c.ceiling ? builtin::bbox_left : builtin::bbox_right), c.ceiling ? 471 : 540);
+            EXPECT_DOUBLE_EQ(me.real(builtin::hspeed), c.hspeedAfter);
+            EXPECT_DOUBLE_EQ(me.real(var::wanted_hspeed), c.wantedAfter);
+            EXPECT_FALSE(game::meets_solid(me, me.real(builtin::x) + me.real(builtin::hspeed), me.real(builtin::y)));
+        }
+    }));
+}
+
 TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWithItsEnd)
 {
     struct Case
@@ -247,6 +294,7 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
         const char16_t* second;
         int32_t sprite;
         double keptBottom; // -1: not checked
+        bool besideTheEnd = false; // a floor piece beside the wall's bottom end, x 520 to 583
     };
     // A wall column x 600 to 615 from y 200 to 327 (two pieces).
     const Case cases[] = {
@@ -256,6 +304,10 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
         // bottom end when it ends above the feet.
         {"in the air, low", u"None", 350, 1, u"Right", u"None", spr::PlayerWall, 327},
         {"from the ceiling", u"Up", 300, -1, u"Right", u"Up", spr::PlayerWall, -1},
+        // The lined-up box would reach into a floor beside the wall's end (rows 284 to 299): the
+        // pose stays where its kept edges put it.
+        {"in the air, low, a floor beside the wall's end", u"None", 350, 1, u"Right", u"None", spr::PlayerWall, 350,
+         true},
     };
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
@@ -264,6 +316,8 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
             Pieces pieces;
             pieces.add(kWallPiece, 600, 200);
             pieces.add(kWallPiece, 600, 264);
+            if (c.besideTheEnd)
+                pieces.add(kFloorPiece, 520, 284);
             place(me, c.state, spr::PlayerStand, 590, c.y, 6, c.vspeed);
             sounds.clear();
             passes(me);
@@ -276,6 +330,7 @@ TEST_F(PlayerRun, AWallStopsARunOnTheFloorOrPinnedAndIsClungToInTheAirLinedUpWit
             if (c.keptBottom >= 0) {
                 EXPECT_DOUBLE_EQ(me.real(builtin::bbox_bottom), c.keptBottom);
             }
+            EXPECT_FALSE(game::meets_solid(me, me.real(builtin::x), me.real(builtin::y)));
         }
     }));
 }

@@ -147,8 +147,12 @@ TEST_F(PlayerRun, APlayerInsideASolidMovesToTheNearestFreeDiagonalOrBackAndIsPut
 
 // The search frees a player on his own side of the solids he is caught in: a diagonal spot whose
 // way from the middle of his box passes through a floor or a wall is not taken, however free it
-// is; with none left he goes back to where he was and is searched again next step.
-TEST_F(PlayerRun, AnUnstuckPlayerTakesTheNearestFreeSpotOnHisSideNeverOneBeyondAFloorOrAWall)
+// is; with none left he goes back to where he was and is searched again next step. Freed, he
+// takes the pose of the surface he touches; the poses' boxes lie differently around the origin, so
+// where the pose at the origin would reach into a solid (the clinging box 22 rows above it into a
+// ceiling, the hanging one under it into a floor) it keeps the freed box's edge on that surface and
+// its top (or left) edge, clear of every solid; else the origin, as the rules place it.
+TEST_F(PlayerRun, AnUnstuckPlayerTakesTheNearestFreeSpotOnHisSideAndTheTouchedSurfacesPoseClearOfSolids)
 {
     ASSERT_TRUE(run(1, [&](int) {
         const Self me = player();
@@ -162,35 +166,56 @@ TEST_F(PlayerRun, AnUnstuckPlayerTakesTheNearestFreeSpotOnHisSideNeverOneBeyondA
         {
             const char* what;
             std::vector<Piece> pieces;
+            const char16_t* stateBefore;
             int32_t sprite;
             double x, y;
             double xAfter, yAfter;
             const char16_t* state;
+            int32_t spriteAfter;
             int32_t searching;
         };
         // The ground's top is row 600; floor pieces are 64 x 16, walls 16 x 64, from their corner.
+        // The clinging box runs x - 10 to x + 9 and y - 22 to y + 21, the hanging one x - 22 to
+        // x + 21 and y to y + 19, the falling one x - 8 to x + 7 and y - 47 to y.
         const Case cases[] = {
             // The hanging pose's box (x - 22 to x + 21, y to y + 19) a column into a wall on his
             // right, right under a floor: both up diagonals meet the floor, down-left at 2 is free.
             {"a column into the wall under a floor",
              {{obj::NormalFloor, 576, 538}, {obj::NormalFloor, 640, 538}, {obj::Wall, 656, 540}},
-             spr::PlayerCeiling, 635, 554, 633, 556, u"None", 0},
+             u"Down", spr::PlayerCeiling, 635, 554, 633, 556, u"None", spr::PlayerCeiling, 0},
             // Standing on the ground, his head 2 rows into a floor above: the first free diagonal
             // is up-left at 62, on top of that floor, then down-left at 66, under the ground.
             {"a head in a floor over the ground", {{obj::NormalFloor, 576, 538}, {obj::NormalFloor, 640, 538}},
-             spr::PlayerStand, 640, 599, 640, 599, u"Down", 1},
+             u"Down", spr::PlayerStand, 640, 599, 640, 599, u"Down", spr::PlayerStand, 1},
             // A column too wide for a slot between two walls under a floor piece: the first free
             // diagonal is up-right at 34, past the right wall.
             {"a slot a column too narrow",
              {{obj::Wall, 280, 536}, {obj::Wall, 309, 536}, {obj::NormalFloor, 264, 520}},
-             spr::PlayerStand, 302, 599, 302, 599, u"Down", 1},
+             u"Down", spr::PlayerStand, 302, 599, 302, 599, u"Down", spr::PlayerStand, 1},
+            // Hanging two columns into a wall (300 to 315) under a ceiling (rows 408 to 471): freed
+            // at 2 down-right, the wall at his left; clinging at the origin would reach 20 rows
+            // into the ceiling, so the box keeps its left and top edges.
+            {"a ceiling grab into the wall under a ceiling",
+             {{obj::Wall, 300, 472}, {obj::Wall, 300, 408}, {obj::Wall, 316, 408}, {obj::Wall, 332, 408},
+              {obj::Wall, 348, 408}, {obj::Wall, 364, 408}},
+             u"Up", spr::PlayerCeiling, 336, 472, 326, 496, u"Left", spr::PlayerWall, 0},
+            // Falling into a post (400 to 415, rows 536 to 599) under a ceiling (rows 422 to 485):
+            // freed at 10 up-left, his head at the ceiling; hanging at the origin would reach into
+            // the post, so the box keeps its top and left edges.
+            {"a fall into a post under a ceiling",
+             {{obj::Wall, 400, 536}, {obj::Wall, 368, 422}, {obj::Wall, 384, 422}, {obj::Wall, 400, 422},
+              {obj::Wall, 416, 422}},
+             u"None", spr::PlayerFall, 408, 543, 412, 486, u"Up", spr::PlayerCeiling, 0},
+            // Hanging two columns into a wall with room around: clinging at the origin.
+            {"a ceiling pose into a wall with room around", {{obj::Wall, 300, 472}}, u"Up", spr::PlayerCeiling, 336,
+             500, 338, 498, u"Left", spr::PlayerWall, 0},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
             std::vector<Self> made;
             for (const Piece& piece : c.pieces)
                 made.push_back(make(piece.object, piece.x, piece.y));
-            setState(u"Down");
+            setState(c.stateBefore);
             game::global(glb::stuck_search) = 0;
             stand(me, c.x, c.y);
             me[builtin::sprite_index] = game::sprite(c.sprite);
@@ -198,7 +223,11 @@ TEST_F(PlayerRun, AnUnstuckPlayerTakesTheNearestFreeSpotOnHisSideNeverOneBeyondA
             EXPECT_DOUBLE_EQ(me.real(builtin::x), c.xAfter);
             EXPECT_DOUBLE_EQ(me.real(builtin::y), c.yAfter);
             EXPECT_EQ(stateNow(), c.state);
+            EXPECT_EQ(me.integer(builtin::sprite_index), c.spriteAfter);
             EXPECT_EQ(game::global(glb::stuck_search).integer(), c.searching);
+            if (c.searching == 0) {
+                EXPECT_FALSE(game::meets_solid(me, me.real(builtin::x), me.real(builtin::y)));
+            }
             for (Self piece : made)
                 gml::destroyInstance(piece.handle());
         }

@@ -11,6 +11,9 @@
 //   upper storey   the middle floor's top at y 200; the top ceiling (rows -40 to 23) over x 0 to
 //                  255 and 512 to 639, the wall at x 480 to 495 from above the room's top down to
 //                  the middle floor
+// The sides' cases leap into them fast: up into the right one in the shaft, from a place between
+// pixels; left into the left one low, the clinging pose's box kept on its top reaching the
+// ground's top row, which runs out under the side.
 // The exit's cases stand a level exit at the right edge with the objectives not done (an
 // unattacked boss), so that it holds him 20 pixels short of the line. The wall's cases put him
 // under the middle floor at the wall as a leap that ends there leaves him (the hanging pose's box
@@ -117,6 +120,10 @@ const Case kCases[] = {
      0, 0, {}, false, kGround, false},
     {"let go right of the wall under a floor", u"None", spr::PlayerCeiling, kUnderWallRight + 24,
      kMiddleUnderside + 2, 0, 0, {}, false, kGround, false, kWidth - 1, 0, -1},
+    {"a fast leap up-right into the right side in the shaft", u"None", spr::PlayerRiseSlope, 625, 300, 9.0141,
+     -10.4155, {}, false, {0, kGroundTop - 1}, false},
+    {"a fast leap left into the left side, the clinging box down to the ground's top", u"None", spr::PlayerAirFast,
+     18, kGroundTop - 23, -13.6991, -0.907051, {}, false, kGround, false},
 };
 
 constexpr int kCaseFrames = 150;
