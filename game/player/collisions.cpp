@@ -17,7 +17,8 @@
 //   bounds     min_x and the room's floor
 // Every new surface but an ordinary floor landing keeps the old state as the second surface.
 // The room's edges are solid to every one of these tests (meets_solid): a motion stops at them, a
-// contact with one is a wall, floor or ceiling, and an edge check finds no end to climb around there.
+// contact with one is a wall, floor or ceiling, an edge check finds no end to climb around there,
+// and no speed a contact leaves carries the box past them.
 #include <cmath>
 
 #include "app/objects/instance_builtins.h"
@@ -234,6 +235,23 @@ void clipCorner(Self self)
     unstick_vertically(self);
 }
 
+// What a contact leaves of the speeds the step's own motion carries out after the passes, tested
+// against nothing: past the room's sides and top no later test finds him, so the speed that would
+// carry his box there ends, as a wall ahead ends it (a corner's nudge hangs him flush with the side
+// and leaves him his run).
+void holdInsideRoom(Self self)
+{
+    const double x = self.real(builtin::x), y = self.real(builtin::y);
+    if (box_past_room_edge(self, x, y))
+        return;
+    if (box_past_room_edge(self, x + self.real(builtin::hspeed), y)) {
+        self[builtin::hspeed] = 0;
+        self[var::wanted_hspeed] = 0;
+    }
+    if (box_past_room_edge(self, x, y + self.real(builtin::vspeed)))
+        self[builtin::vspeed] = 0;
+}
+
 void contact(Self self)
 {
     motion_step_until_solid(self);
@@ -250,6 +268,7 @@ void contact(Self self)
     } else {
         clipCorner(self);
     }
+    holdInsideRoom(self);
 }
 
 void keepInBounds(Self self)
