@@ -70,6 +70,9 @@ constexpr int32_t kDoubleBounced = spr::Sprite764;
 // The door scene's second character walking (animated_prop.cpp).
 constexpr int32_t kPropWalking = spr::Sprite545;
 
+// The pixel a box carried along a move may stand off the move's line.
+constexpr int32_t kRounding = 1;
+
 bool isPlayer(const Seen& seen)
 {
     return seen.object == obj::Player;
@@ -367,11 +370,15 @@ void Watch::passedThrough(const WatchStep& step, const Seen& from, const Seen& t
         return; // no box lies between the two
     const int32_t width = std::min(from.box[2] - from.box[0], to.box[2] - to.box[0]);
     const int32_t height = std::min(from.box[3] - from.box[1], to.box[3] - to.box[1]);
+    // Carried in whole pixels, the box stands up to a pixel off the line at each place; the rules'
+    // motion is the same whole steps, and a body moving on a slant past a solid's corner grazes its
+    // outer pixel on the line without crossing it. So the carried box is one pixel narrower on
+    // each side: what it meets, it went into by more than the rounding.
     const auto carried = [&](int32_t at, int32_t box[4]) {
-        box[0] = int32_t(std::lround(fromX + dx * at / steps - width / 2.0));
-        box[1] = int32_t(std::lround(fromY + dy * at / steps - height / 2.0));
-        box[2] = box[0] + width;
-        box[3] = box[1] + height;
+        box[0] = int32_t(std::lround(fromX + dx * at / steps - width / 2.0)) + kRounding;
+        box[1] = int32_t(std::lround(fromY + dy * at / steps - height / 2.0)) + kRounding;
+        box[2] = box[0] + width - 2 * kRounding;
+        box[3] = box[1] + height - 2 * kRounding;
     };
     int32_t swept[4];
     for (int edge = 0; edge < 2; ++edge) {
