@@ -776,11 +776,12 @@ TEST_F(EditorRun, TestPlayStandsThePlayerWhereTheMarkerStands)
          "Level file .\\Levels\\Lab.lvl: the start marker at (-999999, -999999) lies outside the room; the "
          "Player "
          "starts on the floor nearest it\n"},
-        // With nothing to stand on he starts by the room's side and, falling, clings to it as to a wall.
+        // With nothing to stand on he starts by the room's side and, falling, clings to it as to a wall
+        // (the clinging box takes the top row of the falling one).
         {{"606", "1700", "704"},
          Across::RoomsRightSide,
          704,
-         700,
+         677,
          "Level file .\\Levels\\Lab.lvl: the start marker at (1700, 704) lies outside the room; the Player "
          "starts "
          "inside the room nearest it, the level having no floor\n",
