@@ -235,23 +235,6 @@ void clipCorner(Self self)
     unstick_vertically(self);
 }
 
-// What a contact leaves of the speeds the step's own motion carries out after the passes, tested
-// against nothing: past the room's sides and top no later test finds him, so the speed that would
-// carry his box there ends, as a wall ahead ends it (a corner's nudge hangs him flush with the side
-// and leaves him his run).
-void holdInsideRoom(Self self)
-{
-    const double x = self.real(builtin::x), y = self.real(builtin::y);
-    if (box_past_room_edge(self, x, y))
-        return;
-    if (box_past_room_edge(self, x + self.real(builtin::hspeed), y)) {
-        self[builtin::hspeed] = 0;
-        self[var::wanted_hspeed] = 0;
-    }
-    if (box_past_room_edge(self, x, y + self.real(builtin::vspeed)))
-        self[builtin::vspeed] = 0;
-}
-
 void contact(Self self)
 {
     motion_step_until_solid(self);

@@ -229,4 +229,17 @@ void gripSounds(Self self, bool changed)
     self[var::last_anim_frame] = self[builtin::image_index];
 }
 
+void holdInsideRoom(Self self)
+{
+    const double x = self.real(builtin::x), y = self.real(builtin::y);
+    if (box_past_room_edge(self, x, y))
+        return;
+    if (box_past_room_edge(self, x + self.real(builtin::hspeed), y)) {
+        self[builtin::hspeed] = 0;
+        self[var::wanted_hspeed] = 0;
+    }
+    if (box_past_room_edge(self, x, y + self.real(builtin::vspeed)))
+        self[builtin::vspeed] = 0;
+}
+
 } // namespace game::movement

@@ -62,6 +62,11 @@ BoxBefore boxBefore(Self self);
 // the old box's top row is kept, else its bottom row, whichever leaves the new box free. With
 // neither, what it meets lies beside him, not above or under: the pose stays where it was placed.
 void keepAFreeRow(Self self, const BoxBefore& before);
+// What the speeds left to the step's own motion, which runs after the passes and tests nothing,
+// would carry past the room's sides and top, where no later test finds him, ends there, as a wall
+// ahead ends it: a corner's nudge hangs him flush with the side and leaves him his run, a pounce
+// pins him to a guard by the side with a part of his run. Nothing, when he stands past one already.
+void holdInsideRoom(Self self);
 // bbox_right - bbox_left and bbox_bottom - bbox_top of the box now.
 double boxW(Self self);
 double boxH(Self self);

@@ -68,6 +68,19 @@ void pinnedOutOfSolids(Self guard)
     });
 }
 
+// The pinning pose reaches further than the guard's box: pinned by the room's side it would stand
+// past the side, where no test frees him. The pair moves in by what it reaches past.
+void intoTheRoom(Self self, Self guard)
+{
+    int32_t box[4]; // left, top, right, bottom
+    if (!self.instance()->worldBox(box))
+        return;
+    const double right = gml::BuiltinGlobals::room_width.to_real() - 1, left = room_left_side();
+    const double past = box[2] > right ? box[2] - right : box[0] < left ? box[0] - left : 0;
+    self[builtin::x] = self.real(builtin::x) - past;
+    guard[builtin::x] = guard.real(builtin::x) - past;
+}
+
 // A fall fast enough breaks the glass under the pin and both fall through it; true when it did.
 bool pinBreaksGlass(Self self, Self guard)
 {
@@ -150,10 +163,13 @@ void player_pin_guard(Self self)
     pinnedOutOfSolids(guard);
     self[builtin::x] = std::floor(guard.real(builtin::x));
     self[builtin::y] = std::floor(guard.real(builtin::y));
+    intoTheRoom(self, guard);
     if (!pinBreaksGlass(self, guard)) {
         self[builtin::vspeed] = 0;
         self[builtin::gravity] = 0;
     }
+    // The pin keeps a part of his run, which slides the pair on: not past the room's side.
+    holdInsideRoom(self);
     setState(state::Pinned);
     global(glb::player_can_move) = 0;
     guard[var::state] = character::Pinned;
@@ -223,6 +239,7 @@ void player_pinned_pair_step(Self self)
         else if (held(glb::key_left))
             player_leave_pinned_guard(self, Value::from_string(state::Left));
     }
+    holdInsideRoom(self);
     const double cornerX = self.real(var::facing) == 1 ? self.real(builtin::bbox_right) : self.real(builtin::bbox_left);
     const Value below =
         gml::instance_position(cornerX, self.real(builtin::bbox_bottom) + 1, object(obj::SolidParent));

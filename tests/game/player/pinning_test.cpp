@@ -8,6 +8,7 @@
 
 #include "app/objects/instance_builtins.h"
 #include "game/player/character.h"
+#include "game/player/player.h"
 #include "gml/globals.h"
 #include "gml/steam_statistics.h"
 #include "names/test_names.h"
@@ -164,6 +165,36 @@ TEST_F(PlayerRun, APinStopsBothOnTheGuardsFlooredOriginAndCountsTheWitnessOnce)
             pin(me, guard);
             game::player_leave_pinned_guard(me, Value::from_string(u"Up"));
             EXPECT_EQ(results().integer(var::witness_count), 1);
+            clearCharacters();
+        }
+    }));
+}
+
+// A guard pinned by either side of the room: the pinning pose reaches further than his box, so the
+// pair moves in by what it would reach past the side (standing there, nothing frees the Player),
+// the Player still on the guard's origin; the run the pin leaves him ends at the side.
+TEST_F(PlayerRun, APinByTheRoomsSideKeepsThePairInside)
+{
+    ASSERT_TRUE(run(2, [&](int frame) {
+        if (frame != 1)
+            return;
+        const Self me = player();
+        pinValues(me);
+        const double right = gml::BuiltinGlobals::room_width.to_real() - 1, left = game::room_left_side();
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(side > 0 ? "the right side" : "the left side");
+            const double guardX = side > 0 ? right - 8 : left + 8;
+            airborne(me, guardX - side * 10, 560, side * 3, 3);
+            me[var::facing] = side;
+            const Self guard = character(obj::Guard, guardX, 598.6);
+            guard[var::on_feet] = 1;
+            pin(me, guard);
+            EXPECT_EQ(stateNow(), u"Pinned");
+            EXPECT_LE(me.real(builtin::bbox_right), right);
+            EXPECT_GE(me.real(builtin::bbox_left), left);
+            EXPECT_EQ(me.real(builtin::x), guard.real(builtin::x));
+            EXPECT_TRUE(side > 0 ? me.real(builtin::bbox_right) == right : me.real(builtin::bbox_left) == left);
+            EXPECT_EQ(me.real(builtin::hspeed), 0);
             clearCharacters();
         }
     }));
