@@ -123,7 +123,9 @@ void verticalCollision(Self self)
 }
 
 // One side of a resting body with nothing under it: sunk a pixel, the body is searched sideways
-// past that edge (a box width on if still inside) and falls.
+// past that edge (a box width on if still inside) and falls. A run left to it back over the ledge
+// ends: falling, it carried the body into the ledge's end, the next step's search lifted it onto
+// the ledge again, and the body slid off and back for good, its fall speed growing every step.
 void slideOff(Self self, double side)
 {
     self[builtin::y] = self.real(builtin::y) + 1;
@@ -132,6 +134,8 @@ void slideOff(Self self, double side)
         self[builtin::x] = self.real(builtin::x) + side * boxW(self);
     anchoredChange(self, fallSprite(self), KeepBottom | (side > 0 ? KeepLeft : KeepRight));
     self[builtin::gravity] = global(glb::gravity_step);
+    if (self.real(builtin::hspeed) * side < 0)
+        self[builtin::hspeed] = 0;
 }
 
 void overhang(Self self)

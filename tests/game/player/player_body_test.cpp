@@ -90,6 +90,7 @@ TEST_F(PlayerRun, ABodyFallsLandsOnceSlidesOffOverhangsAndStopsUnderCeilings)
         int thuds;
         double bottomAfter;
         const char16_t* logged;
+        double hspeed = 0;
     };
     const Case cases[] = {
         {"onto the floor", 300, 500, 2, spr::Sprite204, -1, spr::Sprite463, 1, 599,
@@ -104,6 +105,13 @@ TEST_F(PlayerRun, ABodyFallsLandsOnceSlidesOffOverhangsAndStopsUnderCeilings)
          u"But not under left side - move to there to fall off#"},
         {"supported on both sides", 550, 399, 0, spr::Sprite463, 520, spr::Sprite463, 0, 399,
          u"We've stopped, check we're not overhanging#"},
+        // Landing on a ledge's end with a run back over it, sliding off and landing again below:
+        // the run ends as it slides off, or the fall carried the body into the ledge's end, the
+        // search lifted it back on, and so for good.
+        {"onto a ledge's right end, running back over it", 560, 380, 4, spr::Sprite204, 490, spr::Sprite463, 2,
+         599, u"But not under right side - move to there to fall off#", -1},
+        {"onto a ledge's left end, running back over it", 520, 380, 4, spr::Sprite204, 526, spr::Sprite463, 2,
+         599, u"But not under left side - move to there to fall off#", 1},
     };
     size_t next = 0;
     Self body;
@@ -140,6 +148,7 @@ TEST_F(PlayerRun, ABodyFallsLandsOnceSlidesOffOverhangsAndStopsUnderCeilings)
             body = make(obj::PlayerBody, c.x, c.y);
             body[builtin::sprite_index] = game::sprite(c.sprite);
             body[builtin::vspeed] = c.vspeed;
+            body[builtin::hspeed] = c.hspeed;
             body[builtin::gravity] = c.vspeed > 0 ? 0.3 : 0;
             sounds.clear();
             started = frame;
