@@ -185,6 +185,15 @@ bool box_past_room_edge(Self self, double x, double y)
     return pastRoomEdge(box[0] + dx, box[1] + dy, left) || pastRoomEdge(box[2] + dx, box[1] + dy, left);
 }
 
+double box_past_room_sides(Self self)
+{
+    int32_t box[4]; // left, top, right, bottom
+    if (!self.instance()->worldBox(box))
+        return 0;
+    const double right = gml::BuiltinGlobals::room_width.to_real() - 1, left = room_left_side();
+    return box[2] > right ? box[2] - right : box[0] < left ? box[0] - left : 0;
+}
+
 bool meets_solid(Self self, double x, double y)
 {
     return gml::place_meeting(self.handle(), x, y, object(obj::SolidParent)) ||

@@ -72,11 +72,7 @@ void pinnedOutOfSolids(Self guard)
 // past the side, where no test frees him. The pair moves in by what it reaches past.
 void intoTheRoom(Self self, Self guard)
 {
-    int32_t box[4]; // left, top, right, bottom
-    if (!self.instance()->worldBox(box))
-        return;
-    const double right = gml::BuiltinGlobals::room_width.to_real() - 1, left = room_left_side();
-    const double past = box[2] > right ? box[2] - right : box[0] < left ? box[0] - left : 0;
+    const double past = box_past_room_sides(self);
     self[builtin::x] = self.real(builtin::x) - past;
     guard[builtin::x] = guard.real(builtin::x) - past;
 }

@@ -99,6 +99,9 @@ bool past_room_edge(double x, double y);
 // The instance's box placed at (x, y) reaches past the room's left, right or top edge: the room's
 // half of meets_solid, for a test whose solids are met another way (a path's line, an instance).
 bool box_past_room_edge(Self self, double x, double y);
+// How far the instance's box reaches past the room's right side (positive) or its left side
+// (negative); 0 inside them, or without a body.
+double box_past_room_sides(Self self);
 // The instance's box placed at (x, y) meets a SolidParent or reaches past the room's left, right
 // or top edge: there the room is solid to every character.
 bool meets_solid(Self self, double x, double y);

@@ -82,10 +82,9 @@ bool playerIs(const char16_t* state)
 // nor the player pinned on it (drawn standing where it leaves him). The landing starts inside.
 void intoTheRoom(Self self)
 {
-    int32_t box[4]; // left, top, right, bottom
-    const double side = game::room_left_side();
-    if (self.instance()->worldBox(box) && box[0] < side)
-        self[builtin::x] = self.real(builtin::x) + side - box[0];
+    const double past = game::box_past_room_sides(self);
+    if (past < 0)
+        self[builtin::x] = self.real(builtin::x) - past;
 }
 
 // What the pin holds in every step: the player on the tackler, still, "Struggling".
